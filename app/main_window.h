@@ -1,0 +1,197 @@
+#pragma once
+
+// The one window of the program. It owns the playback engine, the lyric lines
+// with their undo history, the metadata fields, the settings store, the
+// per-run temporary folder, the timers and the waveform render. Its commands
+// live beside the subsystem they belong to (lyrics/, playback/, timing/,
+// waveform/), one source file per group.
+
+#include "app/user_dialogs.h"
+#include "playback/audio_player.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QFormLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QSlider;
+class QSplitter;
+class QStatusBar;
+
+namespace tavrinel {
+
+class FooterBar;
+class MarqueeLabel;
+class WaveformWidget;
+class WaveformWorker;
+class LineTagCache;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // dialogs: the seam for every modal question; Qt's own dialogs when null.
+    explicit MainWindow(std::unique_ptr<UserDialogs> dialogs = nullptr, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void apply_font_size(int size);
+    void update_follow_status_display();
+    void on_select_line();
+
+    // lyrics/time tags and files
+    [[nodiscard]] QString remove_all_tags(const QString &line) const;
+    void open_lyrics();
+    void save_lrc();
+    void save_txt();
+    void copy_to_clipboard();
+
+    // lyrics/line editing
+    void on_apply_edit();
+    void insert_line();
+    void delete_line();
+    void clear_all_lines();
+    void undo_delete();
+    void import_clipboard();
+    void convert_spaces();
+
+    // playback/opening audio and transport
+    void open_audio();
+    void on_slider_changed(int v);
+    void skip_seconds(int sec);
+    void change_rate(double rate);
+    void adjust_rate(double delta);
+    void apply_rate_input();
+    void on_volume_changed(int value);
+
+    // timing/stamping, navigation, tick and follow
+    void stamp_time();
+    void stamp_blank();
+    void move_line(int delta);
+    void on_double_click_seek(QListWidgetItem *item);
+    void _enter_manual_mode(int idx, int ms = 2000);
+    void _manual_timeout();
+    void on_tick();
+    void toggle_auto_follow();
+
+    // waveform
+    void on_waveform_finished(const QString &png_path);
+
+    // dialogs
+    void open_settings();
+    void open_extra_functions();
+    void show_help();
+    [[nodiscard]] static QString help_text(const QString &modifier, const QString &version);
+
+    // Read access for the tests and the dialogs.
+    [[nodiscard]] const QStringList &lyric_lines() const { return lines; }
+    [[nodiscard]] AudioPlayer &audio_player() { return *player; }
+    [[nodiscard]] std::optional<QString> loaded_audio_path() const { return audio_path; }
+    [[nodiscard]] QString temporary_folder() const { return tmpdir.path(); }
+    [[nodiscard]] bool follows_lyrics() const { return auto_follow_lyrics; }
+    [[nodiscard]] bool in_manual_mode() const { return manual_select; }
+    [[nodiscard]] std::optional<int> held_row() const { return manual_index; }
+    [[nodiscard]] bool has_wave_picture() const { return wave_bg_pix.has_value(); }
+    [[nodiscard]] QSettings &settings_store() { return settings; }
+    [[nodiscard]] const std::vector<std::pair<int, QString>> &undo_history() const { return undo_stack; }
+    [[nodiscard]] QPointer<WaveformWorker> current_worker() const { return worker; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void build_left_pane(QWidget *pane);
+    void build_right_pane(QWidget *pane);
+    void install_key_bindings();
+    void show_status(const QString &text, int timeout_ms);
+
+    // Replaces lines and the list view, then selects row 0 scrolled to the centre.
+    void replace_all_lines(const QStringList &new_lines);
+    // Empties the view and fills it with one row per element of lines.
+    void refill_list_view();
+    void set_line(int row, const QString &text);
+    void lines_changed();
+    void start_waveform_render(const QString &path);
+    void handle_render_error(const QString &message);
+    void stop_all_renders();
+    [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes);
+    // Settles where save_lrc / save_txt write; nothing when cancelled.
+    [[nodiscard]] std::optional<QString> choose_export_target(const QString &suffix, const QString &remembered_dir_key,
+                                                              const QString &caption, const QString &filter);
+
+    std::unique_ptr<UserDialogs> dialogs;
+
+    QSettings settings;
+    std::optional<QString> audio_path;
+    std::optional<QPixmap> wave_bg_pix;
+    QTemporaryDir tmpdir;
+    std::unique_ptr<AudioPlayer> player;
+
+    QStringList lines;
+    std::unique_ptr<LineTagCache> line_tags;
+    bool manual_select = false;
+    std::optional<int> manual_index;
+    QTimer manual_timer;
+    bool _is_programmatic_selection = false;
+
+    QLineEdit *ti = nullptr;
+    QLineEdit *ar = nullptr;
+    QLineEdit *al = nullptr;
+    QLineEdit *by = nullptr;
+    QLineEdit *offset = nullptr;
+    QFormLayout *meta_form = nullptr;
+    QList<QLabel *> meta_labels;
+    QGroupBox *meta_box = nullptr;
+
+    std::vector<std::pair<int, QString>> undo_stack;
+    WaveformWidget *wave_label = nullptr;
+    QSlider *slider = nullptr;
+    QLabel *play_pos_label = nullptr;
+    QLabel *time_label = nullptr;
+    QPushButton *btn_play_pause = nullptr;
+    QPushButton *btn_rate_down = nullptr;
+    QPushButton *btn_rate_reset = nullptr;
+    QPushButton *btn_rate_up = nullptr;
+    QLabel *rate_caption = nullptr;
+    QLineEdit *rate_input = nullptr;
+    QSlider *volume_slider = nullptr;
+    QLabel *volume_label = nullptr;
+    MarqueeLabel *audio_name_label = nullptr;
+
+    QListWidget *list_widget = nullptr;
+    QLineEdit *edit_line = nullptr;
+    QPushButton *btn_apply = nullptr;
+    QPushButton *btn_timestamp = nullptr;
+    QPushButton *btn_insert = nullptr;
+    QLabel *edit_label = nullptr;
+    QSplitter *hsplitter = nullptr;
+    FooterBar *footer = nullptr;
+    QStatusBar *status = nullptr;
+
+    bool auto_follow_lyrics = true;
+    QLabel *follow_status_label = nullptr;
+    QTimer timer;
+    QPointer<WaveformWorker> worker;
+    // Superseded renders still running; stopped and waited for at exit.
+    QList<QPointer<WaveformWorker>> retired_workers;
+
+    friend class MainWindowProbe;
+};
+
+} // namespace tavrinel

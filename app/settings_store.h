@@ -1,0 +1,48 @@
+#pragma once
+
+// The keys of the settings store with their one default each, and readers
+// that survive a store edited by hand.
+
+#include <QSettings>
+#include <QString>
+
+namespace tavrinel::settings_keys {
+
+inline const QString volume = QStringLiteral("volume");
+inline const QString auto_follow_lyrics = QStringLiteral("auto_follow_lyrics");
+inline const QString lyrics_font_size = QStringLiteral("lyrics_font_size");
+inline const QString last_audio_dir = QStringLiteral("last_audio_dir");
+inline const QString last_lyrics_dir = QStringLiteral("last_lyrics_dir");
+inline const QString wave_color = QStringLiteral("wave_color");
+inline const QString wave_bg_color = QStringLiteral("wave_bg_color");
+inline const QString trim_whitespace = QStringLiteral("trim_whitespace");
+inline const QString trim_trailing_whitespace = QStringLiteral("trim_trailing_whitespace");
+inline const QString newline = QStringLiteral("newline");
+inline const QString ask_save_path = QStringLiteral("ask_save_path");
+inline const QString last_save_txt_dir = QStringLiteral("last_save_txt_dir");
+inline const QString last_save_lrc_dir = QStringLiteral("last_save_lrc_dir");
+
+} // namespace tavrinel::settings_keys
+
+namespace tavrinel {
+
+// A value that does not read as a whole number gives the default.
+[[nodiscard]] int read_int_setting(const QSettings &settings, const QString &key, int default_value);
+// "true"/"false" as stored text; anything unreadable gives the default.
+[[nodiscard]] bool read_bool_setting(const QSettings &settings, const QString &key, bool default_value);
+[[nodiscard]] QString read_text_setting(const QSettings &settings, const QString &key,
+                                        const QString &default_value);
+
+struct SettingsDefaults {
+    static constexpr int volume = 100;
+    static constexpr bool auto_follow_lyrics = true;
+    static constexpr int lyrics_font_size = 12;
+    static constexpr bool trim_whitespace = true;
+    static constexpr bool trim_trailing_whitespace = true;
+    static constexpr bool ask_save_path = false;
+    static QString wave_color() { return QStringLiteral("lime"); }
+    static QString wave_bg_color() { return QStringLiteral("black"); }
+    static QString newline() { return QStringLiteral("lf"); }
+};
+
+} // namespace tavrinel

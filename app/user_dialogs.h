@@ -1,0 +1,48 @@
+#pragma once
+
+// Every modal question the main window asks goes through this seam: the
+// program uses Qt's own dialogs, tests answer them.
+
+#include <QColor>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace tavrinel {
+
+class UserDialogs
+{
+public:
+    virtual ~UserDialogs() = default;
+
+    // An empty text means the user cancelled.
+    virtual QString open_file_name(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter) = 0;
+    virtual QString save_file_name(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter) = 0;
+    // Yes and No, No the default; true only for Yes.
+    virtual bool ask_yes_no(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual void warn(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual void inform(QWidget *parent, const QString &title, const QString &text) = 0;
+    // Qt's colour dialog; an invalid colour means the user cancelled.
+    virtual QColor pick_colour() = 0;
+    // Runs a dialog modally and returns its result code.
+    virtual int run_modal(QDialog &dialog) = 0;
+};
+
+class QtUserDialogs final : public UserDialogs
+{
+public:
+    QString open_file_name(QWidget *parent, const QString &caption, const QString &dir,
+                           const QString &filter) override;
+    QString save_file_name(QWidget *parent, const QString &caption, const QString &dir,
+                           const QString &filter) override;
+    bool ask_yes_no(QWidget *parent, const QString &title, const QString &text) override;
+    void warn(QWidget *parent, const QString &title, const QString &text) override;
+    void inform(QWidget *parent, const QString &title, const QString &text) override;
+    QColor pick_colour() override;
+    int run_modal(QDialog &dialog) override;
+};
+
+} // namespace tavrinel

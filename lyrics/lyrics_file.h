@@ -1,0 +1,68 @@
+#pragma once
+
+// Reading lyrics files (LRC or plain text, in UTF-8, CP932 or EUC-JP) and
+// building the bytes of the LRC and text layouts the program writes.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace tavrinel {
+
+struct LyricsMetadata {
+    QString ti;
+    QString ar;
+    QString al;
+    QString by;
+    QString offset;
+    bool operator==(const LyricsMetadata &) const = default;
+};
+
+struct ParsedLyrics {
+    LyricsMetadata metadata;
+    QStringList lines;
+};
+
+// A lyrics file that could not be read or written; message() is shown to the user.
+class LyricsFileError : public std::runtime_error
+{
+public:
+    explicit LyricsFileError(const QString &message);
+    [[nodiscard]] QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Strict UTF-8, strict CP932, strict EUC-JP, then UTF-8 dropping invalid
+// sequences. A byte order mark stays in the text.
+[[nodiscard]] QString decode_lyrics_bytes(const QByteArray &bytes);
+
+// Splits the text into lines and takes out the five metadata tag lines.
+[[nodiscard]] ParsedLyrics parse_lyrics_text(const QString &text);
+
+// Reads and parses a file; throws LyricsFileError when it cannot be read.
+[[nodiscard]] ParsedLyrics parse_lrc_or_txt(const QString &path);
+
+// LF when the setting is exactly "lf", CR LF for anything else.
+[[nodiscard]] QString line_terminator(const QString &newline_setting);
+
+// Metadata lines for the non-empty fields, then every line; each line ends
+// with the terminator. UTF-8 without a byte order mark.
+[[nodiscard]] QByteArray build_lrc_bytes(const LyricsMetadata &metadata, const QStringList &lines,
+                                         const QString &newline_setting);
+
+// The lines as given (tags already removed by the caller), each ended by the terminator.
+[[nodiscard]] QByteArray build_plain_bytes(const QStringList &lines, const QString &newline_setting);
+
+// The audio path with its suffix replaced by new_suffix (".lrc"): a.b.mp3 ->
+// a.b.lrc, song -> song.lrc, song. -> song..lrc, .mp3 -> .mp3.lrc.
+[[nodiscard]] QString replace_suffix(const QString &audio_path, const QString &new_suffix);
+
+// Writes through a temporary file renamed over the target, so an existing
+// file is either kept whole or replaced whole. Throws LyricsFileError.
+void write_file_atomically(const QString &path, const QByteArray &bytes);
+
+} // namespace tavrinel

@@ -1,0 +1,29 @@
+#pragma once
+
+// The [mm:ss.cc] time tag: writing it, reading the first one of a line, and
+// removing the run of tags a line starts with.
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <optional>
+
+namespace tavrinel {
+
+// "[", minutes, ":", two-digit seconds, "." or ":", a two- or three-digit
+// fraction, "]". Any Unicode decimal digit counts as a digit.
+extern const QRegularExpression TIME_TAG_RE;
+
+// Centiseconds are rounded half to even; minutes have no upper limit.
+[[nodiscard]] QString ms_to_tag(qint64 ms);
+[[nodiscard]] QString format_time(qint64 ms);
+
+// The time of the leftmost readable tag, or nothing. A minute count too large
+// for the result saturates at the largest representable time.
+[[nodiscard]] std::optional<qint64> first_tag_to_ms(const QString &line);
+
+// Removes the tags that follow each other from the very first character, then
+// the white space the two flags ask for.
+[[nodiscard]] QString remove_leading_tags(const QString &line, bool trim_leading, bool trim_trailing);
+
+} // namespace tavrinel

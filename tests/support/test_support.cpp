@@ -1,0 +1,40 @@
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tavrinel::test {
+
+void use_private_settings()
+{
+    static QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+}
+
+void run_ffmpeg(const QStringList &arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral(TAVRINEL_FFMPEG),
+                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + arguments);
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "ffmpeg failed: %s\n%s\n", qPrintable(arguments.join(QLatin1Char(' '))),
+                     ffmpeg.readAllStandardError().constData());
+        std::abort();
+    }
+}
+
+void make_tone(const QString &path, double seconds, int rate, int channels, double frequency)
+{
+    run_ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3").arg(frequency).arg(rate).arg(seconds),
+                QStringLiteral("-ac"), QString::number(channels), path});
+}
+
+} // namespace tavrinel::test

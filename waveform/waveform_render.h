@@ -1,0 +1,31 @@
+#pragma once
+
+// Draws the whole waveform of a file into a picture off-screen (any thread,
+// no window system) and writes it as PNG.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <span>
+#include <stop_token>
+
+namespace tavrinel {
+
+// Decodes, draws and writes out_png (replaced whole, never half-written).
+// Throws WaveformError, or RenderCancelled once stop is requested.
+void render_waveform_background(const QString &audio_path, const QString &out_png, int width_px = 1200,
+                                int height_px = 220, const QString &wave_color = QStringLiteral("lime"),
+                                const QString &bg_color = QStringLiteral("black"), std::stop_token stop = {});
+
+// The drawing alone: normalises by the peak (unless all samples are 0) and
+// draws the samples as one 0.5-point line, index 0 on the left edge and N-1
+// on the right, the value range plus 10 % of its span above and below.
+// Throws WaveformError for an empty signal.
+[[nodiscard]] QImage draw_waveform(std::span<const float> samples, int width_px, int height_px,
+                                   const QColor &wave_color, const QColor &bg_color);
+
+// A colour text ("lime", "#ff8800"); throws WaveformError when it names no colour.
+[[nodiscard]] QColor parse_colour_text(const QString &text);
+
+} // namespace tavrinel

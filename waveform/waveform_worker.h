@@ -1,0 +1,43 @@
+#pragma once
+
+// Renders one file's waveform on its own thread and reports by queued signal.
+// A superseded or abandoned worker is told to stop and deletes itself when
+// its thread has ended.
+
+#include <QString>
+#include <QThread>
+
+#include <stop_token>
+
+namespace tavrinel {
+
+class WaveformWorker : public QThread
+{
+    Q_OBJECT
+
+public:
+    WaveformWorker(QString audio_path, QString out_png, int width, int height, QString wave_color,
+                   QString bg_color, QObject *parent = nullptr);
+
+    // Asks the render to stop at its next check; no signal follows then.
+    void cancel();
+
+signals:
+    // Distinct from QThread::finished(), the end-of-run notification.
+    void finished(const QString &png_path);
+    void error(const QString &message);
+
+protected:
+    void run() override;
+
+private:
+    const QString audio_path;
+    const QString out_png;
+    const int width;
+    const int height;
+    const QString wave_color;
+    const QString bg_color;
+    std::stop_source stop_source;
+};
+
+} // namespace tavrinel
