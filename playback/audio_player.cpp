@@ -1,0 +1,124 @@
+#include "playback/audio_player.h"
+
+#include <vlc/vlc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+namespace tavrinel {
+
+namespace {
+
+// libVLC's own MP3 demuxer seeks by average bitrate and lands seconds away
+// from the target on VBR files; avformat seeks by the real frame positions.
+constexpr const char *MEDIA_DEMUX_OPTION = ":demux=avformat";
+
+} // namespace
+
+AudioPlayer::AudioPlayer()
+{
+    const char *const args[] = {"--quiet"};
+    instance = libvlc_new(1, args);
+    if (!instance)
+        throw std::runtime_error("libVLC could not be initialised");
+    player = libvlc_media_player_new(instance);
+    if (!player) {
+        libvlc_release(instance);
+        instance = nullptr;
+        throw std::runtime_error("libVLC could not create a media player");
+    }
+}
+
+AudioPlayer::~AudioPlayer()
+{
+    if (player) {
+        libvlc_media_player_stop(player);
+        libvlc_media_player_release(player);
+    }
+    if (instance)
+        libvlc_release(instance);
+}
+
+void AudioPlayer::set_media_from_path(const QString &path)
+{
+    libvlc_media_t *media = libvlc_media_new_path(instance, path.toLocal8Bit().constData());
+    if (media)
+        libvlc_media_add_option(media, MEDIA_DEMUX_OPTION);
+    // A null media detaches the old one; the player keeps its own reference.
+    libvlc_media_player_set_media(player, media);
+    if (media)
+        libvlc_media_release(media);
+}
+
+void AudioPlayer::load(const QString &path)
+{
+    audio_path = path;
+    set_media_from_path(path);
+    libvlc_media_player_play(player);
+    libvlc_media_player_set_pause(player, 1);
+    clock.reset();
+}
+
+void AudioPlayer::play_pause()
+{
+    if (libvlc_media_player_get_state(player) == libvlc_Ended) {
+        qint64 p = get_time_ms();
+        if (p < 0)
+            p = 0;
+        libvlc_media_player_stop(player);
+        if (audio_path) {
+            set_media_from_path(*audio_path);
+            libvlc_media_player_play(player);
+            set_time_ms(p);
+        }
+        return;
+    }
+    clock.reset();
+    if (libvlc_media_player_is_playing(player))
+        libvlc_media_player_pause(player);
+    else
+        libvlc_media_player_play(player);
+}
+
+bool AudioPlayer::is_playing() const
+{
+    return libvlc_media_player_is_playing(player) != 0;
+}
+
+qint64 AudioPlayer::get_time_ms()
+{
+    const qint64 reported = libvlc_media_player_get_time(player);
+    return clock.read(reported, monotonic_seconds(), playback_late,
+                      [this] { return libvlc_media_player_is_playing(player) != 0; });
+}
+
+void AudioPlayer::set_time_ms(qint64 ms)
+{
+    clock.reset();
+    libvlc_media_player_set_time(player, static_cast<libvlc_time_t>(ms));
+}
+
+qint64 AudioPlayer::get_duration_ms() const
+{
+    return libvlc_media_player_get_length(player);
+}
+
+void AudioPlayer::set_rate(double rate)
+{
+    if (libvlc_media_player_set_rate(player, static_cast<float>(rate)) == 0) {
+        playback_late = rate;
+        return;
+    }
+    std::fputs("再生速度の変更に失敗しました\n", stdout);
+    std::fflush(stdout);
+}
+
+double AudioPlayer::monotonic_seconds()
+{
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    // 0 marks an unanchored clock, so a reading of exactly 0 must not anchor it.
+    return s > 0.0 ? s : 1e-9;
+}
+
+} // namespace tavrinel

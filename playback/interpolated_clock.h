@@ -21,7 +21,7 @@ public:
             m_last_perf_time = now_s;
             return reported;
         }
-        if (m_last_perf_time == 0.0 || !is_playing())
+        if (!is_playing() || m_last_perf_time == 0.0)
             return reported;
         const double elapsed = (now_s - m_last_perf_time) * 1000.0 * rate;
         return reported + static_cast<qint64>(elapsed);
