@@ -1,0 +1,269 @@
+#include "lyrics/lyrics_file.h"
+
+#include "lyrics/text_rules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace tavrinel {
+
+using namespace Qt::StringLiterals;
+
+LyricsFileError::LyricsFileError(const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter *c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Decodes the whole of bytes with the named ICU converter. strict: any
+// illegal, truncated or unassigned sequence fails the attempt; otherwise such
+// sequences are dropped.
+std::optional<QString> icu_decode(const char *converter_name, const QByteArray &bytes, bool strict)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    ConverterPtr conv(ucnv_open(converter_name, &err));
+    if (U_FAILURE(err) || !conv)
+        return std::nullopt;
+    if (strict)
+        ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    else
+        ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_SKIP, nullptr, nullptr, nullptr, &err);
+    if (U_FAILURE(err))
+        return std::nullopt;
+
+    // Every byte gives at most one UTF-16 unit for these converters except
+    // four-byte UTF-8 sequences (two units); 2 * size + 16 is always enough.
+    QString out(bytes.size() * 2 + 16, Qt::Uninitialized);
+    auto *target = reinterpret_cast<UChar *>(out.data());
+    UChar *const target_start = target;
+    const UChar *const target_limit = target + out.size();
+    const char *source = bytes.constData();
+    const char *const source_limit = source + bytes.size();
+    ucnv_toUnicode(conv.get(), &target, target_limit, &source, source_limit, nullptr, true, &err);
+    if (U_FAILURE(err) || source != source_limit)
+        return std::nullopt;
+    out.truncate(target - target_start);
+    return out;
+}
+
+// The byte structure of EUC-JP: ASCII, SS2 + one half-width katakana byte,
+// SS3 + two bytes, or two bytes of A1..FE. ICU's EUC-JP converter also takes
+// single C1 bytes and a few extensions after SS2; this keeps the attempt strict.
+bool has_euc_jp_structure(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    auto high = [](unsigned char b) { return b >= 0xA1 && b <= 0xFE; };
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+        } else if (b == 0x8E) {
+            if (i + 1 >= n || p[i + 1] < 0xA1 || p[i + 1] > 0xDF)
+                return false;
+            i += 2;
+        } else if (b == 0x8F) {
+            if (i + 2 >= n || !high(p[i + 1]) || !high(p[i + 2]))
+                return false;
+            i += 3;
+        } else if (high(b)) {
+            if (i + 1 >= n || !high(p[i + 1]))
+                return false;
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString decode_lyrics_bytes(const QByteArray &bytes)
+{
+    if (auto text = icu_decode("UTF-8", bytes, true))
+        return *text;
+    // ibm-943_P15A-2003 is ICU's Windows-31J (CP932).
+    if (auto text = icu_decode("windows-31j", bytes, true))
+        return *text;
+    if (has_euc_jp_structure(bytes)) {
+        if (auto text = icu_decode("EUC-JP", bytes, true))
+            return *text;
+    }
+    if (auto text = icu_decode("UTF-8", bytes, false))
+        return *text;
+    return QString();
+}
+
+ParsedLyrics parse_lyrics_text(const QString &text)
+{
+    struct Tag {
+        QStringView prefix;
+        QString LyricsMetadata::*field;
+    };
+    static const std::array<Tag, 5> tags{{
+        {u"[ti:", &LyricsMetadata::ti},
+        {u"[ar:", &LyricsMetadata::ar},
+        {u"[al:", &LyricsMetadata::al},
+        {u"[by:", &LyricsMetadata::by},
+        {u"[offset:", &LyricsMetadata::offset},
+    }};
+
+    ParsedLyrics result;
+    const QStringList lines = split_lines(text);
+    result.lines.reserve(lines.size());
+    for (const QString &line : lines) {
+        bool is_meta = false;
+        if (line.startsWith(u'[')) {
+            for (const Tag &tag : tags) {
+                if (!line.startsWith(tag.prefix))
+                    continue;
+                QString value = line.mid(tag.prefix.size());
+                if (!value.isEmpty()) {
+                    // Drop the last code point (a surrogate pair counts as one).
+                    qsizetype cut = 1;
+                    if (value.size() >= 2 && value.back().isLowSurrogate()
+                        && value.at(value.size() - 2).isHighSurrogate())
+                        cut = 2;
+                    value.chop(cut);
+                }
+                result.metadata.*tag.field = value;
+                is_meta = true;
+                break;
+            }
+        }
+        if (!is_meta)
+            result.lines.append(line);
+    }
+    return result;
+}
+
+ParsedLyrics parse_lrc_or_txt(const QString &path)
+{
+    auto fail = [&path](const QString &reason) {
+        return LyricsFileError(u"歌詞ファイルを読み込めませんでした: %1 (%2)"_s.arg(native(path), reason));
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw fail(u"ファイルが存在しません"_s);
+    if (info.isDir())
+        throw fail(u"フォルダーです"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fail(file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw fail(file.errorString());
+    file.close();
+    return parse_lyrics_text(decode_lyrics_bytes(bytes));
+}
+
+QString line_terminator(const QString &newline_setting)
+{
+    return newline_setting == u"lf"_s ? u"\n"_s : u"\r\n"_s;
+}
+
+QByteArray build_lrc_bytes(const LyricsMetadata &metadata, const QStringList &lines,
+                           const QString &newline_setting)
+{
+    const QString t = line_terminator(newline_setting);
+    QString text;
+    auto tag_line = [&](QStringView name, const QString &value) {
+        if (value.isEmpty())
+            return;
+        text += u'[';
+        text += name;
+        text += u':';
+        text += value;
+        text += u']';
+        text += t;
+    };
+    tag_line(u"ti", metadata.ti);
+    tag_line(u"ar", metadata.ar);
+    tag_line(u"al", metadata.al);
+    tag_line(u"by", metadata.by);
+    tag_line(u"offset", metadata.offset);
+    for (const QString &line : lines) {
+        text += line;
+        text += t;
+    }
+    return text.toUtf8();
+}
+
+QByteArray build_plain_bytes(const QStringList &lines, const QString &newline_setting)
+{
+    const QString t = line_terminator(newline_setting);
+    QString text;
+    for (const QString &line : lines) {
+        text += line;
+        text += t;
+    }
+    return text.toUtf8();
+}
+
+QString replace_suffix(const QString &audio_path, const QString &new_suffix)
+{
+    qsizetype name_start = audio_path.lastIndexOf(u'/') + 1;
+#ifdef Q_OS_WIN
+    name_start = std::max(name_start, audio_path.lastIndexOf(u'\\') + 1);
+#endif
+    const qsizetype dot = audio_path.lastIndexOf(u'.');
+    const qsizetype name_length = audio_path.size() - name_start;
+    // A suffix starts at the name's last dot when that dot is neither the
+    // name's first nor its last character.
+    if (dot > name_start && dot < name_start + name_length - 1)
+        return audio_path.left(dot) + new_suffix;
+    return audio_path + new_suffix;
+}
+
+void write_file_atomically(const QString &path, const QByteArray &bytes)
+{
+    auto fail = [&path](const QString &reason) {
+        return LyricsFileError(u"保存できませんでした: %1 (%2)"_s.arg(native(path), reason));
+    };
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw fail(u"同じ名前のフォルダーがあります"_s);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists())
+        throw fail(u"フォルダーが存在しません"_s);
+    if (!folder.isDir())
+        throw fail(u"フォルダーではないものがパスに含まれています"_s);
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        throw fail(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw fail(reason);
+    }
+    if (!file.commit())
+        throw fail(file.errorString());
+}
+
+} // namespace tavrinel

@@ -1,0 +1,134 @@
+#include "lyrics/time_tags.h"
+
+#include "lyrics/text_rules.h"
+
+#include <QStringView>
+
+#include <limits>
+
+namespace tavrinel {
+
+using namespace Qt::StringLiterals;
+
+// With the Unicode-properties option \d matches every code point of general
+// category Nd, including the supplementary-plane digits (surrogate pairs).
+const QRegularExpression TIME_TAG_RE(u"\\[(\\d+):(\\d{2})[.:](\\d{2,3})\\]"_s,
+                                     QRegularExpression::UseUnicodePropertiesOption);
+
+namespace {
+
+constexpr qint64 MAX_MS = std::numeric_limits<qint64>::max();
+
+// Floor division and the non-negative remainder for a positive divisor.
+constexpr qint64 floor_div(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b) != 0 && a < 0)
+        --q;
+    return q;
+}
+
+constexpr qint64 floor_mod(qint64 a, qint64 b)
+{
+    const qint64 r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+QString two_digits(qint64 v)
+{
+    return QString::number(v).rightJustified(2, u'0');
+}
+
+// The decimal value of a run of Unicode decimal digits, saturating at MAX_MS.
+qint64 digits_value(QStringView digits)
+{
+    qint64 value = 0;
+    for (const char32_t cp : digits.toUcs4()) {
+        const int d = QChar::digitValue(cp);
+        const qint64 digit = d < 0 ? 0 : d;
+        if (value > (MAX_MS - digit) / 10)
+            return MAX_MS;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+qint64 sat_mul(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (__builtin_mul_overflow(a, b, &r))
+        return MAX_MS;
+    return r;
+}
+
+qint64 sat_add(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (__builtin_add_overflow(a, b, &r))
+        return MAX_MS;
+    return r;
+}
+
+} // namespace
+
+QString format_time(qint64 ms)
+{
+    const qint64 q = floor_div(ms, 10);
+    const qint64 r = floor_mod(ms, 10);
+    qint64 cs = q;
+    if (r > 5 || (r == 5 && (q % 2) != 0))
+        cs = q + 1;
+
+    const qint64 minutes = floor_div(cs, 6000);
+    const qint64 seconds = floor_mod(cs, 6000) / 100;
+    const qint64 centis = floor_mod(cs, 100);
+
+    QString min_text;
+    if (minutes < 0)
+        min_text = u'-' + QString::number(-minutes); // |minutes| is far below the qint64 limit
+    else
+        min_text = QString::number(minutes).rightJustified(2, u'0');
+    return min_text + u':' + two_digits(seconds) + u'.' + two_digits(centis);
+}
+
+QString ms_to_tag(qint64 ms)
+{
+    return u'[' + format_time(ms) + u']';
+}
+
+std::optional<qint64> first_tag_to_ms(const QString &line)
+{
+    const QRegularExpressionMatch m = TIME_TAG_RE.match(line);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const qint64 minutes = digits_value(m.capturedView(1));
+    const qint64 seconds = digits_value(m.capturedView(2));
+    const QStringView frac_text = m.capturedView(3);
+    qint64 frac = digits_value(frac_text);
+    // Two digits are centiseconds, three are milliseconds (counted in code points).
+    if (frac_text.toUcs4().size() == 2)
+        frac *= 10;
+    const qint64 total_seconds = sat_add(sat_mul(minutes, 60), seconds);
+    return sat_add(sat_mul(total_seconds, 1000), frac);
+}
+
+QString remove_leading_tags(const QString &line, bool trim_leading, bool trim_trailing)
+{
+    qsizetype pos = 0;
+    for (;;) {
+        const QRegularExpressionMatch m =
+            TIME_TAG_RE.match(line, pos, QRegularExpression::NormalMatch,
+                              QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch() || m.capturedStart() != pos)
+            break;
+        pos = m.capturedEnd();
+    }
+    QString result = pos == 0 ? line : line.mid(pos);
+    if (trim_leading)
+        result = trim_leading_white_space(result);
+    if (trim_trailing)
+        result = trim_trailing_white_space(result);
+    return result;
+}
+
+} // namespace tavrinel
