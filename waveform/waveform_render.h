@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <mutex>
 #include <span>
 #include <stop_token>
 
@@ -24,6 +25,10 @@ void render_waveform_background(const QString &audio_path, const QString &out_pn
 // Throws WaveformError for an empty signal.
 [[nodiscard]] QImage draw_waveform(std::span<const float> samples, int width_px, int height_px,
                                    const QColor &wave_color, const QColor &bg_color);
+
+// Held around the final replacement of a picture file. A worker cancelled
+// under this lock can no longer replace the file afterwards.
+[[nodiscard]] std::mutex &png_commit_mutex();
 
 // A colour text ("lime", "#ff8800"); throws WaveformError when it names no colour.
 [[nodiscard]] QColor parse_colour_text(const QString &text);

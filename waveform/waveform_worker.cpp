@@ -1,0 +1,55 @@
+#include "waveform/waveform_worker.h"
+
+#include "waveform/audio_decode.h"
+#include "waveform/waveform_render.h"
+
+#include <exception>
+#include <mutex>
+#include <utility>
+
+namespace tavrinel {
+
+WaveformWorker::WaveformWorker(QString audio_path_, QString out_png_, int width_, int height_, QString wave_color_,
+                               QString bg_color_, QObject *parent)
+    : QThread(parent)
+    , audio_path(std::move(audio_path_))
+    , out_png(std::move(out_png_))
+    , width(width_)
+    , height(height_)
+    , wave_color(std::move(wave_color_))
+    , bg_color(std::move(bg_color_))
+{
+}
+
+void WaveformWorker::cancel()
+{
+    // Under the commit lock: once this returns, the render can no longer
+    // replace the picture file.
+    std::scoped_lock lock(png_commit_mutex());
+    stop_source.request_stop();
+}
+
+void WaveformWorker::run()
+{
+    QString failure;
+    try {
+        render_waveform_background(audio_path, out_png, width, height, wave_color, bg_color,
+                                   stop_source.get_token());
+        if (stop_source.stop_requested())
+            return;
+        emit finished(out_png);
+        return;
+    } catch (const RenderCancelled &) {
+        return;
+    } catch (const WaveformError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("波形の描画中に不明なエラーが発生しました。");
+    }
+    if (!stop_source.stop_requested())
+        emit error(failure);
+}
+
+} // namespace tavrinel
