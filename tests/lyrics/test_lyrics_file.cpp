@@ -1,0 +1,431 @@
+#include "lyrics/lyrics_file.h"
+#include "lyrics/time_tags.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+
+namespace {
+
+QByteArray read_all(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+void write_bytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestLyricsFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path_of(const QString &name) const { return m_dir.filePath(name); }
+
+    ParsedLyrics parse_bytes(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = path_of(name);
+        write_bytes(path, bytes);
+        return parse_lrc_or_txt(path);
+    }
+
+    // Expects write_file_atomically to fail with a message naming the path.
+    static void expect_write_failure(const QString &path)
+    {
+        bool thrown = false;
+        try {
+            write_file_atomically(path, QByteArray("new content\n"));
+        } catch (const LyricsFileError &e) {
+            thrown = true;
+            QVERIFY2(e.message().startsWith(u"保存できませんでした: "_s), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+            QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
+        }
+        QVERIFY2(thrown, qPrintable(path));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // ---- decoding ----
+
+    void decode_utf8_with_bom()
+    {
+        const QByteArray bytes = "\xEF\xBB\xBF[ti:Title]\n\xE6\xAD\x8C\xE8\xA9\x9E\n";
+        QCOMPARE(decode_lyrics_bytes(bytes), u"\uFEFF[ti:Title]\n歌詞\n"_s);
+        const ParsedLyrics p = parse_bytes(u"bom.lrc"_s, bytes);
+        QCOMPARE(p.metadata.ti, QString()); // the BOM makes the title line a lyric line
+        QCOMPARE(p.lines, (QStringList{u"\uFEFF[ti:Title]"_s, u"歌詞"_s}));
+    }
+
+    void decode_cp932()
+    {
+        // "歌詞です" in Shift_JIS / CP932; not valid UTF-8.
+        const QByteArray bytes = "[ar:\x89\xCC\x8E\xE8]\n\x89\xCC\x8E\x8C\x82\xC5\x82\xB7\r\n\x87\x40";
+        QCOMPARE(decode_lyrics_bytes(bytes), u"[ar:歌手]\n歌詞です\r\n①"_s);
+        const ParsedLyrics p = parse_bytes(u"sjis.lrc"_s, bytes);
+        QCOMPARE(p.metadata.ar, u"歌手"_s);
+        QCOMPARE(p.lines, (QStringList{u"歌詞です"_s, u"①"_s}));
+    }
+
+    void decode_euc_jp_only()
+    {
+        // "蔭" is B0 FE in EUC-JP: CP932 reads B0 as a half-width katakana and
+        // rejects the lone FE; "歌詞" is B2CE BBEC.
+        const QByteArray bytes = "\xB0\xFE\xB2\xCE\xBB\xEC\n[al:\xB0\xFE]\n";
+        QCOMPARE(decode_lyrics_bytes(bytes), u"蔭歌詞\n[al:蔭]\n"_s);
+        const ParsedLyrics p = parse_bytes(u"euc.txt"_s, bytes);
+        QCOMPARE(p.metadata.al, u"蔭"_s);
+        QCOMPARE(p.lines, QStringList{u"蔭歌詞"_s});
+    }
+
+    void decode_both_cp932_and_euc_jp_reads_cp932()
+    {
+        // "ア" in EUC-JP (A5 A2) is also two half-width katakana in CP932.
+        const QByteArray bytes = "\xA5\xA2";
+        QCOMPARE(decode_lyrics_bytes(bytes), u"･｢"_s);
+        // "　" (A1 A1) in EUC-JP.
+        QCOMPARE(decode_lyrics_bytes("\xA1\xA1x"), u"｡｡x"_s);
+    }
+
+    void decode_none_drops_invalid()
+    {
+        // FF and FE are invalid in UTF-8, CP932 and EUC-JP.
+        const QByteArray bytes = "a\xFF\xFE" "b\xE6\xAD\x8C\xFF";
+        QCOMPARE(decode_lyrics_bytes(bytes), u"ab歌"_s);
+        // A truncated UTF-8 sequence in the middle, and CP932-invalid bytes.
+        QCOMPARE(decode_lyrics_bytes("x\xE6\xAD" "y\xFD"), u"xy"_s);
+        // 85 40 is rejected by CP932 (unassigned lead) and by a strict EUC-JP (C1 byte).
+        QCOMPARE(decode_lyrics_bytes("\x85\x40"), u"@"_s);
+        const ParsedLyrics p = parse_bytes(u"none.txt"_s, "[ti:T\xFF]\n\xFEline\n");
+        QCOMPARE(p.metadata.ti, u"T"_s);
+        QCOMPARE(p.lines, QStringList{u"line"_s});
+    }
+
+    void decode_strict_utf8()
+    {
+        // Overlong, surrogate and beyond-U+10FFFF encodings are not UTF-8; none
+        // of these is CP932 or EUC-JP either, so the invalid bytes go.
+        QCOMPARE(decode_lyrics_bytes("a\xC0\x80" "b"), u"ab"_s);
+        QCOMPARE(decode_lyrics_bytes("a\xED\xA0\x80" "b"), u"ab"_s);
+        QCOMPARE(decode_lyrics_bytes("a\xF4\x90\x80\x80" "b"), u"ab"_s);
+        // A supplementary-plane character is fine.
+        QCOMPARE(decode_lyrics_bytes("\xF0\x9D\x9F\x8E"), QString::fromUcs4(U"\U0001D7CE"));
+    }
+
+    void decode_ascii_and_empty()
+    {
+        QCOMPARE(decode_lyrics_bytes("[00:01.00]hello\r\n"), u"[00:01.00]hello\r\n"_s);
+        QCOMPARE(decode_lyrics_bytes(QByteArray()), QString());
+        const ParsedLyrics p = parse_bytes(u"empty.lrc"_s, QByteArray());
+        QCOMPARE(p.metadata, LyricsMetadata());
+        QVERIFY(p.lines.isEmpty());
+    }
+
+    // ---- metadata ----
+
+    void metadata_rules()
+    {
+        const QString text = u"[00:01.00]first\n"
+                             "[ti:Title]\n"
+                             "[ar:One]\n"
+                             "\n"
+                             "[ar:Two]\n"
+                             "[Ti:Caps]\n"
+                             "[TI:Caps]\n"
+                             " [al:Indented]\n"
+                             "\u3000[by:Wide]\n"
+                             "[length:03:00]\n"
+                             "[offset:+100]\n"
+                             "[by:NoBracket\n"
+                             "[00:02.00]last"_s;
+        const ParsedLyrics p = parse_lyrics_text(text);
+        QCOMPARE(p.metadata.ti, u"Title"_s);
+        QCOMPARE(p.metadata.ar, u"Two"_s);
+        QCOMPARE(p.metadata.al, QString());
+        QCOMPARE(p.metadata.by, u"NoBrácke"_s.replace(u'á', u'a')); // lost its last letter
+        QCOMPARE(p.metadata.offset, u"+100"_s);
+        QCOMPARE(p.lines, (QStringList{u"[00:01.00]first"_s, QString(), u"[Ti:Caps]"_s, u"[TI:Caps]"_s,
+                                       u" [al:Indented]"_s, u"\u3000[by:Wide]"_s, u"[length:03:00]"_s,
+                                       u"[00:02.00]last"_s}));
+    }
+
+    void metadata_values_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("ti");
+        QTest::newRow("closed") << u"[ti:Title]"_s << u"Title"_s;
+        QTest::newRow("empty closed") << u"[ti:]"_s << QString();
+        QTest::newRow("prefix only") << u"[ti:"_s << QString();
+        QTest::newRow("one char") << u"[ti:x"_s << QString();
+        QTest::newRow("no bracket") << u"[ti:Title"_s << u"Titl"_s;
+        QTest::newRow("spaces kept") << u"[ti: a ]"_s << u" a "_s;
+        QTest::newRow("inner bracket") << u"[ti:a]b]"_s << u"a]b"_s;
+        QTest::newRow("trailing space after bracket") << u"[ti:Title] "_s << u"Title]"_s;
+        QTest::newRow("astral last char") << QString::fromUcs4(U"[ti:ab\U0001D7CE") << u"ab"_s;
+        QTest::newRow("astral inside") << QString::fromUcs4(U"[ti:\U0001D7CE]") << QString::fromUcs4(U"\U0001D7CE");
+    }
+
+    void metadata_values()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, ti);
+        const ParsedLyrics p = parse_lyrics_text(line + u"\nlyric"_s);
+        QCOMPARE(p.metadata.ti, ti);
+        QCOMPARE(p.lines, QStringList{u"lyric"_s});
+    }
+
+    void metadata_each_key()
+    {
+        const ParsedLyrics p = parse_lyrics_text(u"[ti:1]\r\n[ar:2]\r[al:3]\u2028[by:4]\u0085[offset:5]"_s);
+        QCOMPARE(p.metadata, (LyricsMetadata{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+        QVERIFY(p.lines.isEmpty());
+    }
+
+    void lines_structure()
+    {
+        QCOMPARE(parse_lyrics_text(u"a\n\nb\n"_s).lines, (QStringList{u"a"_s, QString(), u"b"_s}));
+        QCOMPARE(parse_lyrics_text(u"a\n\n"_s).lines, (QStringList{u"a"_s, QString()}));
+        QCOMPARE(parse_lyrics_text(u"a\rb"_s).lines, (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(parse_lyrics_text(u"\u3000a \u00A0\n b"_s).lines, (QStringList{u"\u3000a \u00A0"_s, u" b"_s}));
+        QVERIFY(parse_lyrics_text(QString()).lines.isEmpty());
+    }
+
+    // ---- reading failures and odd files ----
+
+    void parse_missing_file()
+    {
+        const QString path = path_of(u"does-not-exist.lrc"_s);
+        try {
+            (void)parse_lrc_or_txt(path);
+            QFAIL("no error for a missing file");
+        } catch (const LyricsFileError &e) {
+            QVERIFY2(e.message().startsWith(u"歌詞ファイルを読み込めませんでした: "_s), qPrintable(e.message()));
+            QVERIFY(e.message().contains(path));
+        }
+    }
+
+    void parse_folder()
+    {
+        const QString path = path_of(u"folder.lrc"_s);
+        QVERIFY(QDir().mkpath(path));
+        try {
+            (void)parse_lrc_or_txt(path);
+            QFAIL("no error for a folder");
+        } catch (const LyricsFileError &e) {
+            QVERIFY(e.message().contains(path));
+        }
+    }
+
+    void parse_unreadable_when_not_root()
+    {
+        if (::geteuid() == 0)
+            QSKIP("running as root: permissions do not stop reading");
+        const QString path = path_of(u"secret.lrc"_s);
+        write_bytes(path, "x\n");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        QVERIFY_THROWS_EXCEPTION(LyricsFileError, (void)parse_lrc_or_txt(path));
+    }
+
+    void parse_binary_file()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes.append(char((i * 37 + 11) & 0xFF));
+        const ParsedLyrics p = parse_bytes(u"binary.bin"_s, bytes);
+        // Decoded somehow, without an error; the text cannot hold invalid code units.
+        for (const QString &line : p.lines)
+            QVERIFY(line.isValidUtf16());
+    }
+
+    void parse_nul_bytes()
+    {
+        const QByteArray bytes("a\0b\n[ti:x\0]\n\0", 13);
+        const ParsedLyrics p = parse_bytes(u"nul.lrc"_s, bytes);
+        QCOMPARE(p.metadata.ti, QString(u"x\0"_s));
+        QCOMPARE(p.metadata.ti.size(), 2);
+        QCOMPARE(p.lines.size(), 2);
+        QCOMPARE(p.lines.at(0), QString(u"a\0b"_s));
+        QCOMPARE(p.lines.at(0).size(), 3);
+        QCOMPARE(p.lines.at(1).size(), 1);
+    }
+
+    // ---- writing ----
+
+    void terminator()
+    {
+        QCOMPARE(line_terminator(u"lf"_s), u"\n"_s);
+        QCOMPARE(line_terminator(u"crlf"_s), u"\r\n"_s);
+        QCOMPARE(line_terminator(u"LF"_s), u"\r\n"_s);
+        QCOMPARE(line_terminator(u"cr"_s), u"\r\n"_s);
+        QCOMPARE(line_terminator(QString()), u"\r\n"_s);
+    }
+
+    void lrc_bytes_worked_example()
+    {
+        LyricsMetadata meta;
+        meta.ti = u"A"_s;
+        meta.al = u"B"_s;
+        const QStringList lines{u"[00:01.00]x"_s, QString()};
+        QCOMPARE(build_lrc_bytes(meta, lines, u"lf"_s), QByteArray("[ti:A]\n[al:B]\n[00:01.00]x\n\n"));
+        QCOMPARE(build_lrc_bytes(meta, lines, u"crlf"_s),
+                 QByteArray("[ti:A]\r\n[al:B]\r\n[00:01.00]x\r\n\r\n"));
+        QCOMPARE(build_lrc_bytes(meta, lines, u"mac"_s),
+                 QByteArray("[ti:A]\r\n[al:B]\r\n[00:01.00]x\r\n\r\n"));
+    }
+
+    void lrc_bytes_all_fields()
+    {
+        const LyricsMetadata meta{u"歌"_s, u" "_s, u"al]"_s, u"by"_s, u"-50"_s};
+        const QByteArray got = build_lrc_bytes(meta, {u"  [00:01.00] 歌詞 "_s}, u"lf"_s);
+        QCOMPARE(got, QString(u"[ti:歌]\n[ar: ]\n[al:al]]\n[by:by]\n[offset:-50]\n  [00:01.00] 歌詞 \n"_s).toUtf8());
+        QVERIFY(!got.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(build_lrc_bytes(LyricsMetadata(), {}, u"lf"_s), QByteArray());
+        QCOMPARE(build_lrc_bytes(LyricsMetadata(), {}, u"crlf"_s), QByteArray());
+        // Round trip: the written text reads back as the same document.
+        const ParsedLyrics back = parse_lyrics_text(decode_lyrics_bytes(got));
+        QCOMPARE(back.metadata, meta);
+        QCOMPARE(back.lines, QStringList{u"  [00:01.00] 歌詞 "_s});
+    }
+
+    void plain_bytes()
+    {
+        const QStringList raw{u"[00:01.00][00:02.00]  text  "_s, u"[00:03.00]"_s, QString(), u"歌詞"_s};
+        QStringList trimmed;
+        QStringList untrimmed;
+        for (const QString &line : raw) {
+            trimmed.append(remove_leading_tags(line, true, true));
+            untrimmed.append(remove_leading_tags(line, false, false));
+        }
+        QCOMPARE(build_plain_bytes(trimmed, u"lf"_s), QString(u"text\n\n\n歌詞\n"_s).toUtf8());
+        QCOMPARE(build_plain_bytes(untrimmed, u"crlf"_s), QString(u"  text  \r\n\r\n\r\n歌詞\r\n"_s).toUtf8());
+        QCOMPARE(build_plain_bytes(trimmed, u"other"_s), QString(u"text\r\n\r\n\r\n歌詞\r\n"_s).toUtf8());
+        QCOMPARE(build_plain_bytes({}, u"lf"_s), QByteArray());
+    }
+
+    void suffix_data()
+    {
+        QTest::addColumn<QString>("audio");
+        QTest::addColumn<QString>("lrc");
+        QTest::newRow("two dots") << u"a.b.mp3"_s << u"a.b.lrc"_s;
+        QTest::newRow("no suffix") << u"song"_s << u"song.lrc"_s;
+        QTest::newRow("final dot") << u"song."_s << u"song..lrc"_s;
+        QTest::newRow("leading dot") << u".mp3"_s << u".mp3.lrc"_s;
+        QTest::newRow("folder kept") << u"/music/x/a.b.mp3"_s << u"/music/x/a.b.lrc"_s;
+        QTest::newRow("dotted folder, no suffix") << u"/music/v1.2/song"_s << u"/music/v1.2/song.lrc"_s;
+        QTest::newRow("dotted folder, leading dot") << u"/music/v1.2/.mp3"_s << u"/music/v1.2/.mp3.lrc"_s;
+        QTest::newRow("dotted folder, final dot") << u"/a.b/song."_s << u"/a.b/song..lrc"_s;
+        QTest::newRow("japanese") << u"/曲/歌.flac"_s << u"/曲/歌.lrc"_s;
+        QTest::newRow("two leading dots") << u"..mp3"_s << u"..lrc"_s;
+    }
+
+    void suffix()
+    {
+        QFETCH(QString, audio);
+        QFETCH(QString, lrc);
+        QCOMPARE(replace_suffix(audio, u".lrc"_s), lrc);
+        QString txt = lrc;
+        txt.replace(txt.size() - 4, 4, u".txt"_s);
+        QCOMPARE(replace_suffix(audio, u".txt"_s), txt);
+    }
+
+    void atomic_write_creates_and_replaces()
+    {
+        const QString path = path_of(u"out.lrc"_s);
+        write_file_atomically(path, QByteArray("one\r\n"));
+        QCOMPARE(read_all(path), QByteArray("one\r\n"));
+        write_file_atomically(path, QByteArray("two\n"));
+        QCOMPARE(read_all(path), QByteArray("two\n"));
+        write_file_atomically(path, QByteArray());
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(QFileInfo(path).size(), 0);
+        // No temporary files are left behind.
+        const QStringList left = QDir(m_dir.path()).entryList({u"out.lrc*"_s}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList{u"out.lrc"_s});
+    }
+
+    void atomic_write_missing_folder()
+    {
+        const QString path = path_of(u"missing/sub/out.lrc"_s);
+        expect_write_failure(path);
+        QVERIFY(!QFileInfo::exists(path_of(u"missing"_s)));
+    }
+
+    void atomic_write_target_is_folder()
+    {
+        const QString path = path_of(u"adir.lrc"_s);
+        QVERIFY(QDir().mkpath(path));
+        write_bytes(path + u"/inside"_s, "keep");
+        expect_write_failure(path);
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(read_all(path + u"/inside"_s), QByteArray("keep"));
+    }
+
+    void atomic_write_file_as_folder_component()
+    {
+        const QString file = path_of(u"plain.file"_s);
+        write_bytes(file, "old bytes\x00\xFF");
+        expect_write_failure(file + u"/out.lrc"_s);
+        QCOMPARE(read_all(file), QByteArray("old bytes\x00\xFF"));
+    }
+
+    void atomic_write_existing_file_stays_intact()
+    {
+        // /proc refuses new files even to root, so the temporary file cannot be
+        // made and the existing file must stay as it was.
+        const QString path = u"/proc/self/comm"_s;
+        if (!QFileInfo::exists(path))
+            QSKIP("no /proc");
+        const QByteArray before = read_all(path);
+        expect_write_failure(path);
+        QCOMPARE(read_all(path), before);
+    }
+
+    void atomic_write_read_only_folder_when_not_root()
+    {
+        if (::geteuid() == 0)
+            QSKIP("running as root: a read-only folder does not stop root");
+        const QString folder = path_of(u"ro"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + u"/song.lrc"_s;
+        write_bytes(path, "old\n");
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        expect_write_failure(path);
+        QCOMPARE(read_all(path), QByteArray("old\n"));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+
+    void write_then_parse_round_trip()
+    {
+        const LyricsMetadata meta{u"T"_s, u"A"_s, QString(), QString(), QString()};
+        const QStringList lines{u"[ar:Lyric]"_s, u"[00:01.00]歌"_s, QString()};
+        const QString path = path_of(u"round.lrc"_s);
+        write_file_atomically(path, build_lrc_bytes(meta, lines, u"crlf"_s));
+        const ParsedLyrics p = parse_lrc_or_txt(path);
+        QCOMPARE(p.metadata.ti, u"T"_s);
+        // The lyric line that begins with the artist tag comes back as the artist.
+        QCOMPARE(p.metadata.ar, u"Lyric"_s);
+        QCOMPARE(p.lines, (QStringList{u"[00:01.00]歌"_s, QString()}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLyricsFile)
+#include "test_lyrics_file.moc"
