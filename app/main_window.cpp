@@ -1,0 +1,293 @@
+#include "app/main_window.h"
+
+#include "app/app_constants.h"
+#include "app/footer_bar.h"
+#include "app/settings_store.h"
+#include "timing/line_tag_cache.h"
+#include "waveform/marquee_label.h"
+#include "waveform/waveform_widget.h"
+#include "waveform/waveform_worker.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <vlc/vlc.h>
+
+namespace tavrinel {
+
+namespace {
+
+// Gives every widget its member name, so that it can be found by name.
+template<typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    return widget;
+}
+
+} // namespace
+
+MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *parent)
+    : QMainWindow(parent)
+    , dialogs(user_dialogs ? std::move(user_dialogs) : std::make_unique<QtUserDialogs>())
+    , settings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"))
+    , player(std::make_unique<AudioPlayer>())
+    , line_tags(std::make_unique<LineTagCache>())
+{
+    setWindowTitle(QStringLiteral("Tavrinel(Quenby4417)"));
+    resize(1200, 760);
+
+    manual_timer.setSingleShot(true);
+    connect(&manual_timer, &QTimer::timeout, this, &MainWindow::_manual_timeout);
+
+    ti = named(new QLineEdit, "ti");
+    ar = named(new QLineEdit, "ar");
+    al = named(new QLineEdit, "al");
+    by = named(new QLineEdit, "by");
+    offset = named(new QLineEdit, "offset");
+    meta_form = new QFormLayout;
+    const std::pair<const char *, QLineEdit *> meta_rows[] = {
+        {"タイトル [ti]", ti}, {"アーティスト [ar]", ar}, {"アルバム [al]", al},
+        {"作成者 [by]", by},   {"オフセット [offset]", offset},
+    };
+    for (const auto &[caption, field] : meta_rows) {
+        auto *label = new QLabel(QString::fromUtf8(caption));
+        meta_labels.append(label);
+        meta_form->addRow(label, field);
+    }
+    meta_box = named(new QGroupBox(QStringLiteral("メタ情報")), "meta_box");
+    meta_box->setLayout(meta_form);
+
+    wave_label = named(new WaveformWidget, "wave_label");
+
+    slider = named(new QSlider(Qt::Horizontal), "slider");
+    slider->setRange(0, 1000);
+    connect(slider, &QSlider::valueChanged, this, &MainWindow::on_slider_changed);
+    play_pos_label = named(new QLabel(QStringLiteral("再生位置:")), "play_pos_label");
+    time_label = named(new QLabel(QStringLiteral("00:00 / 00:00")), "time_label");
+    time_label->setAlignment(Qt::AlignCenter);
+
+    btn_play_pause = named(new QPushButton(QStringLiteral("再生/一時停止(Space)")), "btn_play_pause");
+    connect(btn_play_pause, &QPushButton::clicked, this, [this] { player->play_pause(); });
+    btn_rate_down = named(new QPushButton(QStringLiteral("-0.25x")), "btn_rate_down");
+    connect(btn_rate_down, &QPushButton::clicked, this, [this] { adjust_rate(-0.25); });
+    btn_rate_reset = named(new QPushButton(QStringLiteral("1.0x")), "btn_rate_reset");
+    connect(btn_rate_reset, &QPushButton::clicked, this, [this] { change_rate(1.0); });
+    btn_rate_up = named(new QPushButton(QStringLiteral("+0.25x")), "btn_rate_up");
+    connect(btn_rate_up, &QPushButton::clicked, this, [this] { adjust_rate(0.25); });
+    rate_caption = named(new QLabel(QStringLiteral("速度:")), "rate_caption");
+    rate_input = named(new QLineEdit(QStringLiteral("1.0")), "rate_input");
+    rate_input->setFixedWidth(60);
+    auto *rate_validator = new QDoubleValidator(rate_input);
+    rate_validator->setDecimals(2);
+    rate_input->setValidator(rate_validator);
+    rate_input->setAlignment(Qt::AlignCenter);
+    connect(rate_input, &QLineEdit::editingFinished, this, &MainWindow::apply_rate_input);
+
+    volume_slider = named(new QSlider(Qt::Horizontal), "volume_slider");
+    volume_slider->setRange(0, 100);
+    const int stored_volume = read_int_setting(settings, settings_keys::volume, SettingsDefaults::volume);
+    volume_slider->setValue(stored_volume);
+    libvlc_audio_set_volume(player->media_player(), stored_volume);
+    // Connected only now, so that start-up writes no volume back.
+    connect(volume_slider, &QSlider::valueChanged, this, &MainWindow::on_volume_changed);
+    volume_slider->setToolTip(QStringLiteral("音量"));
+    volume_label = named(new QLabel(QStringLiteral("　音量　:")), "volume_label");
+
+    audio_name_label = named(new MarqueeLabel(QStringLiteral("音声ファイル: (未読み込み)")), "audio_name_label");
+    audio_name_label->setAlignment(Qt::AlignCenter);
+    audio_name_label->setFixedHeight(30);
+
+    auto *left_pane = new QWidget;
+    build_left_pane(left_pane);
+
+    list_widget = named(new QListWidget, "list_widget");
+    list_widget->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(list_widget, &QListWidget::itemSelectionChanged, this, &MainWindow::on_select_line);
+    connect(list_widget, &QListWidget::itemDoubleClicked, this, &MainWindow::on_double_click_seek);
+    edit_line = named(new QLineEdit, "edit_line");
+    btn_apply = named(new QPushButton(QStringLiteral("反映")), "btn_apply");
+    connect(btn_apply, &QPushButton::clicked, this, &MainWindow::on_apply_edit);
+    btn_timestamp = named(new QPushButton(QStringLiteral("タイムスタンプ (Enter)")), "btn_timestamp");
+    connect(btn_timestamp, &QPushButton::clicked, this, &MainWindow::stamp_time);
+    btn_insert = named(new QPushButton(QStringLiteral("選択行の前に新規行挿入")), "btn_insert");
+    connect(btn_insert, &QPushButton::clicked, this, &MainWindow::insert_line);
+    edit_label = named(new QLabel(QStringLiteral("選択行編集")), "edit_label");
+    auto *right_pane = new QWidget;
+    build_right_pane(right_pane);
+
+    hsplitter = named(new QSplitter(Qt::Horizontal), "hsplitter");
+    hsplitter->addWidget(left_pane);
+    hsplitter->addWidget(right_pane);
+    hsplitter->setSizes({360, 840});
+    left_pane->setMinimumWidth(1);
+    right_pane->setMinimumWidth(1);
+
+    footer = named(new FooterBar(this), "footer");
+    auto *central = new QWidget;
+    auto *central_layout = new QVBoxLayout(central);
+    central_layout->addWidget(hsplitter, 1);
+    central_layout->addWidget(footer, 0);
+    setCentralWidget(central);
+
+    status = named(new QStatusBar, "status");
+    setStatusBar(status);
+
+    auto_follow_lyrics = read_bool_setting(settings, settings_keys::auto_follow_lyrics,
+                                           SettingsDefaults::auto_follow_lyrics);
+    follow_status_label = named(new QLabel, "follow_status_label");
+    status->addPermanentWidget(follow_status_label);
+    update_follow_status_display();
+
+    connect(&timer, &QTimer::timeout, this, &MainWindow::on_tick);
+    timer.start(10);
+
+    install_key_bindings();
+    apply_font_size(read_int_setting(settings, settings_keys::lyrics_font_size, SettingsDefaults::lyrics_font_size));
+}
+
+MainWindow::~MainWindow()
+{
+    stop_all_renders();
+}
+
+void MainWindow::build_left_pane(QWidget *pane)
+{
+    auto *layout = new QVBoxLayout(pane);
+    auto *meta_row = new QHBoxLayout;
+    meta_row->addWidget(meta_box);
+    layout->addLayout(meta_row, 3);
+    layout->addStretch(1);
+
+    auto *wave_group = new QWidget;
+    auto *wave_layout = new QVBoxLayout(wave_group);
+    wave_layout->addWidget(audio_name_label);
+    wave_layout->addWidget(wave_label);
+    auto *position_row = new QHBoxLayout;
+    position_row->addWidget(play_pos_label);
+    position_row->addWidget(slider, 1);
+    wave_layout->addLayout(position_row);
+    wave_layout->addWidget(time_label);
+    wave_layout->addWidget(btn_play_pause);
+    auto *rate_row = new QHBoxLayout;
+    rate_row->addWidget(btn_rate_down);
+    rate_row->addWidget(btn_rate_reset);
+    rate_row->addWidget(btn_rate_up);
+    rate_row->addWidget(rate_caption);
+    rate_row->addWidget(rate_input);
+    wave_layout->addLayout(rate_row);
+    auto *volume_row = new QHBoxLayout;
+    volume_row->addWidget(volume_label);
+    volume_row->addWidget(volume_slider, 1);
+    wave_layout->addLayout(volume_row);
+    layout->addWidget(wave_group);
+}
+
+void MainWindow::build_right_pane(QWidget *pane)
+{
+    auto *layout = new QVBoxLayout(pane);
+    layout->addWidget(list_widget, 1);
+    auto *edit_row = new QHBoxLayout;
+    edit_row->addWidget(edit_label);
+    edit_row->addWidget(edit_line, 1);
+    edit_row->addWidget(btn_apply);
+    layout->addLayout(edit_row);
+    layout->addWidget(btn_timestamp);
+    layout->addWidget(btn_insert);
+}
+
+void MainWindow::install_key_bindings()
+{
+    const auto bind = [this](const QKeySequence &keys, auto command) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, command);
+    };
+    bind(QKeySequence(Qt::Key_Return), [this] { stamp_time(); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_Return), [this] { stamp_blank(); });
+    bind(QKeySequence(Qt::Key_Up), [this] { move_line(-1); });
+    bind(QKeySequence(Qt::Key_Down), [this] { move_line(+1); });
+    bind(QKeySequence(Qt::Key_Space), [this] { player->play_pause(); });
+    bind(QKeySequence(Qt::Key_Left), [this] { skip_seconds(-5); });
+    bind(QKeySequence(Qt::Key_Right), [this] { skip_seconds(5); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { insert_line(); });
+    bind(QKeySequence(Qt::Key_Backspace), [this] { delete_line(); });
+
+    auto *follow_action = new QAction(this);
+    follow_action->setObjectName(QStringLiteral("follow_action"));
+    follow_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    follow_action->setShortcutContext(Qt::WindowShortcut);
+    connect(follow_action, &QAction::triggered, this, &MainWindow::toggle_auto_follow);
+    addAction(follow_action);
+
+    bind(QKeySequence(QKeySequence::Undo), [this] { undo_delete(); });
+}
+
+void MainWindow::apply_font_size(int size)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(size);
+    const QList<QWidget *> targets = {list_widget, edit_line, edit_label, play_pos_label, time_label,
+                                      volume_label, btn_apply, btn_timestamp, btn_insert, footer,
+                                      meta_box, ti, ar, al, by, offset, audio_name_label};
+    for (QWidget *widget : targets)
+        widget->setFont(font);
+    for (QLabel *label : std::as_const(meta_labels))
+        label->setFont(font);
+    audio_name_label->setFixedHeight(QFontMetrics(font).height() + 10);
+}
+
+void MainWindow::update_follow_status_display()
+{
+    const QString color = auto_follow_lyrics ? QStringLiteral("lime") : QStringLiteral("orange");
+    follow_status_label->setText(auto_follow_lyrics ? QStringLiteral("【自動追従: ON】")
+                                                    : QStringLiteral("【自動追従: OFF】"));
+    follow_status_label->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold; margin-right: 10px;").arg(color));
+}
+
+void MainWindow::on_select_line()
+{
+    // Any selection change the tick did not make switches the follow off.
+    if (!_is_programmatic_selection && auto_follow_lyrics) {
+        auto_follow_lyrics = false;
+        settings.setValue(settings_keys::auto_follow_lyrics, false);
+        update_follow_status_display();
+        show_status(QStringLiteral("手動選択を検知したため自動追従を OFF にしました"), STATUS_TOAST_SHOWTIME);
+    }
+    const QList<QListWidgetItem *> selected = list_widget->selectedItems();
+    if (selected.isEmpty())
+        edit_line->clear();
+    else
+        edit_line->setText(selected.first()->text());
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    QWidget *focused = focusWidget();
+    if (qobject_cast<QLineEdit *>(focused) || qobject_cast<QPlainTextEdit *>(focused))
+        focused->clearFocus();
+    QMainWindow::mousePressEvent(event);
+}
+
+void MainWindow::show_status(const QString &text, int timeout_ms)
+{
+    status->showMessage(text, timeout_ms);
+}
+
+} // namespace tavrinel

@@ -126,7 +126,6 @@ private:
     // Empties the view and fills it with one row per element of lines.
     void refill_list_view();
     void set_line(int row, const QString &text);
-    void lines_changed();
     void start_waveform_render(const QString &path);
     void handle_render_error(const QString &message);
     void stop_all_renders();

@@ -1,0 +1,100 @@
+// The settings, further-functions and help dialogs of the main window.
+
+#include "app/app_constants.h"
+#include "app/extra_functions_dialog.h"
+#include "app/main_window.h"
+#include "app/settings_dialog.h"
+#include "app/settings_store.h"
+#include "waveform/audio_decode.h"
+#include "waveform/waveform_render.h"
+#include "waveform/waveform_widget.h"
+#include "waveform/waveform_worker.h"
+
+#include <QDir>
+
+namespace tavrinel {
+
+void MainWindow::open_settings()
+{
+    SettingsDialog dialog(
+        read_int_setting(settings, settings_keys::lyrics_font_size, SettingsDefaults::lyrics_font_size),
+        read_text_setting(settings, settings_keys::newline, SettingsDefaults::newline()),
+        read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color()),
+        read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color()),
+        read_bool_setting(settings, settings_keys::ask_save_path, SettingsDefaults::ask_save_path),
+        read_bool_setting(settings, settings_keys::trim_whitespace, SettingsDefaults::trim_whitespace),
+        read_bool_setting(settings, settings_keys::trim_trailing_whitespace, SettingsDefaults::trim_trailing_whitespace),
+        *dialogs, this);
+    if (dialogs->run_modal(dialog) != QDialog::Accepted)
+        return;
+
+    const ChosenSettings chosen = dialog.get_settings();
+    settings.setValue(settings_keys::lyrics_font_size, chosen.font_size);
+    settings.setValue(settings_keys::newline, chosen.newline);
+    settings.setValue(settings_keys::wave_color, chosen.wave_color);
+    settings.setValue(settings_keys::wave_bg_color, chosen.wave_bg_color);
+    settings.setValue(settings_keys::ask_save_path, chosen.ask_save_path);
+    settings.setValue(settings_keys::trim_whitespace, chosen.trim_whitespace);
+    settings.setValue(settings_keys::trim_trailing_whitespace, chosen.trim_trailing);
+    apply_font_size(chosen.font_size);
+
+    if (audio_path) {
+        // This picture replaces whatever a render still running would bring.
+        if (worker) {
+            worker->cancel();
+            retired_workers.append(worker);
+            worker.clear();
+        }
+        const QString out_png = QDir(tmpdir.path()).filePath(QStringLiteral("wave.png"));
+        try {
+            render_waveform_background(*audio_path, out_png, 1000, 220, chosen.wave_color, chosen.wave_bg_color);
+        } catch (const std::exception &) {
+            // The previous picture stays; nothing is said about the failure.
+            return;
+        }
+        wave_bg_pix = QPixmap(out_png);
+        wave_label->set_background(*wave_bg_pix);
+    }
+
+    const auto on_off = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };
+    show_status(QStringLiteral("設定を保存しました (フォント: %1, 場所選択: %2, 行頭スペース削除: %3, 行末スペース削除: %4)")
+                    .arg(chosen.font_size)
+                    .arg(on_off(chosen.ask_save_path), on_off(chosen.trim_whitespace), on_off(chosen.trim_trailing)),
+                STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::open_extra_functions()
+{
+    ExtraFunctionsDialog dialog(this);
+    dialogs->run_modal(dialog);
+}
+
+QString MainWindow::help_text(const QString &modifier, const QString &version)
+{
+    const QStringList help_lines = {
+        QStringLiteral("【保存処理について】"),
+        QStringLiteral("　保存ボタンを押すと、作成した歌詞が現在再生している音声ファイルと同ディレクトリに「音楽ファイル名.lrc」として保存されます。"),
+        QStringLiteral("　任意の場所に保存したい場合は、設定ダイアログで「保存時に場所を選択する」にチェックを入れてください。"),
+        QString(),
+        QStringLiteral("【操作説明】"),
+        QStringLiteral("Enter: タイムスタンプ付与"),
+        QStringLiteral("Shift+Enter: 間奏スタンプ"),
+        QStringLiteral("↑/↓: 選択行移動"),
+        QStringLiteral("←/→: 5秒巻戻/早送り"),
+        QStringLiteral("Space: 再生/停止"),
+        QStringLiteral("%1+A: 歌詞の自動追従 ON/OFF").arg(modifier),
+        QStringLiteral("%1+I: 新規行挿入").arg(modifier),
+        QStringLiteral("Backspace: 選択行削除"),
+        QStringLiteral("%1+Z: 削除を元に戻す").arg(modifier),
+        QString(),
+        QStringLiteral("バージョン: %1").arg(version),
+    };
+    return help_lines.join(QLatin1Char('\n'));
+}
+
+void MainWindow::show_help()
+{
+    dialogs->inform(this, QStringLiteral("ヘルプ"), help_text(CTRL_CMD_STRING, VERSION_INFO));
+}
+
+} // namespace tavrinel

@@ -1,0 +1,97 @@
+#include "app/settings_dialog.h"
+
+#include "app/user_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace tavrinel {
+
+SettingsDialog::SettingsDialog(int current_size, const QString &current_newline, const QString &initial_wave_color,
+                               const QString &initial_bg_color, bool ask_save_path, bool trim_whitespace,
+                               bool trim_trailing, UserDialogs &user_dialogs, QWidget *parent)
+    : QDialog(parent)
+    , dialogs(user_dialogs)
+    , wave_color(initial_wave_color)
+    , wave_bg_color(initial_bg_color)
+{
+    setWindowTitle(QStringLiteral("設定"));
+    resize(300, 260);
+    auto *layout = new QVBoxLayout(this);
+
+    layout->addWidget(new QLabel(QStringLiteral("歌詞フォントサイズ:")));
+    font_size_spin = new QSpinBox;
+    font_size_spin->setObjectName(QStringLiteral("font_size_spin"));
+    font_size_spin->setRange(8, 48);
+    font_size_spin->setValue(current_size); // clamped to the range by the spin box
+    layout->addWidget(font_size_spin);
+
+    btn_wave = new QPushButton(QStringLiteral("波形の色: %1").arg(wave_color));
+    btn_wave->setObjectName(QStringLiteral("btn_wave"));
+    connect(btn_wave, &QPushButton::clicked, this, &SettingsDialog::select_wave_color);
+    layout->addWidget(btn_wave);
+    btn_bg = new QPushButton(QStringLiteral("背景色: %1").arg(wave_bg_color));
+    btn_bg->setObjectName(QStringLiteral("btn_bg"));
+    connect(btn_bg, &QPushButton::clicked, this, &SettingsDialog::select_wave_bg_color);
+    layout->addWidget(btn_bg);
+
+    layout->addWidget(new QLabel(QStringLiteral("改行コード:")));
+    newline_combo = new QComboBox;
+    newline_combo->setObjectName(QStringLiteral("newline_combo"));
+    newline_combo->addItems({QStringLiteral("LF (Unix)"), QStringLiteral("CRLF (Windows)")});
+    newline_combo->setCurrentIndex(current_newline == u"crlf" ? 1 : 0);
+    layout->addWidget(newline_combo);
+
+    const auto add_check = [layout](const char *name, const QString &text, bool ticked) {
+        auto *box = new QCheckBox(text);
+        box->setObjectName(QLatin1StringView(name));
+        box->setChecked(ticked);
+        layout->addWidget(box);
+        return box;
+    };
+    check_ask_path = add_check("check_ask_path", QStringLiteral("保存時に場所を選択する"), ask_save_path);
+    check_trim = add_check("check_trim", QStringLiteral("タイムスタンプ付与時に行頭スペースを削除"), trim_whitespace);
+    check_trim_trailing = add_check("check_trim_trailing", QStringLiteral("タイムスタンプ付与時に行末スペースを削除"),
+                                    trim_trailing);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void SettingsDialog::select_wave_color()
+{
+    const QColor picked = dialogs.pick_colour();
+    if (!picked.isValid())
+        return;
+    wave_color = picked.name();
+    btn_wave->setText(QStringLiteral("波形の色: %1").arg(wave_color));
+}
+
+void SettingsDialog::select_wave_bg_color()
+{
+    const QColor picked = dialogs.pick_colour();
+    if (!picked.isValid())
+        return;
+    wave_bg_color = picked.name();
+    btn_bg->setText(QStringLiteral("背景色: %1").arg(wave_bg_color));
+}
+
+ChosenSettings SettingsDialog::get_settings() const
+{
+    return {font_size_spin->value(),
+            newline_combo->currentIndex() == 0 ? QStringLiteral("lf") : QStringLiteral("crlf"),
+            wave_color,
+            wave_bg_color,
+            check_ask_path->isChecked(),
+            check_trim->isChecked(),
+            check_trim_trailing->isChecked()};
+}
+
+} // namespace tavrinel

@@ -1,0 +1,56 @@
+#pragma once
+
+// The settings dialog: font size, waveform colours, line break, the save
+// location question and the two trims. It only collects values; the caller
+// stores them when the dialog is accepted.
+
+#include <QDialog>
+#include <QString>
+
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+
+namespace tavrinel {
+
+class UserDialogs;
+
+struct ChosenSettings {
+    int font_size = 12;
+    QString newline;
+    QString wave_color;
+    QString wave_bg_color;
+    bool ask_save_path = false;
+    bool trim_whitespace = true;
+    bool trim_trailing = true;
+};
+
+class SettingsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SettingsDialog(int current_size, const QString &current_newline, const QString &wave_color,
+                   const QString &wave_bg_color, bool ask_save_path, bool trim_whitespace, bool trim_trailing,
+                   UserDialogs &dialogs, QWidget *parent = nullptr);
+
+    void select_wave_color();
+    void select_wave_bg_color();
+    [[nodiscard]] ChosenSettings get_settings() const;
+
+private:
+    UserDialogs &dialogs;
+    QSpinBox *font_size_spin = nullptr;
+    QString wave_color;
+    QPushButton *btn_wave = nullptr;
+    QString wave_bg_color;
+    QPushButton *btn_bg = nullptr;
+    QComboBox *newline_combo = nullptr;
+    QCheckBox *check_ask_path = nullptr;
+    QCheckBox *check_trim = nullptr;
+    QCheckBox *check_trim_trailing = nullptr;
+};
+
+} // namespace tavrinel

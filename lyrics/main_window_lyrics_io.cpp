@@ -1,0 +1,187 @@
+// Opening lyrics files and writing the lyrics out: LRC, plain text, clipboard.
+
+#include "app/app_constants.h"
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "lyrics/lyrics_file.h"
+#include "lyrics/text_rules.h"
+#include "lyrics/time_tags.h"
+#include "waveform/audio_decode.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+
+#include <cstdio>
+
+namespace tavrinel {
+
+namespace {
+
+void print_error(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+QString MainWindow::remove_all_tags(const QString &line) const
+{
+    return remove_leading_tags(
+        line, read_bool_setting(settings, settings_keys::trim_whitespace, SettingsDefaults::trim_whitespace),
+        read_bool_setting(settings, settings_keys::trim_trailing_whitespace,
+                          SettingsDefaults::trim_trailing_whitespace));
+}
+
+void MainWindow::open_lyrics()
+{
+    const QString start_dir = audio_path ? QFileInfo(*audio_path).absolutePath()
+                                         : read_text_setting(settings, settings_keys::last_lyrics_dir, QDir::homePath());
+    QString path = dialogs->open_file_name(this, QStringLiteral("歌詞ファイルを選択"), start_dir,
+                                           QStringLiteral("Lyrics (*.lrc *.txt);;All files (*.*)"));
+    if (path.isEmpty())
+        return;
+#ifndef Q_OS_WIN
+    path = _resolve_path_fuzzy(path);
+#endif
+    settings.setValue(settings_keys::last_lyrics_dir, QFileInfo(path).absolutePath());
+
+    ParsedLyrics parsed;
+    try {
+        parsed = parse_lrc_or_txt(path);
+    } catch (const LyricsFileError &e) {
+        print_error(e.message());
+        show_status(e.message(), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    for (QString &line : parsed.lines)
+        line = trim_leading_white_space(line);
+
+    ti->setText(parsed.metadata.ti);
+    ar->setText(parsed.metadata.ar);
+    al->setText(parsed.metadata.al);
+    by->setText(parsed.metadata.by);
+    offset->setText(parsed.metadata.offset);
+    replace_all_lines(parsed.lines);
+}
+
+void MainWindow::replace_all_lines(const QStringList &new_lines)
+{
+    lines = new_lines;
+    refill_list_view();
+    if (list_widget->count() > 0) {
+        list_widget->setCurrentRow(0);
+        list_widget->scrollToItem(list_widget->item(0), QAbstractItemView::PositionAtCenter);
+        edit_line->setText(list_widget->item(0)->text());
+    }
+}
+
+void MainWindow::refill_list_view()
+{
+    list_widget->clear();
+    list_widget->addItems(lines);
+}
+
+std::optional<QString> MainWindow::choose_export_target(const QString &suffix, const QString &remembered_dir_key,
+                                                        const QString &caption, const QString &filter)
+{
+    const QString default_target = replace_suffix(*audio_path, suffix);
+    const QString cancelled = QStringLiteral("保存をキャンセルしました");
+
+    if (read_bool_setting(settings, settings_keys::ask_save_path, SettingsDefaults::ask_save_path)) {
+        const QString remembered = read_text_setting(settings, remembered_dir_key, QString());
+        const QString initial = !remembered.isEmpty() && QFileInfo(remembered).isDir()
+            ? QDir(remembered).filePath(QFileInfo(default_target).fileName())
+            : default_target;
+        const QString chosen = dialogs->save_file_name(this, caption, initial, filter);
+        if (chosen.isEmpty()) {
+            show_status(cancelled, STATUS_TOAST_SHOWTIME);
+            return std::nullopt;
+        }
+        settings.setValue(remembered_dir_key, QFileInfo(chosen).absolutePath());
+        return chosen;
+    }
+
+    const QFileInfo existing(default_target);
+    if (existing.exists() || existing.isSymLink()) {
+        const QString question = QStringLiteral("%1 は既に存在します。\n上書きしてよろしいですか？").arg(existing.fileName());
+        if (!dialogs->ask_yes_no(this, QStringLiteral("上書き確認"), question)) {
+            show_status(cancelled, STATUS_TOAST_SHOWTIME);
+            return std::nullopt;
+        }
+    }
+    return default_target;
+}
+
+bool MainWindow::write_export(const QString &target, const QByteArray &bytes)
+{
+    try {
+        write_file_atomically(target, bytes);
+    } catch (const LyricsFileError &e) {
+        print_error(e.message());
+        show_status(e.message(), STATUS_TOAST_SHOWTIME);
+        return false;
+    }
+    show_status(QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())),
+                STATUS_TOAST_SHOWTIME);
+    return true;
+}
+
+void MainWindow::save_lrc()
+{
+    if (!audio_path) {
+        show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const LyricsMetadata metadata{ti->text(), ar->text(), al->text(), by->text(), offset->text()};
+    const std::optional<QString> target =
+        choose_export_target(QStringLiteral(".lrc"), settings_keys::last_save_lrc_dir,
+                             QStringLiteral("LRCファイルを保存"), QStringLiteral("Lyrics (*.lrc);;All files (*.*)"));
+    if (!target)
+        return;
+    const QString newline = read_text_setting(settings, settings_keys::newline, SettingsDefaults::newline());
+    (void)write_export(*target, build_lrc_bytes(metadata, lines, newline));
+}
+
+void MainWindow::save_txt()
+{
+    if (!audio_path) {
+        show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    if (lines.isEmpty()) {
+        show_status(QStringLiteral("書き出す歌詞がありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const std::optional<QString> target =
+        choose_export_target(QStringLiteral(".txt"), settings_keys::last_save_txt_dir,
+                             QStringLiteral("テキストファイルを保存"),
+                             QStringLiteral("Text Files (*.txt);;All files (*.*)"));
+    if (!target)
+        return;
+    QStringList bare;
+    bare.reserve(lines.size());
+    for (const QString &line : std::as_const(lines))
+        bare.append(remove_all_tags(line));
+    const QString newline = read_text_setting(settings, settings_keys::newline, SettingsDefaults::newline());
+    (void)write_export(*target, build_plain_bytes(bare, newline));
+}
+
+void MainWindow::copy_to_clipboard()
+{
+    if (lines.isEmpty()) {
+        show_status(QStringLiteral("コピーする歌詞がありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const LyricsMetadata metadata{ti->text(), ar->text(), al->text(), by->text(), offset->text()};
+    const QString newline = read_text_setting(settings, settings_keys::newline, SettingsDefaults::newline());
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(build_lrc_bytes(metadata, lines, newline)),
+                                          QClipboard::Clipboard);
+    show_status(QStringLiteral("歌詞データをクリップボードにコピーしました"), STATUS_TOAST_SHOWTIME);
+}
+
+} // namespace tavrinel

@@ -1,0 +1,109 @@
+// Opening an audio file and the transport: slider, skips, rate and volume.
+
+#include "app/app_constants.h"
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "waveform/audio_decode.h"
+#include "waveform/marquee_label.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSlider>
+
+#include <vlc/vlc.h>
+
+#include <cmath>
+
+namespace tavrinel {
+
+namespace {
+
+QString two_decimals(double rate)
+{
+    return QString::number(rate, 'f', 2);
+}
+
+} // namespace
+
+void MainWindow::open_audio()
+{
+    const QString start_dir = read_text_setting(settings, settings_keys::last_audio_dir, QDir::homePath());
+    const QString chosen = dialogs->open_file_name(this, QStringLiteral("音声を選択"), start_dir,
+                                                   QStringLiteral("Audio (*.mp3 *.wav *.ogg *.flac *.m4a);;All files (*.*)"));
+    if (chosen.isEmpty())
+        return;
+    QString path = QDir::toNativeSeparators(chosen);
+#ifndef Q_OS_WIN
+    path = _resolve_path_fuzzy(path);
+#endif
+    wave_bg_pix.reset();
+    settings.setValue(settings_keys::last_audio_dir, QFileInfo(path).absolutePath());
+    player->load(path);
+    audio_path = path;
+    start_waveform_render(path);
+    audio_name_label->setText(QFileInfo(path).fileName());
+}
+
+void MainWindow::on_slider_changed(int v)
+{
+    if (!audio_path)
+        return;
+    manual_select = false;
+    manual_index.reset();
+    const qint64 d = player->get_duration_ms();
+    if (d > 0)
+        player->set_time_ms(static_cast<qint64>(static_cast<double>(d) * (v / 1000.0)));
+}
+
+void MainWindow::skip_seconds(int sec)
+{
+    qint64 t = player->get_time_ms() + static_cast<qint64>(sec) * 1000;
+    if (t < 0)
+        t = 0;
+    const qint64 d = player->get_duration_ms();
+    if (d > 0 && t > d - 1)
+        t = d - 1;
+    player->set_time_ms(t);
+}
+
+void MainWindow::change_rate(double rate)
+{
+    player->set_rate(rate);
+    rate_input->setText(two_decimals(rate));
+    show_status(QStringLiteral("再生速度を %1x に変更しました").arg(two_decimals(rate)), STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::adjust_rate(double delta)
+{
+    change_rate(std::clamp(player->get_rate() + delta, 0.5, 5.0));
+}
+
+void MainWindow::apply_rate_input()
+{
+    // "." as the decimal point, an optional sign and exponent; no grouping.
+    QLocale c_locale = QLocale::c();
+    c_locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double rate = c_locale.toDouble(rate_input->text().trimmed(), &ok);
+    if (!ok) {
+        show_status(QStringLiteral("無効な値です。0.5〜5.0の範囲の数値で指定してください。"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    // A NaN fails both comparisons, so it is refused explicitly.
+    if (std::isnan(rate) || rate < 0.5 || rate > 5.0) {
+        dialogs->warn(this, QStringLiteral("範囲外"), QStringLiteral("再生速度は 0.5x ～ 5.0x の範囲で指定してください。"));
+        rate_input->setText(two_decimals(player->get_rate()));
+        return;
+    }
+    change_rate(rate);
+}
+
+void MainWindow::on_volume_changed(int value)
+{
+    libvlc_audio_set_volume(player->media_player(), value);
+    settings.setValue(settings_keys::volume, value);
+}
+
+} // namespace tavrinel

@@ -1,0 +1,73 @@
+// The 10 ms tick that moves the slider, the playhead and the time display
+// with playback and lets the lyrics list follow the song.
+
+#include "app/app_constants.h"
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "lyrics/time_tags.h"
+#include "timing/line_tag_cache.h"
+#include "waveform/waveform_widget.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace tavrinel {
+
+void MainWindow::on_tick()
+{
+    if (!audio_path || !wave_bg_pix)
+        return;
+    const qint64 d = player->get_duration_ms();
+    if (d <= 0)
+        return;
+    const qint64 p = player->get_time_ms();
+    const double ratio = std::clamp(static_cast<double>(p) / static_cast<double>(d), 0.0, 1.0);
+    {
+        const QSignalBlocker blocker(slider);
+        slider->setValue(static_cast<int>(ratio * 1000));
+    }
+    wave_label->set_ratio(ratio);
+
+    if (player->is_playing() && auto_follow_lyrics) {
+        std::optional<int> target;
+        if (manual_select && manual_index) {
+            const int h = *manual_index;
+            target = h;
+            if (h + 1 >= 0 && h + 1 < lines.size()) {
+                const std::optional<qint64> next = line_tags->time_of(lines, h + 1);
+                if (next && p >= *next) {
+                    manual_select = false;
+                    manual_index.reset();
+                }
+            }
+        } else {
+            target = line_tags->follow_target(lines, p);
+        }
+        if (target && (list_widget->currentRow() != *target || list_widget->selectedItems().isEmpty())) {
+            _is_programmatic_selection = true;
+            list_widget->setCurrentRow(*target);
+            if (QListWidgetItem *item = list_widget->item(*target))
+                list_widget->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+            _is_programmatic_selection = false;
+        }
+    }
+
+    if (wave_bg_pix->isNull())
+        return;
+    const qint64 length = std::max<qint64>(player->get_duration_ms(), 0);
+    time_label->setText(format_time(player->get_time_ms()) + QStringLiteral(" / ") + format_time(length));
+}
+
+void MainWindow::toggle_auto_follow()
+{
+    auto_follow_lyrics = !auto_follow_lyrics;
+    settings.setValue(settings_keys::auto_follow_lyrics, auto_follow_lyrics);
+    update_follow_status_display();
+    show_status(auto_follow_lyrics ? QStringLiteral("自動追従を ON にしました")
+                                   : QStringLiteral("自動追従を OFF にしました"),
+                STATUS_TOAST_SHOWTIME);
+}
+
+} // namespace tavrinel

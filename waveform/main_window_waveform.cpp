@@ -1,0 +1,72 @@
+// Starting the waveform render of an opened file and taking its picture.
+
+#include "app/app_constants.h"
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "waveform/waveform_widget.h"
+#include "waveform/waveform_worker.h"
+
+#include <QDir>
+#include <QStatusBar>
+
+namespace tavrinel {
+
+void MainWindow::start_waveform_render(const QString &path)
+{
+    show_status(QStringLiteral("波形を描画中..."), 0);
+    const QString out_png = QDir(tmpdir.path()).filePath(QStringLiteral("wave.png"));
+    const QString wave_color = read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color());
+    const QString bg_color = read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color());
+
+    // A superseded render is told to stop; whatever it still reports is ignored.
+    if (worker) {
+        worker->cancel();
+        retired_workers.removeIf([](const QPointer<WaveformWorker> &old) { return old.isNull(); });
+        retired_workers.append(worker);
+    }
+    auto *render = new WaveformWorker(path, out_png, 1000, 220, wave_color, bg_color);
+    worker = render;
+    connect(render, &WaveformWorker::finished, this, [this, render](const QString &png_path) {
+        if (render == worker)
+            on_waveform_finished(png_path);
+    });
+    connect(render, &WaveformWorker::error, this, [this, render](const QString &message) {
+        if (render == worker)
+            handle_render_error(message);
+    });
+    // The thread object goes only once its thread has ended.
+    connect(render, &QThread::finished, render, &QObject::deleteLater);
+    render->start();
+}
+
+void MainWindow::on_waveform_finished(const QString &png_path)
+{
+    wave_bg_pix = QPixmap(png_path);
+    wave_label->set_background(*wave_bg_pix);
+    show_status(QStringLiteral("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::handle_render_error(const QString &message)
+{
+    show_status(QStringLiteral("描画エラー: %1").arg(message), STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::stop_all_renders()
+{
+    retired_workers.append(worker);
+    for (const QPointer<WaveformWorker> &render : std::as_const(retired_workers)) {
+        if (!render)
+            continue;
+        render->cancel();
+        disconnect(render, nullptr, this, nullptr);
+    }
+    for (const QPointer<WaveformWorker> &render : std::as_const(retired_workers)) {
+        // A render blocked beyond reach is left to the end of the process
+        // rather than destroyed while it runs.
+        if (render && render->wait(3000))
+            delete render.data();
+    }
+    retired_workers.clear();
+}
+
+} // namespace tavrinel
