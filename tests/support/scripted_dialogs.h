@@ -1,0 +1,80 @@
+#pragma once
+
+// Answers the main window's modal questions from a script instead of a
+// person, and records what was asked.
+
+#include "app/user_dialogs.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+#include <functional>
+
+namespace tavrinel::test {
+
+struct AskedDialog {
+    QString kind; // "open", "save", "question", "warning", "information", "colour", "modal"
+    QString title;
+    QString text;      // question or message text; the start folder or path for file dialogs
+    QString filter;
+};
+
+class ScriptedDialogs final : public UserDialogs
+{
+public:
+    // Answers, taken in order; an empty queue answers "cancel" / No.
+    QQueue<QString> file_answers;
+    QQueue<bool> yes_no_answers;
+    QQueue<QColor> colour_answers;
+    // Runs in place of exec(); returns the dialog's result code.
+    std::function<int(QDialog &)> modal_handler = [](QDialog &) { return int(QDialog::Rejected); };
+
+    QList<AskedDialog> asked;
+
+    QString open_file_name(QWidget *, const QString &caption, const QString &dir, const QString &filter) override
+    {
+        asked.append({QStringLiteral("open"), caption, dir, filter});
+        return file_answers.isEmpty() ? QString() : file_answers.dequeue();
+    }
+    QString save_file_name(QWidget *, const QString &caption, const QString &dir, const QString &filter) override
+    {
+        asked.append({QStringLiteral("save"), caption, dir, filter});
+        return file_answers.isEmpty() ? QString() : file_answers.dequeue();
+    }
+    bool ask_yes_no(QWidget *, const QString &title, const QString &text) override
+    {
+        asked.append({QStringLiteral("question"), title, text, {}});
+        return !yes_no_answers.isEmpty() && yes_no_answers.dequeue();
+    }
+    void warn(QWidget *, const QString &title, const QString &text) override
+    {
+        asked.append({QStringLiteral("warning"), title, text, {}});
+    }
+    void inform(QWidget *, const QString &title, const QString &text) override
+    {
+        asked.append({QStringLiteral("information"), title, text, {}});
+    }
+    QColor pick_colour() override
+    {
+        asked.append({QStringLiteral("colour"), {}, {}, {}});
+        return colour_answers.isEmpty() ? QColor() : colour_answers.dequeue();
+    }
+    int run_modal(QDialog &dialog) override
+    {
+        asked.append({QStringLiteral("modal"), dialog.windowTitle(), {}, {}});
+        return modal_handler(dialog);
+    }
+
+    [[nodiscard]] int count(const QString &kind) const
+    {
+        int n = 0;
+        for (const AskedDialog &d : asked)
+            n += d.kind == kind ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace tavrinel::test
