@@ -262,31 +262,40 @@ QString resolve_text(const QString &path)
     }
 }
 
-// The path without its last component, the way a pure path sees it.
-QString parent_of(const QString &path)
+// The text of a pure path: repeated separators, "." components and a
+// trailing separator dropped.
+QString pure_path(const QString &path)
 {
-    QString p = path;
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    if (path.isEmpty())
+        return QStringLiteral(".");
+    const bool absolute = path.startsWith(QLatin1Char('/'));
+    QStringList parts;
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part != QLatin1String("."))
+            parts.append(part);
+    }
+    const QString joined = parts.join(QLatin1Char('/'));
+    if (absolute)
+        return QLatin1Char('/') + joined;
+    return joined.isEmpty() ? QStringLiteral(".") : joined;
+}
+
+// The path without its last component.
+QString parent_of(const QString &pure)
+{
+    const qsizetype slash = pure.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
         return QStringLiteral(".");
     if (slash == 0)
         return QStringLiteral("/");
-    QString parent = p.left(slash);
-    while (parent.size() > 1 && parent.endsWith(QLatin1Char('/')))
-        parent.chop(1);
-    return parent;
+    return pure.left(slash);
 }
 
-QString name_of(const QString &path)
+QString name_of(const QString &pure)
 {
-    QString p = path;
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    if (p == QLatin1String("/") || p == QLatin1String("."))
+    if (pure == QLatin1String("/") || pure == QLatin1String("."))
         return QString();
-    return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+    return pure.mid(pure.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 bool entry_exists(const QString &path)
@@ -449,15 +458,16 @@ QString _resolve_path_fuzzy(const QString &path)
 {
     if (entry_exists(path))
         return resolve_text(path);
-    QString parent = parent_of(path);
-    if (parent == path)
+    const QString pure = pure_path(path);
+    QString parent = parent_of(pure);
+    if (parent == pure)
         return path;
     if (!entry_exists(parent))
         parent = _resolve_path_fuzzy(parent);
     if (!entry_exists(parent))
         return path;
 
-    const QString name = name_of(path);
+    const QString name = name_of(pure);
     const QString key = name.normalized(QString::NormalizationForm_C);
     QDir folder(parent);
     if (folder.exists()) {

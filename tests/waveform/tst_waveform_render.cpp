@@ -1,0 +1,395 @@
+// Pixel checks of the waveform picture: geometry, colours, and the per-column
+// reduction against drawing every segment.
+
+#include "tests/support/test_support.h"
+#include "waveform/audio_decode.h"
+#include "waveform/waveform_render.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+using namespace tavrinel;
+
+namespace {
+
+constexpr int W = 1000;
+constexpr int H = 220;
+
+// The picture drawn the slow way: every sample a vertex of one polyline.
+QImage draw_every_segment(const std::vector<float> &samples, int w, int h, const QColor &wave, const QColor &bg)
+{
+    float peak = 0.0f;
+    for (float v : samples)
+        peak = std::max(peak, std::abs(v));
+    std::vector<double> norm(samples.begin(), samples.end());
+    if (peak > 0.0f) {
+        for (double &v : norm)
+            v /= peak;
+    }
+    const auto [lo_it, hi_it] = std::minmax_element(norm.begin(), norm.end());
+    const double span = *hi_it - *lo_it;
+    const double top = *hi_it + 0.1 * span;
+    const double bottom = *lo_it - 0.1 * span;
+    QPolygonF line;
+    const auto n = static_cast<double>(norm.size());
+    for (std::size_t i = 0; i < norm.size(); ++i)
+        line.append(QPointF(static_cast<double>(i) * w / (n - 1), (top - norm[i]) / (top - bottom) * h));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(bg);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(wave, 0.5 / 72.0 * 100.0, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+    painter.drawPolyline(line);
+    return image;
+}
+
+int channel_distance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// How strongly the wave colour covers each row of one column, 0..1.
+std::vector<double> column_coverage(const QImage &image, int x, const QColor &wave, const QColor &bg)
+{
+    std::vector<double> out;
+    const double full = std::abs(wave.greenF() - bg.greenF()) + std::abs(wave.redF() - bg.redF())
+        + std::abs(wave.blueF() - bg.blueF());
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(x, y);
+        out.push_back((std::abs(c.greenF() - bg.greenF()) + std::abs(c.redF() - bg.redF())
+                       + std::abs(c.blueF() - bg.blueF()))
+                      / full);
+    }
+    return out;
+}
+
+double coverage_centre(const std::vector<double> &coverage)
+{
+    double sum = 0.0;
+    double weighted = 0.0;
+    for (std::size_t y = 0; y < coverage.size(); ++y) {
+        sum += coverage[y];
+        weighted += coverage[y] * (static_cast<double>(y) + 0.5);
+    }
+    return sum > 0.0 ? weighted / sum : -1.0;
+}
+
+std::vector<float> make_signal(const QString &kind, int n)
+{
+    std::mt19937 random(4417);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    std::vector<float> s(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / n;
+        float v = 0.0f;
+        if (kind == QLatin1String("noise")) {
+            v = uniform(random);
+        } else if (kind == QLatin1String("song")) {
+            // Beats of decaying tone over a little noise, as music looks.
+            const double beat = std::fmod(t * 24.0, 1.0);
+            v = static_cast<float>(std::exp(-5.0 * beat) * std::sin(2.0 * std::numbers::pi * i / 23.0)
+                                   + 0.05 * uniform(random));
+        } else if (kind == QLatin1String("slow")) {
+            // Only a few periods: the line wanders across many rows per column.
+            v = static_cast<float>(std::sin(2.0 * std::numbers::pi * t * 7.0) * 0.8
+                                   + std::sin(2.0 * std::numbers::pi * t * 53.0) * 0.2);
+        } else if (kind == QLatin1String("spikes")) {
+            v = (i % 4999 == 17) ? (i % 2 ? 1.0f : -0.7f) : 0.01f * uniform(random);
+        }
+        s[static_cast<std::size_t>(i)] = v;
+    }
+    return s;
+}
+
+} // namespace
+
+class WaveformRenderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reduction_matches_every_segment_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("max_share");
+        QTest::newRow("noise") << QStringLiteral("noise") << 50000 << 0.01;
+        QTest::newRow("song") << QStringLiteral("song") << 50000 << 0.01;
+        QTest::newRow("slow") << QStringLiteral("slow") << 50000 << 0.01;
+        QTest::newRow("spikes") << QStringLiteral("spikes") << 50000 << 0.01;
+        // Fewer samples than sub-columns: nothing is left out, the pictures are equal.
+        QTest::newRow("sparse") << QStringLiteral("noise") << 700 << 0.0;
+    }
+    void reduction_matches_every_segment()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, count);
+        QFETCH(double, max_share);
+        const std::vector<float> signal = make_signal(kind, count);
+        const QColor wave(0, 255, 0);
+        const QColor bg(0, 0, 0);
+        const QImage fast = draw_waveform(signal, W, H, wave, bg);
+        const QImage slow = draw_every_segment(signal, W, H, wave, bg);
+        QCOMPARE(fast.size(), QSize(W, H));
+
+        int line_pixels = 0;
+        int differing = 0;
+        int worst = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const QRgb a = fast.pixel(x, y);
+                const QRgb b = slow.pixel(x, y);
+                if (qGreen(a) > 0 || qGreen(b) > 0)
+                    ++line_pixels;
+                const int d = channel_distance(a, b);
+                worst = std::max(worst, d);
+                // Anti-aliasing may shade an edge pixel somewhat differently.
+                if (d > 64)
+                    ++differing;
+            }
+        }
+        QVERIFY2(line_pixels > W, qPrintable(QStringLiteral("only %1 line pixels").arg(line_pixels)));
+        QVERIFY2(differing <= max_share * line_pixels,
+                 qPrintable(QStringLiteral("%1 of %2 line pixels differ (worst by %3)")
+                                .arg(differing)
+                                .arg(line_pixels)
+                                .arg(worst)));
+    }
+
+    void zero_level_data()
+    {
+        QTest::addColumn<float>("low");
+        QTest::addColumn<float>("high");
+        QTest::addColumn<double>("zero_y");
+        // After normalisation -0.5..1.0: the range -0.65..1.15 puts zero at 1.15 / 1.8 * 220.
+        QTest::newRow("-1..2") << -1.0f << 2.0f << 1.15 / 1.8 * H;
+        QTest::newRow("-0.25..0.5") << -0.25f << 0.5f << 1.15 / 1.8 * H;
+        QTest::newRow("symmetric") << -0.3f << 0.3f << 110.0;
+        QTest::newRow("0..1") << 0.0f << 1.0f << 1.1 / 1.2 * H;
+    }
+    void zero_level()
+    {
+        QFETCH(float, low);
+        QFETCH(float, high);
+        QFETCH(double, zero_y);
+        std::vector<float> signal(20001, 0.0f);
+        signal[1000] = high;
+        signal[2000] = low;
+        const QImage image = draw_waveform(signal, W, H, QColor(0, 255, 0), QColor(0, 0, 0));
+        for (int x : {300, 500, 999}) {
+            const double centre = coverage_centre(column_coverage(image, x, QColor(0, 255, 0), QColor(0, 0, 0)));
+            QVERIFY2(std::abs(centre - zero_y) < 0.25,
+                     qPrintable(QStringLiteral("column %1: zero at %2, expected %3").arg(x).arg(centre).arg(zero_y)));
+        }
+        // The extremes reach 1/12 of the height from the top and bottom edges.
+        const std::vector<double> at_high = column_coverage(image, 50, QColor(0, 255, 0), QColor(0, 0, 0));
+        const auto first_row = std::find_if(at_high.begin(), at_high.end(), [](double c) { return c > 0.05; });
+        QCOMPARE(static_cast<int>(first_row - at_high.begin()), static_cast<int>(H / 12.0));
+    }
+
+    void horizontal_placement_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("column");
+        QTest::newRow("first on left edge") << 1001 << 0 << 0;
+        QTest::newRow("third of 1001") << 1001 << 2 << 2;
+        QTest::newRow("last on right edge") << 1001 << 1000 << 1000;
+        QTest::newRow("middle of 11") << 11 << 5 << 500;
+        QTest::newRow("second of 5") << 5 << 1 << 250;
+    }
+    void horizontal_placement()
+    {
+        QFETCH(int, count);
+        QFETCH(int, index);
+        QFETCH(int, column);
+        std::vector<float> signal(static_cast<std::size_t>(count), 0.0f);
+        signal[static_cast<std::size_t>(index)] = 1.0f;
+        const QImage image = draw_waveform(signal, W, H, QColor(0, 255, 0), QColor(0, 0, 0));
+        // The columns where the line reaches highest hold the peak.
+        std::vector<int> top_row(W, H);
+        for (int x = 0; x < W; ++x) {
+            for (int y = 0; y < H; ++y) {
+                if (qGreen(image.pixel(x, y)) > 0) {
+                    top_row[static_cast<std::size_t>(x)] = y;
+                    break;
+                }
+            }
+        }
+        const int highest = *std::min_element(top_row.begin(), top_row.end());
+        // The peak lies 18.3 px below the top; the pen reaches 0.35 px above it.
+        QVERIFY2(highest == 17 || highest == 18, qPrintable(QString::number(highest)));
+        for (int x = 0; x < W; ++x) {
+            if (top_row[static_cast<std::size_t>(x)] == highest)
+                QVERIFY2(x == column || x == column - 1, qPrintable(QStringLiteral("peak reaches column %1").arg(x)));
+        }
+    }
+
+    void silence_is_a_flat_line()
+    {
+        const std::vector<float> silence(44100, 0.0f);
+        const QImage image = draw_waveform(silence, W, H, QColor(0, 255, 0), QColor(0, 0, 0));
+        for (int x = 0; x < W; ++x) {
+            const std::vector<double> coverage = column_coverage(image, x, QColor(0, 255, 0), QColor(0, 0, 0));
+            for (int y = 0; y < H; ++y) {
+                if (y == 109 || y == 110)
+                    QVERIFY2(coverage[static_cast<std::size_t>(y)] > 0.2, qPrintable(QString::number(x)));
+                else
+                    QCOMPARE(coverage[static_cast<std::size_t>(y)], 0.0);
+            }
+        }
+    }
+
+    void no_samples_fails()
+    {
+        try {
+            (void)draw_waveform({}, W, H, QColor(0, 255, 0), QColor(0, 0, 0));
+            QFAIL("an empty signal was drawn");
+        } catch (const WaveformError &e) {
+            QVERIFY(e.message().contains(QStringLiteral("サンプル")));
+        }
+    }
+
+    void empty_file_fails_and_writes_nothing()
+    {
+        QTemporaryDir dir;
+        // A WAV header announcing no data at all.
+        const QString wav = dir.filePath(QStringLiteral("empty.wav"));
+        QFile file(wav);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const unsigned char header[44] = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                          16,  0,   0,   0,   1,  0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0,
+                                          2,   0,   16,  0,   'd', 'a', 't', 'a', 0, 0, 0, 0};
+        file.write(reinterpret_cast<const char *>(header), sizeof header);
+        file.close();
+        const QString png = dir.filePath(QStringLiteral("wave.png"));
+        QVERIFY_THROWS_EXCEPTION(WaveformError, render_waveform_background(wav, png, W, H));
+        QVERIFY(!QFile::exists(png));
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<QString>("wave_text");
+        QTest::addColumn<QString>("bg_text");
+        QTest::addColumn<QColor>("wave");
+        QTest::addColumn<QColor>("bg");
+        // Empty texts: the renderer's own default colours.
+        QTest::newRow("defaults") << QString() << QString() << QColor(0, 255, 0) << QColor(0, 0, 0);
+        QTest::newRow("named") << QStringLiteral("lime") << QStringLiteral("black") << QColor(0, 255, 0)
+                               << QColor(0, 0, 0);
+        QTest::newRow("picked orange") << QStringLiteral("#ff8800") << QStringLiteral("black")
+                                       << QColor(0xff, 0x88, 0x00) << QColor(0, 0, 0);
+        QTest::newRow("navy on white") << QStringLiteral("navy") << QStringLiteral("#ffffff") << QColor(0, 0, 128)
+                                       << QColor(255, 255, 255);
+    }
+    // Every pixel is the background, the wave colour, or a blend of the two.
+    void colours()
+    {
+        QFETCH(QString, wave_text);
+        QFETCH(QString, bg_text);
+        QFETCH(QColor, wave);
+        QFETCH(QColor, bg);
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+        test::make_tone(wav, 2.0, 44100, 1, 3000.0);
+        const QString png = dir.filePath(QStringLiteral("wave.png"));
+        if (wave_text.isEmpty())
+            render_waveform_background(wav, png, W, H);
+        else
+            render_waveform_background(wav, png, W, H, wave_text, bg_text);
+        const QImage image(png);
+        QCOMPARE(image.size(), QSize(W, H));
+        QCOMPARE(image.dotsPerMeterX(), 3937);
+        QCOMPARE(image.dotsPerMeterY(), 3937);
+
+        int full = 0;
+        int background = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.rgb() == wave.rgb())
+                    ++full;
+                if (c.rgb() == bg.rgb())
+                    ++background;
+                // The share of wave colour, judged by the channel that differs most.
+                double a = 0.0;
+                const int channels[3][2] = {{c.red() - bg.red(), wave.red() - bg.red()},
+                                            {c.green() - bg.green(), wave.green() - bg.green()},
+                                            {c.blue() - bg.blue(), wave.blue() - bg.blue()}};
+                int widest = 0;
+                for (const auto &ch : channels) {
+                    if (std::abs(ch[1]) > widest) {
+                        widest = std::abs(ch[1]);
+                        a = static_cast<double>(ch[0]) / ch[1];
+                    }
+                }
+                for (const auto &ch : channels)
+                    QVERIFY2(std::abs(ch[0] - a * ch[1]) <= 4.0,
+                             qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(c.name())));
+            }
+        }
+        QVERIFY(full > 100);
+        // The tone fills its band; above and below it lies background.
+        QVERIFY(background > W * 20);
+    }
+
+    void colour_texts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("lime") << QStringLiteral("lime") << true << QColor(0, 255, 0);
+        QTest::newRow("black") << QStringLiteral("black") << true << QColor(0, 0, 0);
+        QTest::newRow("picked") << QStringLiteral("#ff8800") << true << QColor(255, 136, 0);
+        QTest::newRow("unknown name") << QStringLiteral("sunsetglow") << false << QColor();
+        QTest::newRow("five digits") << QStringLiteral("#12345") << false << QColor();
+        QTest::newRow("not hex") << QStringLiteral("#gg8800") << false << QColor();
+        QTest::newRow("empty") << QString() << false << QColor();
+    }
+    void colour_texts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(QColor, colour);
+        if (valid) {
+            QCOMPARE(parse_colour_text(text).rgb(), colour.rgb());
+            return;
+        }
+        try {
+            (void)parse_colour_text(text);
+            QFAIL("accepted a text that names no colour");
+        } catch (const WaveformError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("「") + text + QStringLiteral("」")),
+                     qPrintable(e.message()));
+        }
+    }
+
+    void bad_colour_keeps_the_old_picture()
+    {
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+        test::make_tone(wav, 1.0);
+        const QString png = dir.filePath(QStringLiteral("wave.png"));
+        QFile old(png);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous picture");
+        old.close();
+        QVERIFY_THROWS_EXCEPTION(WaveformError,
+                                 render_waveform_background(wav, png, W, H, QStringLiteral("notacolour")));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("previous picture"));
+    }
+};
+
+QTEST_GUILESS_MAIN(WaveformRenderTest)
+#include "tst_waveform_render.moc"
