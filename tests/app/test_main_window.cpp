@@ -7,6 +7,9 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,9 +17,35 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QtTest>
 
 using namespace tavrinel;
+
+namespace {
+
+QSettings store()
+{
+    return QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"));
+}
+
+template<typename W>
+W *child(MainWindow &window, const char *name)
+{
+    W *widget = window.findChild<W *>(QLatin1StringView(name));
+    if (!widget)
+        qFatal("no widget named %s", name);
+    return widget;
+}
+
+void load_lines(MainWindow &window, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    window.import_clipboard();
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -24,14 +53,350 @@ class TestMainWindow : public QObject
 
 private slots:
     void initTestCase() { test::use_private_settings(); }
-    void init() { QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel")).clear(); }
+    void init() { store().clear(); }
 
-    void title_and_initial_texts()
+    void initial_state_and_texts()
     {
         auto [dialogs, window] = test::make_window();
         QCOMPARE(window->windowTitle(), QStringLiteral("Tavrinel(Quenby4417)"));
-        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("time_label"))->text(), QStringLiteral("00:00 / 00:00"));
-        QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("rate_input"))->text(), QStringLiteral("1.0"));
+        QCOMPARE(window->size(), QSize(1200, 760));
+        QCOMPARE(child<QLabel>(*window, "time_label")->text(), QStringLiteral("00:00 / 00:00"));
+        QCOMPARE(child<QLabel>(*window, "time_label")->alignment(), Qt::AlignCenter);
+        QCOMPARE(child<QLineEdit>(*window, "rate_input")->text(), QStringLiteral("1.0"));
+        QCOMPARE(child<QLineEdit>(*window, "rate_input")->width(), 60);
+        QCOMPARE(child<QLabel>(*window, "volume_label")->text(), QStringLiteral("\u3000音量\u3000:"));
+        QCOMPARE(child<QLabel>(*window, "audio_name_label")->text(), QStringLiteral("音声ファイル: (未読み込み)"));
+        QCOMPARE(child<QGroupBox>(*window, "meta_box")->title(), QStringLiteral("メタ情報"));
+        QCOMPARE(child<QSlider>(*window, "slider")->maximum(), 1000);
+        QCOMPARE(child<QSlider>(*window, "slider")->value(), 0);
+        QCOMPARE(child<QSlider>(*window, "volume_slider")->toolTip(), QStringLiteral("音量"));
+        QCOMPARE(child<QListWidget>(*window, "list_widget")->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(child<QPushButton>(*window, "btn_apply")->text(), QStringLiteral("反映"));
+        QCOMPARE(child<QPushButton>(*window, "btn_timestamp")->text(), QStringLiteral("タイムスタンプ (Enter)"));
+        QCOMPARE(child<QPushButton>(*window, "btn_insert")->text(), QStringLiteral("選択行の前に新規行挿入"));
+        QCOMPARE(child<QLabel>(*window, "edit_label")->text(), QStringLiteral("選択行編集"));
+
+        const QStringList meta_captions = {QStringLiteral("タイトル [ti]"), QStringLiteral("アーティスト [ar]"),
+                                           QStringLiteral("アルバム [al]"), QStringLiteral("作成者 [by]"),
+                                           QStringLiteral("オフセット [offset]")};
+        auto *form = qobject_cast<QFormLayout *>(child<QGroupBox>(*window, "meta_box")->layout());
+        QVERIFY(form);
+        QCOMPARE(form->rowCount(), 5);
+        const char *fields[] = {"ti", "ar", "al", "by", "offset"};
+        for (int row = 0; row < 5; ++row) {
+            auto *label = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+            QCOMPARE(label->text(), meta_captions[row]);
+            QCOMPARE(form->itemAt(row, QFormLayout::FieldRole)->widget(), child<QLineEdit>(*window, fields[row]));
+        }
+        QCOMPARE(child<QSplitter>(*window, "hsplitter")->count(), 2);
+    }
+
+    void footer_cells_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        const struct {
+            int row, column;
+            const char *text;
+        } cells[] = {
+            {0, 0, "音楽ファイルを開く"},     {0, 1, "歌詞ファイルを開く"},
+            {0, 2, "クリップボード取込"},     {1, 0, "間奏タイムスタンプ (Shift+Enter)"},
+            {1, 1, "選択行を削除 (BackSpace)"}, {1, 2, "歌詞を全て削除"},
+            {2, 0, "lrcファイルを書き出し"},   {2, 1, "歌詞をクリップボードにコピー"},
+            {3, 0, "その他機能"},             {3, 1, "設定"},
+            {3, 2, "ヘルプ"},
+        };
+        for (const auto &cell : cells)
+            QTest::addRow("%d,%d", cell.row, cell.column) << cell.row << cell.column << QString::fromUtf8(cell.text);
+    }
+
+    void footer_cells()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        auto [dialogs, window] = test::make_window();
+        auto *grid = child<QWidget>(*window, "footer")->findChild<QGridLayout *>();
+        QVERIFY(grid);
+        QCOMPARE(grid->spacing(), 20);
+        auto *button = qobject_cast<QPushButton *>(grid->itemAtPosition(row, column)->widget());
+        QVERIFY(button);
+        QCOMPARE(button->text(), text);
+        QCOMPARE(button->minimumWidth(), 300);
+        QCOMPARE(button->maximumWidth(), 800);
+    }
+
+    void footer_third_row_has_an_empty_third_cell()
+    {
+        auto [dialogs, window] = test::make_window();
+        auto *grid = child<QWidget>(*window, "footer")->findChild<QGridLayout *>();
+        QCOMPARE(grid->itemAtPosition(2, 2), nullptr);
+        QCOMPARE(grid->count(), 11);
+    }
+
+    void footer_buttons_reach_their_commands()
+    {
+        auto [dialogs, window] = test::make_window();
+        auto *grid = child<QWidget>(*window, "footer")->findChild<QGridLayout *>();
+        const auto click = [&](int row, int column) {
+            qobject_cast<QPushButton *>(grid->itemAtPosition(row, column)->widget())->click();
+        };
+        click(0, 0);
+        QCOMPARE(dialogs->asked.last().title, QStringLiteral("音声を選択"));
+        click(0, 1);
+        QCOMPARE(dialogs->asked.last().title, QStringLiteral("歌詞ファイルを選択"));
+        click(2, 0);
+        QCOMPARE(test::status_text(*window), QStringLiteral("先に音声ファイルを開いてください"));
+        click(2, 1);
+        QCOMPARE(test::status_text(*window), QStringLiteral("コピーする歌詞がありません"));
+        click(1, 2);
+        QCOMPARE(test::status_text(*window), QStringLiteral("削除する行がありません"));
+        click(3, 2);
+        QCOMPARE(dialogs->asked.last().kind, QStringLiteral("information"));
+        click(3, 1);
+        QCOMPARE(dialogs->asked.last().title, QStringLiteral("設定"));
+        click(3, 0);
+        QCOMPARE(dialogs->asked.last().title, QStringLiteral("その他機能"));
+        click(1, 0);
+        QCOMPARE(window->lyric_lines(), QStringList{QStringLiteral("[00:00.00]")});
+        click(1, 1);
+        QVERIFY(window->lyric_lines().isEmpty());
+    }
+
+    void empty_store_gives_defaults_and_construction_writes_nothing()
+    {
+        auto [dialogs, window] = test::make_window();
+        QCOMPARE(child<QSlider>(*window, "volume_slider")->value(), 100);
+        QVERIFY(window->follows_lyrics());
+        QCOMPARE(child<QListWidget>(*window, "list_widget")->font().pointSize(), 12);
+        QVERIFY(store().allKeys().isEmpty());
+        QCOMPARE(read_text_setting(store(), settings_keys::wave_color, SettingsDefaults::wave_color()), QStringLiteral("lime"));
+    }
+
+    void stored_values_take_effect_data()
+    {
+        QTest::addColumn<QVariant>("volume");
+        QTest::addColumn<QVariant>("follow");
+        QTest::addColumn<QVariant>("font_size");
+        QTest::addColumn<int>("expected_volume");
+        QTest::addColumn<bool>("expected_follow");
+        QTest::addColumn<int>("expected_font");
+        QTest::newRow("stored values") << QVariant(35) << QVariant(false) << QVariant(20) << 35 << false << 20;
+        QTest::newRow("values as text") << QVariant(QStringLiteral("35")) << QVariant(QStringLiteral("false"))
+                                        << QVariant(QStringLiteral("20")) << 35 << false << 20;
+        QTest::newRow("hand-edited words fall back to defaults")
+            << QVariant(QStringLiteral("loud")) << QVariant(QStringLiteral("maybe")) << QVariant(QStringLiteral("big"))
+            << 100 << true << 12;
+        QTest::newRow("volume beyond the slider's range") << QVariant(250) << QVariant(true) << QVariant(12) << 100
+                                                           << true << 12;
+    }
+
+    void stored_values_take_effect()
+    {
+        QFETCH(QVariant, volume);
+        QFETCH(QVariant, follow);
+        QFETCH(QVariant, font_size);
+        QFETCH(int, expected_volume);
+        QFETCH(bool, expected_follow);
+        QFETCH(int, expected_font);
+        {
+            QSettings s = store();
+            s.setValue(settings_keys::volume, volume);
+            s.setValue(settings_keys::auto_follow_lyrics, follow);
+            s.setValue(settings_keys::lyrics_font_size, font_size);
+        }
+        auto [dialogs, window] = test::make_window();
+        QCOMPARE(child<QSlider>(*window, "volume_slider")->value(), expected_volume);
+        QCOMPARE(window->follows_lyrics(), expected_follow);
+        QCOMPARE(child<QListWidget>(*window, "list_widget")->font().pointSize(), expected_font);
+        QCOMPARE(store().value(settings_keys::volume), volume); // untouched by construction
+    }
+
+    void volume_change_is_stored_at_once()
+    {
+        auto [dialogs, window] = test::make_window();
+        child<QSlider>(*window, "volume_slider")->setValue(42);
+        QCOMPARE(store().value(settings_keys::volume).toInt(), 42);
+    }
+
+    void font_rule()
+    {
+        auto [dialogs, window] = test::make_window();
+        const int default_size = QApplication::font().pointSize();
+        window->apply_font_size(30);
+        const char *resized[] = {"list_widget", "edit_line", "edit_label", "play_pos_label", "time_label",
+                                 "volume_label", "btn_apply", "btn_timestamp", "btn_insert", "meta_box",
+                                 "ti", "ar", "al", "by", "offset", "audio_name_label"};
+        for (const char *name : resized)
+            QVERIFY2(child<QWidget>(*window, name)->font().pointSize() == 30, name);
+        for (QPushButton *button : child<QWidget>(*window, "footer")->findChildren<QPushButton *>())
+            QCOMPARE(button->font().pointSize(), 30);
+        for (QLabel *label : child<QGroupBox>(*window, "meta_box")->findChildren<QLabel *>())
+            QCOMPARE(label->font().pointSize(), 30);
+        const char *kept[] = {"btn_play_pause", "btn_rate_down", "btn_rate_reset", "btn_rate_up", "rate_caption",
+                              "rate_input", "slider", "volume_slider", "status", "follow_status_label"};
+        for (const char *name : kept)
+            QVERIFY2(child<QWidget>(*window, name)->font().pointSize() == default_size, name);
+
+        QFont big = QApplication::font();
+        big.setPointSize(30);
+        QCOMPARE(child<QLabel>(*window, "audio_name_label")->height(), QFontMetrics(big).height() + 10);
+        QCOMPARE(child<QLabel>(*window, "audio_name_label")->minimumHeight(), QFontMetrics(big).height() + 10);
+    }
+
+    void marquee_height_starts_from_the_stored_font()
+    {
+        store().setValue(settings_keys::lyrics_font_size, 12);
+        auto [dialogs, window] = test::make_window();
+        QFont font = QApplication::font();
+        font.setPointSize(12);
+        QCOMPARE(child<QLabel>(*window, "audio_name_label")->maximumHeight(), QFontMetrics(font).height() + 10);
+    }
+
+    void selection_is_mirrored_into_the_edit_field()
+    {
+        auto [dialogs, window] = test::make_window();
+        load_lines(*window, QStringLiteral("first\nsecond\nthird"));
+        auto *list = child<QListWidget>(*window, "list_widget");
+        auto *edit = child<QLineEdit>(*window, "edit_line");
+        QCOMPARE(edit->text(), QStringLiteral("first"));
+        list->setCurrentRow(2);
+        QCOMPARE(edit->text(), QStringLiteral("third"));
+        list->clearSelection();
+        QCOMPARE(edit->text(), QString());
+        list->setCurrentRow(1);
+        list->clear();
+        QCOMPARE(edit->text(), QString());
+    }
+
+    void follow_display_data()
+    {
+        QTest::addColumn<bool>("follow");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("on") << true << QStringLiteral("【自動追従: ON】")
+                            << QStringLiteral("color: lime; font-weight: bold; margin-right: 10px;");
+        QTest::newRow("off") << false << QStringLiteral("【自動追従: OFF】")
+                             << QStringLiteral("color: orange; font-weight: bold; margin-right: 10px;");
+    }
+
+    void follow_display()
+    {
+        QFETCH(bool, follow);
+        QFETCH(QString, text);
+        QFETCH(QString, style);
+        store().setValue(settings_keys::auto_follow_lyrics, follow);
+        auto [dialogs, window] = test::make_window();
+        auto *label = child<QLabel>(*window, "follow_status_label");
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->styleSheet(), style);
+        // A temporary message leaves the permanent label alone.
+        window->statusBar()->showMessage(QStringLiteral("x"), 5000);
+        QCOMPARE(label->text(), text);
+        QVERIFY(window->statusBar()->findChildren<QLabel *>().contains(label));
+    }
+
+    void click_on_the_window_releases_the_text_field()
+    {
+        auto [dialogs, window] = test::make_window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        load_lines(*window, QStringLiteral("one\ntwo"));
+        auto *edit = child<QLineEdit>(*window, "edit_line");
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+
+        // While the field has the focus Backspace edits the field only.
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("on"));
+        QCOMPARE(window->lyric_lines().size(), 2);
+
+        // A press on a plain label reaches the window and clears the focus.
+        QTest::mouseClick(child<QLabel>(*window, "time_label"), Qt::LeftButton);
+        QVERIFY(!edit->hasFocus());
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        QCOMPARE(window->lyric_lines(), QStringList{QStringLiteral("two")});
+    }
+
+    void return_in_the_edit_field_stamps_without_applying_it()
+    {
+        auto [dialogs, window] = test::make_window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        load_lines(*window, QStringLiteral("one\ntwo"));
+        auto *edit = child<QLineEdit>(*window, "edit_line");
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->setText(QStringLiteral("typed"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(window->lyric_lines(), (QStringList{QStringLiteral("[00:00.00]one"), QStringLiteral("two")}));
+    }
+
+    void key_bindings_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QStringList>("lines_after");
+        QTest::addColumn<int>("row_after");
+        const QStringList three = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("Return stamps") << int(Qt::Key_Return) << int(Qt::NoModifier)
+                                       << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00]b"), QStringLiteral("c")} << 2;
+        QTest::newRow("Shift+Return interlude") << int(Qt::Key_Return) << int(Qt::ShiftModifier)
+                                                << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00]"), QStringLiteral("b"), QStringLiteral("c")} << 1;
+        QTest::newRow("Up") << int(Qt::Key_Up) << int(Qt::NoModifier) << three << 0;
+        QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << three << 2;
+        QTest::newRow("Ctrl+I inserts") << int(Qt::Key_I) << int(Qt::ControlModifier)
+                                        << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b"), QStringLiteral("c")} << 1;
+        QTest::newRow("Backspace deletes") << int(Qt::Key_Backspace) << int(Qt::NoModifier)
+                                           << QStringList{QStringLiteral("a"), QStringLiteral("c")} << 1;
+        QTest::newRow("Keypad Enter is not bound") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << three << 1;
+    }
+
+    void key_bindings()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QStringList, lines_after);
+        QFETCH(int, row_after);
+        auto [dialogs, window] = test::make_window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        load_lines(*window, QStringLiteral("a\nb\nc"));
+        auto *list = child<QListWidget>(*window, "list_widget");
+        list->setCurrentRow(1);
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(window->lyric_lines(), lines_after);
+        QCOMPARE(list->currentRow(), row_after);
+    }
+
+    void undo_key_and_follow_action()
+    {
+        auto [dialogs, window] = test::make_window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        load_lines(*window, QStringLiteral("a\nb"));
+        window->delete_line();
+        QTest::keySequence(window.get(), QKeySequence::Undo);
+        QCOMPARE(window->lyric_lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+        const bool before = window->follows_lyrics();
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(window->follows_lyrics(), !before);
+    }
+
+    void temporary_folder_is_private_and_removed()
+    {
+        QString folder;
+        {
+            auto [dialogs, window] = test::make_window();
+            folder = window->temporary_folder();
+            QVERIFY(QFileInfo(folder).isDir());
+            QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+                     QFile::Permissions());
+        }
+        QVERIFY(!QFileInfo::exists(folder));
     }
 };
 
