@@ -1,0 +1,260 @@
+// The engine against real libVLC on short generated tones. libVLC plays in
+// real time here and reports its position in steps of about 250 ms.
+
+#include "playback/audio_player.h"
+#include "tests/support/test_support.h"
+
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <vlc/vlc.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <thread>
+
+using namespace tavrinel;
+
+// libVLC 3.0 accepts every rate it is given, even 0 and negative ones, so a
+// refusal can't be provoked. This stand-in refuses the rates that make no
+// sense and hands every other call to the real libVLC.
+extern "C" int libvlc_media_player_set_rate(libvlc_media_player_t *player, float rate)
+{
+    if (rate <= 0.0f)
+        return -1;
+    using SetRate = int (*)(libvlc_media_player_t *, float);
+    static const auto real = reinterpret_cast<SetRate>(dlsym(RTLD_NEXT, "libvlc_media_player_set_rate"));
+    return real(player, rate);
+}
+
+namespace {
+
+double wall_ms()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// What f writes to file descriptor 1.
+QByteArray standard_output_of(const std::function<void()> &f)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "cannot capture";
+    std::fflush(stdout);
+    const int saved = dup(1);
+    dup2(file.handle(), 1);
+    f();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
+// Clock growth per wall millisecond while libVLC's report stands still,
+// measured over pairs of readings at least 40 ms apart within one report.
+struct Sample
+{
+    qint64 reported;
+    qint64 clock;
+    double wall;
+};
+
+std::optional<double> clock_speed(AudioPlayer &engine, double for_ms)
+{
+    libvlc_media_player_t *vlc = engine.media_player();
+    std::vector<Sample> samples;
+    const double end = wall_ms() + for_ms;
+    while (wall_ms() < end) {
+        const qint64 before = libvlc_media_player_get_time(vlc);
+        const qint64 clock = engine.get_time_ms();
+        const double wall = wall_ms();
+        if (libvlc_media_player_get_time(vlc) == before)
+            samples.push_back({before, clock, wall});
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    double grown = 0, elapsed = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        for (std::size_t j = i + 1; j < samples.size() && samples[j].reported == samples[i].reported; ++j) {
+            if (samples[j].wall - samples[i].wall >= 40) {
+                grown += double(samples[j].clock - samples[i].clock);
+                elapsed += samples[j].wall - samples[i].wall;
+                i = j - 1;
+                break;
+            }
+        }
+    }
+    if (elapsed < 100)
+        return std::nullopt;
+    return grown / elapsed;
+}
+
+} // namespace
+
+class TestAudioPlayer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString tone;  // 4 s
+    QString short_tone; // 1.5 s
+
+    // Loads, starts and waits for libVLC's first report after the start;
+    // the clock reads 0 until then.
+    static void load_and_play(AudioPlayer &engine, const QString &path)
+    {
+        engine.load(path);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.get_duration_ms() > 0, 5000);
+        engine.play_pause();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.is_playing(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.get_time_ms() > 0, 5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        tone = dir.filePath(QStringLiteral("tone.wav"));
+        short_tone = dir.filePath(QStringLiteral("short.wav"));
+        test::make_tone(tone, 4.0);
+        test::make_tone(short_tone, 1.5);
+    }
+
+    void before_any_load()
+    {
+        AudioPlayer engine;
+        QCOMPARE(engine.get_time_ms(), -1);
+        QCOMPARE(engine.get_duration_ms(), -1);
+        QVERIFY(!engine.is_playing());
+        QCOMPARE(engine.get_rate(), 1.0);
+        engine.play_pause();
+        QTest::qWait(100);
+        QVERIFY(!engine.is_playing());
+        QCOMPARE(engine.get_time_ms(), -1);
+    }
+
+    void load_stands_paused_at_the_start()
+    {
+        AudioPlayer engine;
+        engine.load(tone);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.get_duration_ms() > 0, 5000);
+        QVERIFY2(qAbs(engine.get_duration_ms() - 4000) <= 50, QByteArray::number(engine.get_duration_ms()).constData());
+        QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(engine.media_player()), libvlc_Paused, 5000);
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(!engine.is_playing());
+            QCOMPARE(engine.get_time_ms(), 0);
+            QTest::qWait(30);
+        }
+    }
+
+    void clock_follows_the_rate_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::newRow("normal") << 1.0;
+        QTest::newRow("half") << 0.5;
+        QTest::newRow("double") << 2.0;
+    }
+
+    void clock_follows_the_rate()
+    {
+        QFETCH(double, rate);
+        AudioPlayer engine;
+        engine.set_rate(rate);
+        QCOMPARE(engine.get_rate(), rate);
+        load_and_play(engine, tone);
+        if (QTest::currentTestFailed())
+            return;
+
+        const qint64 start_clock = engine.get_time_ms();
+        const double start_wall = wall_ms();
+        const std::optional<double> speed = clock_speed(engine, 700);
+        QVERIFY2(speed, "no two readings within one report");
+        QVERIFY2(qAbs(*speed - rate) <= 0.03 * rate, QByteArray::number(*speed).constData());
+
+        // libVLC itself plays at that rate, so the clock keeps to the song.
+        const double played = double(engine.get_time_ms() - start_clock);
+        const double expected = (wall_ms() - start_wall) * rate;
+        QVERIFY2(qAbs(played - expected) <= 300,
+                 (QByteArray::number(played) + " ms played, " + QByteArray::number(expected) + " expected").constData());
+    }
+
+    void clock_stands_still_while_paused()
+    {
+        AudioPlayer engine;
+        load_and_play(engine, tone);
+        if (QTest::currentTestFailed())
+            return;
+        engine.play_pause();
+        QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(engine.media_player()), libvlc_Paused, 5000);
+        QVERIFY(!engine.is_playing());
+        const qint64 held = engine.get_time_ms();
+        QVERIFY(held > 0);
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(30);
+            QCOMPARE(engine.get_time_ms(), held);
+            QCOMPARE(libvlc_media_player_get_time(engine.media_player()), held);
+        }
+
+        // And it runs again from there.
+        engine.play_pause();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.get_time_ms() > held, 5000);
+    }
+
+    void refused_rate_keeps_the_old_one_data()
+    {
+        QTest::addColumn<double>("accepted");
+        QTest::addColumn<double>("refused");
+        QTest::newRow("zero after 1.5") << 1.5 << 0.0;
+        QTest::newRow("negative after 0.75") << 0.75 << -1.0;
+    }
+
+    void refused_rate_keeps_the_old_one()
+    {
+        QFETCH(double, accepted);
+        QFETCH(double, refused);
+        AudioPlayer engine;
+        load_and_play(engine, tone);
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(standard_output_of([&] { engine.set_rate(accepted); }), QByteArray());
+        QCOMPARE(engine.get_rate(), accepted);
+        QCOMPARE(standard_output_of([&] { engine.set_rate(refused); }),
+                 QStringLiteral("再生速度の変更に失敗しました\n").toUtf8());
+        QCOMPARE(engine.get_rate(), accepted);
+
+        const std::optional<double> speed = clock_speed(engine, 500);
+        QVERIFY2(speed, "no two readings within one report");
+        QVERIFY2(qAbs(*speed - accepted) <= 0.03 * accepted, QByteArray::number(*speed).constData());
+    }
+
+    void play_pause_after_the_end_restarts()
+    {
+        AudioPlayer engine;
+        libvlc_media_player_t *vlc = engine.media_player();
+        engine.load(short_tone);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.get_duration_ms() > 0, 5000);
+        engine.play_pause();
+        QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(vlc), libvlc_Ended, 5000);
+        QVERIFY(!engine.is_playing());
+
+        // A plain play of an ended player would leave it ended here.
+        engine.play_pause();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.is_playing(), 5000);
+        QVERIFY(engine.get_duration_ms() > 0);
+        // It plays to the end once more, and can be restarted again.
+        QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(vlc), libvlc_Ended, 5000);
+        engine.play_pause();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.is_playing(), 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioPlayer)
+#include "test_audio_player.moc"
