@@ -384,7 +384,7 @@ private slots:
         QTemporaryDir dir;
         const QString pid_file = dir.filePath(QStringLiteral("pid"));
         const QString exe = write_script(dir.filePath(QStringLiteral("bin")),
-                                         QStringLiteral("echo $$ > '%1'\nexec sleep 120").arg(pid_file));
+                                         QStringLiteral("echo $$ > '%1'\nexec /bin/sleep 120").arg(pid_file));
         std::stop_source stop;
         std::jthread stopper([&] {
             while (!QFileInfo(pid_file).size())
