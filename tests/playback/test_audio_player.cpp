@@ -73,10 +73,12 @@ std::optional<double> clock_speed(AudioPlayer &engine, double for_ms)
     const double end = wall_ms() + for_ms;
     while (wall_ms() < end) {
         const qint64 before = libvlc_media_player_get_time(vlc);
+        const double wall_before = wall_ms();
         const qint64 clock = engine.get_time_ms();
-        const double wall = wall_ms();
-        if (libvlc_media_player_get_time(vlc) == before)
-            samples.push_back({before, clock, wall});
+        const double wall_after = wall_ms();
+        // Keep readings that were not interrupted and saw one report.
+        if (libvlc_media_player_get_time(vlc) == before && wall_after - wall_before < 0.5)
+            samples.push_back({before, clock, (wall_before + wall_after) / 2});
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     double grown = 0, elapsed = 0;
