@@ -1,0 +1,340 @@
+// Opening audio and the transport controls against real libVLC and real
+// waveform renders of generated files.
+
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+#include "waveform/marquee_label.h"
+#include "waveform/waveform_widget.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavrinel;
+
+namespace {
+
+QSettings store()
+{
+    return QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"));
+}
+
+template<typename W>
+W *child(MainWindow &window, const char *name)
+{
+    W *widget = window.findChild<W *>(QLatin1StringView(name));
+    if (!widget)
+        qFatal("no widget named %s", name);
+    return widget;
+}
+
+// Rows of the picture that hold line pixels in the middle column band.
+int lit_rows(const QImage &image)
+{
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 400; x < 600; ++x) {
+            if (qGreen(image.pixel(x, y)) > 100) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestTransport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QString tone_20s;
+    QString silence_3s;
+    QString tone_3s;
+
+    QString file(const QString &name) const { return QDir(folder.path()).filePath(name); }
+
+    bool open(test::WindowUnderTest &w, const QString &path)
+    {
+        w.dialogs->file_answers.enqueue(path);
+        w.window->open_audio();
+        return QTest::qWaitFor([&] { return w.window->has_wave_picture(); }, 20000)
+            && QTest::qWaitFor([&] { return w.window->audio_player().get_duration_ms() > 0; }, 10000);
+    }
+
+    // The paused engine reports a seek a moment after it was asked for.
+    static bool position_near(MainWindow &window, qint64 target, qint64 tolerance)
+    {
+        return QTest::qWaitFor(
+            [&] { return std::abs(window.audio_player().get_time_ms() - target) <= tolerance; }, 5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QVERIFY(folder.isValid());
+        tone_20s = file(QStringLiteral("tone 20s.wav"));
+        test::make_tone(tone_20s, 20.0);
+        tone_3s = file(QStringLiteral("tone.wav"));
+        test::make_tone(tone_3s, 3.0);
+        silence_3s = file(QStringLiteral("silence.wav"));
+        test::run_ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("anullsrc=r=44100:cl=mono"), QStringLiteral("-t"), QStringLiteral("3"),
+                          silence_3s});
+    }
+    void init() { store().clear(); }
+
+    void open_shows_picture_name_and_messages()
+    {
+        auto w = test::make_window();
+        w.dialogs->file_answers.enqueue(tone_20s);
+        w.window->open_audio();
+        QCOMPARE(test::status_text(*w.window), QStringLiteral("波形を描画中..."));
+        const test::AskedDialog asked = w.dialogs->asked.first();
+        QCOMPARE(asked.title, QStringLiteral("音声を選択"));
+        QCOMPARE(asked.text, QDir::homePath());
+        QCOMPARE(asked.filter, QStringLiteral("Audio (*.mp3 *.wav *.ogg *.flac *.m4a);;All files (*.*)"));
+        QCOMPARE(child<MarqueeLabel>(*w.window, "audio_name_label")->text(), QStringLiteral("tone 20s.wav"));
+        QCOMPARE(store().value(settings_keys::last_audio_dir).toString(), folder.path());
+        QCOMPARE(w.window->loaded_audio_path().value(), tone_20s);
+
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->has_wave_picture(), 20000);
+        QCOMPARE(test::status_text(*w.window), QStringLiteral("波形の読み込みが完了しました"));
+        const QImage picture(QDir(w.window->temporary_folder()).filePath(QStringLiteral("wave.png")));
+        QCOMPARE(picture.size(), QSize(1000, 220));
+        QVERIFY(child<WaveformWidget>(*w.window, "wave_label")->has_background());
+
+        // The next open starts at the remembered folder.
+        w.window->open_audio();
+        QCOMPARE(w.dialogs->asked.last().text, folder.path());
+    }
+
+    void cancelled_open_changes_nothing()
+    {
+        auto w = test::make_window();
+        w.window->open_audio();
+        QVERIFY(!w.window->loaded_audio_path());
+        QVERIFY(test::status_text(*w.window).isEmpty());
+        QVERIFY(!store().contains(settings_keys::last_audio_dir));
+        QCOMPARE(child<MarqueeLabel>(*w.window, "audio_name_label")->text(), QStringLiteral("音声ファイル: (未読み込み)"));
+    }
+
+    void undecodable_file_reports_a_drawing_error()
+    {
+        const QString broken = file(QStringLiteral("noise.mp3"));
+        {
+            QFile out(broken);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QByteArray bytes(4096, '\0');
+            for (int i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+            out.write(bytes);
+        }
+        auto w = test::make_window();
+        w.dialogs->file_answers.enqueue(broken);
+        w.window->open_audio();
+        QTRY_VERIFY_WITH_TIMEOUT(test::status_text(*w.window).startsWith(QStringLiteral("描画エラー: ")), 20000);
+        QVERIFY(test::status_text(*w.window).size() > QStringLiteral("描画エラー: ").size());
+        QVERIFY(!w.window->has_wave_picture());
+        // The window goes on: the next file opens normally.
+        QVERIFY(open(w, tone_3s));
+    }
+
+    void second_quick_open_wins()
+    {
+        auto w = test::make_window();
+        w.dialogs->file_answers.enqueue(tone_3s);
+        w.window->open_audio();
+        w.dialogs->file_answers.enqueue(silence_3s);
+        w.window->open_audio();
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->has_wave_picture(), 20000);
+        QTest::qWait(1000); // room for a superseded render to misbehave
+        const QString png = QDir(w.window->temporary_folder()).filePath(QStringLiteral("wave.png"));
+        QVERIFY(lit_rows(QImage(png)) <= 3); // silence: one flat line
+        QCOMPARE(child<MarqueeLabel>(*w.window, "audio_name_label")->text(), QStringLiteral("silence.wav"));
+
+        // And the other way round: the tone's full band is shown.
+        w.dialogs->file_answers.enqueue(silence_3s);
+        w.window->open_audio();
+        w.dialogs->file_answers.enqueue(tone_3s);
+        w.window->open_audio();
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->has_wave_picture(), 20000);
+        QTest::qWait(1000);
+        QVERIFY(lit_rows(QImage(png)) > 100);
+    }
+
+    void slider_seeks_to_its_fraction_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("start") << 0 << 0.0;
+        QTest::newRow("half") << 500 << 0.5;
+        QTest::newRow("a quarter") << 250 << 0.25;
+    }
+
+    void slider_seeks_to_its_fraction()
+    {
+        QFETCH(int, value);
+        QFETCH(double, fraction);
+        auto w = test::make_window();
+        QVERIFY(open(w, tone_20s));
+        const qint64 length = w.window->audio_player().get_duration_ms();
+        auto *slider = child<QSlider>(*w.window, "slider");
+        slider->setValue(value == 0 ? 10 : 0); // a change, so that the value below is one too
+        slider->setValue(value);
+        QVERIFY(position_near(*w.window, static_cast<qint64>(length * fraction), 60));
+    }
+
+    void slider_before_any_file_does_nothing()
+    {
+        auto w = test::make_window();
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\nb"));
+        w.window->import_clipboard();
+        w.window->move_line(1);
+        QVERIFY(w.window->in_manual_mode());
+        child<QSlider>(*w.window, "slider")->setValue(500);
+        QVERIFY(w.window->in_manual_mode());
+        QCOMPARE(w.window->audio_player().get_time_ms(), -1);
+    }
+
+    void slider_move_ends_manual_mode()
+    {
+        auto w = test::make_window();
+        QVERIFY(open(w, tone_20s));
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\nb"));
+        w.window->import_clipboard();
+        w.window->move_line(1);
+        QVERIFY(w.window->in_manual_mode());
+        child<QSlider>(*w.window, "slider")->setValue(300);
+        QVERIFY(!w.window->in_manual_mode());
+        QVERIFY(!w.window->held_row());
+    }
+
+    void skips_are_clamped_data()
+    {
+        QTest::addColumn<qint64>("start_ms");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<qint64>("expected_from_end"); // -1: measured from the start instead
+        QTest::addColumn<qint64>("expected_ms");
+        QTest::newRow("forward") << qint64(4000) << 5 << qint64(-1) << qint64(9000);
+        QTest::newRow("back") << qint64(9000) << -5 << qint64(-1) << qint64(4000);
+        QTest::newRow("back past the start") << qint64(3000) << -5 << qint64(-1) << qint64(0);
+        QTest::newRow("forward past the end") << qint64(18000) << 5 << qint64(1) << qint64(0);
+    }
+
+    void skips_are_clamped()
+    {
+        QFETCH(qint64, start_ms);
+        QFETCH(int, seconds);
+        QFETCH(qint64, expected_from_end);
+        QFETCH(qint64, expected_ms);
+        auto w = test::make_window();
+        QVERIFY(open(w, tone_20s));
+        AudioPlayer &player = w.window->audio_player();
+        player.set_time_ms(start_ms);
+        QVERIFY(position_near(*w.window, start_ms, 30));
+        w.window->skip_seconds(seconds);
+        const qint64 target = expected_from_end >= 0 ? player.get_duration_ms() - expected_from_end : expected_ms;
+        QVERIFY2(position_near(*w.window, target, 60), qPrintable(QString::number(player.get_time_ms())));
+    }
+
+    void rate_steps_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("delta");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("up") << 1.0 << 0.25 << QStringLiteral("1.25");
+        QTest::newRow("down") << 1.0 << -0.25 << QStringLiteral("0.75");
+        QTest::newRow("clamped at 5.0") << 5.0 << 0.25 << QStringLiteral("5.00");
+        QTest::newRow("clamped at 0.5") << 0.5 << -0.25 << QStringLiteral("0.50");
+        QTest::newRow("clamped from 4.9") << 4.9 << 0.25 << QStringLiteral("5.00");
+    }
+
+    void rate_steps()
+    {
+        QFETCH(double, start);
+        QFETCH(double, delta);
+        QFETCH(QString, shown);
+        auto w = test::make_window();
+        w.window->change_rate(start);
+        w.window->adjust_rate(delta);
+        QCOMPARE(child<QLineEdit>(*w.window, "rate_input")->text(), shown);
+        QCOMPARE(test::status_text(*w.window), QStringLiteral("再生速度を %1x に変更しました").arg(shown));
+        QCOMPARE(w.window->audio_player().get_rate(), shown.toDouble());
+    }
+
+    void rate_reset_button()
+    {
+        auto w = test::make_window();
+        w.window->change_rate(2.5);
+        child<QPushButton>(*w.window, "btn_rate_reset")->click();
+        QCOMPARE(child<QLineEdit>(*w.window, "rate_input")->text(), QStringLiteral("1.00"));
+        QCOMPARE(w.window->audio_player().get_rate(), 1.0);
+    }
+
+    void typed_rate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field_after");
+        QTest::addColumn<QString>("kind"); // "applied", "warning" or "status"
+        QTest::newRow("5 accepted") << QStringLiteral("5") << QStringLiteral("5.00") << QStringLiteral("applied");
+        QTest::newRow("0.5 accepted") << QStringLiteral("0.5") << QStringLiteral("0.50") << QStringLiteral("applied");
+        QTest::newRow("spaces around") << QStringLiteral(" 1.5 ") << QStringLiteral("1.50") << QStringLiteral("applied");
+        QTest::newRow("exponent") << QStringLiteral("2e0") << QStringLiteral("2.00") << QStringLiteral("applied");
+        QTest::newRow("0.49 out of range") << QStringLiteral("0.49") << QStringLiteral("1.25") << QStringLiteral("warning");
+        QTest::newRow("5.01 out of range") << QStringLiteral("5.01") << QStringLiteral("1.25") << QStringLiteral("warning");
+        QTest::newRow("not a number") << QStringLiteral("nan") << QStringLiteral("1.25") << QStringLiteral("warning");
+        QTest::newRow("comma") << QStringLiteral("1,5") << QStringLiteral("1,5") << QStringLiteral("status");
+        QTest::newRow("text") << QStringLiteral("fast") << QStringLiteral("fast") << QStringLiteral("status");
+    }
+
+    void typed_rate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, field_after);
+        QFETCH(QString, kind);
+        auto w = test::make_window();
+        w.window->change_rate(1.25);
+        auto *field = child<QLineEdit>(*w.window, "rate_input");
+        field->setText(typed);
+        w.window->apply_rate_input();
+        QCOMPARE(field->text(), field_after);
+        if (kind == u"warning") {
+            QCOMPARE(w.dialogs->asked.last().kind, QStringLiteral("warning"));
+            QCOMPARE(w.dialogs->asked.last().title, QStringLiteral("範囲外"));
+            QCOMPARE(w.dialogs->asked.last().text, QStringLiteral("再生速度は 0.5x ～ 5.0x の範囲で指定してください。"));
+            QCOMPARE(w.window->audio_player().get_rate(), 1.25);
+        } else if (kind == u"status") {
+            QCOMPARE(test::status_text(*w.window),
+                     QStringLiteral("無効な値です。0.5〜5.0の範囲の数値で指定してください。"));
+            QCOMPARE(w.window->audio_player().get_rate(), 1.25);
+        } else {
+            QCOMPARE(w.window->audio_player().get_rate(), field_after.toDouble());
+            QCOMPARE(w.dialogs->count(QStringLiteral("warning")), 0);
+        }
+    }
+
+    void play_pause_button_and_space_toggle()
+    {
+        auto w = test::make_window();
+        QVERIFY(open(w, tone_20s));
+        child<QPushButton>(*w.window, "btn_play_pause")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->audio_player().is_playing(), 5000);
+        child<QPushButton>(*w.window, "btn_play_pause")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.window->audio_player().is_playing(), 5000);
+    }
+};
+
+QTEST_MAIN(TestTransport)
+#include "test_transport.moc"
