@@ -2,10 +2,19 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <exception>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    tavrinel::MainWindow window;
-    window.show();
-    return app.exec();
+    try {
+        tavrinel::MainWindow window;
+        window.show();
+        return app.exec();
+    } catch (const std::exception &e) {
+        // Without a playback engine there is no window to show.
+        std::fprintf(stderr, "Tavrinel could not start: %s\n", e.what());
+        return 1;
+    }
 }
