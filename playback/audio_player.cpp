@@ -42,7 +42,8 @@ AudioPlayer::~AudioPlayer()
 
 void AudioPlayer::set_media_from_path(const QString &path)
 {
-    libvlc_media_t *media = libvlc_media_new_path(instance, path.toLocal8Bit().constData());
+    // libVLC takes UTF-8 paths on every platform.
+    libvlc_media_t *media = libvlc_media_new_path(instance, path.toUtf8().constData());
     if (media)
         libvlc_media_add_option(media, MEDIA_DEMUX_OPTION);
     // A null media detaches the old one; the player keeps its own reference.
