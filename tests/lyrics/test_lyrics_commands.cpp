@@ -1,0 +1,645 @@
+// The lyrics file commands of the main window (Part 2.2): open_lyrics,
+// save_lrc, save_txt and copy_to_clipboard, driven through scripted dialogs.
+// The reader and the byte builders themselves are tested in
+// test_lyrics_file.cpp; here the commands' start folders, targets, questions,
+// messages, settings and the state of the window around them.
+
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+
+namespace {
+
+QSettings store()
+{
+    return QSettings(u"Quenby4417"_s, u"Tavrinel"_s);
+}
+
+QByteArray read_all(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+bool write_bytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QListWidget *list_of(MainWindow &w)
+{
+    return w.findChild<QListWidget *>(u"list_widget"_s);
+}
+
+QLineEdit *field(MainWindow &w, const char *name)
+{
+    return w.findChild<QLineEdit *>(QString::fromLatin1(name));
+}
+
+QStringList list_rows(MainWindow &w)
+{
+    QStringList rows;
+    QListWidget *list = list_of(w);
+    for (int i = 0; i < list->count(); ++i)
+        rows.append(list->item(i)->text());
+    return rows;
+}
+
+QStringList fields(MainWindow &w)
+{
+    return {field(w, "ti")->text(), field(w, "ar")->text(), field(w, "al")->text(), field(w, "by")->text(),
+            field(w, "offset")->text()};
+}
+
+void set_fields(MainWindow &w, const QStringList &values)
+{
+    const char *names[] = {"ti", "ar", "al", "by", "offset"};
+    for (int i = 0; i < 5; ++i)
+        field(w, names[i])->setText(values.value(i));
+}
+
+int selected_row(MainWindow &w)
+{
+    const QList<QListWidgetItem *> selected = list_of(w)->selectedItems();
+    return selected.isEmpty() ? -1 : list_of(w)->row(selected.first());
+}
+
+} // namespace
+
+// lines and the list view in step, and equal to the expected list.
+#define CHECK_LINES(w, expected)                                                                                      \
+    do {                                                                                                               \
+        QCOMPARE((w).lyric_lines(), QStringList(expected));                                                            \
+        QCOMPARE(list_rows(w), QStringList(expected));                                                                 \
+    } while (false)
+
+class TestLyricsCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tones;
+    QString m_tone; // a short wav, copied under the names a test needs
+
+    // Opens a copy of the tone named `name` in `folder` as the window's audio file.
+    static QString open_audio_as(test::WindowUnderTest &t, const QString &tone, const QString &folder,
+                                 const QString &name)
+    {
+        const QString path = QDir(folder).filePath(name);
+        QFile::remove(path);
+        if (!QFile::copy(tone, path))
+            return {};
+        t.dialogs->file_answers.enqueue(path);
+        t.window->open_audio();
+        return path;
+    }
+
+    // Opens a lyrics file holding `bytes` through open_lyrics.
+    static void open_lyrics_bytes(test::WindowUnderTest &t, const QString &path, const QByteArray &bytes)
+    {
+        QVERIFY(write_bytes(path, bytes));
+        t.dialogs->file_answers.enqueue(path);
+        t.window->open_lyrics();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QVERIFY(m_tones.isValid());
+        m_tone = m_tones.filePath(u"tone.wav"_s);
+        test::make_tone(m_tone, 0.5);
+        QVERIFY(QFileInfo::exists(m_tone));
+    }
+
+    void init() { store().clear(); }
+
+    // ---- open_lyrics ---------------------------------------------------
+
+    void open_start_folder_is_last_lyrics_dir_without_audio()
+    {
+        auto t = test::make_window();
+        t.window->open_lyrics(); // nothing stored: the home folder
+        store().setValue(u"last_lyrics_dir"_s, u"/no/such/folder/any/more"_s);
+        t.window->open_lyrics(); // used as stored, without a check
+        QCOMPARE(t.dialogs->asked.size(), 2);
+        const test::AskedDialog &first = t.dialogs->asked.at(0);
+        QCOMPARE(first.kind, u"open"_s);
+        QCOMPARE(first.title, u"歌詞ファイルを選択"_s);
+        QCOMPARE(first.text, QDir::homePath());
+        QCOMPARE(first.filter, u"Lyrics (*.lrc *.txt);;All files (*.*)"_s);
+        QCOMPARE(t.dialogs->asked.at(1).text, u"/no/such/folder/any/more"_s);
+        // Cancelling ends silently.
+        QCOMPARE(test::status_text(*t.window), QString());
+        QVERIFY(t.window->lyric_lines().isEmpty());
+    }
+
+    void open_start_folder_is_audio_folder()
+    {
+        QTemporaryDir audio_dir;
+        QTemporaryDir other;
+        auto t = test::make_window();
+        const QString audio = open_audio_as(t, m_tone, audio_dir.path(), u"song.wav"_s);
+        QVERIFY(!audio.isEmpty());
+        store().setValue(u"last_lyrics_dir"_s, other.path());
+        t.window->open_lyrics();
+        QCOMPARE(t.dialogs->asked.last().kind, u"open"_s);
+        QCOMPARE(t.dialogs->asked.last().text, QFileInfo(*t.window->loaded_audio_path()).absolutePath());
+        QCOMPARE(QFileInfo(t.dialogs->asked.last().text).canonicalFilePath(),
+                 QFileInfo(audio_dir.path()).canonicalFilePath());
+    }
+
+    void open_writes_last_lyrics_dir_before_reading()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        // The file does not exist: the read fails, the folder is stored all the same.
+        t.dialogs->file_answers.enqueue(dir.filePath(u"missing.lrc"_s));
+        t.window->open_lyrics();
+        QCOMPARE(QFileInfo(store().value(u"last_lyrics_dir"_s).toString()).canonicalFilePath(),
+                 QFileInfo(dir.path()).canonicalFilePath());
+
+        QTemporaryDir second;
+        open_lyrics_bytes(t, second.filePath(u"ok.lrc"_s), "x\n");
+        QCOMPARE(QFileInfo(store().value(u"last_lyrics_dir"_s).toString()).canonicalFilePath(),
+                 QFileInfo(second.path()).canonicalFilePath());
+    }
+
+    void open_fills_fields_lines_and_selection()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(t.window->follows_lyrics()); // the default
+        set_fields(*t.window, {u"old ti"_s, u"old ar"_s, u"old al"_s, u"old by"_s, u"old offset"_s});
+
+        const QByteArray bytes = "[ti:Title]\n"
+                                 "\xE3\x80\x80\xE3\x80\x80" "first line  \n"  // two U+3000, two trailing spaces
+                                 "\xC2\xA0 \tsecond\xE3\x80\x80\n"         // U+00A0, space, tab; trailing U+3000
+                                 "[ar:Artist]\n"
+                                 "\n"
+                                 "[offset:+100]\n"
+                                 "[00:01.00]third\n";
+        open_lyrics_bytes(t, dir.filePath(u"a.lrc"_s), bytes);
+
+        CHECK_LINES(*t.window, (QStringList{u"first line  "_s, u"second\u3000"_s, QString(), u"[00:01.00]third"_s}));
+        // Every field overwritten; the missing tags empty theirs; no trimming of values.
+        QCOMPARE(fields(*t.window), (QStringList{u"Title"_s, u"Artist"_s, QString(), QString(), u"+100"_s}));
+        // Row 0 current, selected and mirrored in the edit field.
+        QCOMPARE(list_of(*t.window)->currentRow(), 0);
+        QCOMPARE(selected_row(*t.window), 0);
+        QCOMPARE(field(*t.window, "edit_line")->text(), u"first line  "_s);
+        // The load changed the selection: the follow is switched off with its message.
+        QVERIFY(!t.window->follows_lyrics());
+        QCOMPARE(store().value(u"auto_follow_lyrics"_s).toString(), u"false"_s);
+        QCOMPARE(t.window->findChild<QLabel *>(u"follow_status_label"_s)->text(), u"【自動追従: OFF】"_s);
+        QCOMPARE(test::status_text(*t.window), u"手動選択を検知したため自動追従を OFF にしました"_s);
+        QCOMPARE(t.dialogs->count(u"question"_s), 0); // replaces without asking
+    }
+
+    void open_leaves_undo_history_untouched()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        open_lyrics_bytes(t, dir.filePath(u"a.lrc"_s), "a\nb\nc\n");
+        list_of(*t.window)->setCurrentRow(1);
+        t.window->delete_line();
+        QCOMPARE(t.window->undo_history().size(), size_t(1));
+        open_lyrics_bytes(t, dir.filePath(u"b.lrc"_s), "x\ny\nz\n");
+        CHECK_LINES(*t.window, (QStringList{u"x"_s, u"y"_s, u"z"_s}));
+        QCOMPARE(t.window->undo_history().size(), size_t(1));
+        QCOMPARE(t.window->undo_history().back(), std::make_pair(1, u"b"_s));
+    }
+
+    void open_empty_file_gives_no_lines_and_empty_fields()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        open_lyrics_bytes(t, dir.filePath(u"full.lrc"_s), "[ti:T]\n[by:B]\none\ntwo\n");
+        QCOMPARE(field(*t.window, "edit_line")->text(), u"one"_s);
+        open_lyrics_bytes(t, dir.filePath(u"empty.lrc"_s), QByteArray());
+        CHECK_LINES(*t.window, QStringList());
+        QCOMPARE(fields(*t.window), QStringList(5, QString()));
+        QCOMPARE(list_of(*t.window)->currentRow(), -1);
+        QCOMPARE(field(*t.window, "edit_line")->text(), QString()); // the selection was taken away
+    }
+
+    void open_failure_keeps_document_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing file") << u"missing"_s;
+        QTest::newRow("folder") << u"folder"_s;
+    }
+    void open_failure_keeps_document()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        open_lyrics_bytes(t, dir.filePath(u"a.lrc"_s), "[ti:T]\n[ar:A]\none\ntwo\nthree\n");
+        list_of(*t.window)->setCurrentRow(2);
+        field(*t.window, "edit_line")->setText(u"typed, not applied"_s);
+        field(*t.window, "al")->setText(u"typed album"_s);
+
+        QString bad = dir.filePath(u"bad.lrc"_s);
+        if (kind == u"folder"_s)
+            QVERIFY(QDir(dir.path()).mkdir(u"bad.lrc"_s));
+        t.dialogs->file_answers.enqueue(bad);
+        t.window->open_lyrics();
+
+        CHECK_LINES(*t.window, (QStringList{u"one"_s, u"two"_s, u"three"_s}));
+        QCOMPARE(fields(*t.window), (QStringList{u"T"_s, u"A"_s, u"typed album"_s, QString(), QString()}));
+        QCOMPARE(list_of(*t.window)->currentRow(), 2);
+        QCOMPARE(selected_row(*t.window), 2);
+        QCOMPARE(field(*t.window, "edit_line")->text(), u"typed, not applied"_s);
+        // The failure is reported in the status bar, naming the file.
+        const QString message = test::status_text(*t.window);
+        QVERIFY2(message.contains(QDir::toNativeSeparators(bad)), qPrintable(message));
+        QVERIFY2(message.startsWith(u"歌詞ファイルを読み込めませんでした"_s), qPrintable(message));
+        QCOMPARE(t.dialogs->asked.size(), 2); // the two open dialogs, nothing else
+    }
+
+    void open_binary_and_nul_files_keep_list_in_step()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QByteArray binary;
+        for (int i = 0; i < 4096; ++i)
+            binary.append(char((i * 7919 + 13) & 0xFF));
+        open_lyrics_bytes(t, dir.filePath(u"binary.lrc"_s), binary);
+        QCOMPARE(list_rows(*t.window), t.window->lyric_lines());
+        QVERIFY(!t.window->lyric_lines().isEmpty());
+
+        open_lyrics_bytes(t, dir.filePath(u"nul.lrc"_s), QByteArray("a\0b\n\0\nc", 7));
+        CHECK_LINES(*t.window, (QStringList{QString::fromUtf8("a\0b", 3), QString(QChar(0)), u"c"_s}));
+        QCOMPARE(field(*t.window, "edit_line")->text(), QString::fromUtf8("a\0b", 3));
+    }
+
+    // ---- save_lrc / save_txt: refusals ---------------------------------
+
+    void save_refuses_without_audio()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        open_lyrics_bytes(t, dir.filePath(u"a.lrc"_s), "x\n");
+        store().setValue(u"ask_save_path"_s, true);
+        const int asked = t.dialogs->asked.size();
+        t.window->save_lrc();
+        QCOMPARE(test::status_text(*t.window), u"先に音声ファイルを開いてください"_s);
+        t.window->statusBar()->clearMessage();
+        t.window->save_txt();
+        QCOMPARE(test::status_text(*t.window), u"先に音声ファイルを開いてください"_s);
+        QCOMPARE(t.dialogs->asked.size(), asked);
+        CHECK_LINES(*t.window, QStringList{u"x"_s});
+    }
+
+    void save_txt_refuses_empty_lines()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        field(*t.window, "ti")->setText(u"T"_s);
+        t.window->save_txt();
+        QCOMPARE(test::status_text(*t.window), u"書き出す歌詞がありません"_s);
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"song.txt"_s)));
+        QCOMPARE(t.dialogs->count(u"question"_s) + t.dialogs->count(u"save"_s), 0);
+    }
+
+    // ---- save_lrc / save_txt: the default flow -------------------------
+
+    void default_target_suffix_rule_data()
+    {
+        QTest::addColumn<QString>("audio_name");
+        QTest::addColumn<QString>("lrc_name");
+        QTest::addColumn<QString>("txt_name");
+        QTest::newRow("a.b.wav") << u"a.b.wav"_s << u"a.b.lrc"_s << u"a.b.txt"_s;
+        QTest::newRow("no suffix") << u"song"_s << u"song.lrc"_s << u"song.txt"_s;
+        QTest::newRow("ends in a dot") << u"song."_s << u"song..lrc"_s << u"song..txt"_s;
+        QTest::newRow("only dot first") << u".wav"_s << u".wav.lrc"_s << u".wav.txt"_s;
+    }
+    void default_target_suffix_rule()
+    {
+        QFETCH(QString, audio_name);
+        QFETCH(QString, lrc_name);
+        QFETCH(QString, txt_name);
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), audio_name).isEmpty());
+        open_lyrics_bytes(t, QDir(m_tones.path()).filePath(u"l.lrc"_s), "[00:01.00] x\n");
+
+        t.window->save_lrc();
+        const QString lrc = QDir(QFileInfo(*t.window->loaded_audio_path()).absolutePath()).filePath(lrc_name);
+        QCOMPARE(test::status_text(*t.window),
+                 u"保存しました: "_s + QDir::toNativeSeparators(QFileInfo(lrc).absoluteFilePath()));
+        QCOMPARE(read_all(dir.filePath(lrc_name)), QByteArray("[00:01.00] x\n"));
+
+        t.window->save_txt();
+        const QString txt = QDir(QFileInfo(*t.window->loaded_audio_path()).absolutePath()).filePath(txt_name);
+        QCOMPARE(test::status_text(*t.window),
+                 u"保存しました: "_s + QDir::toNativeSeparators(QFileInfo(txt).absoluteFilePath()));
+        QCOMPARE(read_all(dir.filePath(txt_name)), QByteArray("x\n"));
+        // The default flow neither asks for a path nor remembers a folder.
+        QCOMPARE(t.dialogs->count(u"save"_s), 0);
+        QCOMPARE(t.dialogs->count(u"question"_s), 0);
+        QVERIFY(!store().contains(u"last_save_lrc_dir"_s));
+        QVERIFY(!store().contains(u"last_save_txt_dir"_s));
+    }
+
+    void lrc_and_txt_bytes_by_newline_data()
+    {
+        QTest::addColumn<QString>("newline");
+        QTest::addColumn<QByteArray>("t");
+        QTest::newRow("lf") << u"lf"_s << QByteArray("\n");
+        QTest::newRow("crlf") << u"crlf"_s << QByteArray("\r\n");
+        QTest::newRow("other value") << u"LF"_s << QByteArray("\r\n");
+    }
+    void lrc_and_txt_bytes_by_newline()
+    {
+        QFETCH(QString, newline);
+        QFETCH(QByteArray, t);
+        QTemporaryDir dir;
+        auto w = test::make_window();
+        QVERIFY(!open_audio_as(w, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        open_lyrics_bytes(w, dir.filePath(u"in.lrc"_s), "[00:01.00][00:02.00]  x\xE3\x80\x80 \n\n[00:03.00]\n");
+        set_fields(*w.window, {u"A"_s, QString(), u"B"_s, u"  "_s, QString()});
+        store().setValue(u"newline"_s, newline);
+
+        w.window->save_lrc();
+        QByteArray lrc = "[ti:A]" + t + "[al:B]" + t + "[by:  ]" + t + "[00:01.00][00:02.00]  x\xE3\x80\x80 " + t + t
+            + "[00:03.00]" + t;
+        QCOMPARE(read_all(dir.filePath(u"song.lrc"_s)), lrc);
+
+        w.window->save_txt(); // both trims on (the defaults)
+        QCOMPARE(read_all(dir.filePath(u"song.txt"_s)), QByteArray("x" + t + t + t));
+
+        store().setValue(u"trim_whitespace"_s, false);
+        store().setValue(u"trim_trailing_whitespace"_s, false);
+        w.dialogs->yes_no_answers.enqueue(true);
+        w.window->save_txt();
+        QCOMPARE(read_all(dir.filePath(u"song.txt"_s)), QByteArray("  x\xE3\x80\x80 " + t + t + t));
+        // Writing leaves the document as it was.
+        CHECK_LINES(*w.window, (QStringList{u"[00:01.00][00:02.00]  x\u3000 "_s, QString(), u"[00:03.00]"_s}));
+    }
+
+    void save_lrc_empty_document_writes_empty_file()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        t.window->save_lrc();
+        QVERIFY(QFileInfo(dir.filePath(u"song.lrc"_s)).isFile());
+        QCOMPARE(read_all(dir.filePath(u"song.lrc"_s)), QByteArray());
+        QVERIFY(test::status_text(*t.window).startsWith(u"保存しました: "_s));
+
+        // Metadata alone: the metadata lines only.
+        field(*t.window, "offset")->setText(u"-5"_s);
+        t.dialogs->yes_no_answers.enqueue(true);
+        t.window->save_lrc();
+        QCOMPARE(read_all(dir.filePath(u"song.lrc"_s)), QByteArray("[offset:-5]\n"));
+    }
+
+    void overwrite_question_data()
+    {
+        QTest::addColumn<bool>("txt");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("lrc, No") << false << false;
+        QTest::newRow("lrc, Yes") << false << true;
+        QTest::newRow("txt, No") << true << false;
+        QTest::newRow("txt, Yes") << true << true;
+    }
+    void overwrite_question()
+    {
+        QFETCH(bool, txt);
+        QFETCH(bool, yes);
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"a.b.wav"_s).isEmpty());
+        open_lyrics_bytes(t, dir.filePath(u"in.lrc"_s), "[00:01.00]new\n");
+        const QString name = txt ? u"a.b.txt"_s : u"a.b.lrc"_s;
+        QVERIFY(write_bytes(dir.filePath(name), "old contents\n"));
+
+        t.dialogs->yes_no_answers.enqueue(yes);
+        txt ? t.window->save_txt() : t.window->save_lrc();
+
+        QCOMPARE(t.dialogs->count(u"question"_s), 1);
+        QCOMPARE(t.dialogs->asked.last().title, u"上書き確認"_s);
+        QCOMPARE(t.dialogs->asked.last().text, name + u" は既に存在します。\n上書きしてよろしいですか？"_s);
+        if (yes) {
+            QCOMPARE(read_all(dir.filePath(name)), txt ? QByteArray("new\n") : QByteArray("[00:01.00]new\n"));
+            QVERIFY(test::status_text(*t.window).startsWith(u"保存しました: "_s));
+        } else {
+            QCOMPARE(read_all(dir.filePath(name)), QByteArray("old contents\n"));
+            QCOMPARE(test::status_text(*t.window), u"保存をキャンセルしました"_s);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3); // audio, input, target: no stray temporary file
+    }
+
+    void target_that_is_a_folder()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        open_lyrics_bytes(t, dir.filePath(u"in.txt"_s), "x\n");
+        QVERIFY(QDir(dir.path()).mkpath(u"song.lrc"_s));
+        const QString inside = dir.filePath(u"song.lrc/keep.txt"_s);
+        QVERIFY(write_bytes(inside, "keep"));
+
+        // Something exists under the name: the question comes first.
+        t.window->save_lrc(); // no answer queued: No
+        QCOMPARE(t.dialogs->asked.last().text, u"song.lrc は既に存在します。\n上書きしてよろしいですか？"_s);
+        QCOMPARE(test::status_text(*t.window), u"保存をキャンセルしました"_s);
+
+        t.dialogs->yes_no_answers.enqueue(true);
+        t.window->save_lrc();
+        const QString message = test::status_text(*t.window);
+        QVERIFY2(message.startsWith(u"保存できませんでした: "_s), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(dir.filePath(u"song.lrc"_s))), qPrintable(message));
+        QVERIFY(QFileInfo(dir.filePath(u"song.lrc"_s)).isDir());
+        QCOMPARE(read_all(inside), QByteArray("keep"));
+        CHECK_LINES(*t.window, QStringList{u"x"_s});
+    }
+
+    void unwritable_target_keeps_old_file()
+    {
+        // A folder in which no file can be created: read-only for a normal
+        // user. Root ignores the permission bits, so then /proc stands in.
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        open_lyrics_bytes(t, dir.filePath(u"in.txt"_s), "new\n");
+        store().setValue(u"ask_save_path"_s, true);
+
+        QString target;
+        QByteArray before;
+        const QString locked = dir.filePath(u"locked"_s);
+        QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
+        QVERIFY(write_bytes(locked + u"/old.lrc"_s, "old\n"));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (::geteuid() != 0) {
+            target = locked + u"/old.lrc"_s;
+        } else {
+#ifdef Q_OS_LINUX
+            target = u"/proc/version"_s;
+#else
+            QSKIP("running as root: permission bits do not stop the write");
+#endif
+        }
+        before = read_all(target);
+        t.dialogs->file_answers.enqueue(target);
+        t.window->save_lrc();
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        const QString message = test::status_text(*t.window);
+        QVERIFY2(message.startsWith(u"保存できませんでした: "_s), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(target)), qPrintable(message));
+        QCOMPARE(read_all(target), before);
+        QCOMPARE(t.dialogs->count(u"question"_s), 0);
+        CHECK_LINES(*t.window, QStringList{u"new"_s});
+    }
+
+    // ---- save_lrc / save_txt: the dialog flow --------------------------
+
+    void dialog_flow_initial_path_data()
+    {
+        QTest::addColumn<bool>("txt");
+        QTest::addColumn<QString>("remembered"); // "exists", "gone" or "empty"
+        for (bool txt : {false, true}) {
+            const char *w = txt ? "txt" : "lrc";
+            QTest::addRow("%s, remembered folder exists", w) << txt << u"exists"_s;
+            QTest::addRow("%s, remembered folder gone", w) << txt << u"gone"_s;
+            QTest::addRow("%s, nothing remembered", w) << txt << u"empty"_s;
+        }
+    }
+    void dialog_flow_initial_path()
+    {
+        QFETCH(bool, txt);
+        QFETCH(QString, remembered);
+        QTemporaryDir dir;
+        QTemporaryDir saved;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"a.b.wav"_s).isEmpty());
+        open_lyrics_bytes(t, dir.filePath(u"in.txt"_s), "[00:01.00]x\n");
+        store().setValue(u"ask_save_path"_s, true);
+        const QString key = txt ? u"last_save_txt_dir"_s : u"last_save_lrc_dir"_s;
+        if (remembered == u"exists"_s)
+            store().setValue(key, saved.path());
+        else if (remembered == u"gone"_s)
+            store().setValue(key, saved.filePath(u"gone"_s));
+
+        // The chosen file exists already: the program asks nothing of its own.
+        QVERIFY(QDir(saved.path()).mkdir(u"out"_s));
+        const QString chosen = saved.filePath(u"out/chosen.name"_s); // no suffix is added
+        QVERIFY(write_bytes(chosen, "old"));
+        t.dialogs->file_answers.enqueue(chosen);
+        txt ? t.window->save_txt() : t.window->save_lrc();
+
+        const QString default_name = txt ? u"a.b.txt"_s : u"a.b.lrc"_s;
+        const QString default_target =
+            QDir(QFileInfo(*t.window->loaded_audio_path()).absolutePath()).filePath(default_name);
+        QCOMPARE(t.dialogs->asked.last().kind, u"save"_s);
+        QCOMPARE(t.dialogs->asked.last().title, txt ? u"テキストファイルを保存"_s : u"LRCファイルを保存"_s);
+        QCOMPARE(t.dialogs->asked.last().filter,
+                 txt ? u"Text Files (*.txt);;All files (*.*)"_s : u"Lyrics (*.lrc);;All files (*.*)"_s);
+        const QString initial = t.dialogs->asked.last().text;
+        if (remembered == u"exists"_s)
+            QCOMPARE(initial, QDir(saved.path()).filePath(default_name));
+        else
+            QCOMPARE(initial, default_target);
+        QCOMPARE(t.dialogs->count(u"question"_s), 0);
+
+        QCOMPARE(read_all(chosen), txt ? QByteArray("x\n") : QByteArray("[00:01.00]x\n"));
+        QCOMPARE(test::status_text(*t.window), u"保存しました: "_s + QDir::toNativeSeparators(chosen));
+        QCOMPARE(store().value(key).toString(), saved.filePath(u"out"_s));
+        QVERIFY(!QFileInfo::exists(default_target));
+    }
+
+    void dialog_flow_cancel()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        open_lyrics_bytes(t, dir.filePath(u"in.txt"_s), "x\n");
+        store().setValue(u"ask_save_path"_s, true);
+        store().setValue(u"last_save_lrc_dir"_s, dir.path());
+        t.window->save_lrc();
+        QCOMPARE(test::status_text(*t.window), u"保存をキャンセルしました"_s);
+        t.window->statusBar()->clearMessage();
+        t.window->save_txt();
+        QCOMPARE(test::status_text(*t.window), u"保存をキャンセルしました"_s);
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"song.lrc"_s)));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"song.txt"_s)));
+        QCOMPARE(store().value(u"last_save_lrc_dir"_s).toString(), dir.path());
+        QVERIFY(!store().contains(u"last_save_txt_dir"_s));
+    }
+
+    void dialog_flow_missing_folder()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        open_lyrics_bytes(t, dir.filePath(u"in.txt"_s), "x\n");
+        store().setValue(u"ask_save_path"_s, true);
+        const QString target = dir.filePath(u"missing/out.lrc"_s);
+        t.dialogs->file_answers.enqueue(target);
+        t.window->save_lrc();
+        const QString message = test::status_text(*t.window);
+        QVERIFY2(message.startsWith(u"保存できませんでした: "_s), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(target)), qPrintable(message));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"missing"_s)));
+        // The folder was stored before the write and stays stored.
+        QCOMPARE(store().value(u"last_save_lrc_dir"_s).toString(), dir.filePath(u"missing"_s));
+        CHECK_LINES(*t.window, QStringList{u"x"_s});
+    }
+
+    // ---- copy_to_clipboard ---------------------------------------------
+
+    void copy_to_clipboard_text()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window(); // no audio needed
+        open_lyrics_bytes(t, dir.filePath(u"in.lrc"_s), "[00:01.00]x\n\n");
+        set_fields(*t.window, {u"A"_s, QString(), u"B"_s, QString(), QString()});
+        QGuiApplication::clipboard()->setText(u"sentinel"_s);
+
+        t.window->copy_to_clipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"[ti:A]\n[al:B]\n[00:01.00]x\n\n"_s);
+        QCOMPARE(test::status_text(*t.window), u"歌詞データをクリップボードにコピーしました"_s);
+
+        store().setValue(u"newline"_s, u"crlf"_s);
+        t.window->copy_to_clipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"[ti:A]\r\n[al:B]\r\n[00:01.00]x\r\n\r\n"_s);
+        CHECK_LINES(*t.window, (QStringList{u"[00:01.00]x"_s, QString()}));
+    }
+
+    void copy_to_clipboard_refuses_without_lines()
+    {
+        auto t = test::make_window();
+        set_fields(*t.window, {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s});
+        QGuiApplication::clipboard()->setText(u"sentinel"_s);
+        t.window->copy_to_clipboard();
+        QCOMPARE(test::status_text(*t.window), u"コピーする歌詞がありません"_s);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"sentinel"_s);
+    }
+};
+
+QTEST_MAIN(TestLyricsCommands)
+#include "test_lyrics_commands.moc"
