@@ -1,0 +1,283 @@
+// The further-functions dialog and the help text.
+
+#include "app/main_window.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavrinel;
+
+namespace {
+
+QSettings store()
+{
+    return QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"));
+}
+
+const QString convert_text = QStringLiteral("全半スペース変換");
+const QString follow_text = QStringLiteral("自動追従 ON/OFF 切り替え");
+const QString export_text = QStringLiteral("歌詞をタイムスタンプなしでテキストファイルに保存");
+
+QPushButton *button_with_text(QWidget &parent, const QString &text)
+{
+    for (QPushButton *b : parent.findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    qFatal("no button %s", qPrintable(text));
+}
+
+void write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray read_file(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void load_lyrics(test::WindowUnderTest &w, const QString &path, const QByteArray &content)
+{
+    write_file(path, content);
+    w.dialogs->file_answers.enqueue(path);
+    w.window->open_lyrics();
+}
+
+} // namespace
+
+class TestExtraAndHelp : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QVERIFY(dir.isValid());
+    }
+    void init() { store().clear(); }
+
+    void extra_dialog_layout()
+    {
+        auto [dialogs, window] = test::make_window();
+        QStringList texts;
+        bool has_close = false;
+        dialogs->modal_handler = [&](QDialog &d) {
+            auto *box = d.findChild<QDialogButtonBox *>();
+            has_close = box && box->standardButtons() == QDialogButtonBox::Close;
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (!box || !box->buttons().contains(b))
+                    texts << b->text();
+            return int(QDialog::Rejected);
+        };
+        window->open_extra_functions();
+        QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
+        QCOMPARE(dialogs->asked.first().title, QStringLiteral("その他機能"));
+        QCOMPARE(texts, (QStringList{convert_text, follow_text, export_text}));
+        QVERIFY(has_close);
+    }
+
+    void follow_button_switches_and_closes_data()
+    {
+        QTest::addColumn<bool>("stored_follow");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ON to OFF") << true << QStringLiteral("自動追従を OFF にしました");
+        QTest::newRow("OFF to ON") << false << QStringLiteral("自動追従を ON にしました");
+    }
+    void follow_button_switches_and_closes()
+    {
+        QFETCH(bool, stored_follow);
+        QFETCH(QString, message);
+        store().setValue(QStringLiteral("auto_follow_lyrics"), stored_follow);
+        auto [dialogs, window] = test::make_window();
+        QCOMPARE(window->follows_lyrics(), stored_follow);
+        bool open_after = true;
+        int result = -1;
+        dialogs->modal_handler = [&](QDialog &d) {
+            d.show();
+            button_with_text(d, follow_text)->click();
+            open_after = d.isVisible();
+            result = d.result();
+            return d.result();
+        };
+        window->open_extra_functions();
+        QVERIFY(!open_after);
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(window->follows_lyrics(), !stored_follow);
+        QCOMPARE(window->settings_store().value(QStringLiteral("auto_follow_lyrics")).toBool(), !stored_follow);
+        QCOMPARE(test::status_text(*window), message);
+    }
+
+    void space_button_stays_open()
+    {
+        test::WindowUnderTest w = test::make_window();
+        load_lyrics(w, dir.filePath(QStringLiteral("spaces.txt")),
+                    QByteArrayLiteral("[00:01.00]a b c\nno_space\n"));
+        MainWindow &window = *w.window;
+        QCOMPARE(window.lyric_lines(), (QStringList{QStringLiteral("[00:01.00]a b c"), QStringLiteral("no_space")}));
+
+        QStringList after_first, after_second;
+        QString first_message, second_message;
+        bool open_between = false, open_after = false;
+        w.dialogs->modal_handler = [&](QDialog &d) {
+            d.show();
+            QPushButton *convert = button_with_text(d, convert_text);
+            convert->click();
+            after_first = window.lyric_lines();
+            first_message = test::status_text(window);
+            open_between = d.isVisible();
+            convert->click();
+            after_second = window.lyric_lines();
+            second_message = test::status_text(window);
+            open_after = d.isVisible();
+            d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->click();
+            return d.result();
+        };
+        window.open_extra_functions();
+        QVERIFY(open_between);
+        QVERIFY(open_after);
+        QCOMPARE(after_first, (QStringList{QStringLiteral("[00:01.00]a　b　c"), QStringLiteral("no_space")}));
+        QCOMPARE(first_message, QStringLiteral("半角スペースを全角に変換しました"));
+        QCOMPARE(after_second, (QStringList{QStringLiteral("[00:01.00]a b c"), QStringLiteral("no_space")}));
+        QCOMPARE(second_message, QStringLiteral("全角スペースを半角に変換しました"));
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("list_widget"));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("[00:01.00]a b c"));
+    }
+
+    void export_button_writes_text_file()
+    {
+        test::WindowUnderTest w = test::make_window();
+        const QString audio = dir.filePath(QStringLiteral("song.wav"));
+        test::make_tone(audio, 0.5);
+        w.dialogs->file_answers.enqueue(audio);
+        w.window->open_audio();
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->has_wave_picture(), 60000);
+        load_lyrics(w, dir.filePath(QStringLiteral("song_lyrics.lrc")),
+                    QByteArrayLiteral("[ti:t]\n[00:01.00]first  \n[00:02.50][00:03.00]second\n"));
+        MainWindow &window = *w.window;
+
+        const QString target = dir.filePath(QStringLiteral("song.txt"));
+        QFile::remove(target);
+        bool open_after = false;
+        w.dialogs->modal_handler = [&](QDialog &d) {
+            d.show();
+            button_with_text(d, export_text)->click();
+            open_after = d.isVisible();
+            return d.result();
+        };
+        window.open_extra_functions();
+        QVERIFY(open_after);
+        QCOMPARE(read_file(target), QByteArrayLiteral("first\nsecond\n"));
+        QCOMPARE(test::status_text(window), QStringLiteral("保存しました: ") + target);
+    }
+
+    void close_button_closes()
+    {
+        auto [dialogs, window] = test::make_window();
+        bool open_after = true;
+        dialogs->modal_handler = [&](QDialog &d) {
+            d.show();
+            d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->click();
+            open_after = d.isVisible();
+            return d.result();
+        };
+        window->open_extra_functions();
+        QVERIFY(!open_after);
+        QVERIFY(window->follows_lyrics());
+        QCOMPARE(test::status_text(*window), QString());
+    }
+
+    void help_text_data()
+    {
+        QTest::addColumn<QString>("modifier");
+        QTest::addColumn<QString>("expected");
+        const QString template_text = QStringLiteral(
+            "【保存処理について】\n"
+            "\u3000保存ボタンを押すと、作成した歌詞が現在再生している音声ファイルと同ディレクトリに「音楽ファイル名.lrc」として保存されます。\n"
+            "\u3000任意の場所に保存したい場合は、設定ダイアログで「保存時に場所を選択する」にチェックを入れてください。\n"
+            "\n"
+            "【操作説明】\n"
+            "Enter: タイムスタンプ付与\n"
+            "Shift+Enter: 間奏スタンプ\n"
+            "↑/↓: 選択行移動\n"
+            "←/→: 5秒巻戻/早送り\n"
+            "Space: 再生/停止\n"
+            "MOD+A: 歌詞の自動追従 ON/OFF\n"
+            "MOD+I: 新規行挿入\n"
+            "Backspace: 選択行削除\n"
+            "MOD+Z: 削除を元に戻す\n"
+            "\n"
+            "バージョン: v1.1.2");
+        for (const QString &modifier : {QStringLiteral("Ctrl"), QStringLiteral("command")})
+            QTest::newRow(qPrintable(modifier)) << modifier
+                                                << QString(template_text).replace(QStringLiteral("MOD"), modifier);
+    }
+    void help_text()
+    {
+        QFETCH(QString, modifier);
+        QFETCH(QString, expected);
+        const QString text = MainWindow::help_text(modifier, QStringLiteral("v1.1.2"));
+        QCOMPARE(text, expected);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 16);
+        QCOMPARE(lines[1].at(0), QChar(0x3000));
+        QCOMPARE(lines[2].at(0), QChar(0x3000));
+        QVERIFY(lines[3].isEmpty());
+        QVERIFY(lines[14].isEmpty());
+        QVERIFY(!text.endsWith(QLatin1Char('\n')));
+        QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
+        QCOMPARE(MainWindow::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),
+                 QStringLiteral("バージョン: v9.9"));
+    }
+
+    void show_help_informs_data()
+    {
+        QTest::addColumn<bool>("by_footer");
+        QTest::newRow("command") << false;
+        QTest::newRow("footer button") << true;
+    }
+    void show_help_informs()
+    {
+        QFETCH(bool, by_footer);
+        auto [dialogs, window] = test::make_window();
+        if (by_footer)
+            button_with_text(*window, QStringLiteral("ヘルプ"))->click();
+        else
+            window->show_help();
+        QCOMPARE(dialogs->asked.size(), 1);
+        QCOMPARE(dialogs->asked.first().kind, QStringLiteral("information"));
+        QCOMPARE(dialogs->asked.first().title, QStringLiteral("ヘルプ"));
+#ifdef Q_OS_MACOS
+        const QString modifier = QStringLiteral("command");
+#else
+        const QString modifier = QStringLiteral("Ctrl");
+#endif
+        const QString text = dialogs->asked.first().text;
+        QCOMPARE(text, MainWindow::help_text(modifier, QStringLiteral("v1.1.2")));
+        QVERIFY(text.endsWith(QStringLiteral("\nバージョン: v1.1.2")));
+        QVERIFY(text.contains(QLatin1Char('\n') + modifier + QStringLiteral("+Z: 削除を元に戻す\n")));
+    }
+
+    void footer_button_opens_extra_functions()
+    {
+        auto [dialogs, window] = test::make_window();
+        button_with_text(*window, QStringLiteral("その他機能"))->click();
+        QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
+        QCOMPARE(dialogs->asked.first().title, QStringLiteral("その他機能"));
+    }
+};
+
+QTEST_MAIN(TestExtraAndHelp)
+#include "test_extra_and_help.moc"

@@ -1,0 +1,619 @@
+// The settings dialog through the main window: what OK stores and shows, what
+// Cancel leaves alone, the colour buttons and the redraw of an open song.
+
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+
+using namespace tavrinel;
+
+namespace {
+
+QSettings store()
+{
+    return QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"));
+}
+
+const QStringList seven_keys = {
+    QStringLiteral("lyrics_font_size"), QStringLiteral("newline"),         QStringLiteral("wave_color"),
+    QStringLiteral("wave_bg_color"),    QStringLiteral("ask_save_path"),   QStringLiteral("trim_whitespace"),
+    QStringLiteral("trim_trailing_whitespace"),
+};
+
+QMap<QString, QString> store_snapshot(QSettings &settings)
+{
+    settings.sync();
+    QMap<QString, QString> values;
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, settings.value(key).toString());
+    return values;
+}
+
+template <typename T> T *child(QDialog &dialog, const char *name)
+{
+    auto *widget = dialog.findChild<T *>(QLatin1StringView(name));
+    if (!widget)
+        qFatal("no %s in the dialog", name);
+    return widget;
+}
+
+// Presses a standard button of the dialog's button box, as the user would.
+void press(QDialog &dialog, QDialogButtonBox::StandardButton which)
+{
+    auto *box = dialog.findChild<QDialogButtonBox *>();
+    if (!box || !box->button(which))
+        qFatal("standard button missing");
+    box->button(which)->click();
+}
+
+QString status(MainWindow &window)
+{
+    return test::status_text(window);
+}
+
+int list_font_size(MainWindow &window)
+{
+    return window.findChild<QListWidget *>(QStringLiteral("list_widget"))->font().pointSize();
+}
+
+QImage wave_file(MainWindow &window)
+{
+    return QImage(window.temporary_folder() + QStringLiteral("/wave.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage wave_view(MainWindow &window)
+{
+    auto *view = window.findChild<QLabel *>(QStringLiteral("wave_label"));
+    return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+struct ColourCount {
+    int line = 0;       // exactly the line colour
+    int background = 0; // exactly the background colour
+    int blend = 0;      // between the two (edge smoothing)
+    int other = 0;      // anything else
+};
+
+// Sorts the pixels of a rectangle by how they relate to a line drawn in one
+// colour over a background of another.
+ColourCount count_colours(const QImage &image, QColor line, QColor bg, QRect area = {})
+{
+    if (area.isNull())
+        area = image.rect();
+    ColourCount count;
+    const int diff[3] = {line.red() - bg.red(), line.green() - bg.green(), line.blue() - bg.blue()};
+    int widest = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::abs(diff[c]) > std::abs(diff[widest]))
+            widest = c;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.rgb() == line.rgb()) {
+                ++count.line;
+                continue;
+            }
+            if (p.rgb() == bg.rgb()) {
+                ++count.background;
+                continue;
+            }
+            const int got[3] = {p.red() - bg.red(), p.green() - bg.green(), p.blue() - bg.blue()};
+            const double a = double(got[widest]) / diff[widest];
+            bool on_segment = a >= 0.0 && a <= 1.0;
+            for (int c = 0; c < 3 && on_segment; ++c)
+                on_segment = std::abs(got[c] - a * diff[c]) <= 3.0;
+            ++(on_segment ? count.blend : count.other);
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir audio_dir;
+    QString tone_path;
+
+    // Opens a fresh copy of the tone and waits for its first picture.
+    QString open_tone(test::WindowUnderTest &w, const QString &name = QStringLiteral("tone.wav"))
+    {
+        const QString path = audio_dir.filePath(name);
+        QFile::remove(path);
+        if (!QFile::copy(tone_path, path))
+            qFatal("cannot copy the tone");
+        w.dialogs->file_answers.enqueue(path);
+        w.window->open_audio();
+        if (!QTest::qWaitFor([&] { return w.window->has_wave_picture(); }, 60000))
+            qFatal("the waveform of %s never arrived", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QVERIFY(audio_dir.isValid());
+        tone_path = audio_dir.filePath(QStringLiteral("source.wav"));
+        test::make_tone(tone_path, 1.0);
+    }
+    void init() { store().clear(); }
+
+    void dialog_shows_stored_values_data()
+    {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<int>("font");
+        QTest::addColumn<QString>("newline");
+        QTest::addColumn<QString>("wave_text");
+        QTest::addColumn<QString>("bg_text");
+        QTest::addColumn<QList<bool>>("checks");
+
+        const QList<bool> default_checks{false, true, true};
+        QTest::newRow("empty store") << QVariantMap{} << 12 << QStringLiteral("LF (Unix)")
+                                     << QStringLiteral("波形の色: lime") << QStringLiteral("背景色: black")
+                                     << default_checks;
+        QTest::newRow("font above range")
+            << QVariantMap{{QStringLiteral("lyrics_font_size"), 100}} << 48 << QStringLiteral("LF (Unix)")
+            << QStringLiteral("波形の色: lime") << QStringLiteral("背景色: black") << default_checks;
+        QTest::newRow("font below range")
+            << QVariantMap{{QStringLiteral("lyrics_font_size"), 3}} << 8 << QStringLiteral("LF (Unix)")
+            << QStringLiteral("波形の色: lime") << QStringLiteral("背景色: black") << default_checks;
+        QTest::newRow("crlf") << QVariantMap{{QStringLiteral("newline"), QStringLiteral("crlf")}} << 12
+                              << QStringLiteral("CRLF (Windows)") << QStringLiteral("波形の色: lime")
+                              << QStringLiteral("背景色: black") << default_checks;
+        QTest::newRow("other newline text")
+            << QVariantMap{{QStringLiteral("newline"), QStringLiteral("CRLF")}} << 12 << QStringLiteral("LF (Unix)")
+            << QStringLiteral("波形の色: lime") << QStringLiteral("背景色: black") << default_checks;
+        QTest::newRow("colours and switches as stored")
+            << QVariantMap{{QStringLiteral("lyrics_font_size"), 20},
+                           {QStringLiteral("wave_color"), QStringLiteral("#ff8000")},
+                           {QStringLiteral("wave_bg_color"), QStringLiteral("white")},
+                           {QStringLiteral("ask_save_path"), true},
+                           {QStringLiteral("trim_whitespace"), false},
+                           {QStringLiteral("trim_trailing_whitespace"), false}}
+            << 20 << QStringLiteral("LF (Unix)") << QStringLiteral("波形の色: #ff8000")
+            << QStringLiteral("背景色: white") << QList<bool>{true, false, false};
+    }
+    void dialog_shows_stored_values()
+    {
+        QFETCH(QVariantMap, stored);
+        QFETCH(int, font);
+        QFETCH(QString, newline);
+        QFETCH(QString, wave_text);
+        QFETCH(QString, bg_text);
+        QFETCH(QList<bool>, checks);
+        {
+            QSettings s = store();
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                s.setValue(it.key(), it.value());
+        }
+        auto [dialogs, window] = test::make_window();
+        bool seen = false;
+        dialogs->modal_handler = [&](QDialog &d) {
+            seen = true;
+            [&] {
+                QCOMPARE(d.windowTitle(), QStringLiteral("設定"));
+                QCOMPARE(child<QSpinBox>(d, "font_size_spin")->minimum(), 8);
+                QCOMPARE(child<QSpinBox>(d, "font_size_spin")->maximum(), 48);
+                QCOMPARE(child<QSpinBox>(d, "font_size_spin")->value(), font);
+                auto *combo = child<QComboBox>(d, "newline_combo");
+                QCOMPARE(combo->count(), 2);
+                QCOMPARE(combo->itemText(0), QStringLiteral("LF (Unix)"));
+                QCOMPARE(combo->itemText(1), QStringLiteral("CRLF (Windows)"));
+                QCOMPARE(combo->currentText(), newline);
+                QCOMPARE(child<QPushButton>(d, "btn_wave")->text(), wave_text);
+                QCOMPARE(child<QPushButton>(d, "btn_bg")->text(), bg_text);
+                QCOMPARE(child<QCheckBox>(d, "check_ask_path")->text(), QStringLiteral("保存時に場所を選択する"));
+                QCOMPARE(child<QCheckBox>(d, "check_trim")->text(),
+                         QStringLiteral("タイムスタンプ付与時に行頭スペースを削除"));
+                QCOMPARE(child<QCheckBox>(d, "check_trim_trailing")->text(),
+                         QStringLiteral("タイムスタンプ付与時に行末スペースを削除"));
+                QCOMPARE(child<QCheckBox>(d, "check_ask_path")->isChecked(), checks[0]);
+                QCOMPARE(child<QCheckBox>(d, "check_trim")->isChecked(), checks[1]);
+                QCOMPARE(child<QCheckBox>(d, "check_trim_trailing")->isChecked(), checks[2]);
+                QStringList labels;
+                for (QLabel *label : d.findChildren<QLabel *>())
+                    labels << label->text();
+                QCOMPARE(labels, (QStringList{QStringLiteral("歌詞フォントサイズ:"), QStringLiteral("改行コード:")}));
+            }();
+            return int(QDialog::Rejected);
+        };
+        window->open_settings();
+        QVERIFY(seen);
+    }
+
+    // OK stores all seven keys every time, applies the font and reports the
+    // three switches; stored values outside what the dialog offers come back
+    // as what it showed.
+    void ok_stores_all_seven_values_data()
+    {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QVariantMap>("edits"); // control name -> new value
+        QTest::addColumn<QStringList>("expected"); // the seven keys' texts in order
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no change, empty store")
+            << QVariantMap{} << QVariantMap{}
+            << QStringList{QStringLiteral("12"), QStringLiteral("lf"), QStringLiteral("lime"), QStringLiteral("black"),
+                           QStringLiteral("false"), QStringLiteral("true"), QStringLiteral("true")}
+            << QStringLiteral("設定を保存しました (フォント: 12, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)");
+        QTest::newRow("font 100 comes back as 48")
+            << QVariantMap{{QStringLiteral("lyrics_font_size"), 100}} << QVariantMap{}
+            << QStringList{QStringLiteral("48"), QStringLiteral("lf"), QStringLiteral("lime"), QStringLiteral("black"),
+                           QStringLiteral("false"), QStringLiteral("true"), QStringLiteral("true")}
+            << QStringLiteral("設定を保存しました (フォント: 48, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)");
+        QTest::newRow("unknown newline comes back as lf")
+            << QVariantMap{{QStringLiteral("newline"), QStringLiteral("cr")}} << QVariantMap{}
+            << QStringList{QStringLiteral("12"), QStringLiteral("lf"), QStringLiteral("lime"), QStringLiteral("black"),
+                           QStringLiteral("false"), QStringLiteral("true"), QStringLiteral("true")}
+            << QStringLiteral("設定を保存しました (フォント: 12, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)");
+        QTest::newRow("stored values kept")
+            << QVariantMap{{QStringLiteral("lyrics_font_size"), 16},
+                           {QStringLiteral("newline"), QStringLiteral("crlf")},
+                           {QStringLiteral("wave_color"), QStringLiteral("red")},
+                           {QStringLiteral("wave_bg_color"), QStringLiteral("#102030")},
+                           {QStringLiteral("ask_save_path"), true},
+                           {QStringLiteral("trim_whitespace"), false},
+                           {QStringLiteral("trim_trailing_whitespace"), true}}
+            << QVariantMap{}
+            << QStringList{QStringLiteral("16"), QStringLiteral("crlf"), QStringLiteral("red"),
+                           QStringLiteral("#102030"), QStringLiteral("true"), QStringLiteral("false"),
+                           QStringLiteral("true")}
+            << QStringLiteral("設定を保存しました (フォント: 16, 場所選択: ON, 行頭スペース削除: OFF, 行末スペース削除: ON)");
+        QTest::newRow("every control changed")
+            << QVariantMap{}
+            << QVariantMap{{QStringLiteral("font_size_spin"), 20},
+                           {QStringLiteral("newline_combo"), 1},
+                           {QStringLiteral("btn_wave"), QColor(0xff, 0x88, 0x00)},
+                           {QStringLiteral("btn_bg"), QColor(0x00, 0x00, 0x80)},
+                           {QStringLiteral("check_ask_path"), true},
+                           {QStringLiteral("check_trim"), false},
+                           {QStringLiteral("check_trim_trailing"), false}}
+            << QStringList{QStringLiteral("20"), QStringLiteral("crlf"), QStringLiteral("#ff8800"),
+                           QStringLiteral("#000080"), QStringLiteral("true"), QStringLiteral("false"),
+                           QStringLiteral("false")}
+            << QStringLiteral("設定を保存しました (フォント: 20, 場所選択: ON, 行頭スペース削除: OFF, 行末スペース削除: OFF)");
+        QTest::newRow("only the trailing trim off")
+            << QVariantMap{} << QVariantMap{{QStringLiteral("check_trim_trailing"), false}}
+            << QStringList{QStringLiteral("12"), QStringLiteral("lf"), QStringLiteral("lime"), QStringLiteral("black"),
+                           QStringLiteral("false"), QStringLiteral("true"), QStringLiteral("false")}
+            << QStringLiteral("設定を保存しました (フォント: 12, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: OFF)");
+    }
+    void ok_stores_all_seven_values()
+    {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QVariantMap, edits);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, message);
+        {
+            QSettings s = store();
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                s.setValue(it.key(), it.value());
+        }
+        auto [dialogs, window] = test::make_window();
+        dialogs->modal_handler = [&, script = dialogs](QDialog &d) {
+            d.show();
+            for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
+                const QByteArray name = it.key().toLatin1();
+                if (it.key() == u"font_size_spin")
+                    child<QSpinBox>(d, name.constData())->setValue(it.value().toInt());
+                else if (it.key() == u"newline_combo")
+                    child<QComboBox>(d, name.constData())->setCurrentIndex(it.value().toInt());
+                else if (it.key().startsWith(u"btn_")) {
+                    script->colour_answers.enqueue(it.value().value<QColor>());
+                    child<QPushButton>(d, name.constData())->click();
+                } else
+                    child<QCheckBox>(d, name.constData())->setChecked(it.value().toBool());
+            }
+            press(d, QDialogButtonBox::Ok);
+            return d.result();
+        };
+        window->open_settings();
+
+        QSettings &s = window->settings_store();
+        for (int i = 0; i < seven_keys.size(); ++i) {
+            QVERIFY2(s.contains(seven_keys[i]), qPrintable(seven_keys[i]));
+            QCOMPARE(s.value(seven_keys[i]).toString(), expected[i]);
+        }
+        QCOMPARE(status(*window), message);
+        QCOMPARE(list_font_size(*window), expected[0].toInt());
+        // Without a song nothing is drawn.
+        QVERIFY(!window->has_wave_picture());
+        QVERIFY(!QFile::exists(window->temporary_folder() + QStringLiteral("/wave.png")));
+        QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
+        QCOMPARE(dialogs->asked.first().title, QStringLiteral("設定"));
+        QCOMPARE(dialogs->count(QStringLiteral("information")) + dialogs->count(QStringLiteral("warning")), 0);
+
+        // What was stored is what the next dialog starts from.
+        dialogs->modal_handler = [&](QDialog &d) {
+            [&] {
+                QCOMPARE(child<QSpinBox>(d, "font_size_spin")->value(), expected[0].toInt());
+                QCOMPARE(child<QComboBox>(d, "newline_combo")->currentIndex(), expected[1] == u"crlf" ? 1 : 0);
+                QCOMPARE(child<QPushButton>(d, "btn_wave")->text(), QStringLiteral("波形の色: ") + expected[2]);
+                QCOMPARE(child<QPushButton>(d, "btn_bg")->text(), QStringLiteral("背景色: ") + expected[3]);
+                QCOMPARE(child<QCheckBox>(d, "check_ask_path")->isChecked(), expected[4] == u"true");
+                QCOMPARE(child<QCheckBox>(d, "check_trim")->isChecked(), expected[5] == u"true");
+                QCOMPARE(child<QCheckBox>(d, "check_trim_trailing")->isChecked(), expected[6] == u"true");
+            }();
+            return int(QDialog::Rejected);
+        };
+        window->open_settings();
+    }
+
+    // Every way out but OK leaves the store, the font, the picture and the
+    // status bar as they were, whatever was changed in the dialog.
+    void leaving_without_ok_changes_nothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel button") << QStringLiteral("cancel");
+        QTest::newRow("Escape key") << QStringLiteral("escape");
+        QTest::newRow("window closed") << QStringLiteral("close");
+    }
+    void leaving_without_ok_changes_nothing()
+    {
+        QFETCH(QString, how);
+        store().setValue(QStringLiteral("newline"), QStringLiteral("crlf"));
+        store().setValue(QStringLiteral("trim_whitespace"), false);
+        test::WindowUnderTest w = test::make_window();
+        open_tone(w);
+        MainWindow &window = *w.window;
+        QSettings &s = window.settings_store();
+        const QMap<QString, QString> before = store_snapshot(s);
+        const QString png = window.temporary_folder() + QStringLiteral("/wave.png");
+        QFile picture(png);
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        const QByteArray old_bytes = picture.readAll();
+        picture.close();
+        window.statusBar()->clearMessage();
+
+        w.dialogs->modal_handler = [&, script = w.dialogs](QDialog &d) {
+            d.show();
+            child<QSpinBox>(d, "font_size_spin")->setValue(30);
+            child<QComboBox>(d, "newline_combo")->setCurrentIndex(0);
+            script->colour_answers.enqueue(QColor(0xff, 0x88, 0x00));
+            child<QPushButton>(d, "btn_wave")->click();
+            script->colour_answers.enqueue(QColor(0x00, 0x00, 0x80));
+            child<QPushButton>(d, "btn_bg")->click();
+            child<QCheckBox>(d, "check_ask_path")->setChecked(true);
+            child<QCheckBox>(d, "check_trim")->setChecked(true);
+            child<QCheckBox>(d, "check_trim_trailing")->setChecked(false);
+            if (how == u"cancel")
+                press(d, QDialogButtonBox::Cancel);
+            else if (how == u"escape")
+                QTest::keyClick(&d, Qt::Key_Escape);
+            else
+                d.close();
+            return d.result();
+        };
+        window.open_settings();
+
+        QCOMPARE(w.dialogs->count(QStringLiteral("colour")), 2);
+        QCOMPARE(store_snapshot(s), before);
+        for (const QString &key : {QStringLiteral("lyrics_font_size"), QStringLiteral("wave_color"),
+                                   QStringLiteral("wave_bg_color"), QStringLiteral("ask_save_path"),
+                                   QStringLiteral("trim_trailing_whitespace")})
+            QVERIFY2(!s.contains(key), qPrintable(key));
+        QCOMPARE(list_font_size(window), 12);
+        QCOMPARE(status(window), QString());
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QCOMPARE(picture.readAll(), old_bytes);
+        const QImage view = wave_view(window);
+        const ColourCount on_screen = count_colours(view, QColor(0x00, 0xff, 0x00), QColor(Qt::black),
+                                                    view.rect().adjusted(view.width() / 4, 0, 0, 0));
+        QCOMPARE(on_screen.other, 0);
+        QVERIFY(on_screen.line > 0);
+    }
+
+    void colour_buttons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QColor>("answer");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("waveform picked") << QStringLiteral("btn_wave") << QColor(0xff, 0x88, 0x00)
+                                         << QStringLiteral("波形の色: lime") << QStringLiteral("波形の色: #ff8800");
+        QTest::newRow("waveform cancelled") << QStringLiteral("btn_wave") << QColor()
+                                            << QStringLiteral("波形の色: lime") << QStringLiteral("波形の色: lime");
+        QTest::newRow("background picked") << QStringLiteral("btn_bg") << QColor(0xAB, 0xCD, 0xEF)
+                                           << QStringLiteral("背景色: black") << QStringLiteral("背景色: #abcdef");
+        QTest::newRow("background cancelled") << QStringLiteral("btn_bg") << QColor()
+                                              << QStringLiteral("背景色: black") << QStringLiteral("背景色: black");
+    }
+    void colour_buttons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QColor, answer);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        auto [dialogs, window] = test::make_window();
+        const QString other = button == u"btn_wave" ? QStringLiteral("btn_bg") : QStringLiteral("btn_wave");
+        QString other_before;
+        dialogs->modal_handler = [&, script = dialogs](QDialog &d) {
+            auto *pressed = d.findChild<QPushButton *>(button);
+            auto *untouched = d.findChild<QPushButton *>(other);
+            [&] {
+                QCOMPARE(pressed->text(), before);
+                other_before = untouched->text();
+                if (answer.isValid())
+                    script->colour_answers.enqueue(answer);
+                pressed->click();
+                QCOMPARE(script->count(QStringLiteral("colour")), 1);
+                QCOMPARE(pressed->text(), after);
+                QCOMPARE(untouched->text(), other_before);
+            }();
+            // A picked colour goes nowhere until OK.
+            [&] {
+                QSettings &s = window->settings_store();
+                QVERIFY(!s.contains(QStringLiteral("wave_color")));
+                QVERIFY(!s.contains(QStringLiteral("wave_bg_color")));
+            }();
+            press(d, QDialogButtonBox::Cancel);
+            return d.result();
+        };
+        window->open_settings();
+        QVERIFY(!QTest::currentTestFailed());
+        QSettings &s = window->settings_store();
+        for (const QString &key : seven_keys)
+            QVERIFY2(!s.contains(key), qPrintable(key));
+        QCOMPARE(status(*window), QString());
+    }
+
+    // OK with a song open draws its picture again in the chosen colours, at
+    // once; the colours may also be the unchanged ones.
+    void ok_redraws_open_song_data()
+    {
+        QTest::addColumn<QColor>("wave_answer");
+        QTest::addColumn<QColor>("bg_answer");
+        QTest::addColumn<QColor>("line");
+        QTest::addColumn<QColor>("bg");
+
+        QTest::newRow("orange line") << QColor(0xff, 0x88, 0x00) << QColor() << QColor(0xff, 0x88, 0x00)
+                                     << QColor(Qt::black);
+        QTest::newRow("colours unchanged") << QColor() << QColor() << QColor(0x00, 0xff, 0x00) << QColor(Qt::black);
+        QTest::newRow("orange on navy") << QColor(0xff, 0x88, 0x00) << QColor(0x00, 0x00, 0x80)
+                                        << QColor(0xff, 0x88, 0x00) << QColor(0x00, 0x00, 0x80);
+    }
+    void ok_redraws_open_song()
+    {
+        QFETCH(QColor, wave_answer);
+        QFETCH(QColor, bg_answer);
+        QFETCH(QColor, line);
+        QFETCH(QColor, bg);
+        test::WindowUnderTest w = test::make_window();
+        open_tone(w);
+        MainWindow &window = *w.window;
+
+        const QImage first = wave_file(window);
+        QCOMPARE(first.size(), QSize(1000, 220));
+        // Removed, so that only a new drawing can bring it back.
+        QVERIFY(QFile::remove(window.temporary_folder() + QStringLiteral("/wave.png")));
+
+        w.dialogs->modal_handler = [&, script = w.dialogs](QDialog &d) {
+            if (wave_answer.isValid()) {
+                script->colour_answers.enqueue(wave_answer);
+                child<QPushButton>(d, "btn_wave")->click();
+            }
+            if (bg_answer.isValid()) {
+                script->colour_answers.enqueue(bg_answer);
+                child<QPushButton>(d, "btn_bg")->click();
+            }
+            press(d, QDialogButtonBox::Ok);
+            return d.result();
+        };
+        window.open_settings();
+
+        const QImage redrawn = wave_file(window);
+        QVERIFY2(!redrawn.isNull(), "the picture was not drawn again");
+        QCOMPARE(redrawn.size(), QSize(1000, 220));
+        const ColourCount in_file = count_colours(redrawn, line, bg);
+        QCOMPARE(in_file.other, 0);
+        QVERIFY2(in_file.line > 1000, qPrintable(QString::number(in_file.line)));
+        QVERIFY2(in_file.background > 1000, qPrintable(QString::number(in_file.background)));
+        // The tone fills the full height in the middle of the picture.
+        QCOMPARE(redrawn.pixelColor(0, 0).rgb(), bg.rgb());
+        QCOMPARE(redrawn.pixelColor(999, 219).rgb(), bg.rgb());
+
+        // The view shows the new picture (left of the playhead it is never covered).
+        QVERIFY(window.has_wave_picture());
+        const QImage view = wave_view(window);
+        QVERIFY(view.width() > 20 && view.height() > 20);
+        const ColourCount on_screen = count_colours(view, line, bg, view.rect().adjusted(view.width() / 4, 0, 0, 0));
+        QCOMPARE(on_screen.other, 0);
+        QVERIFY(on_screen.line > 0);
+        QVERIFY(on_screen.background > 0);
+
+        QCOMPARE(status(window),
+                 QStringLiteral("設定を保存しました (フォント: 12, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)"));
+    }
+
+    // When the song can no longer be read the values still count, but the old
+    // picture stays and nothing is said.
+    void failed_redraw_keeps_old_picture()
+    {
+        test::WindowUnderTest w = test::make_window();
+        const QString path = open_tone(w, QStringLiteral("vanishing.wav"));
+        MainWindow &window = *w.window;
+        const QString png = window.temporary_folder() + QStringLiteral("/wave.png");
+        QFile picture(png);
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        const QByteArray old_bytes = picture.readAll();
+        picture.close();
+        QVERIFY(!old_bytes.isEmpty());
+        window.statusBar()->clearMessage();
+
+        QVERIFY(QFile::remove(path));
+        w.dialogs->modal_handler = [&, script = w.dialogs](QDialog &d) {
+            child<QSpinBox>(d, "font_size_spin")->setValue(22);
+            script->colour_answers.enqueue(QColor(0xff, 0x88, 0x00));
+            child<QPushButton>(d, "btn_wave")->click();
+            child<QCheckBox>(d, "check_ask_path")->setChecked(true);
+            press(d, QDialogButtonBox::Ok);
+            return d.result();
+        };
+        window.open_settings();
+
+        QSettings &s = window.settings_store();
+        const QStringList expected = {QStringLiteral("22"),   QStringLiteral("lf"),   QStringLiteral("#ff8800"),
+                                      QStringLiteral("black"), QStringLiteral("true"), QStringLiteral("true"),
+                                      QStringLiteral("true")};
+        for (int i = 0; i < seven_keys.size(); ++i) {
+            QVERIFY2(s.contains(seven_keys[i]), qPrintable(seven_keys[i]));
+            QCOMPARE(s.value(seven_keys[i]).toString(), expected[i]);
+        }
+        QCOMPARE(list_font_size(window), 22);
+        QCOMPARE(status(window), QString());
+        QCOMPARE(w.dialogs->count(QStringLiteral("information")) + w.dialogs->count(QStringLiteral("warning")), 0);
+
+        QVERIFY(window.has_wave_picture());
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QCOMPARE(picture.readAll(), old_bytes);
+        const QImage view = wave_view(window);
+        const ColourCount on_screen = count_colours(view, QColor(0x00, 0xff, 0x00), QColor(Qt::black),
+                                                    view.rect().adjusted(view.width() / 4, 0, 0, 0));
+        QCOMPARE(on_screen.other, 0);
+        QVERIFY(on_screen.line > 0);
+    }
+
+    void footer_button_opens_settings()
+    {
+        auto [dialogs, window] = test::make_window();
+        QPushButton *button = nullptr;
+        for (QPushButton *b : window->findChildren<QPushButton *>())
+            if (b->text() == u"設定")
+                button = b;
+        QVERIFY(button);
+        dialogs->modal_handler = [](QDialog &d) {
+            press(d, QDialogButtonBox::Ok);
+            return d.result();
+        };
+        button->click();
+        QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
+        QCOMPARE(dialogs->asked.first().title, QStringLiteral("設定"));
+        QCOMPARE(status(*window),
+                 QStringLiteral("設定を保存しました (フォント: 12, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)"));
+    }
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "test_settings_dialog.moc"
