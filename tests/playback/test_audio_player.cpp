@@ -108,12 +108,22 @@ private:
     QString tone;  // 4 s
     QString short_tone; // 1.5 s
 
+    static void load_paused(AudioPlayer &engine, const QString &path)
+    {
+        engine.load(path);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.get_duration_ms() > 0, 5000);
+        // libVLC applies the pause that load requests a moment later; a
+        // play_pause before it lands would see the player playing.
+        QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(engine.media_player()), libvlc_Paused, 5000);
+    }
+
     // Loads, starts and waits for libVLC's first report after the start;
     // the clock reads 0 until then.
     static void load_and_play(AudioPlayer &engine, const QString &path)
     {
-        engine.load(path);
-        QTRY_VERIFY_WITH_TIMEOUT(engine.get_duration_ms() > 0, 5000);
+        load_paused(engine, path);
+        if (QTest::currentTestFailed())
+            return;
         engine.play_pause();
         QTRY_VERIFY_WITH_TIMEOUT(engine.is_playing(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(engine.get_time_ms() > 0, 5000);
@@ -241,8 +251,9 @@ private slots:
     {
         AudioPlayer engine;
         libvlc_media_player_t *vlc = engine.media_player();
-        engine.load(short_tone);
-        QTRY_VERIFY_WITH_TIMEOUT(engine.get_duration_ms() > 0, 5000);
+        load_paused(engine, short_tone);
+        if (QTest::currentTestFailed())
+            return;
         engine.play_pause();
         QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(vlc), libvlc_Ended, 5000);
         QVERIFY(!engine.is_playing());

@@ -153,6 +153,7 @@ private slots:
 
         engine.load(dir.filePath(file));
         QTRY_VERIFY_WITH_TIMEOUT(engine.get_duration_ms() > 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(engine.media_player()), libvlc_Paused, 5000);
         engine.play_pause();
         QTRY_VERIFY_WITH_TIMEOUT(engine.is_playing(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(libvlc_media_player_get_time(engine.media_player()) > 0, 5000);
