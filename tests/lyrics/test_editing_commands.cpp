@@ -1,0 +1,563 @@
+// The seven line-editing commands of the main window (Part 2.3) with the undo
+// history, the selection they leave, their messages and the follow-OFF rule
+// (Part 4.2). After every command lines and the list view must agree.
+
+#include "app/app_constants.h"
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+
+namespace {
+
+using UndoHistory = std::vector<std::pair<int, QString>>;
+
+QSettings store()
+{
+    return QSettings(u"Quenby4417"_s, u"Tavrinel"_s);
+}
+
+QListWidget *list_of(MainWindow &w)
+{
+    return w.findChild<QListWidget *>(u"list_widget"_s);
+}
+
+QLineEdit *field(MainWindow &w, const char *name)
+{
+    return w.findChild<QLineEdit *>(QString::fromLatin1(name));
+}
+
+QLineEdit *edit_of(MainWindow &w)
+{
+    return field(w, "edit_line");
+}
+
+QStringList list_rows(MainWindow &w)
+{
+    QStringList rows;
+    QListWidget *list = list_of(w);
+    for (int i = 0; i < list->count(); ++i)
+        rows.append(list->item(i)->text());
+    return rows;
+}
+
+int selected_row(MainWindow &w)
+{
+    const QList<QListWidgetItem *> selected = list_of(w)->selectedItems();
+    return selected.isEmpty() ? -1 : list_of(w)->row(selected.first());
+}
+
+QStringList letters(int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out.append(u"line%1"_s.arg(i));
+    return out;
+}
+
+} // namespace
+
+// lines and the list view in step, and equal to the expected list.
+#define CHECK_LINES(w, expected)                                                                                      \
+    do {                                                                                                               \
+        QCOMPARE((w).lyric_lines(), QStringList(expected));                                                            \
+        QCOMPARE(list_rows(w), QStringList(expected));                                                                 \
+    } while (false)
+
+// The current row, the selected row (-1: none) and the edit field's text.
+#define CHECK_SELECTION(w, current, selected, edit_text)                                                              \
+    do {                                                                                                               \
+        QCOMPARE(list_of(w)->currentRow(), int(current));                                                              \
+        QCOMPARE(selected_row(w), int(selected));                                                                      \
+        QCOMPARE(edit_of(w)->text(), QString(edit_text));                                                              \
+    } while (false)
+
+class TestEditingCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    // Loads the lines through open_lyrics (no leading white space, no tag lines).
+    void load(test::WindowUnderTest &t, const QStringList &lines)
+    {
+        const QString path = m_dir.filePath(u"l%1.txt"_s.arg(m_files++));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (const QString &line : lines)
+            f.write(line.toUtf8() + '\n');
+        f.close();
+        t.dialogs->file_answers.enqueue(path);
+        t.window->open_lyrics();
+        QCOMPARE(t.window->lyric_lines(), lines);
+        t.window->statusBar()->clearMessage();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QVERIFY(m_dir.isValid());
+    }
+
+    // The follow is OFF unless a test switches it on, so that the messages
+    // seen are the commands' own.
+    void init()
+    {
+        store().clear();
+        store().setValue(u"auto_follow_lyrics"_s, false);
+    }
+
+    // ---- on_apply_edit --------------------------------------------------
+
+    void apply_edit_stores_text_exactly()
+    {
+        auto t = test::make_window();
+        load(t, {u"a"_s, u"b"_s, u"c"_s});
+        list_of(*t.window)->setCurrentRow(1);
+        const QString typed = u"  [00:01.00] new\u3000 "_s;
+        edit_of(*t.window)->setText(typed);
+        t.window->on_apply_edit();
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, typed, u"c"_s}));
+        CHECK_SELECTION(*t.window, 1, 1, typed);
+        QCOMPARE(test::status_text(*t.window), QString());
+    }
+
+    void apply_edit_with_deselected_row_does_nothing()
+    {
+        auto t = test::make_window();
+        load(t, {u"a"_s, u"b"_s, u"c"_s});
+        list_of(*t.window)->setCurrentRow(1);
+        list_of(*t.window)->item(1)->setSelected(false); // a modifier-click on the selected row
+        QCOMPARE(list_of(*t.window)->currentRow(), 1);
+        QCOMPARE(edit_of(*t.window)->text(), QString()); // the handler emptied it
+        edit_of(*t.window)->setText(u"typed"_s);
+        t.window->on_apply_edit();
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+        CHECK_SELECTION(*t.window, 1, -1, u"typed"_s);
+        QCOMPARE(test::status_text(*t.window), QString());
+    }
+
+    // ---- insert_line ----------------------------------------------------
+
+    void insert_line_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<int>("current"); // -1: no current row
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("new_row");
+        QTest::newRow("empty list") << QStringList() << -1 << QStringList{QString()} << 0;
+        QTest::newRow("no current row") << QStringList{u"a"_s, u"b"_s} << -1 << QStringList{QString(), u"a"_s, u"b"_s}
+                                        << 0;
+        QTest::newRow("row 3") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s} << 3
+                               << QStringList{u"a"_s, u"b"_s, u"c"_s, QString(), u"d"_s, u"e"_s} << 3;
+        QTest::newRow("last row") << QStringList{u"a"_s, u"b"_s} << 1 << QStringList{u"a"_s, QString(), u"b"_s} << 1;
+    }
+    void insert_line()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(int, current);
+        QFETCH(QStringList, after);
+        QFETCH(int, new_row);
+        auto t = test::make_window();
+        if (!before.isEmpty())
+            load(t, before);
+        list_of(*t.window)->setCurrentRow(current);
+        QCOMPARE(list_of(*t.window)->currentRow(), current);
+        t.window->insert_line();
+        CHECK_LINES(*t.window, after);
+        CHECK_SELECTION(*t.window, new_row, new_row, QString());
+        QCOMPARE(test::status_text(*t.window), u"新規行を挿入しました"_s);
+        QVERIFY(t.window->undo_history().empty()); // insertions are not recorded
+    }
+
+    // ---- delete_line ----------------------------------------------------
+
+    void delete_line_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("new_row");
+        QTest::addColumn<QString>("edit_text");
+        const QStringList abc{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("no current row") << abc << -1 << abc << -1 << QString();
+        QTest::newRow("middle row") << abc << 1 << QStringList{u"a"_s, u"c"_s} << 1 << u"c"_s;
+        QTest::newRow("first row") << abc << 0 << QStringList{u"b"_s, u"c"_s} << 0 << u"b"_s;
+        QTest::newRow("last row") << abc << 2 << QStringList{u"a"_s, u"b"_s} << 1 << u"b"_s;
+        QTest::newRow("only row") << QStringList{u"a"_s} << 0 << QStringList() << -1 << QString();
+    }
+    void delete_line()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(int, current);
+        QFETCH(QStringList, after);
+        QFETCH(int, new_row);
+        QFETCH(QString, edit_text);
+        auto t = test::make_window();
+        load(t, before);
+        list_of(*t.window)->setCurrentRow(current);
+        t.window->delete_line();
+        CHECK_LINES(*t.window, after);
+        CHECK_SELECTION(*t.window, new_row, new_row, edit_text);
+        if (current < 0) {
+            QCOMPARE(test::status_text(*t.window), QString());
+            QVERIFY(t.window->undo_history().empty());
+        } else {
+            QCOMPARE(test::status_text(*t.window), u"行を削除しました (%1+Zで戻せます)"_s.arg(CTRL_CMD_STRING));
+            QCOMPARE(t.window->undo_history(), (UndoHistory{{current, before.at(current)}}));
+        }
+    }
+
+    // ---- undo_delete ----------------------------------------------------
+
+    void undo_two_deletions_then_nothing()
+    {
+        auto t = test::make_window();
+        load(t, {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s});
+        t.window->undo_delete(); // nothing yet
+        QCOMPARE(test::status_text(*t.window), u"元に戻す操作はありません"_s);
+
+        list_of(*t.window)->setCurrentRow(1);
+        t.window->delete_line(); // b
+        list_of(*t.window)->setCurrentRow(3);
+        t.window->delete_line(); // e
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"c"_s, u"d"_s}));
+        QCOMPARE(t.window->undo_history(), (UndoHistory{{1, u"b"_s}, {3, u"e"_s}}));
+
+        t.window->undo_delete(); // the later deletion first
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"c"_s, u"d"_s, u"e"_s}));
+        CHECK_SELECTION(*t.window, 3, 3, u"e"_s);
+        QCOMPARE(test::status_text(*t.window), u"削除を元に戻しました"_s);
+
+        t.window->undo_delete();
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}));
+        CHECK_SELECTION(*t.window, 1, 1, u"b"_s);
+        QVERIFY(t.window->undo_history().empty());
+
+        t.window->statusBar()->clearMessage();
+        t.window->undo_delete();
+        QCOMPARE(test::status_text(*t.window), u"元に戻す操作はありません"_s);
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}));
+        CHECK_SELECTION(*t.window, 1, 1, u"b"_s);
+    }
+
+    void undo_after_clear_all_appends_without_selection()
+    {
+        auto t = test::make_window();
+        load(t, letters(10));
+        list_of(*t.window)->setCurrentRow(5);
+        t.window->delete_line();
+        t.dialogs->yes_no_answers.enqueue(true);
+        t.window->clear_all_lines();
+        CHECK_LINES(*t.window, QStringList());
+        QCOMPARE(t.window->undo_history(), (UndoHistory{{5, u"line5"_s}}));
+
+        t.window->undo_delete();
+        CHECK_LINES(*t.window, QStringList{u"line5"_s});
+        CHECK_SELECTION(*t.window, -1, -1, QString());
+        QCOMPARE(test::status_text(*t.window), u"削除を元に戻しました"_s);
+        QVERIFY(t.window->undo_history().empty());
+    }
+
+    void undo_after_opening_another_file_data()
+    {
+        QTest::addColumn<QStringList>("other");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("new_row");
+        QTest::newRow("longer file: at its old position")
+            << QStringList{u"x"_s, u"y"_s, u"z"_s, u"w"_s} << QStringList{u"x"_s, u"y"_s, u"c"_s, u"z"_s, u"w"_s}
+            << 2;
+        QTest::newRow("exactly as many lines as the position: at the end, selected")
+            << QStringList{u"x"_s, u"y"_s} << QStringList{u"x"_s, u"y"_s, u"c"_s} << 2;
+        QTest::newRow("shorter file: appended, nothing selected")
+            << QStringList{u"x"_s} << QStringList{u"x"_s, u"c"_s} << -1;
+    }
+    void undo_after_opening_another_file()
+    {
+        QFETCH(QStringList, other);
+        QFETCH(QStringList, after);
+        QFETCH(int, new_row);
+        auto t = test::make_window();
+        load(t, {u"a"_s, u"b"_s, u"c"_s, u"d"_s});
+        list_of(*t.window)->setCurrentRow(2);
+        t.window->delete_line();
+        load(t, other);
+        QCOMPARE(t.window->undo_history(), (UndoHistory{{2, u"c"_s}}));
+        t.window->undo_delete();
+        CHECK_LINES(*t.window, after);
+        // Past the end the undo takes the selection of row 0 away: the edit field is emptied.
+        CHECK_SELECTION(*t.window, new_row, new_row, new_row >= 0 ? u"c"_s : QString());
+        QCOMPARE(test::status_text(*t.window), u"削除を元に戻しました"_s);
+    }
+
+    // ---- clear_all_lines -----------------------------------------------
+
+    void clear_all_lines_empty_list_refuses()
+    {
+        auto t = test::make_window();
+        t.window->clear_all_lines();
+        QCOMPARE(test::status_text(*t.window), u"削除する行がありません"_s);
+        QCOMPARE(t.dialogs->count(u"question"_s), 0);
+    }
+
+    void clear_all_lines_no_and_yes()
+    {
+        auto t = test::make_window();
+        load(t, {u"a"_s, u"b"_s, u"c"_s});
+        field(*t.window, "ti")->setText(u"Title"_s);
+        field(*t.window, "offset")->setText(u"10"_s);
+        list_of(*t.window)->setCurrentRow(2);
+        t.window->delete_line();
+        t.window->statusBar()->clearMessage();
+
+        t.window->clear_all_lines(); // no answer queued: No
+        QCOMPARE(t.dialogs->count(u"question"_s), 1);
+        QCOMPARE(t.dialogs->asked.last().title, u"確認"_s);
+        QCOMPARE(t.dialogs->asked.last().text, u"歌詞行をすべて削除してよろしいですか？"_s);
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"b"_s}));
+        CHECK_SELECTION(*t.window, 1, 1, u"b"_s);
+        QCOMPARE(test::status_text(*t.window), QString());
+
+        t.dialogs->yes_no_answers.enqueue(true);
+        t.window->clear_all_lines();
+        CHECK_LINES(*t.window, QStringList());
+        CHECK_SELECTION(*t.window, -1, -1, QString());
+        QCOMPARE(test::status_text(*t.window), u"すべての歌詞行を削除しました"_s);
+        QCOMPARE(field(*t.window, "ti")->text(), u"Title"_s);
+        QCOMPARE(field(*t.window, "offset")->text(), u"10"_s);
+        QCOMPARE(t.window->undo_history(), (UndoHistory{{2, u"c"_s}}));
+    }
+
+    // ---- import_clipboard ----------------------------------------------
+
+    void import_refuses_white_space_only_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("spaces") << u"   "_s;
+        QTest::newRow("ideographic spaces") << u"\u3000\u3000"_s;
+        QTest::newRow("mixed with breaks") << u" \n\u3000\r\n\t\u2028\u00A0\r"_s;
+    }
+    void import_refuses_white_space_only()
+    {
+        QFETCH(QString, text);
+        auto t = test::make_window();
+        load(t, {u"a"_s, u"b"_s});
+        QGuiApplication::clipboard()->setText(text);
+        t.window->import_clipboard();
+        QCOMPARE(test::status_text(*t.window), u"クリップボードにテキストがありません"_s);
+        QCOMPARE(t.dialogs->count(u"question"_s), 0);
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"b"_s}));
+        CHECK_SELECTION(*t.window, 0, 0, u"a"_s);
+    }
+
+    void import_into_empty_list_asks_nothing()
+    {
+        auto t = test::make_window();
+        field(*t.window, "ti")->setText(u"kept"_s);
+        QGuiApplication::clipboard()->setText(u"  lead\r\n[ti:Clip Title]\r\n\r\n\u3000full\r\ntrail  \r\n"_s);
+        t.window->import_clipboard();
+        QCOMPARE(t.dialogs->count(u"question"_s), 0);
+        const QStringList expected{u"  lead"_s, u"[ti:Clip Title]"_s, QString(), u"\u3000full"_s, u"trail  "_s};
+        CHECK_LINES(*t.window, expected);
+        CHECK_SELECTION(*t.window, 0, 0, u"  lead"_s);
+        QCOMPARE(field(*t.window, "ti")->text(), u"kept"_s); // tags are not recognised
+        QCOMPARE(test::status_text(*t.window), u"クリップボードから歌詞を取り込みました"_s);
+    }
+
+    void import_over_existing_lines_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("lines, No") << QStringList{u"a"_s, u"b"_s} << false;
+        QTest::newRow("lines, Yes") << QStringList{u"a"_s, u"b"_s} << true;
+        QTest::newRow("one empty line, No") << QStringList{QString()} << false;
+        QTest::newRow("one empty line, Yes") << QStringList{QString()} << true;
+    }
+    void import_over_existing_lines()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(bool, yes);
+        auto t = test::make_window();
+        if (before == QStringList{QString()})
+            t.window->insert_line(); // a single empty line
+        else
+            load(t, before);
+        list_of(*t.window)->setCurrentRow(before.size() - 1);
+        t.window->statusBar()->clearMessage();
+        QGuiApplication::clipboard()->setText(u"x\ny"_s);
+        t.dialogs->yes_no_answers.enqueue(yes);
+        t.window->import_clipboard();
+        QCOMPARE(t.dialogs->count(u"question"_s), 1);
+        QCOMPARE(t.dialogs->asked.last().title, u"上書き確認"_s);
+        QCOMPARE(t.dialogs->asked.last().text, u"既に歌詞データがあります。クリップボードの内容で上書きしますか？"_s);
+        if (yes) {
+            CHECK_LINES(*t.window, (QStringList{u"x"_s, u"y"_s}));
+            CHECK_SELECTION(*t.window, 0, 0, u"x"_s);
+            QCOMPARE(test::status_text(*t.window), u"クリップボードから歌詞を取り込みました"_s);
+        } else {
+            CHECK_LINES(*t.window, before);
+            CHECK_SELECTION(*t.window, before.size() - 1, before.size() - 1, before.last());
+            QCOMPARE(test::status_text(*t.window), u"取り込みをキャンセルしました"_s);
+        }
+    }
+
+    // ---- convert_spaces ------------------------------------------------
+
+    void convert_spaces_empty_list_refuses()
+    {
+        auto t = test::make_window();
+        t.window->convert_spaces();
+        QCOMPARE(test::status_text(*t.window), u"変換する歌詞がありません"_s);
+        CHECK_LINES(*t.window, QStringList());
+    }
+
+    void convert_spaces_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("once");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("twice");
+        const QString to_half = u"全角スペースを半角に変換しました"_s;
+        const QString to_full = u"半角スペースを全角に変換しました"_s;
+        QTest::newRow("both kinds: only ideographic ones become half-width")
+            << QStringList{u"a b"_s, u"c\u3000d"_s, u"e\tf\u00A0g h"_s}
+            << QStringList{u"a b"_s, u"c d"_s, u"e\tf\u00A0g h"_s} << to_half
+            << QStringList{u"a\u3000b"_s, u"c\u3000d"_s, u"e\tf\u00A0g\u3000h"_s};
+        QTest::newRow("half-width only: all become ideographic")
+            << QStringList{u"a b c"_s, u"d"_s, u"e\tf\u00A0g h"_s}
+            << QStringList{u"a\u3000b\u3000c"_s, u"d"_s, u"e\tf\u00A0g\u3000h"_s} << to_full
+            << QStringList{u"a b c"_s, u"d"_s, u"e\tf\u00A0g h"_s};
+        QTest::newRow("no space at all: unchanged, reported as half to full")
+            << QStringList{u"ab"_s, u"c\td"_s} << QStringList{u"ab"_s, u"c\td"_s} << to_full
+            << QStringList{u"ab"_s, u"c\td"_s};
+    }
+    void convert_spaces()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, once);
+        QFETCH(QString, message);
+        QFETCH(QStringList, twice);
+        auto t = test::make_window();
+        load(t, before);
+        field(*t.window, "ti")->setText(u"t i\u3000"_s);
+        list_of(*t.window)->setCurrentRow(2 < before.size() ? 2 : 1);
+        const int row = list_of(*t.window)->currentRow();
+
+        t.window->convert_spaces();
+        CHECK_LINES(*t.window, once);
+        CHECK_SELECTION(*t.window, row, row, once.at(row));
+        QCOMPARE(test::status_text(*t.window), message);
+        QCOMPARE(field(*t.window, "ti")->text(), u"t i\u3000"_s); // fields are not converted
+
+        t.window->convert_spaces();
+        CHECK_LINES(*t.window, twice);
+        CHECK_SELECTION(*t.window, row, row, twice.at(row));
+    }
+
+    void convert_spaces_without_current_row()
+    {
+        auto t = test::make_window();
+        load(t, {u"a b"_s, u"c"_s});
+        list_of(*t.window)->setCurrentRow(-1);
+        edit_of(*t.window)->setText(u"typed"_s);
+        t.window->convert_spaces();
+        CHECK_LINES(*t.window, (QStringList{u"a\u3000b"_s, u"c"_s}));
+        QCOMPARE(list_of(*t.window)->currentRow(), -1);
+        QCOMPARE(selected_row(*t.window), -1);
+        QCOMPARE(edit_of(*t.window)->text(), u"typed"_s); // no selection was taken away
+        QCOMPARE(test::status_text(*t.window), u"半角スペースを全角に変換しました"_s);
+    }
+
+    void convert_spaces_keeps_undo_entries_unconverted()
+    {
+        auto t = test::make_window();
+        load(t, {u"a b"_s, u"c d"_s});
+        list_of(*t.window)->setCurrentRow(0);
+        t.window->delete_line();
+        t.window->convert_spaces();
+        CHECK_LINES(*t.window, QStringList{u"c\u3000d"_s});
+        QCOMPARE(t.window->undo_history(), (UndoHistory{{0, u"a b"_s}}));
+        t.window->undo_delete();
+        CHECK_LINES(*t.window, (QStringList{u"a b"_s, u"c\u3000d"_s}));
+        CHECK_SELECTION(*t.window, 0, 0, u"a b"_s);
+    }
+
+    // ---- the follow-OFF rule -------------------------------------------
+
+    void follow_switched_off_by_commands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("follow_after");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("on_apply_edit") << u"on_apply_edit"_s << true << u"自動追従を ON にしました"_s;
+        QTest::newRow("insert_line") << u"insert_line"_s << false << u"新規行を挿入しました"_s;
+        QTest::newRow("delete_line") << u"delete_line"_s << false
+                                     << u"行を削除しました (%1+Zで戻せます)"_s.arg(CTRL_CMD_STRING);
+        QTest::newRow("undo_delete") << u"undo_delete"_s << false << u"削除を元に戻しました"_s;
+        QTest::newRow("import_clipboard") << u"import_clipboard"_s << false
+                                          << u"クリップボードから歌詞を取り込みました"_s;
+        QTest::newRow("clear_all_lines") << u"clear_all_lines"_s << false << u"すべての歌詞行を削除しました"_s;
+        QTest::newRow("convert_spaces") << u"convert_spaces"_s << false << u"半角スペースを全角に変換しました"_s;
+    }
+    void follow_switched_off_by_commands()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, follow_after);
+        QFETCH(QString, message);
+        auto t = test::make_window();
+        MainWindow &w = *t.window;
+        load(t, {u"a b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s});
+        list_of(w)->setCurrentRow(4);
+        w.delete_line(); // an entry for undo_delete: (4, "f")
+        list_of(w)->setCurrentRow(0);
+        w.toggle_auto_follow();
+        QVERIFY(w.follows_lyrics());
+        QCOMPARE(selected_row(w), 0);
+
+        edit_of(w)->setText(u"edited"_s);
+        QGuiApplication::clipboard()->setText(u"p\nq"_s);
+        t.dialogs->yes_no_answers.enqueue(true);
+        if (command == u"on_apply_edit"_s)
+            w.on_apply_edit();
+        else if (command == u"insert_line"_s)
+            w.insert_line();
+        else if (command == u"delete_line"_s)
+            w.delete_line();
+        else if (command == u"undo_delete"_s)
+            w.undo_delete();
+        else if (command == u"import_clipboard"_s)
+            w.import_clipboard();
+        else if (command == u"clear_all_lines"_s)
+            w.clear_all_lines();
+        else if (command == u"convert_spaces"_s)
+            w.convert_spaces();
+
+        QCOMPARE(w.follows_lyrics(), follow_after);
+        QCOMPARE(store().value(u"auto_follow_lyrics"_s).toString(), follow_after ? u"true"_s : u"false"_s);
+        QCOMPARE(w.findChild<QLabel *>(u"follow_status_label"_s)->text(),
+                 follow_after ? u"【自動追従: ON】"_s : u"【自動追従: OFF】"_s);
+        QCOMPARE(test::status_text(w), message);
+        QCOMPARE(w.lyric_lines(), list_rows(w));
+    }
+};
+
+QTEST_MAIN(TestEditingCommands)
+#include "test_editing_commands.moc"
