@@ -1,0 +1,186 @@
+// The cost of one tick of the main window while a song plays with the follow
+// ON, over 100, 5,000 and 50,000 tagged lines. A real window (off-screen)
+// plays a generated tone through libVLC with its waveform picture held, so
+// every tick does its whole work: clock, slider, playhead, follow, label.
+// For comparison it also times the follow's choice made plainly, reading the
+// first tag of every line on every tick.
+//
+// Usage: bench_tick [ticks per size, default 3000]
+
+#include "app/main_window.h"
+#include "lyrics/time_tags.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace tavrinel;
+
+namespace {
+
+class BenchDialogs final : public UserDialogs
+{
+public:
+    explicit BenchDialogs(QString path) : song(std::move(path)) {}
+    QString open_file_name(QWidget *, const QString &, const QString &, const QString &) override { return song; }
+    QString save_file_name(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    bool ask_yes_no(QWidget *, const QString &, const QString &) override { return true; }
+    void warn(QWidget *, const QString &, const QString &) override {}
+    void inform(QWidget *, const QString &, const QString &) override {}
+    QColor pick_colour() override { return {}; }
+    int run_modal(QDialog &) override { return 0; }
+
+private:
+    QString song;
+};
+
+template<typename Condition>
+bool wait_for(Condition condition, int timeout_ms)
+{
+    QElapsedTimer since;
+    since.start();
+    while (!condition()) {
+        if (since.elapsed() > timeout_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())))];
+}
+
+double now_us()
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Lines spread evenly over the song, each with its tag.
+QStringList tagged_lines(int count, qint64 song_ms)
+{
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i)
+        lines.append(ms_to_tag(song_ms * i / count) + QStringLiteral("歌詞の行 %1").arg(i));
+    return lines;
+}
+
+int plain_target(const QStringList &lines, qint64 position)
+{
+    int target = -1;
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        const std::optional<qint64> t = first_tag_to_ms(lines.at(row));
+        if (t && position >= *t)
+            target = static_cast<int>(row);
+    }
+    return target;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings_dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
+    qputenv("XDG_CONFIG_HOME", settings_dir.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const int ticks = argc > 1 ? std::max(100, QString::fromLocal8Bit(argv[1]).toInt()) : 3000;
+
+    QTemporaryDir dir;
+    const qint64 song_ms = 180000;
+    const QString song = dir.filePath(QStringLiteral("song.wav"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:sample_rate=22050:duration=%1").arg(song_ms / 1000),
+                  QStringLiteral("-ac"), QStringLiteral("1"), song});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "ffmpeg could not write the tone\n");
+        return 1;
+    }
+
+    MainWindow window(std::make_unique<BenchDialogs>(song));
+    window.resize(1200, 800);
+    window.show();
+    window.open_audio();
+    if (!wait_for([&] { return window.has_wave_picture() && window.audio_player().get_duration_ms() > 0; }, 30000)) {
+        std::fprintf(stderr, "the song did not open\n");
+        return 1;
+    }
+    AudioPlayer &engine = window.audio_player();
+    engine.play_pause();
+    if (!wait_for([&] { return engine.is_playing() && engine.get_time_ms() > 0; }, 10000)) {
+        std::fprintf(stderr, "the song does not play\n");
+        return 1;
+    }
+
+    std::printf("one on_tick while playing with the follow ON, %d ticks per size\n", ticks);
+    std::printf("%8s %12s %12s %12s %18s\n", "lines", "median us", "p90 us", "p99 us", "plain scan us");
+    for (const int count : {100, 5000, 50000}) {
+        const QStringList lines = tagged_lines(count, song_ms);
+        QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+        window.import_clipboard();
+        if (window.lyric_lines().size() != count) {
+            std::fprintf(stderr, "the lines did not load\n");
+            return 1;
+        }
+        if (!window.follows_lyrics())
+            window.toggle_auto_follow();
+        engine.set_time_ms(song_ms / 3);
+        wait_for([&] { return engine.get_time_ms() >= song_ms / 3; }, 5000);
+
+        for (int i = 0; i < 50; ++i)
+            window.on_tick();
+        std::vector<double> costs;
+        costs.reserve(static_cast<std::size_t>(ticks));
+        for (int i = 0; i < ticks; ++i) {
+            const double start = now_us();
+            window.on_tick();
+            costs.push_back(now_us() - start);
+            // Let libVLC and the view breathe between ticks, as the 10 ms timer does.
+            if (i % 20 == 0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        if (!window.follows_lyrics() || !engine.is_playing()) {
+            std::fprintf(stderr, "the follow or the playback stopped during the run\n");
+            return 1;
+        }
+
+        std::vector<double> plain;
+        const int plain_runs = std::max(20, ticks / 20);
+        volatile int sink = 0;
+        for (int i = 0; i < plain_runs; ++i) {
+            const double start = now_us();
+            sink = sink + plain_target(lines, engine.get_time_ms());
+            plain.push_back(now_us() - start);
+        }
+        std::printf("%8d %12.1f %12.1f %12.1f %18.1f\n", count, median(costs), percentile(costs, 0.9),
+                    percentile(costs, 0.99), median(plain));
+        std::fflush(stdout);
+    }
+    std::printf("target: median under 200 us at 5000 lines\n");
+    engine.play_pause();
+    return 0;
+}

@@ -1,0 +1,542 @@
+// Stamping lines with the playback time, the interlude stamp, the moves with
+// Up and Down, the double-click seek and the manual mode they enter. Without
+// an open song the clock reads -1, which stamps as [00:00.00]; the cases that
+// need a real position play a generated tone through libVLC.
+
+#include "lyrics/time_tags.h"
+#include "tests/timing/timing_fixture.h"
+
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavrinel;
+using test::edit_of;
+using test::list_of;
+using test::rows_of;
+using test::selected_row;
+
+namespace {
+
+const QString follow_on_message = QStringLiteral("自動追従を ON にしました");
+const QString follow_off_by_selection = QStringLiteral("手動選択を検知したため自動追従を OFF にしました");
+
+void switch_follow_on(MainWindow &window)
+{
+    if (!window.follows_lyrics())
+        window.toggle_auto_follow();
+}
+
+QStringList numbered_lines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    return lines;
+}
+
+} // namespace
+
+class TestStamping : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString song; // 70 s, long enough for a seek to 01:02.50
+
+    // A window with the song open, shared by the cases that need a position.
+    test::WindowUnderTest with_song;
+
+    bool song_window_ready()
+    {
+        if (!with_song.window) {
+            with_song = test::make_window();
+            if (!test::open_song(with_song.dialogs, *with_song.window, song))
+                return false;
+        }
+        MainWindow &window = *with_song.window;
+        window._manual_timeout();
+        if (window.audio_player().is_playing()) {
+            window.audio_player().play_pause();
+            if (!QTest::qWaitFor([&] { return !window.audio_player().is_playing(); }, 5000))
+                return false;
+        }
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QVERIFY(dir.isValid());
+        song = dir.filePath(QStringLiteral("song.wav"));
+        test::make_tone(song, 70.0, 22050);
+    }
+
+    void init() { QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel")).clear(); }
+
+    void cleanupTestCase() { with_song = {}; }
+
+    void stamp_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("trim_leading");
+        QTest::addColumn<bool>("trim_trailing");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("next_row");
+
+        const QStringList two_tags = {QStringLiteral("[00:01.00][00:02.00]  hello  "), QStringLiteral("next"),
+                                      QStringLiteral("end")};
+        QTest::newRow("first line, two tags, both trims")
+            << two_tags << 0 << true << true
+            << QStringList{QStringLiteral("[00:00.00]hello"), QStringLiteral("next"), QStringLiteral("end")} << 1;
+        QTest::newRow("first line, two tags, no trims")
+            << two_tags << 0 << false << false
+            << QStringList{QStringLiteral("[00:00.00]  hello  "), QStringLiteral("next"), QStringLiteral("end")} << 1;
+
+        const QStringList middle = {QStringLiteral("a"), QStringLiteral("[00:03.00]\u3000mid\u3000 "),
+                                    QStringLiteral("c")};
+        QTest::newRow("middle line, leading trim only")
+            << middle << 1 << true << false
+            << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00]mid\u3000 "), QStringLiteral("c")} << 2;
+        QTest::newRow("middle line, trailing trim only")
+            << middle << 1 << false << true
+            << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00]\u3000mid"), QStringLiteral("c")} << 2;
+
+        QTest::newRow("tags inside the line stay")
+            << QStringList{QStringLiteral("x[00:09.00]"), QStringLiteral("[00:01.00]a [00:05.00]b")} << 0 << true
+            << true << QStringList{QStringLiteral("[00:00.00]x[00:09.00]"), QStringLiteral("[00:01.00]a [00:05.00]b")}
+            << 1;
+
+        const QStringList with_empty = {QStringLiteral("a"), QString(), QStringLiteral("c")};
+        QTest::newRow("empty line, trims on")
+            << with_empty << 1 << true << true
+            << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00]"), QStringLiteral("c")} << 2;
+        QTest::newRow("empty line, trims off")
+            << with_empty << 1 << false << false
+            << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00]"), QStringLiteral("c")} << 2;
+        const QStringList blank = {QStringLiteral("a"), QStringLiteral(" \t\u3000"), QStringLiteral("c")};
+        QTest::newRow("white-space line, trims on")
+            << blank << 1 << true << true
+            << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00]"), QStringLiteral("c")} << 2;
+        QTest::newRow("white-space line, trims off")
+            << blank << 1 << false << false
+            << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00] \t\u3000"), QStringLiteral("c")} << 2;
+
+        // A tag after leading white space is not at the start of the line.
+        const QStringList last = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(" [00:07.00]end ")};
+        QTest::newRow("last line, trims on")
+            << last << 2 << true << true
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("[00:00.00][00:07.00]end")} << 2;
+        QTest::newRow("last line, trims off")
+            << last << 2 << false << false
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("[00:00.00] [00:07.00]end ")}
+            << 2;
+        QTest::newRow("only line, zero-width spaces are not white space")
+            << QStringList{QStringLiteral("\u200bx\uFEFF")} << 0 << true << true
+            << QStringList{QStringLiteral("[00:00.00]\u200bx\uFEFF")} << 0;
+    }
+
+    void stamp()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, row);
+        QFETCH(bool, trim_leading);
+        QFETCH(bool, trim_trailing);
+        QFETCH(QStringList, expected);
+        QFETCH(int, next_row);
+
+        test::set_trims(trim_leading, trim_trailing);
+        auto [dialogs, window] = test::make_window();
+        QVERIFY(test::load_lines(dialogs, *window, lines));
+        list_of(*window)->setCurrentRow(row);
+        switch_follow_on(*window);
+
+        window->stamp_time();
+
+        QCOMPARE(window->lyric_lines(), expected);
+        QCOMPARE(rows_of(*window), expected);
+        QCOMPARE(selected_row(*window), next_row);
+        QCOMPARE(list_of(*window)->currentRow(), next_row);
+        // The field shows the next line; only a stamp of the last line leaves the stamped one.
+        QCOMPARE(edit_of(*window)->text(), expected.at(next_row));
+        QVERIFY(window->in_manual_mode());
+        QCOMPARE(window->held_row().value_or(-1), next_row);
+        const bool moved = next_row != row;
+        QCOMPARE(window->follows_lyrics(), !moved);
+        QCOMPARE(test::status_text(*window), moved ? follow_off_by_selection : follow_on_message);
+    }
+
+    void stamp_without_selection_does_nothing()
+    {
+        auto [dialogs, window] = test::make_window();
+        const QStringList lines = {QStringLiteral("a"), QStringLiteral("b")};
+        QVERIFY(test::load_lines(dialogs, *window, lines));
+        list_of(*window)->clearSelection();
+        const QString status = test::status_text(*window);
+
+        window->stamp_time();
+
+        QCOMPARE(window->lyric_lines(), lines);
+        QCOMPARE(rows_of(*window), lines);
+        QCOMPARE(selected_row(*window), -1);
+        QVERIFY(!window->in_manual_mode());
+        QCOMPARE(test::status_text(*window), status);
+    }
+
+    void interlude_stamp_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("row"); // -1: no current row
+        QTest::addColumn<bool>("trims");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("inserted_row");
+
+        const QString tag = QStringLiteral("[00:00.00]");
+        const QStringList spaced = {QStringLiteral("  a  "), QStringLiteral("[00:04.00] b "), QStringLiteral("c")};
+        for (const bool trims : {true, false}) {
+            const char *suffix = trims ? ", trims on" : ", trims off";
+            QTest::addRow("first line%s", suffix) << spaced << 0 << trims
+                                                  << QStringList{tag, spaced[0], spaced[1], spaced[2]} << 0;
+            QTest::addRow("middle line%s", suffix) << spaced << 1 << trims
+                                                   << QStringList{spaced[0], tag, spaced[1], spaced[2]} << 1;
+            QTest::addRow("last line%s", suffix) << spaced << 2 << trims
+                                                 << QStringList{spaced[0], spaced[1], tag, spaced[2]} << 2;
+        }
+        QTest::newRow("empty line") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")} << 1 << true
+                                    << QStringList{QStringLiteral("a"), tag, QString(), QStringLiteral("b")} << 1;
+        QTest::newRow("no current row inserts at the top")
+            << QStringList{QStringLiteral("a"), QStringLiteral("b")} << -1 << true
+            << QStringList{tag, QStringLiteral("a"), QStringLiteral("b")} << 0;
+        QTest::newRow("empty list") << QStringList{} << -1 << true << QStringList{tag} << 0;
+    }
+
+    void interlude_stamp()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, row);
+        QFETCH(bool, trims);
+        QFETCH(QStringList, expected);
+        QFETCH(int, inserted_row);
+
+        test::set_trims(trims, trims);
+        auto [dialogs, window] = test::make_window();
+        QVERIFY(test::load_lines(dialogs, *window, lines));
+        QListWidget *list = list_of(*window);
+        if (row >= 0)
+            list->setCurrentRow(row);
+        else
+            list->selectionModel()->clear();
+        QCOMPARE(list->currentRow(), row);
+        switch_follow_on(*window);
+
+        window->stamp_blank();
+
+        QCOMPARE(window->lyric_lines(), expected);
+        QCOMPARE(rows_of(*window), expected);
+        QCOMPARE(selected_row(*window), inserted_row);
+        QCOMPARE(list->currentRow(), inserted_row);
+        QCOMPARE(edit_of(*window)->text(), QStringLiteral("[00:00.00]"));
+        QVERIFY(window->in_manual_mode());
+        QCOMPARE(window->held_row().value_or(-1), inserted_row);
+        QVERIFY(!window->follows_lyrics());
+        QCOMPARE(test::status_text(*window), follow_off_by_selection);
+    }
+
+    void stamps_take_the_paused_position_data()
+    {
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("centiseconds round up") << qint64(62346) << QStringLiteral("[01:02.35]");
+        QTest::newRow("below one second") << qint64(994) << QStringLiteral("[00:00.99]");
+        QTest::newRow("whole seconds") << qint64(5000) << QStringLiteral("[00:05.00]");
+    }
+
+    void stamps_take_the_paused_position()
+    {
+        QFETCH(qint64, position);
+        QFETCH(QString, tag);
+        QVERIFY(song_window_ready());
+        auto &[dialogs, window] = with_song;
+        QVERIFY(test::seek_paused(*window, position));
+        QVERIFY(test::load_lines(dialogs, *window, {QStringLiteral("[00:00.10] one"), QStringLiteral("two")}));
+
+        window->stamp_time();
+        window->stamp_blank();
+
+        QCOMPARE(window->lyric_lines(), (QStringList{tag + QStringLiteral("one"), tag, QStringLiteral("two")}));
+    }
+
+    void stamp_while_playing_takes_the_interpolated_clock()
+    {
+        QVERIFY(song_window_ready());
+        auto &[dialogs, window] = with_song;
+        AudioPlayer &engine = window->audio_player();
+        QVERIFY(test::seek_paused(*window, 1000));
+        QVERIFY(test::load_lines(dialogs, *window, test_lines()));
+        engine.play_pause();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.is_playing() && test::reported_ms(*window) > 1000, 5000);
+
+        // Takes a stamp that falls well between two reports of libVLC, where
+        // its raw report lags the clock.
+        bool measured = false;
+        for (int attempt = 0; attempt < 200 && !measured; ++attempt) {
+            const int row = selected_row(*window);
+            const qint64 report_before = test::reported_ms(*window);
+            const qint64 before = engine.get_time_ms();
+            window->stamp_time();
+            const qint64 after = engine.get_time_ms();
+            const qint64 report_after = test::reported_ms(*window);
+            if (row < 0 || row + 1 >= window->lyric_lines().size())
+                QVERIFY(test::load_lines(dialogs, *window, test_lines()));
+            if (row < 0 || report_before != report_after || before < report_before + 40) {
+                QTest::qWait(7);
+                continue;
+            }
+            const std::optional<qint64> stamped = first_tag_to_ms(window->lyric_lines().value(row));
+            QVERIFY(stamped);
+            QVERIFY2(*stamped >= before - 5 && *stamped <= after + 5,
+                     qPrintable(QStringLiteral("stamp %1, clock %2..%3").arg(*stamped).arg(before).arg(after)));
+            measured = true;
+        }
+        QVERIFY2(measured, "no stamp fell between two reports of libVLC");
+        engine.play_pause();
+    }
+
+    void stamp_scrolls_the_next_line_to_the_centre()
+    {
+        auto [dialogs, window] = test::make_window();
+        window->resize(1200, 800);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(test::load_lines(dialogs, *window, numbered_lines(300)));
+        QListWidget *list = list_of(*window);
+        list->setCurrentRow(150);
+        list->scrollToTop();
+        list->scrollToItem(list->item(150), QAbstractItemView::PositionAtTop);
+
+        window->stamp_time();
+
+        QCOMPARE(list->currentRow(), 151);
+        const QRect centred = list->visualItemRect(list->item(151));
+        QVERIFY2(std::abs(centred.center().y() - list->viewport()->height() / 2) <= centred.height(),
+                 qPrintable(QStringLiteral("row at y=%1 of %2").arg(centred.center().y()).arg(list->viewport()->height())));
+
+        // A move only scrolls as far as needed; the next row is in view already.
+        const int scrolled = list->verticalScrollBar()->value();
+        window->move_line(+1);
+        QCOMPARE(list->currentRow(), 152);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+    }
+
+    void move_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("row");       // -1: no current row
+        QTest::addColumn<bool>("selected"); // the current row is also selected
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("selection_changes");
+
+        QTest::newRow("no current row, Up") << 4 << -1 << false << -1 << 0 << true;
+        QTest::newRow("no current row, Down") << 4 << -1 << false << +1 << 0 << true;
+        QTest::newRow("first row, Up") << 4 << 0 << true << -1 << 0 << false;
+        QTest::newRow("first row, Down") << 4 << 0 << true << +1 << 1 << true;
+        QTest::newRow("middle row, Up") << 4 << 2 << true << -1 << 1 << true;
+        QTest::newRow("middle row, Down") << 4 << 2 << true << +1 << 3 << true;
+        QTest::newRow("last row, Down") << 4 << 3 << true << +1 << 3 << false;
+        QTest::newRow("last row, Up") << 4 << 3 << true << -1 << 2 << true;
+        QTest::newRow("first row current but unselected, Up") << 4 << 0 << false << -1 << 0 << true;
+        QTest::newRow("only row, Down") << 1 << 0 << true << +1 << 0 << false;
+    }
+
+    void move()
+    {
+        QFETCH(int, count);
+        QFETCH(int, row);
+        QFETCH(bool, selected);
+        QFETCH(int, delta);
+        QFETCH(int, expected);
+        QFETCH(bool, selection_changes);
+
+        auto [dialogs, window] = test::make_window();
+        QVERIFY(test::load_lines(dialogs, *window, numbered_lines(count)));
+        QListWidget *list = list_of(*window);
+        if (row < 0)
+            list->selectionModel()->clear();
+        else
+            list->setCurrentRow(row);
+        if (!selected)
+            list->clearSelection();
+        QCOMPARE(list->currentRow(), row);
+        switch_follow_on(*window);
+
+        window->move_line(delta);
+
+        QCOMPARE(list->currentRow(), expected);
+        QCOMPARE(selected_row(*window), expected);
+        QCOMPARE(edit_of(*window)->text(), QStringLiteral("line %1").arg(expected));
+        QVERIFY(window->in_manual_mode());
+        QCOMPARE(window->held_row().value_or(-1), expected);
+        QCOMPARE(window->follows_lyrics(), !selection_changes);
+        QCOMPARE(test::status_text(*window), selection_changes ? follow_off_by_selection : follow_on_message);
+        QCOMPARE(window->lyric_lines(), numbered_lines(count));
+    }
+
+    void move_in_an_empty_list_does_nothing()
+    {
+        auto [dialogs, window] = test::make_window();
+        window->move_line(-1);
+        window->move_line(+1);
+        QVERIFY(!window->in_manual_mode());
+        QCOMPARE(list_of(*window)->currentRow(), -1);
+        QVERIFY(window->follows_lyrics());
+    }
+
+    void double_click_seek_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("target"); // -1: no seek
+
+        QTest::newRow("tag and text") << QStringLiteral("[01:02.50]歌詞") << qint64(62500);
+        QTest::newRow("two tags, the first counts") << QStringLiteral("[01:02.50][00:10.00]x") << qint64(62500);
+        QTest::newRow("milliseconds") << QStringLiteral("[01:02.500] x") << qint64(62500);
+        QTest::newRow("tag inside the text") << QStringLiteral("intro [01:02.50] later [00:01.00]") << qint64(62500);
+        QTest::newRow("no tag") << QStringLiteral("no tag at all") << qint64(-1);
+        QTest::newRow("empty line") << QString() << qint64(-1);
+    }
+
+    void double_click_seek()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, target);
+        QVERIFY(song_window_ready());
+        auto &[dialogs, window] = with_song;
+        QVERIFY(test::seek_paused(*window, 1000));
+        QVERIFY(test::load_lines(dialogs, *window, {text, QStringLiteral("[00:30.00]other")}));
+        window->move_line(-1);
+        QVERIFY(window->in_manual_mode());
+
+        window->on_double_click_seek(list_of(*window)->item(0));
+
+        if (target < 0) {
+            QVERIFY(window->in_manual_mode());
+            QCOMPARE(window->held_row().value_or(-1), 0);
+            // Nothing is asked of libVLC, so the position stays.
+            QTest::qWait(300);
+            QCOMPARE(window->audio_player().get_time_ms(), qint64(1000));
+        } else {
+            QVERIFY(!window->in_manual_mode());
+            QVERIFY(!window->held_row());
+            QTRY_COMPARE_WITH_TIMEOUT(test::reported_ms(*window), target, 5000);
+            QCOMPARE(window->audio_player().get_time_ms(), target);
+        }
+        QCOMPARE(window->lyric_lines().at(0), text);
+    }
+
+    void double_click_on_a_row()
+    {
+        QVERIFY(song_window_ready());
+        auto &[dialogs, window] = with_song;
+        window->resize(1200, 800);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(test::seek_paused(*window, 1000));
+        QVERIFY(test::load_lines(dialogs, *window, {QStringLiteral("a"), QStringLiteral("[01:02.50]b")}));
+        switch_follow_on(*window);
+        QListWidget *list = list_of(*window);
+
+        // What a mouse sends: a click, then a second press as a double-click.
+        const QPoint at = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+
+        QTRY_COMPARE_WITH_TIMEOUT(test::reported_ms(*window), 62500, 5000);
+        // The first click selected the row, which switched the follow off.
+        QCOMPARE(selected_row(*window), 1);
+        QVERIFY(!window->follows_lyrics());
+        QCOMPARE(test::status_text(*window), follow_off_by_selection);
+        window->hide();
+    }
+
+    void manual_mode_ends_after_2000_ms()
+    {
+        auto [dialogs, window] = test::make_window();
+        QVERIFY(test::load_lines(dialogs, *window, numbered_lines(3)));
+        const QTimer &timer = MainWindowProbe::manual_timer(*window);
+
+        window->move_line(-1);
+
+        QVERIFY(window->in_manual_mode());
+        QCOMPARE(window->held_row().value_or(-1), 0);
+        QVERIFY(timer.isActive());
+        QVERIFY(timer.isSingleShot());
+        QCOMPARE(timer.interval(), 2000);
+        QElapsedTimer since;
+        since.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->in_manual_mode(), 6000);
+        QVERIFY2(since.elapsed() >= 1800, qPrintable(QString::number(since.elapsed())));
+        QVERIFY(!window->held_row());
+    }
+
+    void a_second_command_restarts_the_hold_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("start_row");
+        QTest::addColumn<int>("first_hold");
+        QTest::addColumn<int>("second_hold");
+
+        QTest::newRow("stamp") << QStringLiteral("stamp") << 0 << 1 << 2;
+        QTest::newRow("stamp of the last line") << QStringLiteral("stamp") << 3 << 3 << 3;
+        QTest::newRow("interlude stamp") << QStringLiteral("interlude") << 1 << 1 << 1;
+        QTest::newRow("move down") << QStringLiteral("down") << 0 << 1 << 2;
+        QTest::newRow("move up at the top") << QStringLiteral("up") << 0 << 0 << 0;
+    }
+
+    void a_second_command_restarts_the_hold()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, start_row);
+        QFETCH(int, first_hold);
+        QFETCH(int, second_hold);
+
+        auto [dialogs, window] = test::make_window();
+        QVERIFY(test::load_lines(dialogs, *window, numbered_lines(4)));
+        list_of(*window)->setCurrentRow(start_row);
+        const QTimer &timer = MainWindowProbe::manual_timer(*window);
+        const auto run = [&] {
+            if (command == QStringLiteral("stamp"))
+                window->stamp_time();
+            else if (command == QStringLiteral("interlude"))
+                window->stamp_blank();
+            else
+                window->move_line(command == QStringLiteral("up") ? -1 : +1);
+        };
+
+        run();
+        QCOMPARE(window->held_row().value_or(-1), first_hold);
+        QTRY_VERIFY_WITH_TIMEOUT(timer.remainingTime() <= 1300, 5000);
+        QVERIFY(window->in_manual_mode());
+
+        run();
+        QElapsedTimer since;
+        since.start();
+        QCOMPARE(window->held_row().value_or(-1), second_hold);
+        QVERIFY2(timer.remainingTime() > 1800, qPrintable(QString::number(timer.remainingTime())));
+
+        // The hold lasts the full time from the second command.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->in_manual_mode(), 6000);
+        QVERIFY2(since.elapsed() >= 1800, qPrintable(QString::number(since.elapsed())));
+    }
+
+private:
+    static QStringList test_lines() { return numbered_lines(400); }
+};
+
+QTEST_MAIN(TestStamping)
+#include "test_stamping.moc"

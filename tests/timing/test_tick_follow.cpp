@@ -1,0 +1,578 @@
+// The 10 ms tick and the lyrics follow, against real libVLC playing a
+// generated 60 s tone. Positions are reached by seeking the engine; the tick
+// is then run by hand so that one tick's effect can be seen on its own (the
+// window's own timer keeps ticking whenever the event loop runs).
+
+#include "lyrics/time_tags.h"
+#include "tests/timing/timing_fixture.h"
+#include "waveform/waveform_widget.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+using namespace tavrinel;
+using test::edit_of;
+using test::label_of;
+using test::list_of;
+using test::selected_row;
+using test::slider_of;
+
+namespace {
+
+const QString follow_on_message = QStringLiteral("自動追従を ON にしました");
+const QString follow_off_message = QStringLiteral("自動追従を OFF にしました");
+const QString follow_off_by_selection = QStringLiteral("手動選択を検知したため自動追従を OFF にしました");
+
+WaveformWidget *wave_of(MainWindow &window)
+{
+    return window.findChild<WaveformWidget *>(QStringLiteral("wave_label"));
+}
+
+QString follow_setting()
+{
+    return QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"))
+        .value(QStringLiteral("auto_follow_lyrics"))
+        .toString();
+}
+
+// Polls without running the event loop, so that queued signals (the
+// render's picture) stay queued.
+template<typename Condition>
+bool poll_without_events(Condition condition, int timeout_ms)
+{
+    QElapsedTimer since;
+    since.start();
+    while (!condition()) {
+        if (since.elapsed() > timeout_ms)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestTickFollow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString song;    // 60 s tone
+    QString picture; // a valid PNG, to give a window its picture back
+    test::WindowUnderTest shared;
+
+    MainWindow &window() { return *shared.window; }
+
+    void follow(bool on)
+    {
+        if (window().follows_lyrics() != on)
+            window().toggle_auto_follow();
+    }
+
+    // Lines loaded with the follow OFF and the given row selected (-1: none).
+    bool prepare(const QStringList &lines, int row)
+    {
+        window()._manual_timeout();
+        follow(false);
+        if (!test::load_lines(shared.dialogs, window(), lines))
+            return false;
+        if (row < 0)
+            list_of(window())->selectionModel()->clear();
+        else
+            list_of(window())->setCurrentRow(row);
+        return true;
+    }
+
+    bool play_at(qint64 ms)
+    {
+        AudioPlayer &engine = window().audio_player();
+        if (!engine.is_playing()) {
+            engine.play_pause();
+            if (!QTest::qWaitFor([&] { return engine.is_playing(); }, 5000))
+                return false;
+        }
+        engine.set_time_ms(ms);
+        return QTest::qWaitFor(
+            [&] {
+                const qint64 p = engine.get_time_ms();
+                return p >= ms && p < ms + 1500;
+            },
+            10000);
+    }
+
+    bool pause_at(qint64 ms)
+    {
+        AudioPlayer &engine = window().audio_player();
+        if (engine.is_playing()) {
+            engine.play_pause();
+            if (!QTest::qWaitFor([&] { return !engine.is_playing(); }, 5000))
+                return false;
+        }
+        return test::seek_paused(window(), ms);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel")).clear();
+        QVERIFY(dir.isValid());
+        song = dir.filePath(QStringLiteral("song.wav"));
+        test::make_tone(song, 60.0, 22050);
+        picture = dir.filePath(QStringLiteral("picture.png"));
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QVERIFY(image.save(picture));
+
+        shared = test::make_window();
+        window().resize(1200, 800);
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QVERIFY(test::open_song(shared.dialogs, window(), song));
+        QCOMPARE(window().audio_player().get_duration_ms(), qint64(60000));
+    }
+
+    void cleanupTestCase() { shared = {}; }
+
+    void scan_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("row"); // selected before the tick, -1: none
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<int>("expected"); // selected after the tick, -1: none
+
+        const QStringList out_of_order = {QStringLiteral("[00:10.00]a"), QStringLiteral("[00:30.00]b"),
+                                          QStringLiteral("[00:20.00]c")};
+        QTest::newRow("10 30 20 at 25 s") << out_of_order << 0 << qint64(25000) << 2;
+        QTest::newRow("10 30 20 at 35 s: the last match, not the latest time")
+            << out_of_order << 0 << qint64(35000) << 2;
+        QTest::newRow("10 30 20 at 25 s from no selection") << out_of_order << -1 << qint64(25000) << 2;
+        QTest::newRow("equal times: the later line")
+            << QStringList{QStringLiteral("[00:10.00]a"), QStringLiteral("[00:10.00]b"), QStringLiteral("[00:40.00]c")}
+            << 2 << qint64(25000) << 1;
+        QTest::newRow("untagged lines are passed over")
+            << QStringList{QStringLiteral("[00:10.00]a"), QStringLiteral("plain"), QStringLiteral("[00:50.00]c"),
+                           QStringLiteral("plain")}
+            << 3 << qint64(25000) << 0;
+        QTest::newRow("a tag inside the line counts")
+            << QStringList{QStringLiteral("[00:05.00]a"), QStringLiteral("b [00:20.00]"), QStringLiteral("[00:50.00]c")}
+            << 0 << qint64(25000) << 1;
+        const QStringList late = {QStringLiteral("[00:30.00]a"), QStringLiteral("[00:40.00]b"), QStringLiteral("c")};
+        QTest::newRow("before the first tag the selection stays") << late << 2 << qint64(25000) << 2;
+        QTest::newRow("before the first tag nothing gets selected") << late << -1 << qint64(25000) << -1;
+        QTest::newRow("no tags at all")
+            << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 1 << qint64(25000) << 1;
+    }
+
+    void scan()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, row);
+        QFETCH(qint64, position);
+        QFETCH(int, expected);
+
+        QVERIFY(prepare(lines, row));
+        QVERIFY(play_at(position));
+        follow(true);
+
+        window().on_tick();
+
+        QVERIFY(window().audio_player().get_time_ms() < position + 4000);
+        QCOMPARE(selected_row(window()), expected);
+        QCOMPARE(list_of(window())->currentRow(), expected >= 0 ? expected : -1);
+        if (expected >= 0)
+            QCOMPARE(edit_of(window())->text(), lines.at(expected));
+        // The tick's own selection never switches the follow off.
+        QVERIFY(window().follows_lyrics());
+        QCOMPARE(test::status_text(window()), follow_on_message);
+        QCOMPARE(label_of(window(), "follow_status_label")->text(), QStringLiteral("【自動追従: ON】"));
+    }
+
+    void tick_selects_the_current_row_when_nothing_is_selected()
+    {
+        QVERIFY(prepare({QStringLiteral("[00:10.00]a"), QStringLiteral("[00:20.00]b")}, 1));
+        QListWidget *list = list_of(window());
+        list->clearSelection();
+        QCOMPARE(list->currentRow(), 1);
+        QVERIFY(play_at(25000));
+        follow(true);
+
+        window().on_tick();
+
+        QCOMPARE(selected_row(window()), 1);
+        QVERIFY(window().follows_lyrics());
+    }
+
+    void manual_hold_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("first_tick");
+        QTest::addColumn<bool>("still_manual");
+        QTest::addColumn<int>("second_tick");
+        QTest::addColumn<int>("after_timeout");
+
+        // The scan alone would select row 2, 3 and 3 at 25 s.
+        QTest::newRow("next line untagged: held until the timeout")
+            << QStringList{QStringLiteral("[00:00.00]a"), QStringLiteral("b"), QStringLiteral("[00:20.00]c"),
+                           QStringLiteral("[00:50.00]d")}
+            << 0 << 0 << true << 0 << 2;
+        QTest::newRow("next line's time reached: held for that tick only")
+            << QStringList{QStringLiteral("[00:00.00]a"), QStringLiteral("[00:20.00]b"), QStringLiteral("[00:50.00]c"),
+                           QStringLiteral("[00:10.00]d")}
+            << 0 << 0 << false << 3 << 3;
+        QTest::newRow("next line's time not reached: held against the scan")
+            << QStringList{QStringLiteral("[00:00.00]a"), QStringLiteral("[00:20.00]b"), QStringLiteral("[00:40.00]c"),
+                           QStringLiteral("[00:10.00]d")}
+            << 1 << 1 << true << 1 << 3;
+    }
+
+    void manual_hold()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, held);
+        QFETCH(int, first_tick);
+        QFETCH(bool, still_manual);
+        QFETCH(int, second_tick);
+        QFETCH(int, after_timeout);
+
+        QVERIFY(prepare(lines, held + 1));
+        QVERIFY(play_at(25000));
+        window().move_line(-1);
+        follow(true);
+        QCOMPARE(window().held_row().value_or(-1), held);
+
+        window().on_tick();
+        QCOMPARE(selected_row(window()), first_tick);
+        QCOMPARE(window().in_manual_mode(), still_manual);
+        // Ended by the position, the timer still runs out on its own.
+        QVERIFY(MainWindowProbe::manual_timer(window()).isActive());
+
+        window().on_tick();
+        QCOMPARE(selected_row(window()), second_tick);
+
+        window()._manual_timeout();
+        window().on_tick();
+        QCOMPARE(selected_row(window()), after_timeout);
+        QVERIFY(window().follows_lyrics());
+        QCOMPARE(test::status_text(window()), follow_on_message);
+        QVERIFY(window().audio_player().get_time_ms() < 29000);
+    }
+
+    void manual_hold_with_the_running_timers()
+    {
+        QVERIFY(prepare({QStringLiteral("[00:00.00]a"), QStringLiteral("b"), QStringLiteral("[00:20.00]c"),
+                         QStringLiteral("[00:50.00]d")},
+                        0));
+        QVERIFY(play_at(25000));
+        QListWidget *list = list_of(window());
+        QList<bool> manual_at_change;
+        const QMetaObject::Connection watch = connect(list, &QListWidget::itemSelectionChanged, this,
+                                                      [&] { manual_at_change.append(window().in_manual_mode()); });
+        QElapsedTimer since;
+        since.start();
+        window().move_line(-1); // row 0 stays selected
+        follow(true);
+
+        QTRY_COMPARE_WITH_TIMEOUT(selected_row(window()), 2, 6000);
+        disconnect(watch);
+        QVERIFY2(since.elapsed() >= 1800, qPrintable(QString::number(since.elapsed())));
+        QCOMPARE(manual_at_change, QList<bool>{false});
+        QVERIFY(window().follows_lyrics());
+    }
+
+    void tick_does_not_follow_while_paused()
+    {
+        QVERIFY(prepare({QStringLiteral("[00:10.00]a"), QStringLiteral("[00:20.00]b"), QStringLiteral("c")}, 2));
+        QVERIFY(pause_at(30000));
+        follow(true);
+        QLabel *time_label = label_of(window(), "time_label");
+        time_label->setText(QStringLiteral("stale"));
+        wave_of(window())->set_ratio(0.0);
+        {
+            const QSignalBlocker blocker(slider_of(window()));
+            slider_of(window())->setValue(0);
+        }
+
+        window().on_tick();
+
+        QCOMPARE(selected_row(window()), 2);
+        QCOMPARE(slider_of(window())->value(), 500);
+        QCOMPARE(wave_of(window())->ratio(), 0.5);
+        QCOMPARE(time_label->text(), QStringLiteral("00:30.00 / 01:00.00"));
+    }
+
+    void slider_moved_by_the_tick_does_not_seek_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<qint64>("position");
+        QTest::newRow("paused") << false << qint64(30000);
+        QTest::newRow("playing") << true << qint64(25000);
+    }
+
+    void slider_moved_by_the_tick_does_not_seek()
+    {
+        QFETCH(bool, playing);
+        QFETCH(qint64, position);
+
+        QVERIFY(prepare({QStringLiteral("[00:00.00]a"), QStringLiteral("b"), QStringLiteral("[00:20.00]c")}, 1));
+        QVERIFY(playing ? play_at(position) : pause_at(position));
+        QSlider *slider = slider_of(window());
+        {
+            const QSignalBlocker blocker(slider);
+            slider->setValue(0);
+        }
+        // Manual mode ends on a slider move by the user, so it shows a seek.
+        window().move_line(-1);
+        follow(true);
+        QSignalSpy moved(slider, &QSlider::valueChanged);
+
+        window().on_tick();
+
+        const int expected = static_cast<int>(position * 1000 / 60000);
+        QVERIFY2(slider->value() >= expected && slider->value() <= expected + 40, qPrintable(QString::number(slider->value())));
+        QCOMPARE(moved.count(), 0);
+        QVERIFY(window().in_manual_mode());
+        QCOMPARE(selected_row(window()), 0);
+        if (!playing)
+            QCOMPARE(test::reported_ms(window()), position);
+    }
+
+    void tick_scrolls_only_when_it_selects_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("target already selected") << 150 << false;
+        QTest::newRow("target selected by the tick") << 0 << true;
+    }
+
+    void tick_scrolls_only_when_it_selects()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, scrolls);
+
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines.append(i == 150 ? QStringLiteral("[00:10.00]target") : QStringLiteral("plain %1").arg(i));
+        QVERIFY(prepare(lines, row));
+        QListWidget *list = list_of(window());
+        list->scrollToTop();
+        QVERIFY(play_at(25000));
+        follow(true);
+
+        window().on_tick();
+
+        QCOMPARE(selected_row(window()), 150);
+        if (scrolls) {
+            const QRect centred = list->visualItemRect(list->item(150));
+            QVERIFY2(std::abs(centred.center().y() - list->viewport()->height() / 2) <= centred.height(),
+                     qPrintable(QString::number(centred.center().y())));
+        } else {
+            QCOMPARE(list->verticalScrollBar()->value(), 0);
+        }
+    }
+
+    void follow_off_rule_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click on another row") << QStringLiteral("click");
+        QTest::newRow("the list's own key") << QStringLiteral("key");
+        QTest::newRow("selection cleared") << QStringLiteral("clear");
+        QTest::newRow("stamp") << QStringLiteral("stamp");
+        QTest::newRow("interlude stamp") << QStringLiteral("interlude");
+        QTest::newRow("move") << QStringLiteral("move");
+    }
+
+    void follow_off_rule()
+    {
+        QFETCH(QString, how);
+        QVERIFY(prepare({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, 1));
+        QVERIFY(pause_at(0));
+        follow(true);
+        QListWidget *list = list_of(window());
+        QLabel *label = label_of(window(), "follow_status_label");
+        QCOMPARE(label->text(), QStringLiteral("【自動追従: ON】"));
+        QVERIFY(label->styleSheet().contains(QStringLiteral("color: lime")));
+
+        const auto change = [&](int to_row) {
+            if (how == QStringLiteral("click")) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(to_row)).center());
+            } else if (how == QStringLiteral("key")) {
+                list->setFocus();
+                QTest::keyClick(list, to_row == 0 ? Qt::Key_Home : Qt::Key_End);
+            } else if (how == QStringLiteral("clear")) {
+                list->clearSelection();
+            } else if (how == QStringLiteral("stamp")) {
+                window().stamp_time();
+            } else if (how == QStringLiteral("interlude")) {
+                window().stamp_blank();
+            } else {
+                window().move_line(+1);
+            }
+        };
+
+        change(3);
+
+        QVERIFY(!window().follows_lyrics());
+        QCOMPARE(test::status_text(window()), follow_off_by_selection);
+        QCOMPARE(label->text(), QStringLiteral("【自動追従: OFF】"));
+        QVERIFY(label->styleSheet().contains(QStringLiteral("color: orange")));
+        QCOMPARE(follow_setting(), QStringLiteral("false"));
+
+        // With the follow already OFF a change says nothing.
+        window().statusBar()->clearMessage();
+        change(0);
+        QVERIFY(!window().follows_lyrics());
+        QCOMPARE(test::status_text(window()), QString());
+    }
+
+    void toggle()
+    {
+        QVERIFY(prepare({QStringLiteral("a")}, 0));
+        QLabel *label = label_of(window(), "follow_status_label");
+
+        window().toggle_auto_follow();
+        QVERIFY(window().follows_lyrics());
+        QCOMPARE(test::status_text(window()), follow_on_message);
+        QCOMPARE(label->text(), QStringLiteral("【自動追従: ON】"));
+        QVERIFY(label->styleSheet().contains(QStringLiteral("color: lime")));
+        QCOMPARE(follow_setting(), QStringLiteral("true"));
+
+        window().toggle_auto_follow();
+        QVERIFY(!window().follows_lyrics());
+        QCOMPARE(test::status_text(window()), follow_off_message);
+        QCOMPARE(label->text(), QStringLiteral("【自動追従: OFF】"));
+        QVERIFY(label->styleSheet().contains(QStringLiteral("color: orange")));
+        QCOMPARE(follow_setting(), QStringLiteral("false"));
+        QCOMPARE(selected_row(window()), 0);
+    }
+
+    void empty_picture_stops_the_time_label_only()
+    {
+        QLabel *time_label = label_of(window(), "time_label");
+        QVERIFY(pause_at(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(time_label->text(), QStringLiteral("00:10.00 / 01:00.00"), 5000);
+
+        window().on_waveform_finished(song); // not a picture: held, but empty
+        QVERIFY(window().has_wave_picture());
+        QVERIFY(prepare({QStringLiteral("[00:00.00]a"), QStringLiteral("[00:20.00]b"), QStringLiteral("[00:50.00]c")}, 0));
+        QVERIFY(play_at(25000));
+        follow(true);
+        {
+            const QSignalBlocker blocker(slider_of(window()));
+            slider_of(window())->setValue(0);
+        }
+
+        window().on_tick();
+
+        QCOMPARE(selected_row(window()), 1);
+        QVERIFY(slider_of(window())->value() >= 416);
+        QVERIFY(wave_of(window())->ratio() >= 0.416);
+        QCOMPARE(time_label->text(), QStringLiteral("00:10.00 / 01:00.00"));
+
+        window().on_waveform_finished(picture);
+        window().on_tick();
+        QVERIFY(time_label->text().startsWith(QStringLiteral("00:2")));
+        QVERIFY(time_label->text().endsWith(QStringLiteral(" / 01:00.00")));
+    }
+
+    void tick_idle_until_the_picture_arrives()
+    {
+        auto [dialogs, fresh] = test::make_window();
+        QLabel *time_label = label_of(*fresh, "time_label");
+        QSlider *slider = slider_of(*fresh);
+        QVERIFY(test::load_lines(dialogs, *fresh, {QStringLiteral("[00:10.00]a"), QStringLiteral("[00:20.00]b")}));
+        fresh->toggle_auto_follow();
+        QVERIFY(fresh->follows_lyrics());
+
+        // No file at all.
+        fresh->on_tick();
+        QCOMPARE(time_label->text(), QStringLiteral("00:00 / 00:00"));
+
+        // A playing file whose picture is still on its way.
+        dialogs->file_answers.enqueue(song);
+        fresh->open_audio();
+        AudioPlayer &engine = fresh->audio_player();
+        QVERIFY(poll_without_events([&] { return engine.get_duration_ms() > 0; }, 10000));
+        engine.set_time_ms(30000);
+        QVERIFY(poll_without_events([&] { return test::reported_ms(*fresh) == 30000; }, 10000));
+        engine.play_pause();
+        QVERIFY(poll_without_events([&] { return engine.is_playing(); }, 10000));
+        QVERIFY(!fresh->has_wave_picture());
+
+        fresh->on_tick();
+
+        QCOMPARE(time_label->text(), QStringLiteral("00:00 / 00:00"));
+        QCOMPARE(slider->value(), 0);
+        QCOMPARE(wave_of(*fresh)->ratio(), 0.0);
+        QCOMPARE(selected_row(*fresh), 0);
+
+        // Once the picture is there the tick works.
+        QTRY_VERIFY_WITH_TIMEOUT(fresh->has_wave_picture(), 20000);
+        fresh->on_tick();
+        QVERIFY(slider->value() >= 500);
+        QVERIFY(time_label->text().endsWith(QStringLiteral(" / 01:00.00")));
+        QCOMPARE(selected_row(*fresh), 1);
+        QVERIFY(fresh->follows_lyrics());
+    }
+
+    void tick_idle_without_a_length()
+    {
+        auto [dialogs, fresh] = test::make_window();
+        const QString not_audio = dir.filePath(QStringLiteral("not audio.wav"));
+        {
+            QFile file(not_audio);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("this is no sound at all\n");
+        }
+        dialogs->file_answers.enqueue(not_audio);
+        fresh->open_audio();
+        QTRY_VERIFY_WITH_TIMEOUT(test::status_text(*fresh).startsWith(QStringLiteral("描画エラー: ")), 20000);
+        QVERIFY(!fresh->has_wave_picture());
+        fresh->on_waveform_finished(picture);
+        QVERIFY(fresh->has_wave_picture());
+        QVERIFY(fresh->audio_player().get_duration_ms() <= 0);
+
+        fresh->on_tick();
+
+        QCOMPARE(label_of(*fresh, "time_label")->text(), QStringLiteral("00:00 / 00:00"));
+        QCOMPARE(slider_of(*fresh)->value(), 0);
+        QCOMPARE(wave_of(*fresh)->ratio(), 0.0);
+    }
+
+    void position_beyond_the_length()
+    {
+        // A VBR MP3 without a frame index: its length is estimated from the
+        // loud first frames, so it plays on well past that length.
+        const QString vbr = dir.filePath(QStringLiteral("vbr.mp3"));
+        test::run_ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("anoisesrc=d=3:a=0.8:r=44100"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                          QStringLiteral("-i"), QStringLiteral("anullsrc=r=44100:cl=mono"), QStringLiteral("-filter_complex"),
+                          QStringLiteral("[1]atrim=0:20[s];[0][s]concat=n=2:v=0:a=1"), QStringLiteral("-ac"),
+                          QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"),
+                          QStringLiteral("0"), QStringLiteral("-write_xing"), QStringLiteral("0"), vbr});
+        auto [dialogs, fresh] = test::make_window();
+        QVERIFY(test::open_song(dialogs, *fresh, vbr));
+        const qint64 length = fresh->audio_player().get_duration_ms();
+        QVERIFY2(length < 12000, qPrintable(QString::number(length)));
+        QVERIFY(test::seek_paused(*fresh, 12000));
+
+        fresh->on_tick();
+
+        QCOMPARE(slider_of(*fresh)->value(), 1000);
+        QCOMPARE(wave_of(*fresh)->ratio(), 1.0);
+        QCOMPARE(label_of(*fresh, "time_label")->text(), QStringLiteral("00:12.00 / ") + format_time(length));
+    }
+};
+
+QTEST_MAIN(TestTickFollow)
+#include "test_tick_follow.moc"

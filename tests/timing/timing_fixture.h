@@ -1,0 +1,117 @@
+#pragma once
+
+// Shared steps of the timing tests: lines loaded through the clipboard, a
+// generated song opened through the scripted dialog, and a look at the
+// manual-mode timer.
+
+#include "app/main_window.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSettings>
+#include <QSlider>
+#include <QTest>
+
+#include <vlc/vlc.h>
+
+namespace tavrinel {
+
+// Reads the manual-mode timer, which has no public accessor.
+class MainWindowProbe
+{
+public:
+    static const QTimer &manual_timer(const MainWindow &window) { return window.manual_timer; }
+};
+
+} // namespace tavrinel
+
+namespace tavrinel::test {
+
+inline void set_trims(bool leading, bool trailing)
+{
+    QSettings settings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"));
+    settings.setValue(QStringLiteral("trim_whitespace"), leading);
+    settings.setValue(QStringLiteral("trim_trailing_whitespace"), trailing);
+}
+
+inline QListWidget *list_of(MainWindow &window)
+{
+    return window.findChild<QListWidget *>(QStringLiteral("list_widget"));
+}
+
+inline QLineEdit *edit_of(MainWindow &window)
+{
+    return window.findChild<QLineEdit *>(QStringLiteral("edit_line"));
+}
+
+inline QLabel *label_of(MainWindow &window, const char *name)
+{
+    return window.findChild<QLabel *>(QString::fromLatin1(name));
+}
+
+inline QSlider *slider_of(MainWindow &window)
+{
+    return window.findChild<QSlider *>(QStringLiteral("slider"));
+}
+
+// The texts of the list's rows, to compare with lyric_lines().
+inline QStringList rows_of(MainWindow &window)
+{
+    QStringList rows;
+    QListWidget *list = list_of(window);
+    for (int i = 0; i < list->count(); ++i)
+        rows.append(list->item(i)->text());
+    return rows;
+}
+
+// The selected row, or -1.
+inline int selected_row(MainWindow &window)
+{
+    QListWidget *list = list_of(window);
+    const QList<QListWidgetItem *> items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+// Replaces the lines through a clipboard import, confirming the overwrite.
+// The import selects row 0, which switches the follow off. An empty list
+// can only be had from a fresh window.
+inline bool load_lines(ScriptedDialogs *dialogs, MainWindow &window, const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return window.lyric_lines().isEmpty();
+    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    if (!window.lyric_lines().isEmpty())
+        dialogs->yes_no_answers.enqueue(true);
+    window.import_clipboard();
+    dialogs->yes_no_answers.clear();
+    return window.lyric_lines() == lines && rows_of(window) == lines;
+}
+
+// Opens path as the song and waits for its picture and its length.
+inline bool open_song(ScriptedDialogs *dialogs, MainWindow &window, const QString &path)
+{
+    dialogs->file_answers.enqueue(path);
+    window.open_audio();
+    return QTest::qWaitFor([&] { return window.has_wave_picture() && window.audio_player().get_duration_ms() > 0; },
+                           20000);
+}
+
+// libVLC's own report, without the interpolation.
+inline qint64 reported_ms(MainWindow &window)
+{
+    return libvlc_media_player_get_time(window.audio_player().media_player());
+}
+
+// Seeks the paused engine and waits until libVLC reports the target.
+inline bool seek_paused(MainWindow &window, qint64 ms)
+{
+    window.audio_player().set_time_ms(ms);
+    return QTest::qWaitFor([&] { return reported_ms(window) == ms; }, 10000);
+}
+
+} // namespace tavrinel::test
