@@ -13,9 +13,14 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace tavrinel {
 
@@ -35,6 +40,20 @@ void check_stop(const std::stop_token &stop)
         throw RenderCancelled();
 }
 
+// Asks for huge pages under a large buffer that is about to be filled:
+// faulting in tens of megabytes page by page costs more than decoding them.
+void advise_huge_pages([[maybe_unused]] void *data, [[maybe_unused]] std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (start + bytes) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 // Collects decoded interleaved blocks either as one averaged channel or as
 // one sequence per channel, so the interleaved file is never held whole.
 class ChannelSink
@@ -46,8 +65,10 @@ public:
     {
         m_out.resize(mono ? 1 : static_cast<std::size_t>(m_channels));
         if (expected_frames > 0) {
-            for (auto &channel : m_out)
+            for (auto &channel : m_out) {
                 channel.reserve(static_cast<std::size_t>(expected_frames));
+                advise_huge_pages(channel.data(), channel.capacity() * sizeof(float));
+            }
         }
     }
 
@@ -55,26 +76,30 @@ public:
 
     void add(const float *interleaved, std::size_t frames)
     {
+        const auto channels = static_cast<std::size_t>(m_channels);
         if (m_mono) {
-            auto &out = m_out.front();
-            if (m_channels == 1) {
-                out.insert(out.end(), interleaved, interleaved + frames);
-                return;
-            }
-            const float inv = 1.0f / static_cast<float>(m_channels);
-            for (std::size_t f = 0; f < frames; ++f) {
-                const float *frame = interleaved + f * static_cast<std::size_t>(m_channels);
-                float sum = 0.0f;
-                for (int c = 0; c < m_channels; ++c)
-                    sum += frame[c];
-                out.push_back(sum * inv);
+            float *out = extend(m_out.front(), frames);
+            if (channels == 1) {
+                std::memcpy(out, interleaved, frames * sizeof(float));
+            } else if (channels == 2) {
+                for (std::size_t f = 0; f < frames; ++f)
+                    out[f] = (interleaved[2 * f] + interleaved[2 * f + 1]) * 0.5f;
+            } else {
+                const float inv = 1.0f / static_cast<float>(channels);
+                for (std::size_t f = 0; f < frames; ++f) {
+                    const float *frame = interleaved + f * channels;
+                    float sum = 0.0f;
+                    for (std::size_t c = 0; c < channels; ++c)
+                        sum += frame[c];
+                    out[f] = sum * inv;
+                }
             }
             return;
         }
-        for (std::size_t f = 0; f < frames; ++f) {
-            const float *frame = interleaved + f * static_cast<std::size_t>(m_channels);
-            for (int c = 0; c < m_channels; ++c)
-                m_out[static_cast<std::size_t>(c)].push_back(frame[c]);
+        for (std::size_t c = 0; c < channels; ++c) {
+            float *out = extend(m_out[c], frames);
+            for (std::size_t f = 0; f < frames; ++f)
+                out[f] = interleaved[f * channels + c];
         }
     }
 
@@ -83,6 +108,13 @@ public:
     [[nodiscard]] std::vector<std::vector<float>> take() { return std::move(m_out); }
 
 private:
+    static float *extend(std::vector<float> &channel, std::size_t frames)
+    {
+        const std::size_t old = channel.size();
+        channel.resize(old + frames);
+        return channel.data() + old;
+    }
+
     int m_channels;
     bool m_mono;
     std::vector<std::vector<float>> m_out;
@@ -156,18 +188,14 @@ std::optional<DecodedAudio> decode_mpeg(const QString &path, bool mono, const st
 
     const off_t length = mpg123_length(mh);
     ChannelSink sink(channels, mono, length > 0 ? static_cast<qint64>(length) : 0);
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(BLOCK_FRAMES) * 2 * sizeof(float));
-    std::vector<float> block;
+    std::vector<float> block(static_cast<std::size_t>(BLOCK_FRAMES) * 2);
     for (;;) {
         check_stop(stop);
         std::size_t done = 0;
-        const int rc = mpg123_read(mh, buffer.data(), buffer.size(), &done);
-        if (done > 0) {
-            const std::size_t values = done / sizeof(float);
-            block.resize(values);
-            std::memcpy(block.data(), buffer.data(), values * sizeof(float));
-            sink.add(block.data(), values / static_cast<std::size_t>(sink.channels()));
-        }
+        const int rc = mpg123_read(mh, reinterpret_cast<unsigned char *>(block.data()), block.size() * sizeof(float),
+                                   &done);
+        if (done > 0)
+            sink.add(block.data(), done / sizeof(float) / static_cast<std::size_t>(sink.channels()));
         if (rc == MPG123_DONE)
             break;
         if (rc == MPG123_NEW_FORMAT) {

@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tavrinel {
 
 namespace {
@@ -32,7 +36,83 @@ struct Extent {
     float hi;
 };
 
-// Appends the indices that stand for samples[begin, end) in index order.
+struct Extremes {
+    float lo;
+    float hi;
+    std::int64_t lo_at;
+    std::int64_t hi_at;
+};
+
+// The first lowest and first highest of samples[begin, end), end > begin.
+Extremes extremes_of(const float *samples, std::int64_t begin, std::int64_t end)
+{
+    std::int64_t i = begin;
+    Extremes e{samples[i], samples[i], i, i};
+#ifdef __SSE2__
+    // Four lanes, each keeping its first extreme and where it was.
+    if (end - begin >= 16) {
+        __m128 lo = _mm_loadu_ps(samples + i);
+        __m128 hi = lo;
+        __m128i at = _mm_setr_epi32(0, 1, 2, 3);
+        __m128i lo_at = at;
+        __m128i hi_at = at;
+        const __m128i four = _mm_set1_epi32(4);
+        const float *base = samples + begin;
+        const std::int64_t count = end - begin;
+        std::int64_t k = 4;
+        for (; k + 4 <= count; k += 4) {
+            at = _mm_add_epi32(at, four);
+            const __m128 v = _mm_loadu_ps(base + k);
+            const __m128 below = _mm_cmplt_ps(v, lo);
+            const __m128 above = _mm_cmpgt_ps(v, hi);
+            lo = _mm_or_ps(_mm_and_ps(below, v), _mm_andnot_ps(below, lo));
+            hi = _mm_or_ps(_mm_and_ps(above, v), _mm_andnot_ps(above, hi));
+            const __m128i below_i = _mm_castps_si128(below);
+            const __m128i above_i = _mm_castps_si128(above);
+            lo_at = _mm_or_si128(_mm_and_si128(below_i, at), _mm_andnot_si128(below_i, lo_at));
+            hi_at = _mm_or_si128(_mm_and_si128(above_i, at), _mm_andnot_si128(above_i, hi_at));
+        }
+        alignas(16) float lo_v[4];
+        alignas(16) float hi_v[4];
+        alignas(16) std::int32_t lo_i[4];
+        alignas(16) std::int32_t hi_i[4];
+        _mm_store_ps(lo_v, lo);
+        _mm_store_ps(hi_v, hi);
+        _mm_store_si128(reinterpret_cast<__m128i *>(lo_i), lo_at);
+        _mm_store_si128(reinterpret_cast<__m128i *>(hi_i), hi_at);
+        e = Extremes{lo_v[0], hi_v[0], begin + lo_i[0], begin + hi_i[0]};
+        for (int lane = 1; lane < 4; ++lane) {
+            const std::int64_t lo_lane = begin + lo_i[lane];
+            const std::int64_t hi_lane = begin + hi_i[lane];
+            if (lo_v[lane] < e.lo || (lo_v[lane] == e.lo && lo_lane < e.lo_at)) {
+                e.lo = lo_v[lane];
+                e.lo_at = lo_lane;
+            }
+            if (hi_v[lane] > e.hi || (hi_v[lane] == e.hi && hi_lane < e.hi_at)) {
+                e.hi = hi_v[lane];
+                e.hi_at = hi_lane;
+            }
+        }
+        i = begin + k - 1;
+    }
+#endif
+    for (++i; i < end; ++i) {
+        const float v = samples[i];
+        if (v < e.lo) {
+            e.lo = v;
+            e.lo_at = i;
+        }
+        if (v > e.hi) {
+            e.hi = v;
+            e.hi_at = i;
+        }
+    }
+    return e;
+}
+
+// Appends the indices that stand for samples[begin, end) in index order:
+// the first, the lowest and highest, the last. Within a quarter pixel the
+// line through these covers what the line through all of them covers.
 void reduce_range(const float *samples, std::int64_t begin, std::int64_t end, std::vector<std::int64_t> &out,
                   Extent &extent)
 {
@@ -47,24 +127,10 @@ void reduce_range(const float *samples, std::int64_t begin, std::int64_t end, st
         }
         return;
     }
-    std::int64_t min_at = begin;
-    std::int64_t max_at = begin;
-    float lo = samples[begin];
-    float hi = samples[begin];
-    for (std::int64_t i = begin + 1; i < end; ++i) {
-        const float v = samples[i];
-        if (v < lo) {
-            lo = v;
-            min_at = i;
-        }
-        if (v > hi) {
-            hi = v;
-            max_at = i;
-        }
-    }
-    extent.lo = std::min(extent.lo, lo);
-    extent.hi = std::max(extent.hi, hi);
-    std::int64_t picks[4] = {begin, std::min(min_at, max_at), std::max(min_at, max_at), end - 1};
+    const Extremes e = extremes_of(samples, begin, end);
+    extent.lo = std::min(extent.lo, e.lo);
+    extent.hi = std::max(extent.hi, e.hi);
+    const std::int64_t picks[4] = {begin, std::min(e.lo_at, e.hi_at), std::max(e.lo_at, e.hi_at), end - 1};
     std::int64_t last = -1;
     for (const std::int64_t i : picks) {
         if (i != last)
@@ -144,7 +210,8 @@ QImage draw_waveform(std::span<const float> samples, int width_px, int height_px
     }
     kept = {};
 
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    const bool opaque = wave_color.alpha() == 255 && bg_color.alpha() == 255;
+    QImage image(w, h, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     const int dots_per_meter = qRound(DOTS_PER_INCH / 0.0254);
     image.setDotsPerMeterX(dots_per_meter);
     image.setDotsPerMeterY(dots_per_meter);
@@ -181,6 +248,8 @@ void render_waveform_background(const QString &audio_path, const QString &out_pn
     if (!file.open(QIODevice::WriteOnly))
         throw WaveformError(QStringLiteral("波形画像を書き込めません: %1\n%2").arg(out_png, file.errorString()));
     QImageWriter writer(&file, "png");
+    // Read back once by the program: speed matters more than size here.
+    writer.setQuality(90);
     const bool written = writer.write(image);
     image = QImage();
     if (!written) {

@@ -1,0 +1,200 @@
+// Times the waveform picture of a 5-minute stereo song (MP3 and WAV) against
+// decoding the same file alone and against ffmpeg's showwavespic, and the
+// peak memory of one render in a fresh process.
+//
+//   bench_waveform [runs]                      (default 5 runs each)
+//   bench_waveform --render-child FILE OUT     (one render, prints VmHWM in kB)
+
+#include "waveform/audio_decode.h"
+#include "waveform/waveform_render.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace tavrinel;
+
+namespace {
+
+constexpr int SECONDS = 300;
+
+double seconds_of(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median_of(int runs, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(seconds_of(work));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+long vm_hwm_kb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return -1;
+}
+
+void run_or_die(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n%s\n", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))),
+                     process.readAllStandardError().constData());
+        std::exit(1);
+    }
+}
+
+// libsndfile reading the whole file into float blocks, keeping nothing.
+qint64 sndfile_decode(const QString &path)
+{
+    SF_INFO info{};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file) {
+        std::fprintf(stderr, "libsndfile cannot open %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    std::vector<float> block(65536 * static_cast<std::size_t>(info.channels));
+    qint64 frames = 0;
+    while (const sf_count_t got = sf_readf_float(file, block.data(), 65536))
+        frames += got;
+    sf_close(file);
+    return frames;
+}
+
+long child_peak_kb(const QString &self, const QString &audio, const QString &png)
+{
+    QProcess child;
+    child.start(self, {QStringLiteral("--render-child"), audio, png});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        std::fprintf(stderr, "render child failed: %s\n", child.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return child.readAllStandardOutput().trimmed().toLong();
+}
+
+struct Figures {
+    double render = 0;
+    double sndfile = 0;
+    double in_process = 0;
+    double drawing = 0;
+    double showwavespic = 0;
+    long peak_kb = 0;
+    long idle_kb = 0;
+    std::size_t samples = 0;
+};
+
+Figures measure(const QString &self, const QString &audio, const QString &dir, int runs)
+{
+    Figures f;
+    const QString png = dir + QStringLiteral("/wave.png");
+    const QString ffmpeg_png = dir + QStringLiteral("/showwaves.png");
+
+    f.render = median_of(runs, [&] { render_waveform_background(audio, png, 1000, 220); });
+    f.sndfile = median_of(runs, [&] { (void)sndfile_decode(audio); });
+    f.in_process = median_of(runs, [&] { f.samples = decode_in_process(audio, true)->channels.front().size(); });
+
+    {
+        const DecodedAudio decoded = *decode_in_process(audio, true);
+        const QColor wave = parse_colour_text(QStringLiteral("lime"));
+        const QColor bg = parse_colour_text(QStringLiteral("black"));
+        f.drawing = median_of(runs, [&] {
+            const QImage image = draw_waveform(decoded.channels.front(), 1000, 220, wave, bg);
+            QImageWriter writer(png, "png");
+            if (!writer.write(image))
+                std::exit(1);
+        });
+    }
+
+    f.showwavespic = median_of(runs, [&] {
+        run_or_die(QStringLiteral(TAVRINEL_FFMPEG),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), audio,
+                    QStringLiteral("-filter_complex"),
+                    QStringLiteral("aformat=channel_layouts=mono,showwavespic=s=1000x220:filter=peak"),
+                    QStringLiteral("-frames:v"), QStringLiteral("1"), ffmpeg_png});
+    });
+
+    f.peak_kb = child_peak_kb(self, audio, png);
+    f.idle_kb = child_peak_kb(self, QString(), QString());
+    return f;
+}
+
+void report(const char *name, const Figures &f)
+{
+    const double samples_mb = static_cast<double>(f.samples) * 4.0 / (1024.0 * 1024.0);
+    const double bound_mb = samples_mb + 32.0;
+    const double peak_mb = static_cast<double>(f.peak_kb) / 1024.0;
+    std::printf("\n== %s (%zu mono samples) ==\n", name, f.samples);
+    std::printf("render_waveform_background -> 1000x220 PNG  %8.3f s\n", f.render);
+    std::printf("libsndfile decode alone                    %8.3f s\n", f.sndfile);
+    std::printf("in-process decode alone (mono samples)     %8.3f s\n", f.in_process);
+    std::printf("drawing alone (samples -> written PNG)     %8.3f s\n", f.drawing);
+    std::printf("ffmpeg showwavespic                        %8.3f s\n", f.showwavespic);
+    std::printf("drawing / libsndfile decode                %8.3f   (target <= 0.10 for the MP3)\n",
+                f.drawing / f.sndfile);
+    std::printf("render / libsndfile decode                 %8.3f   (target <= 1.10 for the MP3)\n",
+                f.render / f.sndfile);
+    std::printf("render / in-process decode                 %8.3f\n", f.render / f.in_process);
+    std::printf("showwavespic / render                      %8.2f   (target >= 1.5)\n", f.showwavespic / f.render);
+    std::printf("render peak memory (VmHWM)                 %8.1f MB  (bound: samples %.1f MB + 32 = %.1f MB; "
+                "an idle process %.1f MB)  %s\n",
+                peak_mb, samples_mb, bound_mb, static_cast<double>(f.idle_kb) / 1024.0,
+                peak_mb <= bound_mb ? "within" : "OVER");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args[1] == QLatin1String("--render-child")) {
+        if (!args[2].isEmpty())
+            render_waveform_background(args[2], args[3], 1000, 220);
+        std::printf("%ld\n", vm_hwm_kb());
+        return 0;
+    }
+    const int runs = args.size() >= 2 ? std::max(1, args[1].toInt()) : 5;
+
+    QTemporaryDir dir;
+    const QString mp3 = dir.filePath(QStringLiteral("song.mp3"));
+    const QString wav = dir.filePath(QStringLiteral("song.wav"));
+    // A tone under pulsing pink noise: busy enough to look like music.
+    const QString graph = QStringLiteral(
+        "sine=f=220:d=%1:r=44100,volume=0.5[a];anoisesrc=d=%1:c=pink:r=44100:a=0.3,tremolo=f=2:d=0.9[b];"
+        "[a][b]amix=inputs=2,aformat=channel_layouts=stereo,asplit[mp3][wav]")
+                              .arg(SECONDS);
+    std::printf("generating a %d s stereo 44.1 kHz song (MP3, WAV) ...\n", SECONDS);
+    std::fflush(stdout);
+    run_or_die(QStringLiteral(TAVRINEL_FFMPEG),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-filter_complex"),
+                graph, QStringLiteral("-map"), QStringLiteral("[mp3]"), QStringLiteral("-c:a"),
+                QStringLiteral("libmp3lame"), mp3, QStringLiteral("-map"), QStringLiteral("[wav]"), wav});
+    std::printf("median of %d runs each\n", runs);
+
+    report("MP3", measure(args[0], mp3, dir.path(), runs));
+    report("WAV", measure(args[0], wav, dir.path(), runs));
+    return 0;
+}
