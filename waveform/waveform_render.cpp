@@ -241,6 +241,11 @@ void render_waveform_background(const QString &audio_path, const QString &out_pn
         image = draw_waveform(audio.channels.front(), width_px, height_px, wave, bg);
     } // the samples go here
 
+    write_waveform_png(image, out_png, stop);
+}
+
+void write_waveform_png(const QImage &image, const QString &out_png, std::stop_token stop)
+{
     if (stop.stop_requested())
         throw RenderCancelled();
     // QSaveFile writes beside the target and renames, so a reader never sees half a picture.
@@ -250,9 +255,7 @@ void render_waveform_background(const QString &audio_path, const QString &out_pn
     QImageWriter writer(&file, "png");
     // Read back once by the program: speed matters more than size here.
     writer.setQuality(90);
-    const bool written = writer.write(image);
-    image = QImage();
-    if (!written) {
+    if (!writer.write(image)) {
         file.cancelWriting();
         throw WaveformError(QStringLiteral("波形画像を書き込めません: %1\n%2").arg(out_png, writer.errorString()));
     }

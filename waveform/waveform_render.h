@@ -26,6 +26,11 @@ void render_waveform_background(const QString &audio_path, const QString &out_pn
 [[nodiscard]] QImage draw_waveform(std::span<const float> samples, int width_px, int height_px,
                                    const QColor &wave_color, const QColor &bg_color);
 
+// Writes the picture as PNG through a temporary file that then replaces
+// out_png whole, under png_commit_mutex(). Throws WaveformError, or
+// RenderCancelled once stop is requested.
+void write_waveform_png(const QImage &image, const QString &out_png, std::stop_token stop = {});
+
 // Held around the final replacement of a picture file. A worker cancelled
 // under this lock can no longer replace the file afterwards.
 [[nodiscard]] std::mutex &png_commit_mutex();

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -121,10 +120,7 @@ Figures measure(const QString &self, const QString &audio, const QString &dir, i
         const QColor wave = parse_colour_text(QStringLiteral("lime"));
         const QColor bg = parse_colour_text(QStringLiteral("black"));
         f.drawing = median_of(runs, [&] {
-            const QImage image = draw_waveform(decoded.channels.front(), 1000, 220, wave, bg);
-            QImageWriter writer(png, "png");
-            if (!writer.write(image))
-                std::exit(1);
+            write_waveform_png(draw_waveform(decoded.channels.front(), 1000, 220, wave, bg), png);
         });
     }
 

@@ -374,6 +374,20 @@ private slots:
         }
     }
 
+    void unwritable_target_fails()
+    {
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+        test::make_tone(wav, 1.0);
+        const QString png = dir.filePath(QStringLiteral("no-such-folder/wave.png"));
+        try {
+            render_waveform_background(wav, png, W, H);
+            QFAIL("wrote into a folder that does not exist");
+        } catch (const WaveformError &e) {
+            QVERIFY2(e.message().contains(png), qPrintable(e.message()));
+        }
+    }
+
     void bad_colour_keeps_the_old_picture()
     {
         QTemporaryDir dir;
