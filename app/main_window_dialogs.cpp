@@ -11,6 +11,7 @@
 #include "waveform/waveform_worker.h"
 
 #include <QDir>
+#include <QImage>
 
 namespace tavrinel {
 
@@ -52,7 +53,9 @@ void MainWindow::open_settings()
             // The previous picture stays; nothing is said about the failure.
             return;
         }
-        wave_bg_pix = QPixmap(out_png);
+        // Not QPixmap(path): its cache knows the file only by name, size and
+        // modification second, and would hand back the picture just replaced.
+        wave_bg_pix = QPixmap::fromImage(QImage(out_png));
         wave_label->set_background(*wave_bg_pix);
     }
 

@@ -85,14 +85,15 @@ QImage wave_view(MainWindow &window)
 }
 
 struct ColourCount {
-    int line = 0;       // exactly the line colour
+    int line = 0;       // at least half way from the background to the line colour
     int background = 0; // exactly the background colour
-    int blend = 0;      // between the two (edge smoothing)
-    int other = 0;      // anything else
+    int blend = 0;      // nearer the background (edge smoothing of a thin line)
+    int other = 0;      // not between the two colours at all
 };
 
 // Sorts the pixels of a rectangle by how they relate to a line drawn in one
-// colour over a background of another.
+// colour over a background of another. The line is thinner than a pixel, so
+// its pixels are smoothed mixtures of the two colours, never a third one.
 ColourCount count_colours(const QImage &image, QColor line, QColor bg, QRect area = {})
 {
     if (area.isNull())
@@ -106,10 +107,6 @@ ColourCount count_colours(const QImage &image, QColor line, QColor bg, QRect are
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor p = image.pixelColor(x, y);
-            if (p.rgb() == line.rgb()) {
-                ++count.line;
-                continue;
-            }
             if (p.rgb() == bg.rgb()) {
                 ++count.background;
                 continue;
@@ -119,7 +116,10 @@ ColourCount count_colours(const QImage &image, QColor line, QColor bg, QRect are
             bool on_segment = a >= 0.0 && a <= 1.0;
             for (int c = 0; c < 3 && on_segment; ++c)
                 on_segment = std::abs(got[c] - a * diff[c]) <= 3.0;
-            ++(on_segment ? count.blend : count.other);
+            if (!on_segment)
+                ++count.other;
+            else
+                ++(a >= 0.5 ? count.line : count.blend);
         }
     }
     return count;
