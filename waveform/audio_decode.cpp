@@ -147,6 +147,27 @@ struct Mpg123Deleter {
     }
 };
 
+mpg123_ssize_t read_qfile(void *handle, void *buffer, std::size_t count)
+{
+    const qint64 got = static_cast<QFile *>(handle)->read(static_cast<char *>(buffer), static_cast<qint64>(count));
+    return got < 0 ? -1 : static_cast<mpg123_ssize_t>(got);
+}
+
+off_t seek_qfile(void *handle, off_t offset, int whence)
+{
+    auto *file = static_cast<QFile *>(handle);
+    qint64 target = offset;
+    if (whence == SEEK_CUR)
+        target += file->pos();
+    else if (whence == SEEK_END)
+        target += file->size();
+    else if (whence != SEEK_SET)
+        return -1;
+    if (target < 0 || !file->seek(target))
+        return -1;
+    return static_cast<off_t>(target);
+}
+
 // libmpg123 directly: after a full scan the length is counted from the
 // frames themselves, and decoding runs until the stream says it is done.
 // libsndfile instead trusts the header's length, which cuts VBR files
@@ -169,11 +190,13 @@ std::optional<DecodedAudio> decode_mpeg(const QString &path, bool mono, const st
     for (std::size_t i = 0; i < rate_count; ++i)
         mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
 
+    // Read through QFile: its buffer spares a system call per frame, and
+    // QFile opens any file name on every system.
     QFile file(path);
-    // The descriptor keeps non-ASCII names working without a wide-char API.
-    if (!file.open(QIODevice::ReadOnly) || file.handle() < 0)
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (mpg123_open_fd(mh, file.handle()) != MPG123_OK)
+    if (mpg123_replace_reader_handle(mh, &read_qfile, &seek_qfile, nullptr) != MPG123_OK
+        || mpg123_open_handle(mh, &file) != MPG123_OK)
         return std::nullopt;
     if (mpg123_scan(mh) != MPG123_OK)
         return std::nullopt;
