@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace tavrinel;
@@ -32,15 +33,6 @@ double seconds_of(const std::function<void()> &work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median_of(int runs, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(seconds_of(work));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 long vm_hwm_kb()
@@ -105,33 +97,45 @@ struct Figures {
     std::size_t samples = 0;
 };
 
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The runs interleave the five measurements, so a change in the machine's
+// load during the run weighs on all of them alike.
 Figures measure(const QString &self, const QString &audio, const QString &dir, int runs)
 {
     Figures f;
     const QString png = dir + QStringLiteral("/wave.png");
     const QString ffmpeg_png = dir + QStringLiteral("/showwaves.png");
+    const QColor wave = parse_colour_text(QStringLiteral("lime"));
+    const QColor bg = parse_colour_text(QStringLiteral("black"));
+    std::vector<double> render, sndfile, in_process, drawing, showwavespic;
 
-    f.render = median_of(runs, [&] { render_waveform_background(audio, png, 1000, 220); });
-    f.sndfile = median_of(runs, [&] { (void)sndfile_decode(audio); });
-    f.in_process = median_of(runs, [&] { f.samples = decode_in_process(audio, true)->channels.front().size(); });
-
-    {
-        const DecodedAudio decoded = *decode_in_process(audio, true);
-        const QColor wave = parse_colour_text(QStringLiteral("lime"));
-        const QColor bg = parse_colour_text(QStringLiteral("black"));
-        f.drawing = median_of(runs, [&] {
-            write_waveform_png(draw_waveform(decoded.channels.front(), 1000, 220, wave, bg), png);
-        });
+    for (int run = 0; run < runs; ++run) {
+        render.push_back(seconds_of([&] { render_waveform_background(audio, png, 1000, 220); }));
+        sndfile.push_back(seconds_of([&] { (void)sndfile_decode(audio); }));
+        std::optional<DecodedAudio> decoded;
+        in_process.push_back(seconds_of([&] { decoded = decode_in_process(audio, true); }));
+        f.samples = decoded->channels.front().size();
+        drawing.push_back(seconds_of(
+            [&] { write_waveform_png(draw_waveform(decoded->channels.front(), 1000, 220, wave, bg), png); }));
+        decoded.reset();
+        showwavespic.push_back(seconds_of([&] {
+            run_or_die(QStringLiteral(TAVRINEL_FFMPEG),
+                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
+                        audio, QStringLiteral("-filter_complex"),
+                        QStringLiteral("aformat=channel_layouts=mono,showwavespic=s=1000x220:filter=peak"),
+                        QStringLiteral("-frames:v"), QStringLiteral("1"), ffmpeg_png});
+        }));
     }
-
-    f.showwavespic = median_of(runs, [&] {
-        run_or_die(QStringLiteral(TAVRINEL_FFMPEG),
-                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), audio,
-                    QStringLiteral("-filter_complex"),
-                    QStringLiteral("aformat=channel_layouts=mono,showwavespic=s=1000x220:filter=peak"),
-                    QStringLiteral("-frames:v"), QStringLiteral("1"), ffmpeg_png});
-    });
-
+    f.render = median(render);
+    f.sndfile = median(sndfile);
+    f.in_process = median(in_process);
+    f.drawing = median(drawing);
+    f.showwavespic = median(showwavespic);
     f.peak_kb = child_peak_kb(self, audio, png);
     f.idle_kb = child_peak_kb(self, QString(), QString());
     return f;
