@@ -389,8 +389,13 @@ std::optional<DecodedAudio> decode_in_process(const QString &path, bool mono, st
     check_stop(stop);
     if (QFileInfo(path).isDir())
         return std::nullopt;
-    if (is_mpeg_suffix(path))
-        return decode_mpeg(path, mono, stop);
+    if (is_mpeg_suffix(path)) {
+        if (auto decoded = decode_mpeg(path, mono, stop))
+            return decoded;
+        // Perhaps another format under an MPEG name; libsndfile may know it.
+        bool is_mpeg = false;
+        return decode_sndfile(path, mono, stop, &is_mpeg);
+    }
     bool is_mpeg = false;
     auto decoded = decode_sndfile(path, mono, stop, &is_mpeg);
     if (!decoded && is_mpeg)

@@ -98,6 +98,11 @@ private slots:
                              << 44100 << 0;
         QTest::newRow("mp3") << QStringLiteral("a.mp3") << QStringList{} << 44100 << 1152;
         QTest::newRow("mp3 48k") << QStringLiteral("b.mp3") << QStringList{} << 48000 << 1152;
+        // MPEG audio under another name, and another format under an MPEG name.
+        QTest::newRow("mp3 named .audio") << QStringLiteral("c.audio")
+                                          << QStringList{QStringLiteral("-f"), QStringLiteral("mp3")} << 44100 << 1152;
+        QTest::newRow("flac named .mp3") << QStringLiteral("d.mp3")
+                                         << QStringList{QStringLiteral("-f"), QStringLiteral("flac")} << 32000 << 0;
     }
     // Left channel a 0.5 sine, right silent: the mono mix has half the peak.
     void in_process_formats()
