@@ -2,6 +2,7 @@
 
 #include "app/app_constants.h"
 #include "app/footer_bar.h"
+#include "app/line_list_delegate.h"
 #include "app/settings_store.h"
 #include "timing/line_tag_cache.h"
 #include "waveform/marquee_label.h"
@@ -118,6 +119,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
 
     list_widget = named(new QListWidget, "list_widget");
     list_widget->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_widget->setItemDelegate(new LineListDelegate(list_widget));
     connect(list_widget, &QListWidget::itemSelectionChanged, this, &MainWindow::on_select_line);
     connect(list_widget, &QListWidget::itemDoubleClicked, this, &MainWindow::on_double_click_seek);
     edit_line = named(new QLineEdit, "edit_line");

@@ -41,7 +41,9 @@ void MainWindow::start_waveform_render(const QString &path)
 
 void MainWindow::on_waveform_finished(const QString &png_path)
 {
-    wave_bg_pix = QPixmap(png_path);
+    // Through QImage: QPixmap's cache could hand back the previous picture of
+    // the same name, size and second.
+    wave_bg_pix = QPixmap::fromImage(QImage(png_path));
     wave_label->set_background(*wave_bg_pix);
     show_status(QStringLiteral("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
 }

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -384,6 +385,43 @@ private slots:
         const bool before = window->follows_lyrics();
         QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(window->follows_lyrics(), !before);
+    }
+
+    void rows_are_never_narrower_than_their_text_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("font_size");
+        QTest::newRow("kerned latin") << QStringLiteral("AVAVAVAV WAVE To Ty") << 12;
+        QTest::newRow("japanese with ideographic spaces") << QStringLiteral("[00:12.34]　君の名前を　呼んだ") << 12;
+        QTest::newRow("combining marks") << QStringLiteral("e\u0301e\u0301 cafe\u0301") << 12;
+        QTest::newRow("supplementary plane") << QStringLiteral("\U0001F3B5 \U0001D7CE\U0001D7CF") << 12;
+        QTest::newRow("large font") << QStringLiteral("[01:02.50]歌詞 lyrics") << 30;
+        QTest::newRow("empty") << QString() << 12;
+    }
+
+    void rows_are_never_narrower_than_their_text()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, font_size);
+        auto [dialogs, window] = test::make_window();
+        window->apply_font_size(font_size);
+        window->show();
+        load_lines(*window, QStringLiteral("x\n") + text);
+        auto *list = child<QListWidget>(*window, "list_widget");
+        QListWidgetItem *item = list->item(text.isEmpty() ? 0 : 1);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        option.text = text;
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        QStyledItemDelegate plain;
+        const QSize exact = plain.sizeHint(option, list->model()->index(list->row(item), 0));
+        const QSize estimated = list->itemDelegate()->sizeHint(option, list->model()->index(list->row(item), 0));
+        QVERIFY2(estimated.width() >= exact.width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(estimated.width()).arg(exact.width())));
+        // A little wider is harmless; much wider would leave a needless scroll range.
+        QVERIFY(estimated.width() <= exact.width() * 11 / 10 + QFontMetrics(list->font()).averageCharWidth() + 4);
+        QCOMPARE(estimated.height(), exact.height());
     }
 
     void temporary_folder_is_private_and_removed()
