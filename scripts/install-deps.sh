@@ -10,7 +10,7 @@ packages=(
   libsndfile1-dev libmpg123-dev
   libicu-dev
   ffmpeg
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick libxcb1-dev
   fonts-noto-cjk
   clang libclang-rt-14-dev
 )
