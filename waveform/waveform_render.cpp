@@ -6,9 +6,10 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -248,23 +249,30 @@ void write_waveform_png(const QImage &image, const QString &out_png, std::stop_t
 {
     if (stop.stop_requested())
         throw RenderCancelled();
-    // QSaveFile writes beside the target and renames, so a reader never sees half a picture.
-    QSaveFile file(out_png);
-    if (!file.open(QIODevice::WriteOnly))
-        throw WaveformError(QStringLiteral("波形画像を書き込めません: %1\n%2").arg(out_png, file.errorString()));
+    const auto failure = [&out_png](const QString &reason) {
+        return WaveformError(QStringLiteral("波形画像を書き込めません: %1\n%2").arg(out_png, reason));
+    };
+    // Written beside the target and renamed over it, so a reader never sees
+    // half a picture. Unlike QSaveFile this skips the flush to disk: the
+    // picture lives in the per-run folder and is drawn again on every open.
+    QTemporaryFile file(out_png + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        throw failure(file.errorString());
     QImageWriter writer(&file, "png");
     // Read back once by the program: speed matters more than size here.
     writer.setQuality(90);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        throw WaveformError(QStringLiteral("波形画像を書き込めません: %1\n%2").arg(out_png, writer.errorString()));
-    }
+    if (!writer.write(image))
+        throw failure(writer.errorString());
+    file.close();
     {
         std::scoped_lock lock(png_commit_mutex());
         if (stop.stop_requested())
             throw RenderCancelled();
-        if (!file.commit())
-            throw WaveformError(QStringLiteral("波形画像を書き込めません: %1\n%2").arg(out_png, file.errorString()));
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                                std::filesystem::path(out_png.toStdU16String()), error);
+        if (error)
+            throw failure(QString::fromLocal8Bit(error.message()));
     }
 }
 
