@@ -37,7 +37,7 @@ struct DecodedAudio {
     int rate = 0;
 };
 
-// sr: resample to this rate (only the ffmpeg stage honours it); mono: mix all
+// sr: resample to this rate; mono: mix all
 // channels by their average. Throws WaveformError, or RenderCancelled once
 // stop is requested.
 [[nodiscard]] DecodedAudio load_audio_any(const QString &audio_path, std::optional<int> sr = std::nullopt,

@@ -1,8 +1,8 @@
 #pragma once
 
 // Renders one file's waveform on its own thread and reports by queued signal.
-// A superseded or abandoned worker is told to stop and deletes itself when
-// its thread has ended.
+// A superseded worker is told to stop; its owner deletes it once its thread
+// has ended, never while it runs.
 
 #include <QString>
 #include <QThread>
