@@ -147,6 +147,7 @@ private:
     QImage settled_window();
     QRect waveform_area();
     QRect list_area();
+    QRect status_area();
     KeyPress send_key(const QString &key, int presses);
     void save_screen(const QString &file_name);
 
@@ -356,6 +357,13 @@ QRect TestE2eSession::list_area()
     return QRect(g.x() + g.width() * 34 / 100, g.y() + 20, g.width() * 60 / 100, g.height() / 4);
 }
 
+QRect TestE2eSession::status_area()
+{
+    // The message side of the status bar, left of the follow display.
+    const QRect g = x.geometry(main_window);
+    return QRect(g.x() + 2, g.bottom() - 22, g.width() * 60 / 100, 20);
+}
+
 KeyPress TestE2eSession::send_key(const QString &key, int presses)
 {
     const std::size_t before = x.key_presses().size();
@@ -395,6 +403,10 @@ void TestE2eSession::initTestCase()
         QFAIL(e.what());
     }
     qInfo("X server %s", qPrintable(x.name()));
+    // Pictures of an earlier failed run would only mislead.
+    QDir artifacts(QStringLiteral(E2E_ARTIFACT_DIR));
+    for (const QString &old : artifacts.entryList({QStringLiteral("failure-step-*.png")}, QDir::Files))
+        artifacts.remove(old);
 }
 
 void TestE2eSession::installs_into_a_prefix()
@@ -625,6 +637,8 @@ void TestE2eSession::saves_beside_the_song_after_the_overwrite_question()
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
 
+        // The last message (from opening the lyrics) has run out during the stamping.
+        QCOMPARE(count_pixels(x.grab(), status_area(), is_dark), 0);
         click(footer_button(2, 0)); // "lrcファイルを書き出し"
         const WindowId question = wait_for_window(OVERWRITE_QUESTION, 20000);
         // Nothing is written while the question is open.
@@ -634,6 +648,9 @@ void TestE2eSession::saves_beside_the_song_after_the_overwrite_question()
         wait_until(QStringLiteral("the question to close"), 10000,
                    [&] { return !is_visible(question, OVERWRITE_QUESTION); });
         wait_until(QStringLiteral("song.lrc to be rewritten"), 10000, [&] { return lrc_bytes() != dummy_lrc; });
+        // "保存しました: …" shows in the status bar.
+        wait_until(QStringLiteral("a message in the status bar"), 5000,
+                   [&] { return count_pixels(x.grab(), status_area(), is_dark) > 100; });
 
         // Beside the song, and nothing else left behind.
         const QStringList files = QDir(path(QStringLiteral("music"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
