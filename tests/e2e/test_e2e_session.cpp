@@ -5,8 +5,8 @@
 //
 // No window manager runs on the private server, so the test does a window
 // manager's two jobs itself: it gives the keyboard focus to the window that
-// should have it (xdotool windowfocus), and the close button sends the
-// window WM_DELETE_WINDOW.
+// should have it (xdotool windowfocus), and, as its close button would, it
+// sends the window WM_DELETE_WINDOW.
 
 #include "tests/e2e/x_display.h"
 
@@ -587,6 +587,9 @@ void TestE2eSession::stamps_while_the_song_plays()
         focus(main_window);
         (void)x.key_presses();
 
+        // Key times are the X server's time stamps of the presses as the window
+        // received them, so the start-up of each xdotool run (50 to 100 ms on a
+        // busy machine, and never the same twice) does not count.
         const KeyPress space = send_key(QStringLiteral("space"), 1);
         QElapsedTimer since_space;
         since_space.start();
