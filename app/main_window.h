@@ -107,6 +107,7 @@ public:
     [[nodiscard]] bool follows_lyrics() const { return auto_follow_lyrics; }
     [[nodiscard]] bool in_manual_mode() const { return manual_select; }
     [[nodiscard]] std::optional<int> held_row() const { return manual_index; }
+    [[nodiscard]] const QTimer &manual_mode_timer() const { return manual_timer; }
     [[nodiscard]] bool has_wave_picture() const { return wave_bg_pix.has_value(); }
     [[nodiscard]] QSettings &settings_store() { return settings; }
     [[nodiscard]] const std::vector<std::pair<int, QString>> &undo_history() const { return undo_stack; }
@@ -189,8 +190,6 @@ private:
     QPointer<WaveformWorker> worker;
     // Superseded renders still running; stopped and waited for at exit.
     QList<QPointer<WaveformWorker>> retired_workers;
-
-    friend class MainWindowProbe;
 };
 
 } // namespace tavrinel

@@ -468,7 +468,7 @@ private slots:
     {
         auto [dialogs, window] = test::make_window();
         QVERIFY(test::load_lines(dialogs, *window, numbered_lines(3)));
-        const QTimer &timer = MainWindowProbe::manual_timer(*window);
+        const QTimer &timer = window->manual_mode_timer();
 
         window->move_line(-1);
 
@@ -508,7 +508,7 @@ private slots:
         auto [dialogs, window] = test::make_window();
         QVERIFY(test::load_lines(dialogs, *window, numbered_lines(4)));
         list_of(*window)->setCurrentRow(start_row);
-        const QTimer &timer = MainWindowProbe::manual_timer(*window);
+        const QTimer &timer = window->manual_mode_timer();
         const auto run = [&] {
             if (command == QStringLiteral("stamp"))
                 window->stamp_time();

@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(selected_row(window()), first_tick);
         QCOMPARE(window().in_manual_mode(), still_manual);
         // Ended by the position, the timer still runs out on its own.
-        QVERIFY(MainWindowProbe::manual_timer(window()).isActive());
+        QVERIFY(window().manual_mode_timer().isActive());
 
         window().on_tick();
         QCOMPARE(selected_row(window()), second_tick);

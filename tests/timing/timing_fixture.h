@@ -19,17 +19,6 @@
 
 #include <vlc/vlc.h>
 
-namespace tavrinel {
-
-// Reads the manual-mode timer, which has no public accessor.
-class MainWindowProbe
-{
-public:
-    static const QTimer &manual_timer(const MainWindow &window) { return window.manual_timer; }
-};
-
-} // namespace tavrinel
-
 namespace tavrinel::test {
 
 inline void set_trims(bool leading, bool trailing)
