@@ -19,22 +19,11 @@
 #include <QtTest>
 
 using namespace tavrinel;
+using tavrinel::test::child;
+using tavrinel::test::list_rows;
+using tavrinel::test::store;
 
 namespace {
-
-QSettings store()
-{
-    return QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"));
-}
-
-template<typename W>
-W *child(MainWindow &window, const char *name)
-{
-    W *widget = window.findChild<W *>(QLatin1StringView(name));
-    if (!widget)
-        qFatal("no widget named %s", name);
-    return widget;
-}
 
 // Rows of the picture that hold line pixels in the middle column band.
 int lit_rows(const QImage &image)

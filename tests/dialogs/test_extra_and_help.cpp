@@ -12,13 +12,11 @@
 #include <QtTest>
 
 using namespace tavrinel;
+using tavrinel::test::child;
+using tavrinel::test::list_rows;
+using tavrinel::test::store;
 
 namespace {
-
-QSettings store()
-{
-    return QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"));
-}
 
 const QString convert_text = QStringLiteral("全半スペース変換");
 const QString follow_text = QStringLiteral("自動追従 ON/OFF 切り替え");

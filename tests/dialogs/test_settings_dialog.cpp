@@ -22,13 +22,11 @@
 #include <cstdlib>
 
 using namespace tavrinel;
+using tavrinel::test::child;
+using tavrinel::test::list_rows;
+using tavrinel::test::store;
 
 namespace {
-
-QSettings store()
-{
-    return QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"));
-}
 
 const QStringList seven_keys = {
     QStringLiteral("lyrics_font_size"), QStringLiteral("newline"),         QStringLiteral("wave_color"),

@@ -21,15 +21,13 @@
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
+using tavrinel::test::child;
+using tavrinel::test::list_rows;
+using tavrinel::test::store;
 
 namespace {
 
 using UndoHistory = std::vector<std::pair<int, QString>>;
-
-QSettings store()
-{
-    return QSettings(u"Quenby4417"_s, u"Tavrinel"_s);
-}
 
 QListWidget *list_of(MainWindow &w)
 {
@@ -44,15 +42,6 @@ QLineEdit *field(MainWindow &w, const char *name)
 QLineEdit *edit_of(MainWindow &w)
 {
     return field(w, "edit_line");
-}
-
-QStringList list_rows(MainWindow &w)
-{
-    QStringList rows;
-    QListWidget *list = list_of(w);
-    for (int i = 0; i < list->count(); ++i)
-        rows.append(list->item(i)->text());
-    return rows;
 }
 
 int selected_row(MainWindow &w)

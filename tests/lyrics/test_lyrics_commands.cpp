@@ -25,13 +25,11 @@
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
+using tavrinel::test::child;
+using tavrinel::test::list_rows;
+using tavrinel::test::store;
 
 namespace {
-
-QSettings store()
-{
-    return QSettings(u"Quenby4417"_s, u"Tavrinel"_s);
-}
 
 QByteArray read_all(const QString &path)
 {
@@ -55,15 +53,6 @@ QListWidget *list_of(MainWindow &w)
 QLineEdit *field(MainWindow &w, const char *name)
 {
     return w.findChild<QLineEdit *>(QString::fromLatin1(name));
-}
-
-QStringList list_rows(MainWindow &w)
-{
-    QStringList rows;
-    QListWidget *list = list_of(w);
-    for (int i = 0; i < list->count(); ++i)
-        rows.append(list->item(i)->text());
-    return rows;
 }
 
 QStringList fields(MainWindow &w)

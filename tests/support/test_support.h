@@ -3,6 +3,8 @@
 // Helpers shared by the tests: a private settings folder and audio files
 // generated with ffmpeg.
 
+#include <QObject>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 
@@ -40,5 +42,21 @@ struct WindowUnderTest {
 
 // The status bar's current message.
 [[nodiscard]] QString status_text(MainWindow &window);
+
+// The program's own settings store (in the private folder of the tests).
+[[nodiscard]] QSettings store();
+
+// The texts of the lyrics list's rows, to compare with the window's lines.
+[[nodiscard]] QStringList list_rows(MainWindow &window);
+
+// A widget of the window by its member name; a missing one ends the test run.
+template<typename W>
+W *child(QObject &window, const char *name)
+{
+    W *widget = window.findChild<W *>(QLatin1StringView(name));
+    if (!widget)
+        qFatal("no widget named %s", name);
+    return widget;
+}
 
 } // namespace tavrinel::test

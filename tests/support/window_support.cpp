@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 
+#include <QListWidget>
 #include <QStatusBar>
 
 namespace tavrinel::test {
@@ -17,6 +18,20 @@ WindowUnderTest make_window()
 QString status_text(MainWindow &window)
 {
     return window.statusBar()->currentMessage();
+}
+
+QSettings store()
+{
+    return QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"));
+}
+
+QStringList list_rows(MainWindow &window)
+{
+    QStringList rows;
+    const auto *list = child<QListWidget>(window, "list_widget");
+    for (int i = 0; i < list->count(); ++i)
+        rows.append(list->item(i)->text());
+    return rows;
 }
 
 } // namespace tavrinel::test
