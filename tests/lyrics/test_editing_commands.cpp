@@ -1,6 +1,6 @@
-// The seven line-editing commands of the main window (Part 2.3) with the undo
+// The seven line-editing commands of the main window with the undo
 // history, the selection they leave, their messages and the follow-OFF rule
-// (Part 4.2). After every command lines and the list view must agree.
+// of the selection handler. After every command lines and the list view must agree.
 
 #include "app/app_constants.h"
 #include "app/main_window.h"

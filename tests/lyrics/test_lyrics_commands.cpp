@@ -1,4 +1,4 @@
-// The lyrics file commands of the main window (Part 2.2): open_lyrics,
+// The lyrics file commands of the main window: open_lyrics,
 // save_lrc, save_txt and copy_to_clipboard, driven through scripted dialogs.
 // The reader and the byte builders themselves are tested in
 // test_lyrics_file.cpp; here the commands' start folders, targets, questions,
