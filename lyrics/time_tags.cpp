@@ -69,6 +69,25 @@ qint64 sat_add(qint64 a, qint64 b)
     return r;
 }
 
+// PCRE refuses text with an unpaired surrogate (which a clipboard can carry)
+// and would then find no tag anywhere in the line. Matching such units as
+// U+FFFD keeps every position and every tag.
+QString matchable(const QString &line)
+{
+    QString copy;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            if (copy.isNull())
+                copy = line;
+            copy[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return copy.isNull() ? line : copy;
+}
+
 } // namespace
 
 QString format_time(qint64 ms)
@@ -98,7 +117,7 @@ QString ms_to_tag(qint64 ms)
 
 std::optional<qint64> first_tag_to_ms(const QString &line)
 {
-    const QRegularExpressionMatch m = TIME_TAG_RE.match(line);
+    const QRegularExpressionMatch m = TIME_TAG_RE.match(matchable(line));
     if (!m.hasMatch())
         return std::nullopt;
     const qint64 minutes = digits_value(m.capturedView(1));
@@ -114,10 +133,11 @@ std::optional<qint64> first_tag_to_ms(const QString &line)
 
 QString remove_leading_tags(const QString &line, bool trim_leading, bool trim_trailing)
 {
+    const QString subject = matchable(line);
     qsizetype pos = 0;
     for (;;) {
         const QRegularExpressionMatch m =
-            TIME_TAG_RE.match(line, pos, QRegularExpression::NormalMatch,
+            TIME_TAG_RE.match(subject, pos, QRegularExpression::NormalMatch,
                               QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch() || m.capturedStart() != pos)
             break;
