@@ -33,6 +33,7 @@ WaveformError::WaveformError(const QString &message)
 namespace {
 
 constexpr sf_count_t BLOCK_FRAMES = 65536;
+constexpr qint64 MAX_SAMPLES_PER_BYTE = 8192;
 
 void check_stop(const std::stop_token &stop)
 {
@@ -254,7 +255,15 @@ std::optional<DecodedAudio> decode_sndfile(const QString &path, bool mono, const
         *is_mpeg = true;
         return std::nullopt;
     }
-    ChannelSink sink(info.channels, mono, info.frames > 0 && info.frames < SF_COUNT_MAX ? info.frames : 0);
+    // The header's frame count only sizes the first allocation, and a damaged
+    // header can claim terabytes. No codec packs more than a few thousand
+    // samples into a byte (FLAC's blocks of silence come closest), so the
+    // file's size caps the claim.
+    const qint64 plausible_samples = QFileInfo(path).size() * MAX_SAMPLES_PER_BYTE;
+    const qint64 out_channels = mono ? 1 : info.channels;
+    const qint64 claimed = info.frames < SF_COUNT_MAX ? info.frames : 0;
+    const qint64 expected = std::min<qint64>(claimed, plausible_samples / out_channels);
+    ChannelSink sink(info.channels, mono, expected > 0 ? expected : 0);
     std::vector<float> block(static_cast<std::size_t>(BLOCK_FRAMES) * static_cast<std::size_t>(info.channels));
     for (;;) {
         check_stop(stop);
