@@ -1,0 +1,418 @@
+#include "fuzz/fuzz_checks.h"
+
+#include "lyrics/lyrics_file.h"
+#include "lyrics/text_rules.h"
+#include "lyrics/time_tags.h"
+#include "waveform/audio_decode.h"
+#include "waveform/waveform_render.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace tavrinel::fuzz {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString shown(const QString &text)
+{
+    // Escapes everything outside printable ASCII, so the report is readable.
+    QString out;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            out += c;
+        else
+            out += u"\\u%1"_s.arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return u'"' + out + u'"';
+}
+
+QString shown(const QStringList &list)
+{
+    QStringList parts;
+    for (const QString &s : list)
+        parts += shown(s);
+    return u'[' + parts.join(u", "_s) + u']';
+}
+
+bool has_lone_surrogate(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+bool is_break(char16_t c)
+{
+    return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x1C || c == 0x1D || c == 0x1E || c == 0x85
+        || c == 0x2028 || c == 0x2029;
+}
+
+constexpr std::array<QStringView, 5> META_PREFIXES{u"[ti:", u"[ar:", u"[al:", u"[by:", u"[offset:"};
+
+QString LyricsMetadata::*const META_FIELDS[5] = {&LyricsMetadata::ti, &LyricsMetadata::ar, &LyricsMetadata::al,
+                                                 &LyricsMetadata::by, &LyricsMetadata::offset};
+
+// The tag rule by code points: what follows the prefix, less the last code point.
+QString meta_value(const QString &line, QStringView prefix)
+{
+    // Built code point by code point: fromUcs4 would take a leading U+FEFF for a byte order mark.
+    const QList<uint> cps = line.toUcs4();
+    const qsizetype skip = prefix.size();
+    QString value;
+    for (qsizetype i = skip; i + 1 < cps.size(); ++i)
+        value += QChar::fromUcs4(cps[i]);
+    return value;
+}
+
+QString same_document(const ParsedLyrics &a, const ParsedLyrics &b)
+{
+    if (a.lines != b.lines)
+        return u"lines %1 came back as %2"_s.arg(shown(a.lines), shown(b.lines));
+    if (!(a.metadata == b.metadata))
+        return u"metadata ti=%1 ar=%2 al=%3 by=%4 offset=%5 came back as ti=%6 ar=%7 al=%8 by=%9 offset=%10"_s
+            .arg(shown(a.metadata.ti), shown(a.metadata.ar), shown(a.metadata.al), shown(a.metadata.by),
+                 shown(a.metadata.offset), shown(b.metadata.ti), shown(b.metadata.ar), shown(b.metadata.al),
+                 shown(b.metadata.by))
+            .arg(shown(b.metadata.offset));
+    return QString();
+}
+
+// --- an independent reading of the time tag, by code points --------------
+
+std::vector<char32_t> code_points(const QString &text)
+{
+    // Lone surrogates stay as they are: they are no digit and no bracket.
+    std::vector<char32_t> out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.push_back(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else {
+            out.push_back(c.unicode());
+        }
+    }
+    return out;
+}
+
+int digit_of(char32_t c)
+{
+    if (QChar::category(c) != QChar::Number_DecimalDigit)
+        return -1;
+    return QChar::digitValue(c);
+}
+
+constexpr qint64 MAX_MS = std::numeric_limits<qint64>::max();
+// Wide enough that (minutes * 60 + seconds) * 1000 cannot overflow before the cap.
+__extension__ typedef __int128 wide_int;
+
+// The time of a tag starting exactly at cps[at], and where it ends.
+std::optional<std::pair<qint64, std::size_t>> tag_at(const std::vector<char32_t> &cps, std::size_t at)
+{
+    std::size_t i = at;
+    const std::size_t n = cps.size();
+    if (i >= n || cps[i] != U'[')
+        return std::nullopt;
+    ++i;
+    // Minutes: one or more digits; beyond 30 digits the time saturates anyway.
+    wide_int minutes = 0;
+    std::size_t minute_digits = 0;
+    while (i < n && digit_of(cps[i]) >= 0) {
+        if (minutes < wide_int(1) << 100)
+            minutes = minutes * 10 + digit_of(cps[i]);
+        ++minute_digits;
+        ++i;
+    }
+    if (minute_digits == 0 || i >= n || cps[i] != U':')
+        return std::nullopt;
+    ++i;
+    if (i + 2 > n || digit_of(cps[i]) < 0 || digit_of(cps[i + 1]) < 0)
+        return std::nullopt;
+    const int seconds = digit_of(cps[i]) * 10 + digit_of(cps[i + 1]);
+    i += 2;
+    if (i >= n || (cps[i] != U'.' && cps[i] != U':'))
+        return std::nullopt;
+    ++i;
+    std::size_t frac_digits = 0;
+    int frac = 0;
+    while (i < n && frac_digits < 4 && digit_of(cps[i]) >= 0) {
+        frac = frac * 10 + digit_of(cps[i]);
+        ++frac_digits;
+        ++i;
+    }
+    if ((frac_digits != 2 && frac_digits != 3) || i >= n || cps[i] != U']')
+        return std::nullopt;
+    ++i;
+    const int frac_ms = frac_digits == 2 ? frac * 10 : frac;
+    wide_int total = (minutes * 60 + seconds) * 1000 + frac_ms;
+    if (total > MAX_MS)
+        total = MAX_MS;
+    return std::pair{static_cast<qint64>(total), i};
+}
+
+std::optional<qint64> reference_first_tag(const std::vector<char32_t> &cps)
+{
+    for (std::size_t at = 0; at < cps.size(); ++at) {
+        if (auto tag = tag_at(cps, at))
+            return tag->first;
+    }
+    return std::nullopt;
+}
+
+// How many UTF-16 units the first count code points take.
+qsizetype units_of(const std::vector<char32_t> &cps, std::size_t count)
+{
+    qsizetype units = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        units += cps[i] > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+QString text_of(std::optional<qint64> v)
+{
+    return v ? QString::number(*v) : u"none"_s;
+}
+
+// Centiseconds by round-half-to-even, for ms well inside the range.
+qint64 rounded_to_centiseconds(qint64 ms)
+{
+    qint64 q = ms / 10;
+    qint64 r = ms % 10;
+    if (r < 0) {
+        r += 10;
+        --q;
+    }
+    if (r > 5 || (r == 5 && q % 2 != 0))
+        ++q;
+    return q;
+}
+
+// --- audio ----------------------------------------------------------------
+
+bool close_enough(float got, double want)
+{
+    if (!std::isfinite(got) || !std::isfinite(want))
+        return true; // overflowing sums are the decoder's own affair
+    return std::abs(static_cast<double>(got) - want) <= 1e-5 * std::max(1.0, std::abs(want));
+}
+
+} // namespace
+
+QString check_lyrics_bytes(const QByteArray &bytes)
+{
+    const QString text = decode_lyrics_bytes(bytes);
+    if (has_lone_surrogate(text))
+        return u"decoded text holds a lone surrogate: %1"_s.arg(shown(text));
+    if (bytes.isEmpty() && !text.isEmpty())
+        return u"empty bytes gave text %1"_s.arg(shown(text));
+
+    // Well-formed UTF-8 is read as UTF-8, byte order mark and all.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    const QString as_utf8 = utf8.decode(bytes);
+    if (!utf8.hasError() && as_utf8 != text)
+        return u"valid UTF-8 decoded as %1 instead of %2"_s.arg(shown(text), shown(as_utf8));
+
+    // Lines: no break inside a line; ending every line with LF splits back to the same lines.
+    const QStringList lines = split_lines(text);
+    QString rejoined;
+    for (const QString &line : lines) {
+        for (const QChar c : line) {
+            if (is_break(c.unicode()))
+                return u"line %1 holds a line break"_s.arg(shown(line));
+        }
+        rejoined += line + u'\n';
+    }
+    if (split_lines(rejoined) != lines)
+        return u"lines %1 do not split back from LF-ended text"_s.arg(shown(lines));
+
+    // The metadata rule: the five prefixes at the very start, the last one wins.
+    const ParsedLyrics parsed = parse_lyrics_text(text);
+    ParsedLyrics expected;
+    for (const QString &line : lines) {
+        bool meta = false;
+        for (std::size_t k = 0; k < META_PREFIXES.size(); ++k) {
+            if (line.startsWith(META_PREFIXES[k])) {
+                expected.metadata.*META_FIELDS[k] = meta_value(line, META_PREFIXES[k]);
+                meta = true;
+                break;
+            }
+        }
+        if (!meta)
+            expected.lines.append(line);
+    }
+    if (const QString diff = same_document(expected, parsed); !diff.isEmpty())
+        return u"parsing %1: expected vs parsed: %2"_s.arg(shown(text), diff);
+
+    // What the program writes reads back as the same document, with either terminator.
+    for (const QString &newline : {u"lf"_s, u"crlf"_s}) {
+        const QByteArray written = build_lrc_bytes(parsed.metadata, parsed.lines, newline);
+        const QString reread_text = decode_lyrics_bytes(written);
+        QStringDecoder writer_utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+        const QString written_text = writer_utf8.decode(written);
+        if (writer_utf8.hasError())
+            return u"written LRC (%1) is no valid UTF-8"_s.arg(newline);
+        if (reread_text != written_text)
+            return u"written LRC (%1) %2 is read back as %3"_s.arg(newline, shown(written_text), shown(reread_text));
+        if (const QString diff = same_document(parsed, parse_lyrics_text(reread_text)); !diff.isEmpty())
+            return u"LRC round trip (%1): %2"_s.arg(newline, diff);
+    }
+    return QString();
+}
+
+QString check_time_tag_bytes(const QByteArray &bytes)
+{
+    QString line;
+    if (bytes.startsWith("\xFF\xFE"))
+        line = QString(reinterpret_cast<const QChar *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    else
+        line = QString::fromUtf8(bytes);
+    const std::vector<char32_t> cps = code_points(line);
+
+    const std::optional<qint64> first = first_tag_to_ms(line);
+    const std::optional<qint64> want = reference_first_tag(cps);
+    if (first != want)
+        return u"first_tag_to_ms(%1) = %2, expected %3"_s.arg(shown(line), text_of(first), text_of(want));
+
+    // The run of tags from the very start is exactly what goes.
+    const QString bare = remove_leading_tags(line, false, false);
+    if (!line.endsWith(bare))
+        return u"remove_leading_tags(%1) = %2 is no tail of the line"_s.arg(shown(line), shown(bare));
+    std::size_t at = 0;
+    while (auto tag = tag_at(cps, at))
+        at = tag->second;
+    const qsizetype removed = units_of(cps, at);
+    if (bare.size() != line.size() - removed)
+        return u"remove_leading_tags(%1) = %2, expected the line less %3 units"_s.arg(shown(line), shown(bare))
+            .arg(removed);
+    if (removed > 0 && first != tag_at(cps, 0)->first)
+        return u"a line starting with a tag reads as %1"_s.arg(text_of(first));
+    if (remove_leading_tags(bare, false, false) != bare)
+        return u"removing the tags of %1 twice removes more"_s.arg(shown(line));
+    for (const bool lead : {false, true}) {
+        for (const bool trail : {false, true}) {
+            QString trimmed = bare;
+            if (lead)
+                trimmed = trim_leading_white_space(trimmed);
+            if (trail)
+                trimmed = trim_trailing_white_space(trimmed);
+            const QString got = remove_leading_tags(line, lead, trail);
+            if (got != trimmed)
+                return u"remove_leading_tags(%1, %2, %3) = %4, expected %5"_s.arg(shown(line))
+                    .arg(lead)
+                    .arg(trail)
+                    .arg(shown(got), shown(trimmed));
+        }
+    }
+
+    // A time written as a tag: readable back, and removed with the rest of the run.
+    qint64 ms = 0;
+    std::memcpy(&ms, bytes.leftJustified(8, '\0').constData(), sizeof ms);
+    const QString tag = ms_to_tag(ms);
+    if (tag != u'[' + format_time(ms) + u']')
+        return u"ms_to_tag(%1) = %2 disagrees with format_time"_s.arg(ms).arg(tag);
+    if (ms >= -5) {
+        const std::optional<qint64> back = first_tag_to_ms(tag);
+        if (!back)
+            return u"ms_to_tag(%1) = %2 is not readable"_s.arg(ms).arg(tag);
+        if (ms < 1'000'000'000'000'000 && *back != rounded_to_centiseconds(ms) * 10)
+            return u"ms_to_tag(%1) = %2 reads back as %3"_s.arg(ms).arg(tag).arg(*back);
+        if (remove_leading_tags(tag + line, false, false) != bare)
+            return u"a tag put in front of %1 is not removed with the run"_s.arg(shown(line));
+    }
+    return QString();
+}
+
+QString audio_suffix_for(const QByteArray &bytes)
+{
+    if (bytes.startsWith("fLaC"))
+        return u".flac"_s;
+    if (bytes.startsWith("OggS"))
+        return u".ogg"_s;
+    if (bytes.startsWith("ID3")
+        || (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
+            && (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xE0))
+        return u".mp3"_s;
+    return u".wav"_s;
+}
+
+QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
+{
+    const QString path = QDir(work_dir).filePath(u"input"_s + audio_suffix_for(bytes));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return u"cannot write %1"_s.arg(path);
+    }
+
+    // Per channel, in-process only: nothing when unreadable, never an exception.
+    std::optional<DecodedAudio> split;
+    try {
+        split = decode_in_process(path, false);
+    } catch (const std::exception &e) {
+        return u"in-process decode threw %1"_s.arg(QString::fromLocal8Bit(e.what()));
+    }
+
+    // The whole road, mono; with ffmpeg out of reach a file the decoders
+    // refuse ends in the no-decoder message, and nothing else may escape.
+    std::optional<DecodedAudio> mono;
+    try {
+        mono = load_audio_any(path);
+    } catch (const WaveformError &e) {
+        if (!e.message().contains(u"FFmpeg"_s))
+            return u"unexpected failure: %1"_s.arg(e.message());
+    } catch (const std::exception &e) {
+        return u"load_audio_any threw %1"_s.arg(QString::fromLocal8Bit(e.what()));
+    }
+    if (mono.has_value() != split.has_value())
+        return u"mono decode %1 but per-channel decode %2"_s.arg(mono ? u"succeeded"_s : u"failed"_s,
+                                                                   split ? u"succeeded"_s : u"failed"_s);
+    if (!mono)
+        return QString();
+
+    if (mono->channels.size() != 1 || mono->rate <= 0)
+        return u"mono decode gave %1 channels at %2 Hz"_s.arg(mono->channels.size()).arg(mono->rate);
+    if (split->channels.empty() || split->rate != mono->rate)
+        return u"per-channel decode gave %1 channels at %2 Hz"_s.arg(split->channels.size()).arg(split->rate);
+    const std::vector<float> &mixed = mono->channels.front();
+    for (const std::vector<float> &channel : split->channels) {
+        if (channel.size() != mixed.size())
+            return u"channel of %1 samples beside a mono mix of %2"_s.arg(channel.size()).arg(mixed.size());
+    }
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+        double sum = 0.0;
+        for (const std::vector<float> &channel : split->channels)
+            sum += channel[i];
+        const double mean = sum / static_cast<double>(split->channels.size());
+        if (!close_enough(mixed[i], mean))
+            return u"mono sample %1 is %2, the channels average %3"_s.arg(i).arg(mixed[i]).arg(mean);
+    }
+
+    // Drawing takes whatever values came out, NaN and infinity included.
+    try {
+        const QImage picture = draw_waveform(mixed, 100, 22, QColor(0, 255, 0), QColor(0, 0, 0));
+        if (picture.size() != QSize(100, 22))
+            return u"picture of %1 x %2"_s.arg(picture.width()).arg(picture.height());
+    } catch (const WaveformError &e) {
+        if (!mixed.empty())
+            return u"drawing failed: %1"_s.arg(e.message());
+    }
+    return QString();
+}
+
+} // namespace tavrinel::fuzz

@@ -1,0 +1,31 @@
+#pragma once
+
+// What every fuzzed input must satisfy, shared by the libFuzzer targets and
+// by the normal test that replays the seed corpus and the kept crash inputs.
+// Each check returns an empty text when the input passes, otherwise what
+// went wrong.
+
+#include <QByteArray>
+#include <QString>
+
+namespace tavrinel::fuzz {
+
+// Lyrics file bytes: decoding, line splitting, the metadata rule, and the
+// LRC text written back reading as the same document.
+[[nodiscard]] QString check_lyrics_bytes(const QByteArray &bytes);
+
+// Arbitrary text for first_tag_to_ms and remove_leading_tags. Bytes starting
+// FF FE are taken as raw UTF-16 (lone surrogates included), anything else as
+// UTF-8. The first eight bytes also feed ms_to_tag as a time.
+[[nodiscard]] QString check_time_tag_bytes(const QByteArray &bytes);
+
+// Audio file bytes, written under work_dir with a suffix chosen by their
+// first bytes (RIFF/RF64 .wav, fLaC .flac, OggS .ogg, anything else .mp3),
+// then decoded in-process (mono and per channel) and through load_audio_any.
+// ffmpeg must be out of reach (PATH without it) so the fallback fails fast.
+[[nodiscard]] QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir);
+
+// The suffix check_audio_bytes gives these bytes.
+[[nodiscard]] QString audio_suffix_for(const QByteArray &bytes);
+
+} // namespace tavrinel::fuzz

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Regenerates the checked-in seed corpora (run once by hand; the fuzz stage
+# only reads them). Needs ffmpeg and iconv.
+set -euo pipefail
+cd "$(dirname "$0")/corpus"
+
+# --- lyrics: the same song in UTF-8 (with and without BOM, LF and CR LF),
+# CP932 and EUC-JP, plus a few odd layouts.
+lyrics_utf8=$'[ti:夜明けの歌]\n[ar:山田太郎]\n[al:アルバム]\n[by:作成者]\n[offset:+120]\n[00:01.00]　はじめの行　\n[00:05.50][00:06.00]ふたつのタグ\n\n[01:02.345]ミリ秒の行\n [00:09.00]空白の後のタグ\n[TI:大文字]\n[length:03:20]\n終わり'
+printf '%s\n' "$lyrics_utf8" > lyrics/utf8.lrc
+printf '\xEF\xBB\xBF%s\n' "$lyrics_utf8" > lyrics/utf8_bom.lrc
+printf '%s\n' "$lyrics_utf8" | sed 's/$/\r/' > lyrics/utf8_crlf.lrc
+printf '%s\n' "$lyrics_utf8" | iconv -f UTF-8 -t CP932 > lyrics/cp932.lrc
+printf '%s\n' "$lyrics_utf8" | iconv -f UTF-8 -t EUC-JP > lyrics/eucjp.lrc
+printf '[ti:半角ｶﾅ]\r[00:01.00]ｱｲｳｴｵ\r' | iconv -f UTF-8 -t EUC-JP > lyrics/eucjp_halfwidth_cr.lrc
+printf '[ti:x\xF0\x9F\x8E\xB5]\n[ar:\xF0\x9F\x8E\xB5]\n\xE2\x80\xA8[00:01.00]a\xC2\x85b\x0bc\x0cd\x1ce\x1df\x1eg\xE2\x80\xA9' > lyrics/utf8_breaks_astral.lrc
+printf '[00:01.00]a\x00b\n\xED\xA0\x80\n[ti:\xFF\xFE]\n' > lyrics/invalid_nul_surrogate.lrc
+printf '' > lyrics/empty.lrc
+
+# --- time tags: one line per file
+printf '%s' '[00:12.34]歌詞' > time_tags/plain.txt
+printf '%s' '[00:01.00][00:02.00]  text  ' > time_tags/run.txt
+printf '%s' '[00:01.00] [00:02.00]text' > time_tags/space_between.txt
+printf '%s' 'abc[00:01.00]def[00:02.00]' > time_tags/inside.txt
+printf '%s' '[[00:12.34]]' > time_tags/double_bracket.txt
+printf '%s' '[０１:２３.４５]　全角　' > time_tags/fullwidth.txt
+printf '%s' '[١٢:٣٤.٥٦٧]arabic-indic' > time_tags/arabic_indic.txt
+printf '[\xF0\x9D\x9F\x8F:\xF0\x9D\x9F\x8E\xF0\x9D\x9F\x8F.\xF0\x9D\x9F\x8E\xF0\x9D\x9F\x8E]x' > time_tags/math_digits.txt
+printf '%s' '[99999999999999999999999:59.999]' > time_tags/huge_minutes.txt
+printf '%s' '[1:02:03]' > time_tags/colon_fraction.txt
+printf '%s' '[00:12.3][00:12.3456][00:1.00][01:23,45][ 01:23.45][-1:59.99][ti:Title]' > time_tags/unreadable.txt
+printf '\xFF\xFE[\x000\x000\x00:\x000\x001\x00.\x000\x000\x00]\x00\x00\xD8 \x00' > time_tags/utf16_lone_surrogate.txt
+
+# --- audio: 0.1 s tones at 8 kHz in each format the decoders meet
+tone() { ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.1" "$@"; }
+tone -ac 1 audio/mono16.wav
+tone -ac 2 -c:a pcm_f32le audio/stereo_float.wav
+tone -ac 1 -c:a pcm_s24le audio/mono24.wav
+tone -ac 1 -c:a pcm_u8 audio/mono_u8.wav
+tone -ac 1 -c:a pcm_mulaw audio/mono_mulaw.wav
+tone -ac 2 audio/stereo.flac
+tone -ac 1 -c:a libvorbis audio/mono.ogg
+tone -ac 2 -c:a libopus -ar 48000 audio/stereo.opus.ogg
+tone -ac 1 -c:a libmp3lame -b:a 32k audio/mono.mp3
+tone -ac 2 -c:a libmp3lame -b:a 32k -write_xing 0 -id3v2_version 0 audio/stereo_noxing.mp3
+tone -ac 1 -c:a mp2 -ar 16000 -f mp2 audio/mono.mp2.mp3
+ls -l lyrics time_tags audio

@@ -1,0 +1,168 @@
+// Saving is never lossy: a child process saving a large LRC document over
+// an existing file is killed with SIGKILL at random moments, and the file
+// must then hold the old document or the new one, byte for byte.
+
+#include "lyrics/lyrics_file.h"
+#include "tests/hardening/large_document.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+
+using namespace tavrinel;
+
+namespace {
+
+QByteArray read_all(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QString describe(const QByteArray &got, const QByteArray &a, const QByteArray &b)
+{
+    auto first_difference = [&](const QByteArray &want) {
+        const qsizetype n = std::min(got.size(), want.size());
+        qsizetype i = 0;
+        while (i < n && got[i] == want[i])
+            ++i;
+        return i;
+    };
+    return QStringLiteral("file of %1 bytes; old document %2 bytes (differs from byte %3), new %4 bytes (from byte %5)")
+        .arg(got.size())
+        .arg(a.size())
+        .arg(first_difference(a))
+        .arg(b.size())
+        .arg(first_difference(b));
+}
+
+} // namespace
+
+class TestSaveKill : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QByteArray docs[2];
+    QString target;
+
+    // Starts a child saving docs[variant] and returns once it is about to write.
+    bool start_saving(QProcess &child, int variant)
+    {
+        child.setProgram(QStringLiteral(SAVE_CHILD));
+        child.setArguments({target, QString::number(variant)});
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start();
+        if (!child.waitForStarted(30000))
+            return false;
+        while (!child.canReadLine()) {
+            if (!child.waitForReadyRead(60000))
+                return false;
+        }
+        return child.readLine() == "ready\n";
+    }
+
+    int held_variant() const
+    {
+        const QByteArray now = read_all(target);
+        return now == docs[0] ? 0 : now == docs[1] ? 1 : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        docs[0] = test::large_lrc(0);
+        docs[1] = test::large_lrc(1);
+        QVERIFY(docs[0].size() > 5 * 1024 * 1024);
+        QVERIFY(docs[1].size() > docs[0].size());
+        target = QDir(dir.path()).filePath(QStringLiteral("song.lrc"));
+        write_file_atomically(target, docs[0]);
+        QCOMPARE(read_all(target), docs[0]);
+    }
+
+    void uncut_save_replaces_the_file()
+    {
+        QProcess child;
+        QVERIFY(start_saving(child, 1));
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(held_variant(), 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("song.lrc")});
+    }
+
+    void killed_saves_keep_old_or_new_file()
+    {
+        // How long a save takes here, from "ready" to the child's end.
+        std::vector<qint64> save_us;
+        for (int run = 0; run < 3; ++run) {
+            QProcess child;
+            QVERIFY(start_saving(child, 1 - held_variant()));
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY(child.waitForFinished(60000));
+            save_us.push_back(clock.nsecsElapsed() / 1000);
+        }
+        std::sort(save_us.begin(), save_us.end());
+        double window_us = 1.5 * static_cast<double>(save_us[1]);
+
+        const unsigned seed = std::random_device{}();
+        qInfo("uncut save: %lld us; random seed %u", static_cast<long long>(save_us[1]), seed);
+        std::mt19937 rng(seed);
+
+        int kept_old = 0;
+        int got_new = 0;
+        int finished_first = 0;
+        for (int round = 0; round < 100; ++round) {
+            const int before = held_variant();
+            QVERIFY(before >= 0);
+            const int next = 1 - before;
+            QProcess child;
+            QVERIFY(start_saving(child, next));
+            std::uniform_real_distribution<double> moment(0.0, window_us);
+            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<qint64>(moment(rng))));
+            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(60000));
+
+            const QByteArray now = read_all(target);
+            QVERIFY2(now == docs[0] || now == docs[1],
+                     qPrintable(QStringLiteral("round %1: ").arg(round) + describe(now, docs[before], docs[next])));
+            if (now == docs[next])
+                ++got_new;
+            else
+                ++kept_old;
+            // Keep the kills inside the save: shrink the window after one that came too late.
+            if (child.exitStatus() == QProcess::NormalExit) {
+                ++finished_first;
+                window_us *= 0.8;
+            } else {
+                window_us *= 1.02;
+            }
+        }
+        // QSaveFile's temporary files stay behind a killed save; they are
+        // never the target itself.
+        const QStringList leftovers = QDir(dir.path()).entryList({QStringLiteral("song.lrc.*")}, QDir::Files);
+        qInfo("100 kills: old file kept %d times, new file complete %d times, child done before the kill %d times; "
+              "%lld temporary files left beside the target",
+              kept_old, got_new, finished_first, static_cast<long long>(leftovers.size()));
+        // Both outcomes occurred, so kills landed before and after the replacement.
+        QVERIFY(kept_old > 0);
+        QVERIFY(got_new > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveKill)
+#include "test_save_kill.moc"
