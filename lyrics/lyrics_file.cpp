@@ -252,6 +252,9 @@ void write_file_atomically(const QString &path, const QByteArray &bytes)
         throw fail(u"フォルダーが存在しません"_s);
     if (!folder.isDir())
         throw fail(u"フォルダーではないものがパスに含まれています"_s);
+    // The rename below would replace even a file the user made read-only.
+    if (info.exists() && !info.isWritable())
+        throw fail(u"書き込みが許可されていないファイルです"_s);
 
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
