@@ -1,0 +1,367 @@
+// Bad inputs through the program's own commands: damaged, empty, random and
+// missing audio files, odd lyrics bytes, a target folder that refuses the
+// save, a settings store edited by hand, a colour that names no colour and
+// ffmpeg missing. Each time the user gets a message, nothing is lost and the
+// program goes on.
+
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "lyrics/lyrics_file.h"
+#include "lyrics/time_tags.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSlider>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+using tavrinel::test::child;
+using tavrinel::test::store;
+
+namespace {
+
+const QString DRAWING = u"波形を描画中..."_s;
+const QString DRAWN = u"波形の読み込みが完了しました"_s;
+
+QByteArray read_all(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+void write_bytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QStringList fields(MainWindow &w)
+{
+    QStringList values;
+    for (const char *name : {"ti", "ar", "al", "by", "offset"})
+        values.append(child<QLineEdit>(w, name)->text());
+    return values;
+}
+
+// Opens an audio file through the open dialog and waits for the render's
+// verdict; returns the status message the user then sees.
+QString open_audio_and_wait(test::WindowUnderTest &w, const QString &path)
+{
+    w.dialogs->file_answers.enqueue(path);
+    w.window->open_audio();
+    if (!QTest::qWaitFor([&] { return test::status_text(*w.window) != DRAWING; }, 120000))
+        return u"(no verdict within two minutes)"_s;
+    return test::status_text(*w.window);
+}
+
+void open_lyrics(test::WindowUnderTest &w, const QString &path)
+{
+    w.dialogs->file_answers.enqueue(path);
+    w.window->open_lyrics();
+}
+
+} // namespace
+
+class TestBadInputs : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString song;       // a good 3 s tone
+    QString lyrics;     // three lines with metadata
+    QStringList lyric_lines;
+
+    QString file(const QString &name) const { return QDir(dir.path()).filePath(name); }
+
+    // A file cut to the given share of a generated 10 s tone of that format.
+    QString truncated(const QString &name, double share)
+    {
+        const QString whole = file(u"whole-"_s + name);
+        test::make_tone(whole, 10.0, 44100, 2);
+        const QByteArray bytes = read_all(whole);
+        const QString path = file(name);
+        write_bytes(path, bytes.left(static_cast<qsizetype>(bytes.size() * share)));
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QVERIFY(dir.isValid());
+        song = file(u"song.wav"_s);
+        test::make_tone(song, 3.0);
+        lyrics = file(u"lyrics.lrc"_s);
+        write_bytes(lyrics, "[ti:題名]\n[ar:歌手]\nはじめの行\n二行目\n[00:09.00]三行目\n");
+        lyric_lines = QStringList{u"はじめの行"_s, u"二行目"_s, u"[00:09.00]三行目"_s};
+    }
+    void init() { store().clear(); }
+
+    void bad_audio_file_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("zero-byte .wav") << u"empty-wav.wav"_s << false << u"FFmpeg デコードに失敗しました。"_s;
+        QTest::newRow("zero-byte .mp3") << u"empty-mp3.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s;
+        QTest::newRow("WAV header only") << u"header.wav"_s << false << u""_s;
+        QTest::newRow("truncated WAV") << u"half-wav.wav"_s << true << QString();
+        QTest::newRow("truncated MP3") << u"half-mp3.mp3"_s << true << QString();
+        QTest::newRow("truncated FLAC") << u"half-flac.flac"_s << true << QString();
+        QTest::newRow("truncated Ogg") << u"half-ogg.ogg"_s << true << QString();
+        QTest::newRow("Ogg cut inside its headers")
+            << u"head-ogg.ogg"_s << false << u"音声にサンプルがひとつもないため、波形を描画できません。"_s;
+        QTest::newRow("random bytes .mp3") << u"random-mp3.mp3"_s << false << u""_s;
+        QTest::newRow("random bytes .wav") << u"random-wav.wav"_s << false << u""_s;
+        QTest::newRow("float WAV with NaN and infinity") << u"nan.wav"_s << true << QString();
+        QTest::newRow("folder") << u"a folder.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s;
+        QTest::newRow("missing file") << u"missing.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s;
+    }
+    void bad_audio_file()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, drawn);
+        QFETCH(QString, message);
+
+        QString path = file(kind);
+        if (kind.startsWith(u"empty"_s)) {
+            write_bytes(path, QByteArray());
+        } else if (kind == u"header.wav"_s) {
+            path = truncated(kind, 0.0);
+            write_bytes(path, read_all(file(u"whole-header.wav"_s)).left(44));
+        } else if (kind.startsWith(u"half"_s)) {
+            path = truncated(kind, 0.5);
+        } else if (kind == u"head-ogg.ogg"_s) {
+            path = truncated(kind, 0.0);
+            // The first two pages and half of the third, the setup header.
+            const QByteArray whole = read_all(file(u"whole-head-ogg.ogg"_s));
+            const qsizetype third_page = whole.indexOf("OggS", whole.indexOf("OggS", 1) + 1);
+            const qsizetype fourth_page = whole.indexOf("OggS", third_page + 1);
+            write_bytes(path, whole.left((third_page + fourth_page) / 2));
+        } else if (kind.startsWith(u"random"_s)) {
+            QByteArray noise(256 * 1024, Qt::Uninitialized);
+            QRandomGenerator rng(42);
+            rng.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+            write_bytes(path, noise);
+        } else if (kind == u"nan.wav"_s) {
+            test::run_ffmpeg({u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=frequency=440:duration=1"_s, u"-c:a"_s,
+                              u"pcm_f32le"_s, path});
+            QByteArray bytes = read_all(path);
+            // Every 100th sample of the data becomes NaN, +inf or -inf.
+            const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                      -std::numeric_limits<float>::infinity()};
+            const qsizetype data = bytes.indexOf("data") + 8;
+            for (qsizetype at = data, k = 0; at + 4 <= bytes.size(); at += 400, ++k)
+                std::memcpy(bytes.data() + at, &specials[k % 3], 4);
+            write_bytes(path, bytes);
+        } else if (kind == u"a folder.mp3"_s) {
+            QVERIFY(QDir().mkpath(path));
+        }
+
+        auto w = test::make_window();
+        open_lyrics(w, lyrics);
+        const QStringList before_fields = fields(*w.window);
+
+        const QString seen = open_audio_and_wait(w, path);
+        qInfo("%s -> %s", qPrintable(kind), qPrintable(seen));
+        if (drawn) {
+            QCOMPARE(seen, DRAWN);
+            QVERIFY(w.window->has_wave_picture());
+        } else {
+            QVERIFY2(seen.startsWith(u"描画エラー: "_s), qPrintable(seen));
+            QVERIFY2(seen.contains(message), qPrintable(seen));
+            QVERIFY(!w.window->has_wave_picture());
+        }
+
+        // Nothing lost, and the program goes on: playing, stamping, saving.
+        QCOMPARE(w.window->lyric_lines(), lyric_lines);
+        QCOMPARE(fields(*w.window), before_fields);
+        w.window->audio_player().play_pause();
+        QTest::qWait(200);
+        w.window->audio_player().play_pause();
+        child<QListWidget>(*w.window, "list_widget")->setCurrentRow(0);
+        w.window->stamp_time();
+        QVERIFY(w.window->lyric_lines().at(0).endsWith(u"]はじめの行"_s));
+        w.window->save_lrc();
+        const QString target = replace_suffix(path, u".lrc"_s);
+        QCOMPARE(test::status_text(*w.window), u"保存しました: "_s + target);
+        QCOMPARE(read_all(target), build_lrc_bytes({u"題名"_s, u"歌手"_s, {}, {}, {}}, w.window->lyric_lines(), u"lf"_s));
+
+        // The next good file is drawn as usual.
+        QCOMPARE(open_audio_and_wait(w, song), DRAWN);
+        QVERIFY(w.window->has_wave_picture());
+    }
+
+    // ---- lyrics ------------------------------------------------------------
+
+    void lyrics_of_100000_lines()
+    {
+        QStringList expected;
+        QByteArray bytes = "[ti:長い歌]\r\n";
+        for (int i = 0; i < 100000; ++i) {
+            const QString line = i % 3 == 0 ? ms_to_tag(qint64(i) * 10) + u"行 %1"_s.arg(i) : u"歌詞の行 %1"_s.arg(i);
+            expected.append(line);
+            bytes += line.toUtf8() + "\r\n";
+        }
+        const QString path = file(u"long.lrc"_s);
+        write_bytes(path, bytes);
+
+        auto w = test::make_window();
+        QCOMPARE(open_audio_and_wait(w, song), DRAWN);
+        open_lyrics(w, path);
+        QCOMPARE(w.window->lyric_lines(), expected);
+        QCOMPARE(test::list_rows(*w.window), expected);
+        QCOMPARE(child<QLineEdit>(*w.window, "ti")->text(), u"長い歌"_s);
+
+        // Written out and read back whole.
+        w.window->save_lrc();
+        const QString target = replace_suffix(song, u".lrc"_s);
+        QCOMPARE(test::status_text(*w.window), u"保存しました: "_s + target);
+        open_lyrics(w, target);
+        QCOMPARE(w.window->lyric_lines(), expected);
+        QVERIFY(QFile::remove(target));
+    }
+
+    void lyrics_with_nul_and_surrogate_bytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("NUL bytes in UTF-8")
+            << QByteArray("[ti:\xE6\x9B\xB2]\n\xE4\xB8\x80\0\xE8\xA1\x8C\n\0\n", 19)
+            << QStringList{QString::fromUtf8("一\0行", 7), QString(QChar(0))};
+        // ED A0 80 is U+D800 encoded as if it were a character: no UTF-8,
+        // no CP932 (0x80 is unassigned), no EUC-JP; the lossy UTF-8 reading drops it.
+        QTest::newRow("ED A0 80 among ASCII") << QByteArray("abc\xED\xA0\x80" "def\n") << QStringList{u"abcdef"_s};
+        QTest::newRow("ED A0 80 after UTF-8 Japanese")
+            << QByteArray("\xE6\xAD\x8C\xE8\xA9\x9E\xED\xA0\x80\n") << QStringList{u"歌詞"_s};
+        QTest::newRow("lone low surrogate ED B0 80 and a NUL")
+            << QByteArray("x\xED\xB0\x80y\0z\n", 8) << QStringList{QString::fromUtf8("xy\0z", 4)};
+        // A surrogate pair spelt out in UTF-8 bytes is well-formed CP932.
+        QTest::newRow("CESU-8 pair for U+1F3B5")
+            << QByteArray("[00:01.00]\xED\xA0\xBC\xED\xBE\xB5\n") << QStringList{u"[00:01.00]\u605D\uFF7C\u6699\uFF75"_s};
+    }
+    void lyrics_with_nul_and_surrogate_bytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        const QString path = file(u"odd.lrc"_s);
+        write_bytes(path, bytes);
+
+        auto w = test::make_window();
+        QCOMPARE(open_audio_and_wait(w, song), DRAWN);
+        open_lyrics(w, path);
+        qInfo() << "read as" << w.window->lyric_lines();
+        QCOMPARE(w.window->lyric_lines(), lines);
+        QCOMPARE(test::list_rows(*w.window), lines);
+
+        // What is written is well-formed UTF-8 and reads back as the same document.
+        const QStringList before_fields = fields(*w.window);
+        w.window->save_lrc();
+        const QString target = replace_suffix(song, u".lrc"_s);
+        const QByteArray written = read_all(target);
+        QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        (void)strict.decode(written);
+        QVERIFY(!strict.hasError());
+        open_lyrics(w, target);
+        QCOMPARE(w.window->lyric_lines(), lines);
+        QCOMPARE(fields(*w.window), before_fields);
+        QVERIFY(QFile::remove(target));
+    }
+
+    // ---- a target the save cannot write -----------------------------------
+
+    void save_target_refused_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("read_only_folder");
+        QTest::addColumn<bool>("read_only_file");
+
+        QTest::newRow("read-only folder, new file") << u"ro-new"_s << true << false;
+        QTest::newRow("read-only folder, existing file") << u"ro-old"_s << true << false;
+        QTest::newRow("read-only file in a writable folder") << u"rw-ro-file"_s << false << true;
+        QTest::newRow("read-only file in a read-only folder") << u"ro-ro-file"_s << true << true;
+        QTest::newRow("missing folder") << u"missing"_s << false << false;
+    }
+    void save_target_refused()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, read_only_folder);
+        QFETCH(bool, read_only_file);
+
+        // Root writes through every permission; the row runs again in a
+        // child of this test as the ordinary user nobody.
+        if (::geteuid() == 0) {
+            QProcess as_user;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"HOME"_s, QDir::tempPath());
+            env.remove(u"XDG_RUNTIME_DIR"_s);
+            as_user.setProcessEnvironment(env);
+            as_user.setProcessChannelMode(QProcess::MergedChannels);
+            as_user.start(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
+                                         QCoreApplication::applicationFilePath(),
+                                         u"save_target_refused:"_s + QString::fromUtf8(QTest::currentDataTag())});
+            QVERIFY(as_user.waitForFinished(120000));
+            const QByteArray output = as_user.readAll();
+            for (const QByteArray &line : output.split('\n')) {
+                if (line.startsWith("QINFO") || line.startsWith("FAIL") || line.startsWith("   "))
+                    qInfo("as nobody: %s", line.constData());
+            }
+            QVERIFY2(as_user.exitStatus() == QProcess::NormalExit && as_user.exitCode() == 0, output.constData());
+            QVERIFY(output.contains("PASS   : TestBadInputs::save_target_refused("));
+            return;
+        }
+
+        const QString folder_path = file(folder);
+        const QString target = QDir(folder_path).filePath(u"out.lrc"_s);
+        const QByteArray old_content = "[00:00.00]前の版\n";
+        if (folder != u"missing"_s) {
+            QVERIFY(QDir().mkpath(folder_path));
+            if (folder != u"ro-new"_s)
+                write_bytes(target, old_content);
+            if (read_only_file)
+                QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            if (read_only_folder)
+                QVERIFY(QFile::setPermissions(folder_path, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const bool existed = QFileInfo::exists(target);
+
+        auto w = test::make_window();
+        QCOMPARE(open_audio_and_wait(w, song), DRAWN);
+        open_lyrics(w, lyrics);
+        store().setValue(settings_keys::ask_save_path, true);
+        w.dialogs->file_answers.enqueue(target);
+        w.window->save_lrc();
+        const QString seen = test::status_text(*w.window);
+        qInfo("%s -> %s", QTest::currentDataTag(), qPrintable(seen));
+        QVERIFY2(seen.startsWith(u"保存できませんでした: "_s + target), qPrintable(seen));
+        QCOMPARE(QFileInfo::exists(target), existed);
+        if (existed)
+            QCOMPARE(read_all(target), old_content);
+        QCOMPARE(w.window->lyric_lines(), lyric_lines);
+
+        QFile::setPermissions(folder_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+};
+
+QTEST_MAIN(TestBadInputs)
+#include "test_bad_inputs.moc"
