@@ -11,9 +11,11 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -120,27 +123,31 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("drawn");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("playable"); // by libVLC
 
-        QTest::newRow("zero-byte .wav") << u"empty-wav.wav"_s << false << u"FFmpeg デコードに失敗しました。"_s;
-        QTest::newRow("zero-byte .mp3") << u"empty-mp3.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s;
-        QTest::newRow("WAV header only") << u"header.wav"_s << false << u""_s;
-        QTest::newRow("truncated WAV") << u"half-wav.wav"_s << true << QString();
-        QTest::newRow("truncated MP3") << u"half-mp3.mp3"_s << true << QString();
-        QTest::newRow("truncated FLAC") << u"half-flac.flac"_s << true << QString();
-        QTest::newRow("truncated Ogg") << u"half-ogg.ogg"_s << true << QString();
+        QTest::newRow("zero-byte .wav") << u"empty-wav.wav"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
+        QTest::newRow("zero-byte .mp3") << u"empty-mp3.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
+        QTest::newRow("WAV header only") << u"header.wav"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
+        QTest::newRow("truncated WAV") << u"half-wav.wav"_s << true << QString() << true;
+        QTest::newRow("truncated MP3") << u"half-mp3.mp3"_s << true << QString() << true;
+        QTest::newRow("truncated FLAC") << u"half-flac.flac"_s << true << QString() << true;
+        QTest::newRow("truncated Ogg") << u"half-ogg.ogg"_s << true << QString() << true;
         QTest::newRow("Ogg cut inside its headers")
-            << u"head-ogg.ogg"_s << false << u"音声にサンプルがひとつもないため、波形を描画できません。"_s;
-        QTest::newRow("random bytes .mp3") << u"random-mp3.mp3"_s << false << u""_s;
-        QTest::newRow("random bytes .wav") << u"random-wav.wav"_s << false << u""_s;
-        QTest::newRow("float WAV with NaN and infinity") << u"nan.wav"_s << true << QString();
-        QTest::newRow("folder") << u"a folder.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s;
-        QTest::newRow("missing file") << u"missing.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s;
+            << u"head-ogg.ogg"_s << false << u"音声にサンプルがひとつもないため、波形を描画できません。"_s << false;
+        QTest::newRow("random bytes .mp3") << u"random-mp3.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
+        QTest::newRow("random bytes .wav") << u"random-wav.wav"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
+        QTest::newRow("float WAV with NaN and infinity") << u"nan.wav"_s << true << QString() << true;
+        // libsndfile reads it, libVLC and ffmpeg do not.
+        QTest::newRow("MATLAB file named .wav") << u"matlab.wav"_s << true << QString() << false;
+        QTest::newRow("folder") << u"a folder.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
+        QTest::newRow("missing file") << u"missing.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
     }
     void bad_audio_file()
     {
         QFETCH(QString, kind);
         QFETCH(bool, drawn);
         QFETCH(QString, message);
+        QFETCH(bool, playable);
 
         QString path = file(kind);
         if (kind.startsWith(u"empty"_s)) {
@@ -173,6 +180,18 @@ private slots:
             for (qsizetype at = data, k = 0; at + 4 <= bytes.size(); at += 400, ++k)
                 std::memcpy(bytes.data() + at, &specials[k % 3], 4);
             write_bytes(path, bytes);
+        } else if (kind == u"matlab.wav"_s) {
+            SF_INFO info{};
+            info.samplerate = 44100;
+            info.channels = 1;
+            info.format = SF_FORMAT_MAT5 | SF_FORMAT_PCM_16;
+            SNDFILE *out = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+            QVERIFY(out);
+            std::vector<float> tone(44100 * 2);
+            for (std::size_t i = 0; i < tone.size(); ++i)
+                tone[i] = 0.5f * std::sin(float(i) * 0.06f);
+            QCOMPARE(sf_writef_float(out, tone.data(), sf_count_t(tone.size())), sf_count_t(tone.size()));
+            sf_close(out);
         } else if (kind == u"a folder.mp3"_s) {
             QVERIFY(QDir().mkpath(path));
         }
@@ -189,15 +208,30 @@ private slots:
         } else {
             QVERIFY2(seen.startsWith(u"描画エラー: "_s), qPrintable(seen));
             QVERIFY2(seen.contains(message), qPrintable(seen));
+            // ffmpeg's complaint names the file.
+            if (message.startsWith(u"FFmpeg"_s))
+                QVERIFY2(seen.contains(u"\nERR: "_s) && seen.contains(path), qPrintable(seen));
             QVERIFY(!w.window->has_wave_picture());
         }
 
         // Nothing lost, and the program goes on: playing, stamping, saving.
         QCOMPARE(w.window->lyric_lines(), lyric_lines);
         QCOMPARE(fields(*w.window), before_fields);
-        w.window->audio_player().play_pause();
-        QTest::qWait(200);
-        w.window->audio_player().play_pause();
+        AudioPlayer &player = w.window->audio_player();
+        if (playable)
+            QVERIFY(QTest::qWaitFor([&] { return player.get_duration_ms() > 0; }, 10000));
+        player.play_pause();
+        const bool plays = QTest::qWaitFor([&] { return player.is_playing(); }, playable ? 10000 : 1500);
+        qInfo("libVLC: length %lld ms, %s", static_cast<long long>(player.get_duration_ms()),
+              plays ? "plays" : "does not play");
+        QCOMPARE(plays, playable);
+        if (plays) {
+            player.play_pause();
+        } else {
+            QVERIFY(player.get_duration_ms() <= 0);
+            w.window->on_tick();
+            QCOMPARE(child<QLabel>(*w.window, "time_label")->text(), u"00:00 / 00:00"_s);
+        }
         child<QListWidget>(*w.window, "list_widget")->setCurrentRow(0);
         w.window->stamp_time();
         QVERIFY(w.window->lyric_lines().at(0).endsWith(u"]はじめの行"_s));
@@ -360,6 +394,130 @@ private slots:
         QCOMPARE(w.window->lyric_lines(), lyric_lines);
 
         QFile::setPermissions(folder_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // ---- the settings store edited by hand -------------------------------
+
+    void settings_edited_by_hand_data()
+    {
+        QTest::addColumn<QByteArray>("conf");
+        QTest::addColumn<int>("volume");       // the volume slider
+        QTest::addColumn<bool>("follow");
+        QTest::addColumn<int>("font_size");    // 0: the application's own size
+        QTest::addColumn<QByteArray>("newline");
+
+        QTest::newRow("words where numbers belong")
+            << QByteArray("volume=loud\nlyrics_font_size=big\nauto_follow_lyrics=perhaps\ntrim_whitespace=maybe\n")
+            << 100 << true << 12 << QByteArray("\n");
+        QTest::newRow("out of range")
+            << QByteArray("volume=250\nlyrics_font_size=300\nauto_follow_lyrics=0\nnewline=cr\n")
+            << 100 << false << 300 << QByteArray("\r\n");
+        QTest::newRow("negative")
+            << QByteArray("volume=-40\nlyrics_font_size=-3\n") << 0 << true << 0 << QByteArray("\n");
+        QTest::newRow("lists where single values belong")
+            << QByteArray("volume=1, 2\nauto_follow_lyrics=true, false\nnewline=lf, crlf\nask_save_path=true, true\n")
+            << 100 << true << 12 << QByteArray("\r\n");
+        QTest::newRow("empty values")
+            << QByteArray("volume=\nlyrics_font_size=\nauto_follow_lyrics=\nnewline=\nlast_audio_dir=\n")
+            << 100 << true << 12 << QByteArray("\r\n");
+        QTest::newRow("binary values")
+            << QByteArray("volume=@ByteArray(\\0\\x1)\nlyrics_font_size=@Variant(\\0\\0\\0\\x7f\\0)\n"
+                          "wave_color=@Variant(garbage)\nnewline=@ByteArray(lf)\n")
+            << 100 << true << 12 << QByteArray("\n");
+        QTest::newRow("huge font") << QByteArray("lyrics_font_size=100000\n") << 100 << true << 100000 << QByteArray("\n");
+        QTest::newRow("not an INI file at all")
+            << QByteArray("\xFF\xFE\0[General\n==\nvolume\n\x01\x02\x03\n", 22) << 100 << true << 12 << QByteArray("\n");
+    }
+    void settings_edited_by_hand()
+    {
+        QFETCH(QByteArray, conf);
+        QFETCH(int, volume);
+        QFETCH(bool, follow);
+        QFETCH(int, font_size);
+        QFETCH(QByteArray, newline);
+
+        const QString conf_path = store().fileName();
+        QVERIFY(QDir().mkpath(QFileInfo(conf_path).absolutePath()));
+        write_bytes(conf_path, conf.startsWith('\xFF') ? conf : "[General]\n" + conf);
+
+        auto w = test::make_window();
+        QCOMPARE(child<QSlider>(*w.window, "volume_slider")->value(), volume);
+        QCOMPARE(w.window->follows_lyrics(), follow);
+        const int expected_font = font_size == 0 ? QApplication::font().pointSize() : font_size;
+        QCOMPARE(child<QListWidget>(*w.window, "list_widget")->font().pointSize(), expected_font);
+        // Construction writes nothing back.
+        QCOMPARE(read_all(conf_path), conf.startsWith('\xFF') ? conf : "[General]\n" + conf);
+
+        // The window paints, and the commands work with whatever was read.
+        open_lyrics(w, lyrics);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(!w.window->grab().isNull());
+        QCOMPARE(open_audio_and_wait(w, song), DRAWN);
+        store().setValue(settings_keys::ask_save_path, false);
+        w.window->save_lrc();
+        const QString target = replace_suffix(song, u".lrc"_s);
+        QCOMPARE(read_all(target), "[ti:題名]" + newline + "[ar:歌手]" + newline + "はじめの行" + newline + "二行目"
+                                       + newline + "[00:09.00]三行目" + newline);
+        QVERIFY(QFile::remove(target));
+    }
+
+    // ---- a colour text that names no colour ------------------------------
+
+    void colour_naming_no_colour_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("waveform colour") << settings_keys::wave_color << u"notacolour"_s;
+        QTest::newRow("background, five digits") << settings_keys::wave_bg_color << u"#12345"_s;
+        QTest::newRow("empty waveform colour") << settings_keys::wave_color << QString();
+    }
+    void colour_naming_no_colour()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        store().setValue(key, value);
+
+        auto w = test::make_window();
+        open_lyrics(w, lyrics);
+        const QString seen = open_audio_and_wait(w, song);
+        qInfo("%s=\"%s\" -> %s", qPrintable(key), qPrintable(value), qPrintable(seen));
+        QCOMPARE(seen, u"描画エラー: 色の指定「%1」を色として解釈できません。"_s.arg(value));
+        QVERIFY(!w.window->has_wave_picture());
+        // The song itself plays, and the document is untouched.
+        QVERIFY(QTest::qWaitFor([&] { return w.window->audio_player().get_duration_ms() > 2500; }, 10000));
+        QCOMPARE(w.window->lyric_lines(), lyric_lines);
+        // A valid colour afterwards draws again.
+        store().setValue(key, u"#ff8000"_s);
+        QCOMPARE(open_audio_and_wait(w, song), DRAWN);
+    }
+
+    // ---- ffmpeg missing --------------------------------------------------
+
+    void ffmpeg_missing()
+    {
+        const QString aac = file(u"song.m4a"_s);
+        test::make_tone(aac, 3.0);
+        const QString empty_bin = file(u"bin"_s);
+        QVERIFY(QDir().mkpath(empty_bin));
+        const QByteArray old_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(empty_bin));
+
+        auto w = test::make_window();
+        open_lyrics(w, lyrics);
+        const QString seen = open_audio_and_wait(w, aac);
+        // libVLC plays it all the same.
+        const bool plays = QTest::qWaitFor([&] { return w.window->audio_player().get_duration_ms() > 2500; }, 10000);
+        // The WAV needs no ffmpeg.
+        const QString wav_seen = open_audio_and_wait(w, song);
+        qputenv("PATH", old_path);
+
+        qInfo("m4a without ffmpeg -> %s", qPrintable(seen));
+        QVERIFY2(seen.startsWith(u"描画エラー: 音声ファイルの読み込みに失敗しました。"_s), qPrintable(seen));
+        QVERIFY2(seen.contains(u"FFmpeg"_s), qPrintable(seen));
+        QVERIFY(plays);
+        QCOMPARE(wav_seen, DRAWN);
+        QCOMPARE(w.window->lyric_lines(), lyric_lines);
     }
 };
 
