@@ -1,13 +1,13 @@
-// Helper process of the kill test: builds a large LRC document, says
-// "ready" on standard output, then saves it over the target with the
+// Helper process of the kill test: reads the bytes of a large LRC document,
+// says "ready" on standard output, then saves them over the target with the
 // program's own save routine. The test kills it at a random moment.
 //
-//   save_child TARGET VARIANT
+//   save_child TARGET DOCUMENT
 
 #include "lyrics/lyrics_file.h"
-#include "tests/hardening/large_document.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 
 #include <cstdio>
@@ -17,10 +17,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: save_child TARGET VARIANT\n");
+        std::fprintf(stderr, "usage: save_child TARGET DOCUMENT\n");
         return 2;
     }
-    const QByteArray bytes = tavrinel::test::large_lrc(args[2].toInt());
+    QFile document(args[2]);
+    if (!document.open(QIODevice::ReadOnly))
+        return 2;
+    const QByteArray bytes = document.readAll();
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     try {

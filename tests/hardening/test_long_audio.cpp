@@ -20,6 +20,13 @@ namespace {
 constexpr int SECONDS = 2 * 60 * 60;
 constexpr int RATE = 8000;
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps a shadow byte for every eight bytes of heap.
+constexpr double HEAP_FACTOR = 1.125;
+#else
+constexpr double HEAP_FACTOR = 1.0;
+#endif
+
 long peak_kb(const QStringList &arguments)
 {
     QProcess child;
@@ -71,9 +78,9 @@ private slots:
         const long idle = peak_kb({});
         QVERIFY(peak > 0 && idle > 0);
         const double samples_mb = double(SECONDS) * RATE * 4 / 1048576.0;
-        const double bound_mb = samples_mb + 32.0;
-        qInfo("%s: peak %.1f MB (an idle process %.1f MB); bound: samples %.1f MB + 32 = %.1f MB", qPrintable(which),
-              double(peak) / 1024.0, double(idle) / 1024.0, samples_mb, bound_mb);
+        const double bound_mb = samples_mb * HEAP_FACTOR + 32.0;
+        qInfo("%s: peak %.1f MB (an idle process %.1f MB); bound: samples %.1f MB x %.3f + 32 = %.1f MB",
+              qPrintable(which), double(peak) / 1024.0, double(idle) / 1024.0, samples_mb, HEAP_FACTOR, bound_mb);
         QVERIFY(double(peak) / 1024.0 <= bound_mb);
         QCOMPARE(QImage(png).size(), QSize(1000, 220));
     }

@@ -3,7 +3,7 @@
 // must then hold the old document or the new one, byte for byte.
 
 #include "lyrics/lyrics_file.h"
-#include "tests/hardening/large_document.h"
+#include "lyrics/time_tags.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,9 +19,22 @@
 #include <random>
 #include <thread>
 
+using namespace Qt::StringLiterals;
 using namespace tavrinel;
 
 namespace {
+
+// LRC bytes of some megabytes; each variant has its own length and content,
+// so a file holding a mix of two, or a cut one, equals neither.
+QByteArray large_lrc(int variant)
+{
+    const QString text = u"歌詞の行 %1 / 変種 %2 — 夜明けの歌をいつまでも"_s;
+    QStringList body;
+    for (int i = 0; i < 120000 + variant * 997; ++i)
+        body.append(ms_to_tag(qint64(i) * 1234 + variant) + text.arg(i).arg(variant));
+    const LyricsMetadata metadata{u"題名 %1"_s.arg(variant), u"歌手"_s, QString(), QString(), QString()};
+    return build_lrc_bytes(metadata, body, u"lf"_s);
+}
 
 QByteArray read_all(const QString &path)
 {
@@ -56,13 +69,14 @@ class TestSaveKill : public QObject
 
     QTemporaryDir dir;
     QByteArray docs[2];
+    QString sources[2]; // the documents' bytes, for the child to read
     QString target;
 
     // Starts a child saving docs[variant] and returns once it is about to write.
     bool start_saving(QProcess &child, int variant)
     {
         child.setProgram(QStringLiteral(SAVE_CHILD));
-        child.setArguments({target, QString::number(variant)});
+        child.setArguments({target, sources[variant]});
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start();
         if (!child.waitForStarted(30000))
@@ -84,10 +98,16 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        docs[0] = test::large_lrc(0);
-        docs[1] = test::large_lrc(1);
+        docs[0] = large_lrc(0);
+        docs[1] = large_lrc(1);
         QVERIFY(docs[0].size() > 5 * 1024 * 1024);
         QVERIFY(docs[1].size() > docs[0].size());
+        for (int variant : {0, 1}) {
+            sources[variant] = QDir(dir.path()).filePath(u"document-%1"_s.arg(variant));
+            QFile source(sources[variant]);
+            QVERIFY(source.open(QIODevice::WriteOnly));
+            QCOMPARE(source.write(docs[variant]), docs[variant].size());
+        }
         target = QDir(dir.path()).filePath(QStringLiteral("song.lrc"));
         write_file_atomically(target, docs[0]);
         QCOMPARE(read_all(target), docs[0]);
@@ -101,7 +121,8 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(held_variant(), 1);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("song.lrc")});
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("song.lrc*")}, QDir::Files),
+                 QStringList{QStringLiteral("song.lrc")});
     }
 
     void killed_saves_keep_old_or_new_file()
