@@ -36,18 +36,12 @@ using namespace tavrinel;
 using tavrinel::test::child;
 using tavrinel::test::store;
 
+using tavrinel::test::read_all;
+
 namespace {
 
 const QString DRAWING = u"波形を描画中..."_s;
 const QString DRAWN = u"波形の読み込みが完了しました"_s;
-
-QByteArray read_all(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
 
 void write_bytes(const QString &path, const QByteArray &bytes)
 {

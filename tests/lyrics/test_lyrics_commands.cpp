@@ -29,15 +29,9 @@ using tavrinel::test::child;
 using tavrinel::test::list_rows;
 using tavrinel::test::store;
 
-namespace {
+using tavrinel::test::read_all;
 
-QByteArray read_all(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
+namespace {
 
 bool write_bytes(const QString &path, const QByteArray &bytes)
 {

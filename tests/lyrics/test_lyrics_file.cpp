@@ -1,6 +1,8 @@
 #include "lyrics/lyrics_file.h"
 #include "lyrics/time_tags.h"
 
+#include "tests/support/test_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,15 +14,9 @@
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
 
-namespace {
+using tavrinel::test::read_all;
 
-QByteArray read_all(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
+namespace {
 
 void write_bytes(const QString &path, const QByteArray &bytes)
 {

@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -28,6 +29,14 @@ void run_ffmpeg(const QStringList &arguments)
                      ffmpeg.readAllStandardError().constData());
         std::abort();
     }
+}
+
+QByteArray read_all(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
 }
 
 void make_tone(const QString &path, double seconds, int rate, int channels, double frequency)

@@ -3,6 +3,7 @@
 // Helpers shared by the tests: a private settings folder and audio files
 // generated with ffmpeg.
 
+#include <QByteArray>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -16,6 +17,9 @@ void use_private_settings();
 // Runs ffmpeg with the given arguments (after "-v error -y"); fails the test
 // binary with a clear message when ffmpeg fails.
 void run_ffmpeg(const QStringList &arguments);
+
+// The whole content of a file, or "<unreadable>" when it cannot be opened.
+[[nodiscard]] QByteArray read_all(const QString &path);
 
 // A sine tone of the given length written by ffmpeg to path (format by suffix).
 void make_tone(const QString &path, double seconds, int rate = 44100, int channels = 1, double frequency = 440.0);
