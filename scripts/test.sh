@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the normal build,
+# the same suite under the sanitizers, then a bounded run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
-cd build
-ctest --output-on-failure --timeout 900 -j "$(nproc)"
+
+stage() {
+  local started=$SECONDS
+  echo "=== $1"
+  shift
+  "$@"
+  echo "=== done in $((SECONDS - started)) s"
+}
+
+stage "build" bash scripts/build.sh
+stage "tests" bash -c 'cd build && ctest --output-on-failure --timeout 900 -j "$(nproc)"'
+stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer" bash scripts/sanitize.sh
+stage "fuzzing, about a minute per target" bash scripts/fuzz.sh 60
