@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -394,6 +395,13 @@ QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
         if (channel.size() != mixed.size())
             return u"channel of %1 samples beside a mono mix of %2"_s.arg(channel.size()).arg(mixed.size());
     }
+    for (const auto *decoded : {&*mono, &*split}) {
+        for (const std::vector<float> &channel : decoded->channels) {
+            const auto bad = std::find_if(channel.begin(), channel.end(), [](float v) { return !std::isfinite(v); });
+            if (bad != channel.end())
+                return u"sample %1 is %2"_s.arg(bad - channel.begin()).arg(*bad);
+        }
+    }
     for (std::size_t i = 0; i < mixed.size(); ++i) {
         double sum = 0.0;
         for (const std::vector<float> &channel : split->channels)
@@ -403,11 +411,18 @@ QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
             return u"mono sample %1 is %2, the channels average %3"_s.arg(i).arg(mixed[i]).arg(mean);
     }
 
-    // Drawing takes whatever values came out, NaN and infinity included.
+    // Any signal, silence included, draws a line somewhere.
     try {
         const QImage picture = draw_waveform(mixed, 100, 22, QColor(0, 255, 0), QColor(0, 0, 0));
         if (picture.size() != QSize(100, 22))
             return u"picture of %1 x %2"_s.arg(picture.width()).arg(picture.height());
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y) {
+            for (int x = 0; x < picture.width() && !drawn; ++x)
+                drawn = qGreen(picture.pixel(x, y)) != 0;
+        }
+        if (!drawn)
+            return u"the picture of %1 samples is empty"_s.arg(mixed.size());
     } catch (const WaveformError &e) {
         if (!mixed.empty())
             return u"drawing failed: %1"_s.arg(e.message());

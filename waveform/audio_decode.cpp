@@ -13,8 +13,8 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -55,6 +55,13 @@ void advise_huge_pages([[maybe_unused]] void *data, [[maybe_unused]] std::size_t
 #endif
 }
 
+// A float file can hold infinities and NaNs. Taken as samples they would
+// swamp the peak and leave the picture empty, so they count as silence.
+inline float finite_or_silence(float value)
+{
+    return std::isfinite(value) ? value : 0.0f;
+}
+
 // Collects decoded interleaved blocks either as one averaged channel or as
 // one sequence per channel, so the interleaved file is never held whole.
 class ChannelSink
@@ -81,18 +88,20 @@ public:
         if (m_mono) {
             float *out = extend(m_out.front(), frames);
             if (channels == 1) {
-                std::memcpy(out, interleaved, frames * sizeof(float));
+                for (std::size_t f = 0; f < frames; ++f)
+                    out[f] = finite_or_silence(interleaved[f]);
             } else if (channels == 2) {
                 for (std::size_t f = 0; f < frames; ++f)
-                    out[f] = (interleaved[2 * f] + interleaved[2 * f + 1]) * 0.5f;
+                    out[f] = 0.5f * finite_or_silence(interleaved[2 * f])
+                             + 0.5f * finite_or_silence(interleaved[2 * f + 1]);
             } else {
                 const float inv = 1.0f / static_cast<float>(channels);
                 for (std::size_t f = 0; f < frames; ++f) {
                     const float *frame = interleaved + f * channels;
                     float sum = 0.0f;
                     for (std::size_t c = 0; c < channels; ++c)
-                        sum += frame[c];
-                    out[f] = sum * inv;
+                        sum += inv * finite_or_silence(frame[c]);
+                    out[f] = sum;
                 }
             }
             return;
@@ -100,7 +109,7 @@ public:
         for (std::size_t c = 0; c < channels; ++c) {
             float *out = extend(m_out[c], frames);
             for (std::size_t f = 0; f < frames; ++f)
-                out[f] = interleaved[f * channels + c];
+                out[f] = finite_or_silence(interleaved[f * channels + c]);
         }
     }
 
@@ -445,7 +454,7 @@ DecodedAudio decode_with_ffmpeg(const QString &exe, const QString &path, std::op
         const qsizetype whole = pending.size() / 4 * 4;
         const char *data = pending.constData();
         for (qsizetype at = 0; at < whole; at += 4, ++value_index) {
-            const float value = qFromLittleEndian<float>(data + at);
+            const float value = finite_or_silence(qFromLittleEndian<float>(data + at));
             out[static_cast<std::size_t>(value_index % channels)].push_back(value);
         }
         pending.remove(0, whole);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 using namespace tavrinel;
@@ -167,6 +168,63 @@ private slots:
         // The quiet tone of the last seconds is there.
         const std::vector<float> tail(audio.channels[0].end() - 44100, audio.channels[0].end() - 4410);
         QVERIFY(peak_of(tail) > 0.03f && peak_of(tail) < 0.08f);
+    }
+
+    // A float WAV can hold infinities and NaNs (a damaged or hand-made file).
+    // They are silence: every decoded sample finite, the tone around them kept.
+    void non_finite_samples_are_silence_data()
+    {
+        QTest::addColumn<bool>("through_ffmpeg");
+        QTest::addColumn<bool>("mono");
+        QTest::addColumn<float>("expected_peak");
+        // Mixed in-process is the channels' average; ffmpeg's own downmix keeps 1/sqrt(2).
+        QTest::newRow("in-process, mixed") << false << true << 0.25f;
+        QTest::newRow("in-process, per channel") << false << false << 0.5f;
+        QTest::newRow("ffmpeg, mixed") << true << true << static_cast<float>(0.5 * M_SQRT1_2);
+        QTest::newRow("ffmpeg, per channel") << true << false << 0.5f;
+    }
+    void non_finite_samples_are_silence()
+    {
+        QFETCH(bool, through_ffmpeg);
+        QFETCH(bool, mono);
+        QFETCH(float, expected_peak);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("damaged.wav"));
+        constexpr int rate = 44100; // the rate the ffmpeg stage asks for by default
+        constexpr std::size_t frames = rate;
+        const float damaged[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+        // Left: a 0.5 sine with a damaged value every 1000 frames; right: silence.
+        std::vector<float> interleaved(2 * frames, 0.0f);
+        for (std::size_t f = 0; f < frames; ++f)
+            interleaved[2 * f] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(f) / rate));
+        for (std::size_t f = 500; f < frames; f += 1000)
+            interleaved[2 * f] = damaged[(f / 1000) % 3];
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+        QVERIFY(file);
+        QCOMPARE(sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(frames)), sf_count_t(frames));
+        sf_close(file);
+
+        DecodedAudio audio;
+        if (through_ffmpeg) {
+            audio = decode_with_ffmpeg(QStringLiteral(TAVRINEL_FFMPEG), path, std::nullopt, mono);
+        } else {
+            std::optional<DecodedAudio> decoded = decode_in_process(path, mono);
+            QVERIFY(decoded.has_value());
+            audio = std::move(*decoded);
+        }
+        QCOMPARE(audio.channels.size(), std::size_t(mono ? 1 : 2));
+        const std::vector<float> &first = audio.channels[0];
+        QCOMPARE(first.size(), frames);
+        for (const auto &channel : audio.channels)
+            QVERIFY(std::all_of(channel.begin(), channel.end(), [](float v) { return std::isfinite(v); }));
+        QVERIFY2(std::abs(peak_of(first) - expected_peak) < 0.01f, qPrintable(QString::number(peak_of(first))));
+        for (std::size_t f = 500; f < frames; f += 1000)
+            QVERIFY2(std::abs(first[f]) < 1e-6f, qPrintable(QString::number(f)));
     }
 
     // ---- the ffmpeg stage ------------------------------------------------
