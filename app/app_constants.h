@@ -20,4 +20,8 @@ inline const QString CTRL_CMD_STRING = modifier_name_for(MAC_WIN_FLG);
 inline const QString VERSION_INFO = QStringLiteral("v1.1.2");
 inline constexpr int STATUS_TOAST_SHOWTIME = 5000;
 
+// The size of the rendered waveform picture, in pixels.
+inline constexpr int WAVE_PICTURE_WIDTH = 1000;
+inline constexpr int WAVE_PICTURE_HEIGHT = 220;
+
 } // namespace tavrinel

@@ -7,6 +7,7 @@
 // waveform/), one source file per group.
 
 #include "app/user_dialogs.h"
+#include "lyrics/lyrics_file.h"
 #include "playback/audio_player.h"
 
 #include <QList>
@@ -129,8 +130,15 @@ private:
     void set_line(int row, const QString &text);
     void start_waveform_render(const QString &path);
     void handle_render_error(const QString &message);
+    // Tells the current render to stop and keeps it until its thread ends.
+    void retire_current_render();
     void stop_all_renders();
+    [[nodiscard]] QString wave_png_path() const;
+    // Loads the picture file and shows it behind the playhead.
+    void show_wave_picture(const QString &png_path);
     [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes);
+    [[nodiscard]] LyricsMetadata current_metadata() const;
+    [[nodiscard]] QString newline_setting() const;
     // Settles where save_lrc / save_txt write; nothing when cancelled.
     [[nodiscard]] std::optional<QString> choose_export_target(const QString &suffix, const QString &remembered_dir_key,
                                                               const QString &caption, const QString &filter);

@@ -5,13 +5,7 @@
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
 #include "app/settings_store.h"
-#include "waveform/audio_decode.h"
 #include "waveform/waveform_render.h"
-#include "waveform/waveform_widget.h"
-#include "waveform/waveform_worker.h"
-
-#include <QDir>
-#include <QImage>
 
 namespace tavrinel {
 
@@ -19,7 +13,7 @@ void MainWindow::open_settings()
 {
     SettingsDialog dialog(
         read_int_setting(settings, settings_keys::lyrics_font_size, SettingsDefaults::lyrics_font_size),
-        read_text_setting(settings, settings_keys::newline, SettingsDefaults::newline()),
+        newline_setting(),
         read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color()),
         read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color()),
         read_bool_setting(settings, settings_keys::ask_save_path, SettingsDefaults::ask_save_path),
@@ -41,22 +35,16 @@ void MainWindow::open_settings()
 
     if (audio_path) {
         // This picture replaces whatever a render still running would bring.
-        if (worker) {
-            worker->cancel();
-            retired_workers.append(worker);
-            worker.clear();
-        }
-        const QString out_png = QDir(tmpdir.path()).filePath(QStringLiteral("wave.png"));
+        retire_current_render();
+        const QString out_png = wave_png_path();
         try {
-            render_waveform_background(*audio_path, out_png, 1000, 220, chosen.wave_color, chosen.wave_bg_color);
+            render_waveform_background(*audio_path, out_png, WAVE_PICTURE_WIDTH, WAVE_PICTURE_HEIGHT,
+                                       chosen.wave_color, chosen.wave_bg_color);
         } catch (const std::exception &) {
             // The previous picture stays; nothing is said about the failure.
             return;
         }
-        // Not QPixmap(path): its cache knows the file only by name, size and
-        // modification second, and would hand back the picture just replaced.
-        wave_bg_pix = QPixmap::fromImage(QImage(out_png));
-        wave_label->set_background(*wave_bg_pix);
+        show_wave_picture(out_png);
     }
 
     const auto on_off = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };

@@ -12,6 +12,20 @@
 
 namespace tavrinel {
 
+namespace {
+
+QString wave_colour_caption(const QString &colour)
+{
+    return QStringLiteral("波形の色: %1").arg(colour);
+}
+
+QString background_colour_caption(const QString &colour)
+{
+    return QStringLiteral("背景色: %1").arg(colour);
+}
+
+} // namespace
+
 SettingsDialog::SettingsDialog(int current_size, const QString &current_newline, const QString &initial_wave_color,
                                const QString &initial_bg_color, bool ask_save_path, bool trim_whitespace,
                                bool trim_trailing, UserDialogs &user_dialogs, QWidget *parent)
@@ -31,11 +45,11 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
     font_size_spin->setValue(current_size); // clamped to the range by the spin box
     layout->addWidget(font_size_spin);
 
-    btn_wave = new QPushButton(QStringLiteral("波形の色: %1").arg(wave_color));
+    btn_wave = new QPushButton(wave_colour_caption(wave_color));
     btn_wave->setObjectName(QStringLiteral("btn_wave"));
     connect(btn_wave, &QPushButton::clicked, this, &SettingsDialog::select_wave_color);
     layout->addWidget(btn_wave);
-    btn_bg = new QPushButton(QStringLiteral("背景色: %1").arg(wave_bg_color));
+    btn_bg = new QPushButton(background_colour_caption(wave_bg_color));
     btn_bg->setObjectName(QStringLiteral("btn_bg"));
     connect(btn_bg, &QPushButton::clicked, this, &SettingsDialog::select_wave_bg_color);
     layout->addWidget(btn_bg);
@@ -67,20 +81,26 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
 
 void SettingsDialog::select_wave_color()
 {
-    const QColor picked = dialogs.pick_colour();
-    if (!picked.isValid())
-        return;
-    wave_color = picked.name();
-    btn_wave->setText(QStringLiteral("波形の色: %1").arg(wave_color));
+    if (const std::optional<QString> picked = pick_colour_name()) {
+        wave_color = *picked;
+        btn_wave->setText(wave_colour_caption(wave_color));
+    }
 }
 
 void SettingsDialog::select_wave_bg_color()
 {
+    if (const std::optional<QString> picked = pick_colour_name()) {
+        wave_bg_color = *picked;
+        btn_bg->setText(background_colour_caption(wave_bg_color));
+    }
+}
+
+std::optional<QString> SettingsDialog::pick_colour_name() const
+{
     const QColor picked = dialogs.pick_colour();
     if (!picked.isValid())
-        return;
-    wave_bg_color = picked.name();
-    btn_bg->setText(QStringLiteral("背景色: %1").arg(wave_bg_color));
+        return std::nullopt;
+    return picked.name();
 }
 
 ChosenSettings SettingsDialog::get_settings() const

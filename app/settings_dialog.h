@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -41,6 +42,9 @@ public:
     [[nodiscard]] ChosenSettings get_settings() const;
 
 private:
+    // The name of the colour the user picks; nothing when cancelled.
+    [[nodiscard]] std::optional<QString> pick_colour_name() const;
+
     UserDialogs &dialogs;
     QSpinBox *font_size_spin = nullptr;
     QString wave_color;

@@ -100,6 +100,14 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+void append_lines(QString &text, const QStringList &lines, const QString &terminator)
+{
+    for (const QString &line : lines) {
+        text += line;
+        text += terminator;
+    }
+}
+
 } // namespace
 
 QString decode_lyrics_bytes(const QByteArray &bytes)
@@ -206,21 +214,14 @@ QByteArray build_lrc_bytes(const LyricsMetadata &metadata, const QStringList &li
     tag_line(u"al", metadata.al);
     tag_line(u"by", metadata.by);
     tag_line(u"offset", metadata.offset);
-    for (const QString &line : lines) {
-        text += line;
-        text += t;
-    }
+    append_lines(text, lines, t);
     return text.toUtf8();
 }
 
 QByteArray build_plain_bytes(const QStringList &lines, const QString &newline_setting)
 {
-    const QString t = line_terminator(newline_setting);
     QString text;
-    for (const QString &line : lines) {
-        text += line;
-        text += t;
-    }
+    append_lines(text, lines, line_terminator(newline_setting));
     return text.toUtf8();
 }
 

@@ -131,20 +131,28 @@ bool MainWindow::write_export(const QString &target, const QByteArray &bytes)
     return true;
 }
 
+LyricsMetadata MainWindow::current_metadata() const
+{
+    return {ti->text(), ar->text(), al->text(), by->text(), offset->text()};
+}
+
+QString MainWindow::newline_setting() const
+{
+    return read_text_setting(settings, settings_keys::newline, SettingsDefaults::newline());
+}
+
 void MainWindow::save_lrc()
 {
     if (!audio_path) {
         show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const LyricsMetadata metadata{ti->text(), ar->text(), al->text(), by->text(), offset->text()};
     const std::optional<QString> target =
         choose_export_target(QStringLiteral(".lrc"), settings_keys::last_save_lrc_dir,
                              QStringLiteral("LRCファイルを保存"), QStringLiteral("Lyrics (*.lrc);;All files (*.*)"));
     if (!target)
         return;
-    const QString newline = read_text_setting(settings, settings_keys::newline, SettingsDefaults::newline());
-    (void)write_export(*target, build_lrc_bytes(metadata, lines, newline));
+    (void)write_export(*target, build_lrc_bytes(current_metadata(), lines, newline_setting()));
 }
 
 void MainWindow::save_txt()
@@ -167,8 +175,7 @@ void MainWindow::save_txt()
     bare.reserve(lines.size());
     for (const QString &line : std::as_const(lines))
         bare.append(remove_all_tags(line));
-    const QString newline = read_text_setting(settings, settings_keys::newline, SettingsDefaults::newline());
-    (void)write_export(*target, build_plain_bytes(bare, newline));
+    (void)write_export(*target, build_plain_bytes(bare, newline_setting()));
 }
 
 void MainWindow::copy_to_clipboard()
@@ -177,10 +184,8 @@ void MainWindow::copy_to_clipboard()
         show_status(QStringLiteral("コピーする歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const LyricsMetadata metadata{ti->text(), ar->text(), al->text(), by->text(), offset->text()};
-    const QString newline = read_text_setting(settings, settings_keys::newline, SettingsDefaults::newline());
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(build_lrc_bytes(metadata, lines, newline)),
-                                          QClipboard::Clipboard);
+    const QByteArray lrc = build_lrc_bytes(current_metadata(), lines, newline_setting());
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(lrc), QClipboard::Clipboard);
     show_status(QStringLiteral("歌詞データをクリップボードにコピーしました"), STATUS_TOAST_SHOWTIME);
 }
 

@@ -10,11 +10,11 @@ const LineTagCache::Entry &LineTagCache::entry(const QStringList &lines, qsizety
         entries.resize(static_cast<size_t>(lines.size()));
     Entry &cached = entries[static_cast<size_t>(row)];
     const QString &line = lines.at(row);
-    // A shared buffer means the very same text; otherwise compare and re-read.
-    if (!line.isSharedWith(cached.text) && line != cached.text) {
-        cached.text = line;
-        cached.time = first_tag_to_ms(line);
-    } else if (!line.isSharedWith(cached.text)) {
+    // A shared buffer means the very same text; otherwise compare, re-read
+    // when it changed, and share the buffer so the next look-up is a pointer test.
+    if (!line.isSharedWith(cached.text)) {
+        if (line != cached.text)
+            cached.time = first_tag_to_ms(line);
         cached.text = line;
     }
     return cached;

@@ -562,12 +562,11 @@ QString normalize_win_path_for(const QString &p, PathPlatform platform)
     if (platform == PathPlatform::Other)
         return resolve_text(p);
 
-    const QString s = p;
-    if (s.startsWith(QLatin1String("\\\\")))
-        return s;
-    QString r = resolve_windows_text(s);
+    if (p.startsWith(QLatin1String("\\\\")))
+        return p;
+    QString r = resolve_windows_text(p);
     if (r.isEmpty())
-        return s;
+        return p;
     const QLatin1String prefix("\\\\?\\");
     if (r.toUcs4().size() > 240 && first_code_points(r, 10).contains(QLatin1Char(':')) && !r.startsWith(prefix))
         r.prepend(prefix);

@@ -14,17 +14,13 @@ namespace tavrinel {
 void MainWindow::start_waveform_render(const QString &path)
 {
     show_status(QStringLiteral("波形を描画中..."), 0);
-    const QString out_png = QDir(tmpdir.path()).filePath(QStringLiteral("wave.png"));
     const QString wave_color = read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color());
     const QString bg_color = read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color());
 
     // A superseded render is told to stop; whatever it still reports is ignored.
-    if (worker) {
-        worker->cancel();
-        retired_workers.removeIf([](const QPointer<WaveformWorker> &old) { return old.isNull(); });
-        retired_workers.append(worker);
-    }
-    auto *render = new WaveformWorker(path, out_png, 1000, 220, wave_color, bg_color);
+    retire_current_render();
+    auto *render = new WaveformWorker(path, wave_png_path(), WAVE_PICTURE_WIDTH, WAVE_PICTURE_HEIGHT, wave_color,
+                                      bg_color);
     worker = render;
     connect(render, &WaveformWorker::finished, this, [this, render](const QString &png_path) {
         if (render == worker)
@@ -41,16 +37,36 @@ void MainWindow::start_waveform_render(const QString &path)
 
 void MainWindow::on_waveform_finished(const QString &png_path)
 {
-    // Through QImage: QPixmap's cache could hand back the previous picture of
-    // the same name, size and second.
-    wave_bg_pix = QPixmap::fromImage(QImage(png_path));
-    wave_label->set_background(*wave_bg_pix);
+    show_wave_picture(png_path);
     show_status(QStringLiteral("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::handle_render_error(const QString &message)
 {
     show_status(QStringLiteral("描画エラー: %1").arg(message), STATUS_TOAST_SHOWTIME);
+}
+
+QString MainWindow::wave_png_path() const
+{
+    return QDir(tmpdir.path()).filePath(QStringLiteral("wave.png"));
+}
+
+void MainWindow::show_wave_picture(const QString &png_path)
+{
+    // Through QImage: QPixmap's cache knows a file only by name, size and
+    // modification second, and could hand back the picture just replaced.
+    wave_bg_pix = QPixmap::fromImage(QImage(png_path));
+    wave_label->set_background(*wave_bg_pix);
+}
+
+void MainWindow::retire_current_render()
+{
+    if (!worker)
+        return;
+    worker->cancel();
+    retired_workers.removeIf([](const QPointer<WaveformWorker> &old) { return old.isNull(); });
+    retired_workers.append(worker);
+    worker.clear();
 }
 
 void MainWindow::stop_all_renders()
