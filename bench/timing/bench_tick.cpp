@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "lyrics/time_tags.h"
+#include "tests/support/plain_follow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace tavrinel;
+using tavrinel::test::plain_target;
 
 namespace {
 
@@ -83,17 +85,6 @@ QStringList tagged_lines(int count, qint64 song_ms)
     for (int i = 0; i < count; ++i)
         lines.append(ms_to_tag(song_ms * i / count) + QStringLiteral("歌詞の行 %1").arg(i));
     return lines;
-}
-
-int plain_target(const QStringList &lines, qint64 position)
-{
-    int target = -1;
-    for (qsizetype row = 0; row < lines.size(); ++row) {
-        const std::optional<qint64> t = first_tag_to_ms(lines.at(row));
-        if (t && position >= *t)
-            target = static_cast<int>(row);
-    }
-    return target;
 }
 
 } // namespace

@@ -2,27 +2,16 @@
 // rule itself on small tables, and that no edit of the lines is ever missed.
 
 #include "lyrics/time_tags.h"
+#include "tests/support/plain_follow.h"
 #include "timing/line_tag_cache.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
 using namespace tavrinel;
+using tavrinel::test::plain_target;
 
 namespace {
-
-// The rule written out plainly: the last line in list order whose first tag
-// time is at or before the position.
-int plain_target(const QStringList &lines, qint64 position)
-{
-    int target = -1;
-    for (qsizetype row = 0; row < lines.size(); ++row) {
-        const std::optional<qint64> t = first_tag_to_ms(lines.at(row));
-        if (t && position >= *t)
-            target = static_cast<int>(row);
-    }
-    return target;
-}
 
 int target_of(LineTagCache &cache, const QStringList &lines, qint64 position)
 {
