@@ -35,6 +35,17 @@ void load_lines(MainWindow &window, const QString &text)
     window.import_clipboard();
 }
 
+// Shows the window and, once it is the active one, loads the lines; false
+// when it never becomes active.
+[[nodiscard]] bool show_active_with_lines(MainWindow &window, const QString &text)
+{
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    load_lines(window, text);
+    return true;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -290,9 +301,7 @@ private slots:
     void click_on_the_window_releases_the_text_field()
     {
         auto [dialogs, window] = test::make_window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        load_lines(*window, QStringLiteral("one\ntwo"));
+        QVERIFY(show_active_with_lines(*window, QStringLiteral("one\ntwo")));
         auto *edit = child<QLineEdit>(*window, "edit_line");
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
@@ -313,9 +322,7 @@ private slots:
     void return_in_the_edit_field_stamps_without_applying_it()
     {
         auto [dialogs, window] = test::make_window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        load_lines(*window, QStringLiteral("one\ntwo"));
+        QVERIFY(show_active_with_lines(*window, QStringLiteral("one\ntwo")));
         auto *edit = child<QLineEdit>(*window, "edit_line");
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
@@ -351,9 +358,7 @@ private slots:
         QFETCH(QStringList, lines_after);
         QFETCH(int, row_after);
         auto [dialogs, window] = test::make_window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        load_lines(*window, QStringLiteral("a\nb\nc"));
+        QVERIFY(show_active_with_lines(*window, QStringLiteral("a\nb\nc")));
         auto *list = child<QListWidget>(*window, "list_widget");
         list->setCurrentRow(1);
         QTest::keyClick(window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -364,9 +369,7 @@ private slots:
     void undo_key_and_follow_action()
     {
         auto [dialogs, window] = test::make_window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        load_lines(*window, QStringLiteral("a\nb"));
+        QVERIFY(show_active_with_lines(*window, QStringLiteral("a\nb")));
         window->delete_line();
         QTest::keySequence(window.get(), QKeySequence::Undo);
         QCOMPARE(window->lyric_lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));

@@ -44,14 +44,6 @@ QMap<QString, QString> store_snapshot(QSettings &settings)
     return values;
 }
 
-template <typename T> T *child(QDialog &dialog, const char *name)
-{
-    auto *widget = dialog.findChild<T *>(QLatin1StringView(name));
-    if (!widget)
-        qFatal("no %s in the dialog", name);
-    return widget;
-}
-
 // Presses a standard button of the dialog's button box, as the user would.
 void press(QDialog &dialog, QDialogButtonBox::StandardButton which)
 {
@@ -121,6 +113,18 @@ ColourCount count_colours(const QImage &image, QColor line, QColor bg, QRect are
         }
     }
     return count;
+}
+
+// The song's first picture is kept, both the file's bytes and the lime-on-
+// black view (left of the playhead it is never covered).
+void check_first_picture_kept(MainWindow &window, const QByteArray &old_bytes)
+{
+    QCOMPARE(test::read_all(window.temporary_folder() + QStringLiteral("/wave.png")), old_bytes);
+    const QImage view = wave_view(window);
+    const ColourCount on_screen = count_colours(view, QColor(0x00, 0xff, 0x00), QColor(Qt::black),
+                                                view.rect().adjusted(view.width() / 4, 0, 0, 0));
+    QCOMPARE(on_screen.other, 0);
+    QVERIFY(on_screen.line > 0);
 }
 
 } // namespace
@@ -413,13 +417,7 @@ private slots:
             QVERIFY2(!s.contains(key), qPrintable(key));
         QCOMPARE(list_font_size(window), 12);
         QCOMPARE(status(window), QString());
-        QVERIFY(picture.open(QIODevice::ReadOnly));
-        QCOMPARE(picture.readAll(), old_bytes);
-        const QImage view = wave_view(window);
-        const ColourCount on_screen = count_colours(view, QColor(0x00, 0xff, 0x00), QColor(Qt::black),
-                                                    view.rect().adjusted(view.width() / 4, 0, 0, 0));
-        QCOMPARE(on_screen.other, 0);
-        QVERIFY(on_screen.line > 0);
+        check_first_picture_kept(window, old_bytes);
     }
 
     void colour_buttons_data()
@@ -584,13 +582,7 @@ private slots:
         QCOMPARE(w.dialogs->count(QStringLiteral("information")) + w.dialogs->count(QStringLiteral("warning")), 0);
 
         QVERIFY(window.has_wave_picture());
-        QVERIFY(picture.open(QIODevice::ReadOnly));
-        QCOMPARE(picture.readAll(), old_bytes);
-        const QImage view = wave_view(window);
-        const ColourCount on_screen = count_colours(view, QColor(0x00, 0xff, 0x00), QColor(Qt::black),
-                                                    view.rect().adjusted(view.width() / 4, 0, 0, 0));
-        QCOMPARE(on_screen.other, 0);
-        QVERIFY(on_screen.line > 0);
+        check_first_picture_kept(window, old_bytes);
     }
 
     void footer_button_opens_settings()

@@ -23,6 +23,7 @@ using namespace Qt::StringLiterals;
 using namespace tavrinel;
 using tavrinel::test::child;
 using tavrinel::test::list_rows;
+using tavrinel::test::selected_row;
 using tavrinel::test::store;
 
 namespace {
@@ -44,12 +45,6 @@ QLineEdit *edit_of(MainWindow &w)
     return field(w, "edit_line");
 }
 
-int selected_row(MainWindow &w)
-{
-    const QList<QListWidgetItem *> selected = list_of(w)->selectedItems();
-    return selected.isEmpty() ? -1 : list_of(w)->row(selected.first());
-}
-
 QStringList letters(int n)
 {
     QStringList out;
@@ -59,13 +54,6 @@ QStringList letters(int n)
 }
 
 } // namespace
-
-// lines and the list view in step, and equal to the expected list.
-#define CHECK_LINES(w, expected)                                                                                      \
-    do {                                                                                                               \
-        QCOMPARE((w).lyric_lines(), QStringList(expected));                                                            \
-        QCOMPARE(list_rows(w), QStringList(expected));                                                                 \
-    } while (false)
 
 // The current row, the selected row (-1: none) and the edit field's text.
 #define CHECK_SELECTION(w, current, selected, edit_text)                                                              \

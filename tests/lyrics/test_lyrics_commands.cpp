@@ -30,14 +30,10 @@ using tavrinel::test::list_rows;
 using tavrinel::test::store;
 
 using tavrinel::test::read_all;
+using tavrinel::test::selected_row;
+using tavrinel::test::write_all;
 
 namespace {
-
-bool write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 QListWidget *list_of(MainWindow &w)
 {
@@ -62,19 +58,14 @@ void set_fields(MainWindow &w, const QStringList &values)
         field(w, names[i])->setText(values.value(i));
 }
 
-int selected_row(MainWindow &w)
-{
-    const QList<QListWidgetItem *> selected = list_of(w)->selectedItems();
-    return selected.isEmpty() ? -1 : list_of(w)->row(selected.first());
-}
-
 } // namespace
 
-// lines and the list view in step, and equal to the expected list.
-#define CHECK_LINES(w, expected)                                                                                      \
+// The status bar reports a failed save, naming the target.
+#define CHECK_SAVE_FAILED(w, target)                                                                                  \
     do {                                                                                                               \
-        QCOMPARE((w).lyric_lines(), QStringList(expected));                                                            \
-        QCOMPARE(list_rows(w), QStringList(expected));                                                                 \
+        const QString message = test::status_text(w);                                                                  \
+        QVERIFY2(message.startsWith(u"保存できませんでした: "_s), qPrintable(message));                                \
+        QVERIFY2(message.contains(QDir::toNativeSeparators(target)), qPrintable(message));                             \
     } while (false)
 
 class TestLyricsCommands : public QObject
@@ -101,7 +92,7 @@ private:
     // Opens a lyrics file holding `bytes` through open_lyrics.
     static void open_lyrics_bytes(test::WindowUnderTest &t, const QString &path, const QByteArray &bytes)
     {
-        QVERIFY(write_bytes(path, bytes));
+        QVERIFY(write_all(path, bytes));
         t.dialogs->file_answers.enqueue(path);
         t.window->open_lyrics();
     }
@@ -418,7 +409,7 @@ private slots:
         QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"a.b.wav"_s).isEmpty());
         open_lyrics_bytes(t, dir.filePath(u"in.lrc"_s), "[00:01.00]new\n");
         const QString name = txt ? u"a.b.txt"_s : u"a.b.lrc"_s;
-        QVERIFY(write_bytes(dir.filePath(name), "old contents\n"));
+        QVERIFY(write_all(dir.filePath(name), "old contents\n"));
 
         t.dialogs->yes_no_answers.enqueue(yes);
         txt ? t.window->save_txt() : t.window->save_lrc();
@@ -444,7 +435,7 @@ private slots:
         open_lyrics_bytes(t, dir.filePath(u"in.txt"_s), "x\n");
         QVERIFY(QDir(dir.path()).mkpath(u"song.lrc"_s));
         const QString inside = dir.filePath(u"song.lrc/keep.txt"_s);
-        QVERIFY(write_bytes(inside, "keep"));
+        QVERIFY(write_all(inside, "keep"));
 
         // Something exists under the name: the question comes first.
         t.window->save_lrc(); // no answer queued: No
@@ -453,9 +444,7 @@ private slots:
 
         t.dialogs->yes_no_answers.enqueue(true);
         t.window->save_lrc();
-        const QString message = test::status_text(*t.window);
-        QVERIFY2(message.startsWith(u"保存できませんでした: "_s), qPrintable(message));
-        QVERIFY2(message.contains(QDir::toNativeSeparators(dir.filePath(u"song.lrc"_s))), qPrintable(message));
+        CHECK_SAVE_FAILED(*t.window, dir.filePath(u"song.lrc"_s));
         QVERIFY(QFileInfo(dir.filePath(u"song.lrc"_s)).isDir());
         QCOMPARE(read_all(inside), QByteArray("keep"));
         CHECK_LINES(*t.window, QStringList{u"x"_s});
@@ -475,7 +464,7 @@ private slots:
         QByteArray before;
         const QString locked = dir.filePath(u"locked"_s);
         QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
-        QVERIFY(write_bytes(locked + u"/old.lrc"_s, "old\n"));
+        QVERIFY(write_all(locked + u"/old.lrc"_s, "old\n"));
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (::geteuid() != 0) {
             target = locked + u"/old.lrc"_s;
@@ -491,9 +480,7 @@ private slots:
         t.window->save_lrc();
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-        const QString message = test::status_text(*t.window);
-        QVERIFY2(message.startsWith(u"保存できませんでした: "_s), qPrintable(message));
-        QVERIFY2(message.contains(QDir::toNativeSeparators(target)), qPrintable(message));
+        CHECK_SAVE_FAILED(*t.window, target);
         QCOMPARE(read_all(target), before);
         QCOMPARE(t.dialogs->count(u"question"_s), 0);
         CHECK_LINES(*t.window, QStringList{u"new"_s});
@@ -531,7 +518,7 @@ private slots:
         // The chosen file exists already: the program asks nothing of its own.
         QVERIFY(QDir(saved.path()).mkdir(u"out"_s));
         const QString chosen = saved.filePath(u"out/chosen.name"_s); // no suffix is added
-        QVERIFY(write_bytes(chosen, "old"));
+        QVERIFY(write_all(chosen, "old"));
         t.dialogs->file_answers.enqueue(chosen);
         txt ? t.window->save_txt() : t.window->save_lrc();
 
@@ -584,9 +571,7 @@ private slots:
         const QString target = dir.filePath(u"missing/out.lrc"_s);
         t.dialogs->file_answers.enqueue(target);
         t.window->save_lrc();
-        const QString message = test::status_text(*t.window);
-        QVERIFY2(message.startsWith(u"保存できませんでした: "_s), qPrintable(message));
-        QVERIFY2(message.contains(QDir::toNativeSeparators(target)), qPrintable(message));
+        CHECK_SAVE_FAILED(*t.window, target);
         QVERIFY(!QFileInfo::exists(dir.filePath(u"missing"_s)));
         // The folder was stored before the write and stays stored.
         QCOMPARE(store().value(u"last_save_lrc_dir"_s).toString(), dir.filePath(u"missing"_s));

@@ -39,6 +39,12 @@ QByteArray read_all(const QString &path)
     return file.readAll();
 }
 
+bool write_all(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 void make_tone(const QString &path, double seconds, int rate, int channels, double frequency)
 {
     run_ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),

@@ -21,6 +21,9 @@ void run_ffmpeg(const QStringList &arguments);
 // The whole content of a file, or "<unreadable>" when it cannot be opened.
 [[nodiscard]] QByteArray read_all(const QString &path);
 
+// Writes bytes as the whole content of a file; false when any of it failed.
+[[nodiscard]] bool write_all(const QString &path, const QByteArray &bytes);
+
 // A sine tone of the given length written by ffmpeg to path (format by suffix).
 void make_tone(const QString &path, double seconds, int rate = 44100, int channels = 1, double frequency = 440.0);
 
@@ -53,6 +56,9 @@ struct WindowUnderTest {
 // The texts of the lyrics list's rows, to compare with the window's lines.
 [[nodiscard]] QStringList list_rows(MainWindow &window);
 
+// The selected row of the lyrics list, or -1.
+[[nodiscard]] int selected_row(MainWindow &window);
+
 // A widget of the window by its member name; a missing one ends the test run.
 template<typename W>
 W *child(QObject &window, const char *name)
@@ -64,3 +70,10 @@ W *child(QObject &window, const char *name)
 }
 
 } // namespace tavrinel::test
+
+// The window's lines and the list view in step, and equal to the expected list.
+#define CHECK_LINES(w, expected)                                                                                      \
+    do {                                                                                                               \
+        QCOMPARE((w).lyric_lines(), QStringList(expected));                                                            \
+        QCOMPARE(tavrinel::test::list_rows(w), QStringList(expected));                                                 \
+    } while (false)

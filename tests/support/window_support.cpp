@@ -34,4 +34,11 @@ QStringList list_rows(MainWindow &window)
     return rows;
 }
 
+int selected_row(MainWindow &window)
+{
+    const auto *list = child<QListWidget>(window, "list_widget");
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
 } // namespace tavrinel::test

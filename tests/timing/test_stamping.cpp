@@ -15,7 +15,7 @@
 using namespace tavrinel;
 using test::edit_of;
 using test::list_of;
-using test::rows_of;
+using test::list_rows;
 using test::selected_row;
 
 namespace {
@@ -159,7 +159,7 @@ private slots:
         window->stamp_time();
 
         QCOMPARE(window->lyric_lines(), expected);
-        QCOMPARE(rows_of(*window), expected);
+        QCOMPARE(list_rows(*window), expected);
         QCOMPARE(selected_row(*window), next_row);
         QCOMPARE(list_of(*window)->currentRow(), next_row);
         // The field shows the next line; only a stamp of the last line leaves the stamped one.
@@ -182,7 +182,7 @@ private slots:
         window->stamp_time();
 
         QCOMPARE(window->lyric_lines(), lines);
-        QCOMPARE(rows_of(*window), lines);
+        QCOMPARE(list_rows(*window), lines);
         QCOMPARE(selected_row(*window), -1);
         QVERIFY(!window->in_manual_mode());
         QCOMPARE(test::status_text(*window), status);
@@ -237,7 +237,7 @@ private slots:
         window->stamp_blank();
 
         QCOMPARE(window->lyric_lines(), expected);
-        QCOMPARE(rows_of(*window), expected);
+        QCOMPARE(list_rows(*window), expected);
         QCOMPARE(selected_row(*window), inserted_row);
         QCOMPARE(list->currentRow(), inserted_row);
         QCOMPARE(edit_of(*window)->text(), QStringLiteral("[00:00.00]"));

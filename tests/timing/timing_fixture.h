@@ -23,7 +23,7 @@ namespace tavrinel::test {
 
 inline void set_trims(bool leading, bool trailing)
 {
-    QSettings settings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"));
+    QSettings settings = store();
     settings.setValue(QStringLiteral("trim_whitespace"), leading);
     settings.setValue(QStringLiteral("trim_trailing_whitespace"), trailing);
 }
@@ -48,24 +48,6 @@ inline QSlider *slider_of(MainWindow &window)
     return window.findChild<QSlider *>(QStringLiteral("slider"));
 }
 
-// The texts of the list's rows, to compare with lyric_lines().
-inline QStringList rows_of(MainWindow &window)
-{
-    QStringList rows;
-    QListWidget *list = list_of(window);
-    for (int i = 0; i < list->count(); ++i)
-        rows.append(list->item(i)->text());
-    return rows;
-}
-
-// The selected row, or -1.
-inline int selected_row(MainWindow &window)
-{
-    QListWidget *list = list_of(window);
-    const QList<QListWidgetItem *> items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.first());
-}
-
 // Replaces the lines through a clipboard import, confirming the overwrite.
 // The import selects row 0, which switches the follow off. An empty list
 // can only be had from a fresh window.
@@ -78,7 +60,7 @@ inline bool load_lines(ScriptedDialogs *dialogs, MainWindow &window, const QStri
         dialogs->yes_no_answers.enqueue(true);
     window.import_clipboard();
     dialogs->yes_no_answers.clear();
-    return window.lyric_lines() == lines && rows_of(window) == lines;
+    return window.lyric_lines() == lines && list_rows(window) == lines;
 }
 
 // Opens path as the song and waits for its picture and its length.

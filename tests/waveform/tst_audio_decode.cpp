@@ -279,10 +279,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString text = dir.filePath(QStringLiteral("notes.m4a"));
-        QFile file(text);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not audio at all\n");
-        file.close();
+        QVERIFY(test::write_all(text, "not audio at all\n"));
         const QString empty = dir.filePath(QStringLiteral("bin"));
         QVERIFY(QDir().mkdir(empty));
         PathGuard guard(empty);
@@ -371,10 +368,7 @@ private slots:
         QFETCH(QList<QList<float>>, channels);
         QTemporaryDir dir;
         const QString input = dir.filePath(QStringLiteral("notes.txt"));
-        QFile file(input);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("plain text\n");
-        file.close();
+        QVERIFY(test::write_all(input, "plain text\n"));
         const QString args_file = dir.filePath(QStringLiteral("args"));
         const QString exe = write_script(dir.filePath(QStringLiteral("bin")),
                                          QStringLiteral("printf '%s\\n' \"$@\" > '%1'\n").arg(args_file) + script);
