@@ -7,5 +7,4 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DENABLE_SANITIZERS=ON -DTAVRINEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan --parallel "$(nproc)"
-cd build-asan
-ctest --output-on-failure --timeout 900 -j "$(nproc)"
+bash scripts/run-suite.sh build-asan

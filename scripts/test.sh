@@ -13,6 +13,6 @@ stage() {
 }
 
 stage "build" bash scripts/build.sh
-stage "tests" bash -c 'cd build && ctest --output-on-failure --timeout 900 -j "$(nproc)"'
+stage "tests" bash scripts/run-suite.sh build
 stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer" bash scripts/sanitize.sh
 stage "fuzzing, about a minute per target" bash scripts/fuzz.sh 60

@@ -58,7 +58,9 @@ class TestTransport : public QObject
         w.dialogs->file_answers.enqueue(path);
         w.window->open_audio();
         return QTest::qWaitFor([&] { return w.window->has_wave_picture(); }, 20000)
-            && QTest::qWaitFor([&] { return w.window->audio_player().get_duration_ms() > 0; }, 10000);
+            && QTest::qWaitFor(
+                [&] { return w.window->audio_player().get_duration_ms() > 0 && test::song_stands_paused(*w.window); },
+                10000);
     }
 
     // The paused engine reports a seek a moment after it was asked for.

@@ -59,6 +59,11 @@ struct WindowUnderTest {
 // The selected row of the lyrics list, or -1.
 [[nodiscard]] int selected_row(MainWindow &window);
 
+// Whether the song opened in the window stands paused. Opening plays and
+// pauses; libVLC applies that pause a moment later, and a play_pause before
+// it lands would see the player playing and pause it.
+[[nodiscard]] bool song_stands_paused(MainWindow &window);
+
 // A widget of the window by its member name; a missing one ends the test run.
 template<typename W>
 W *child(QObject &window, const char *name)

@@ -2,9 +2,12 @@
 #include "tests/support/test_support.h"
 
 #include "app/main_window.h"
+#include "playback/audio_player.h"
 
 #include <QListWidget>
 #include <QStatusBar>
+
+#include <vlc/vlc.h>
 
 namespace tavrinel::test {
 
@@ -39,6 +42,11 @@ int selected_row(MainWindow &window)
     const auto *list = child<QListWidget>(window, "list_widget");
     const QList<QListWidgetItem *> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+bool song_stands_paused(MainWindow &window)
+{
+    return libvlc_media_player_get_state(window.audio_player().media_player()) == libvlc_Paused;
 }
 
 } // namespace tavrinel::test

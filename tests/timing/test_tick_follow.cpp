@@ -101,10 +101,15 @@ private:
                 return false;
         }
         engine.set_time_ms(ms);
+        // libVLC reports the target at once, but until its input thread has
+        // handled the seek it may still report the old position once more
+        // (seen under load after a resume). A report past the target comes
+        // from playing after the seek.
         return QTest::qWaitFor(
             [&] {
+                const qint64 reported = test::reported_ms(window());
                 const qint64 p = engine.get_time_ms();
-                return p >= ms && p < ms + 1500;
+                return reported > ms && reported < ms + 1500 && p >= ms && p < ms + 1500;
             },
             10000);
     }
@@ -502,7 +507,8 @@ private slots:
         dialogs->file_answers.enqueue(song);
         fresh->open_audio();
         AudioPlayer &engine = fresh->audio_player();
-        QVERIFY(poll_without_events([&] { return engine.get_duration_ms() > 0; }, 10000));
+        QVERIFY(poll_without_events([&] { return engine.get_duration_ms() > 0 && test::song_stands_paused(*fresh); },
+                                    10000));
         engine.set_time_ms(30000);
         QVERIFY(poll_without_events([&] { return test::reported_ms(*fresh) == 30000; }, 10000));
         engine.play_pause();
@@ -519,7 +525,9 @@ private slots:
         // Once the picture is there the tick works.
         QTRY_VERIFY_WITH_TIMEOUT(fresh->has_wave_picture(), 20000);
         fresh->on_tick();
-        QVERIFY(slider->value() >= 500);
+        // libVLC's first report after the resume may sit a few ms before the
+        // paused position (29 993 ms seen for 30 000).
+        QVERIFY2(slider->value() >= 495, qPrintable(QString::number(slider->value())));
         QVERIFY(time_label->text().endsWith(QStringLiteral(" / 01:00.00")));
         QCOMPARE(selected_row(*fresh), 1);
         QVERIFY(fresh->follows_lyrics());
