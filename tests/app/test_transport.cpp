@@ -53,14 +53,9 @@ class TestTransport : public QObject
 
     QString file(const QString &name) const { return QDir(folder.path()).filePath(name); }
 
-    bool open(test::WindowUnderTest &w, const QString &path)
+    static bool open(test::WindowUnderTest &w, const QString &path)
     {
-        w.dialogs->file_answers.enqueue(path);
-        w.window->open_audio();
-        return QTest::qWaitFor([&] { return w.window->has_wave_picture(); }, 20000)
-            && QTest::qWaitFor(
-                [&] { return w.window->audio_player().get_duration_ms() > 0 && test::song_stands_paused(*w.window); },
-                10000);
+        return test::open_song(w.dialogs, *w.window, path);
     }
 
     // The paused engine reports a seek a moment after it was asked for.

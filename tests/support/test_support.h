@@ -64,6 +64,10 @@ struct WindowUnderTest {
 // it lands would see the player playing and pause it.
 [[nodiscard]] bool song_stands_paused(MainWindow &window);
 
+// Opens path as the song through the scripted dialog and waits for its
+// picture, its length and the pause that opening asks for.
+[[nodiscard]] bool open_song(ScriptedDialogs *dialogs, MainWindow &window, const QString &path);
+
 // A widget of the window by its member name; a missing one ends the test run.
 template<typename W>
 W *child(QObject &window, const char *name)

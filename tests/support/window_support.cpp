@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <QStatusBar>
+#include <QTest>
 
 #include <vlc/vlc.h>
 
@@ -47,6 +48,18 @@ int selected_row(MainWindow &window)
 bool song_stands_paused(MainWindow &window)
 {
     return libvlc_media_player_get_state(window.audio_player().media_player()) == libvlc_Paused;
+}
+
+bool open_song(ScriptedDialogs *dialogs, MainWindow &window, const QString &path)
+{
+    dialogs->file_answers.enqueue(path);
+    window.open_audio();
+    return QTest::qWaitFor(
+        [&] {
+            return window.has_wave_picture() && window.audio_player().get_duration_ms() > 0
+                && song_stands_paused(window);
+        },
+        20000);
 }
 
 } // namespace tavrinel::test

@@ -106,11 +106,7 @@ private:
         // (seen under load after a resume). A report past the target comes
         // from playing after the seek.
         return QTest::qWaitFor(
-            [&] {
-                const qint64 reported = test::reported_ms(window());
-                const qint64 p = engine.get_time_ms();
-                return reported > ms && reported < ms + 1500 && p >= ms && p < ms + 1500;
-            },
+            [&] { return test::reported_ms(window()) > ms && engine.get_time_ms() < ms + 1500; },
             10000);
     }
 

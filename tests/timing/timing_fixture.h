@@ -63,20 +63,6 @@ inline bool load_lines(ScriptedDialogs *dialogs, MainWindow &window, const QStri
     return window.lyric_lines() == lines && list_rows(window) == lines;
 }
 
-// Opens path as the song and waits for its picture, its length and the pause
-// that opening asks for.
-inline bool open_song(ScriptedDialogs *dialogs, MainWindow &window, const QString &path)
-{
-    dialogs->file_answers.enqueue(path);
-    window.open_audio();
-    return QTest::qWaitFor(
-        [&] {
-            return window.has_wave_picture() && window.audio_player().get_duration_ms() > 0
-                && song_stands_paused(window);
-        },
-        20000);
-}
-
 // libVLC's own report, without the interpolation.
 inline qint64 reported_ms(MainWindow &window)
 {
