@@ -1,7 +1,5 @@
 #include "app/footer_bar.h"
 
-#include "app/main_window.h"
-
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -9,7 +7,7 @@
 
 namespace tavrinel {
 
-FooterBar::FooterBar(MainWindow *parent)
+FooterBar::FooterBar(QWidget *parent)
     : QWidget(parent)
 {
     auto *outer = new QVBoxLayout(this);
@@ -24,20 +22,20 @@ FooterBar::FooterBar(MainWindow *parent)
     outer->addLayout(row);
     outer->addStretch();
 
-    const auto bind = [this](int r, int c, const QString &text, auto command) {
-        connect(add_button(r, c, text), &QPushButton::clicked, parentWidget(), command);
+    const auto bind = [this](int r, int c, const QString &text, void (FooterBar::*request)()) {
+        connect(add_button(r, c, text), &QPushButton::clicked, this, request);
     };
-    bind(0, 0, QStringLiteral("音楽ファイルを開く"), [parent] { parent->open_audio(); });
-    bind(0, 1, QStringLiteral("歌詞ファイルを開く"), [parent] { parent->open_lyrics(); });
-    bind(0, 2, QStringLiteral("クリップボード取込"), [parent] { parent->import_clipboard(); });
-    bind(1, 0, QStringLiteral("間奏タイムスタンプ (Shift+Enter)"), [parent] { parent->stamp_blank(); });
-    bind(1, 1, QStringLiteral("選択行を削除 (BackSpace)"), [parent] { parent->delete_line(); });
-    bind(1, 2, QStringLiteral("歌詞を全て削除"), [parent] { parent->clear_all_lines(); });
-    bind(2, 0, QStringLiteral("lrcファイルを書き出し"), [parent] { parent->save_lrc(); });
-    bind(2, 1, QStringLiteral("歌詞をクリップボードにコピー"), [parent] { parent->copy_to_clipboard(); });
-    bind(3, 0, QStringLiteral("その他機能"), [parent] { parent->open_extra_functions(); });
-    bind(3, 1, QStringLiteral("設定"), [parent] { parent->open_settings(); });
-    bind(3, 2, QStringLiteral("ヘルプ"), [parent] { parent->show_help(); });
+    bind(0, 0, QStringLiteral("音楽ファイルを開く"), &FooterBar::open_audio_requested);
+    bind(0, 1, QStringLiteral("歌詞ファイルを開く"), &FooterBar::open_lyrics_requested);
+    bind(0, 2, QStringLiteral("クリップボード取込"), &FooterBar::import_clipboard_requested);
+    bind(1, 0, QStringLiteral("間奏タイムスタンプ (Shift+Enter)"), &FooterBar::stamp_blank_requested);
+    bind(1, 1, QStringLiteral("選択行を削除 (BackSpace)"), &FooterBar::delete_line_requested);
+    bind(1, 2, QStringLiteral("歌詞を全て削除"), &FooterBar::clear_all_requested);
+    bind(2, 0, QStringLiteral("lrcファイルを書き出し"), &FooterBar::save_lrc_requested);
+    bind(2, 1, QStringLiteral("歌詞をクリップボードにコピー"), &FooterBar::copy_requested);
+    bind(3, 0, QStringLiteral("その他機能"), &FooterBar::extra_functions_requested);
+    bind(3, 1, QStringLiteral("設定"), &FooterBar::settings_requested);
+    bind(3, 2, QStringLiteral("ヘルプ"), &FooterBar::help_requested);
 }
 
 QPushButton *FooterBar::add_button(int row, int column, const QString &text)

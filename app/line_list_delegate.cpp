@@ -1,22 +1,82 @@
 #include "app/line_list_delegate.h"
 
+#include "lyrics/time_tags.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPainter>
+
 namespace tavrinel {
+
+QFont LineListDelegate::stamp_font(const QFont &font)
+{
+    QFont stamp = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (font.pointSizeF() > 0)
+        stamp.setPointSizeF(font.pointSizeF());
+    else
+        stamp.setPixelSize(font.pixelSize());
+    return stamp;
+}
+
+void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    const qsizetype stamp_length = leading_tags_length(text);
+    if (stamp_length == 0) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+
+    const QWidget *widget = item.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    // The row's background, selection and focus frame, without its text.
+    item.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    item.text = text;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(margin, 0, -margin, 0);
+
+    const QFont stamp = stamp_font(item.font);
+    const QFontMetrics stamp_metrics(stamp);
+    const QFontMetrics text_metrics(item.font);
+    // Both parts sit on one baseline, centred as a line of the row's font is.
+    const int baseline = area.top() + (area.height() - text_metrics.height()) / 2 + text_metrics.ascent();
+
+    QPalette::ColorGroup group = QPalette::Disabled;
+    if (item.state & QStyle::State_Enabled)
+        group = (item.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
+    const QPalette::ColorRole role = (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+
+    painter->save();
+    painter->setClipRect(area);
+    painter->setPen(item.palette.color(group, role));
+    const QString tags = text.left(stamp_length);
+    painter->setFont(stamp);
+    painter->drawText(QPoint(area.left(), baseline), tags);
+    painter->setFont(item.font);
+    const int rest_left = area.left() + stamp_metrics.horizontalAdvance(tags);
+    painter->drawText(QPoint(rest_left, baseline),
+                      text_metrics.elidedText(text.mid(stamp_length), item.textElideMode, area.right() - rest_left));
+    painter->restore();
+}
 
 LineListDelegate::FontMeasure &LineListDelegate::measure_for(const QStyleOptionViewItem &option) const
 {
     const QString key = option.font.key();
     auto found = measures.find(key);
     if (found != measures.end())
-        return *found;
+        return **found;
     QStyleOptionViewItem probe = option;
     probe.text = QStringLiteral("M");
     probe.features |= QStyleOptionViewItem::HasDisplay;
     const QFontMetrics metrics(option.font);
     const QSize with_letter = QStyledItemDelegate::sizeHint(probe, QModelIndex());
-    FontMeasure measure{probe, metrics,
-                        QSize(with_letter.width() - metrics.horizontalAdvance(probe.text), with_letter.height()),
-                        metrics.averageCharWidth(), std::vector<Glyph>(0x10000), {}};
-    return *measures.insert(key, std::move(measure));
+    auto measure = std::make_shared<FontMeasure>(FontMeasure{
+        probe, metrics, QSize(with_letter.width() - metrics.horizontalAdvance(probe.text), with_letter.height()),
+        metrics.averageCharWidth(), std::vector<Glyph>(0x10000), {}, nullptr});
+    return **measures.insert(key, std::move(measure));
 }
 
 const LineListDelegate::Glyph &LineListDelegate::glyph(FontMeasure &measure, char32_t c) const
@@ -33,22 +93,29 @@ const LineListDelegate::Glyph &LineListDelegate::glyph(FontMeasure &measure, cha
 
 QSize LineListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    FontMeasure &measure = measure_for(option);
     const QString text = index.data(Qt::DisplayRole).toString();
+    const qsizetype stamp_length = leading_tags_length(text);
+    FontMeasure &measure = measure_for(option);
+    if (stamp_length > 0 && !measure.stamp) {
+        QStyleOptionViewItem stamp_option = option;
+        stamp_option.font = stamp_font(option.font);
+        measure.stamp = &measure_for(stamp_option);
+    }
     int width = 0;
     int height = measure.frame.height();
-    const auto add = [&](char32_t c) {
-        const Glyph &g = glyph(measure, c);
+    const auto add = [&](FontMeasure &in, char32_t c) {
+        const Glyph &g = glyph(in, c);
         width += g.advance;
         height = std::max(height, g.row_height);
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
+        FontMeasure &in = i < stamp_length ? *measure.stamp : measure;
         const QChar unit = text.at(i);
         if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            add(QChar::surrogateToUcs4(unit, text.at(i + 1)));
+            add(in, QChar::surrogateToUcs4(unit, text.at(i + 1)));
             ++i;
         } else {
-            add(unit.unicode());
+            add(in, unit.unicode());
         }
     }
     if (!text.isEmpty())

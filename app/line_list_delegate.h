@@ -1,14 +1,17 @@
 #pragma once
 
-// Draws the lyric rows as the default delegate does, but measures them from
-// cached per-character sizes: the default measurement lays out every row's
-// text, which takes seconds for a list of 100,000 lines.
+// Draws the lyric rows: the leading time stamps in a fixed-pitch font, so that
+// the stamp column lines up whatever script the line is in, and the rest as
+// the default delegate does. Rows are measured from cached per-character
+// sizes: the default measurement lays out every row's text, which takes
+// seconds for a list of 100,000 lines.
 
 #include <QFontMetrics>
 #include <QHash>
 #include <QSize>
 #include <QStyledItemDelegate>
 
+#include <memory>
 #include <vector>
 
 namespace tavrinel {
@@ -20,7 +23,11 @@ class LineListDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The font of the stamp column for a row drawn in font.
+    [[nodiscard]] static QFont stamp_font(const QFont &font);
 
 private:
     struct Glyph {
@@ -34,11 +41,13 @@ private:
         int slack = 0; // covers the kerning and shaping a sum of advances does not see
         std::vector<Glyph> bmp;
         QHash<char32_t, Glyph> others;
+        FontMeasure *stamp = nullptr; // the measure of this font's stamp font, once asked for
     };
     [[nodiscard]] FontMeasure &measure_for(const QStyleOptionViewItem &option) const;
     [[nodiscard]] const Glyph &glyph(FontMeasure &measure, char32_t c) const;
 
-    mutable QHash<QString, FontMeasure> measures;
+    // Held by pointer: a measure refers to its stamp font's measure.
+    mutable QHash<QString, std::shared_ptr<FontMeasure>> measures;
 };
 
 } // namespace tavrinel

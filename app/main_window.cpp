@@ -17,7 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,8 +26,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
-#include <vlc/vlc.h>
 
 namespace tavrinel {
 
@@ -50,7 +48,9 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     , player(std::make_unique<AudioPlayer>())
     , line_tags(std::make_unique<LineTagCache>())
 {
-    setWindowTitle(QStringLiteral("Tavrinel(Quenby4417)"));
+    setWindowTitle(QStringLiteral("Tavrinel(Quenby4417)[*]"));
+    connect(&document, &LyricsDocument::modified_changed, this, &QWidget::setWindowModified);
+    connect(&document, &LyricsDocument::metadata_changed, this, &MainWindow::show_document_metadata);
     resize(1200, 760);
 
     manual_timer.setSingleShot(true);
@@ -70,6 +70,8 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
         auto *label = new QLabel(QString::fromUtf8(caption));
         meta_labels.append(label);
         meta_form->addRow(label, field);
+        // A field's edit becomes one undo step when its editing finishes.
+        connect(field, &QLineEdit::editingFinished, this, &MainWindow::commit_metadata_fields);
     }
     meta_box = named(new QGroupBox(QStringLiteral("メタ情報")), "meta_box");
     meta_box->setLayout(meta_form);
@@ -104,7 +106,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     volume_slider->setRange(0, 100);
     const int stored_volume = read_int_setting(settings, settings_keys::volume, SettingsDefaults::volume);
     volume_slider->setValue(stored_volume);
-    libvlc_audio_set_volume(player->media_player(), stored_volume);
+    player->set_volume(volume_slider->value());
     // Connected only now, so that start-up writes no volume back.
     connect(volume_slider, &QSlider::valueChanged, this, &MainWindow::on_volume_changed);
     volume_slider->setToolTip(QStringLiteral("音量"));
@@ -117,11 +119,17 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     auto *left_pane = new QWidget;
     build_left_pane(left_pane);
 
-    list_widget = named(new QListWidget, "list_widget");
-    list_widget->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_widget->setItemDelegate(new LineListDelegate(list_widget));
-    connect(list_widget, &QListWidget::itemSelectionChanged, this, &MainWindow::on_select_line);
-    connect(list_widget, &QListWidget::itemDoubleClicked, this, &MainWindow::on_double_click_seek);
+    list_view = named(new QListView, "list_view");
+    list_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_view->setItemDelegate(new LineListDelegate(list_view));
+    list_view->setModel(&document);
+    connect(list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::on_select_line);
+    connect(list_view, &QListView::doubleClicked, this, &MainWindow::on_double_click_seek);
+    // A reset drops the selection without a signal; clearing it first makes
+    // the loss an ordinary selection change, as emptying a list is.
+    connect(&document, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { list_view->selectionModel()->clear(); });
     edit_line = named(new QLineEdit, "edit_line");
     btn_apply = named(new QPushButton(QStringLiteral("反映")), "btn_apply");
     connect(btn_apply, &QPushButton::clicked, this, &MainWindow::on_apply_edit);
@@ -141,6 +149,17 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     right_pane->setMinimumWidth(1);
 
     footer = named(new FooterBar(this), "footer");
+    connect(footer, &FooterBar::open_audio_requested, this, &MainWindow::open_audio);
+    connect(footer, &FooterBar::open_lyrics_requested, this, &MainWindow::open_lyrics);
+    connect(footer, &FooterBar::import_clipboard_requested, this, &MainWindow::import_clipboard);
+    connect(footer, &FooterBar::stamp_blank_requested, this, &MainWindow::stamp_blank);
+    connect(footer, &FooterBar::delete_line_requested, this, &MainWindow::delete_line);
+    connect(footer, &FooterBar::clear_all_requested, this, &MainWindow::clear_all_lines);
+    connect(footer, &FooterBar::save_lrc_requested, this, &MainWindow::save_lrc);
+    connect(footer, &FooterBar::copy_requested, this, &MainWindow::copy_to_clipboard);
+    connect(footer, &FooterBar::extra_functions_requested, this, &MainWindow::open_extra_functions);
+    connect(footer, &FooterBar::settings_requested, this, &MainWindow::open_settings);
+    connect(footer, &FooterBar::help_requested, this, &MainWindow::show_help);
     auto *central = new QWidget;
     auto *central_layout = new QVBoxLayout(central);
     central_layout->addWidget(hsplitter, 1);
@@ -166,6 +185,8 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
 MainWindow::~MainWindow()
 {
     stop_all_renders();
+    // The document goes before the view that shows it.
+    list_view->setModel(nullptr);
 }
 
 void MainWindow::build_left_pane(QWidget *pane)
@@ -203,7 +224,7 @@ void MainWindow::build_left_pane(QWidget *pane)
 void MainWindow::build_right_pane(QWidget *pane)
 {
     auto *layout = new QVBoxLayout(pane);
-    layout->addWidget(list_widget, 1);
+    layout->addWidget(list_view, 1);
     auto *edit_row = new QHBoxLayout;
     edit_row->addWidget(edit_label);
     edit_row->addWidget(edit_line, 1);
@@ -237,14 +258,17 @@ void MainWindow::install_key_bindings()
     connect(follow_action, &QAction::triggered, this, &MainWindow::toggle_auto_follow);
     addAction(follow_action);
 
-    bind(QKeySequence(QKeySequence::Undo), [this] { undo_delete(); });
+    for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Undo))
+        bind(keys, [this] { undo(); });
+    for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Redo))
+        bind(keys, [this] { redo(); });
 }
 
 void MainWindow::apply_font_size(int size)
 {
     QFont font = QApplication::font();
     font.setPointSize(size);
-    const QList<QWidget *> targets = {list_widget, edit_line, edit_label, play_pos_label, time_label,
+    const QList<QWidget *> targets = {list_view, edit_line, edit_label, play_pos_label, time_label,
                                       volume_label, btn_apply, btn_timestamp, btn_insert, footer,
                                       meta_box, ti, ar, al, by, offset, audio_name_label};
     for (QWidget *widget : targets)
@@ -272,11 +296,34 @@ void MainWindow::on_select_line()
         update_follow_status_display();
         show_status(QStringLiteral("手動選択を検知したため自動追従を OFF にしました"), STATUS_TOAST_SHOWTIME);
     }
-    const QList<QListWidgetItem *> selected = list_widget->selectedItems();
-    if (selected.isEmpty())
+    const int row = selected_row();
+    if (row < 0)
         edit_line->clear();
     else
-        edit_line->setText(selected.first()->text());
+        edit_line->setText(document.lines().at(row));
+}
+
+int MainWindow::current_row() const
+{
+    return list_view->currentIndex().row();
+}
+
+int MainWindow::selected_row() const
+{
+    const QModelIndexList selected = list_view->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void MainWindow::set_current_row(int row)
+{
+    list_view->selectionModel()->setCurrentIndex(document.index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+void MainWindow::scroll_to_row(int row, bool centre)
+{
+    const QModelIndex index = document.index(row);
+    if (index.isValid())
+        list_view->scrollTo(index, centre ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event)

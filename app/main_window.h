@@ -1,12 +1,14 @@
 #pragma once
 
-// The one window of the program. It owns the playback engine, the lyric lines
-// with their undo history, the metadata fields, the settings store, the
-// per-run temporary folder, the timers and the waveform render. Its commands
+// The one window of the program. It owns the playback engine, the lyrics
+// document (lines, metadata and their undo history) and the views of it, the
+// settings store, the per-run temporary folder, the timers and the waveform
+// render. Its commands
 // live beside the subsystem they belong to (lyrics/, playback/, timing/,
 // waveform/), one source file per group.
 
 #include "app/user_dialogs.h"
+#include "lyrics/lyrics_document.h"
 #include "lyrics/lyrics_file.h"
 #include "playback/audio_player.h"
 
@@ -28,8 +30,7 @@ class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QPushButton;
 class QSlider;
 class QSplitter;
@@ -68,7 +69,9 @@ public:
     void insert_line();
     void delete_line();
     void clear_all_lines();
-    void undo_delete();
+    // Undo and redo any change of the document.
+    void undo();
+    void redo();
     void import_clipboard();
     void convert_spaces();
 
@@ -85,7 +88,7 @@ public:
     void stamp_time();
     void stamp_blank();
     void move_line(int delta);
-    void on_double_click_seek(QListWidgetItem *item);
+    void on_double_click_seek(const QModelIndex &index);
     void _enter_manual_mode(int idx, int ms = 2000);
     void _manual_timeout();
     void on_tick();
@@ -101,7 +104,8 @@ public:
     [[nodiscard]] static QString help_text(const QString &modifier, const QString &version);
 
     // Read access for the tests and the dialogs.
-    [[nodiscard]] const QStringList &lyric_lines() const { return lines; }
+    [[nodiscard]] const QStringList &lyric_lines() const { return document.lines(); }
+    [[nodiscard]] LyricsDocument &lyrics_document() { return document; }
     [[nodiscard]] AudioPlayer &audio_player() { return *player; }
     [[nodiscard]] std::optional<QString> loaded_audio_path() const { return audio_path; }
     [[nodiscard]] QString temporary_folder() const { return tmpdir.path(); }
@@ -111,7 +115,6 @@ public:
     [[nodiscard]] const QTimer &manual_mode_timer() const { return manual_timer; }
     [[nodiscard]] bool has_wave_picture() const { return wave_bg_pix.has_value(); }
     [[nodiscard]] QSettings &settings_store() { return settings; }
-    [[nodiscard]] const std::vector<std::pair<int, QString>> &undo_history() const { return undo_stack; }
     [[nodiscard]] QPointer<WaveformWorker> current_worker() const { return worker; }
 
 protected:
@@ -123,11 +126,19 @@ private:
     void install_key_bindings();
     void show_status(const QString &text, int timeout_ms);
 
-    // Replaces lines and the list view, then selects row 0 scrolled to the centre.
-    void replace_all_lines(const QStringList &new_lines);
-    // Empties the view and fills it with one row per element of lines.
-    void refill_list_view();
-    void set_line(int row, const QString &text);
+    // The list's current row and its selected row; -1 when there is none.
+    [[nodiscard]] int current_row() const;
+    [[nodiscard]] int selected_row() const;
+    // Makes row the current and only selected row; a row that does not exist
+    // leaves none current and none selected.
+    void set_current_row(int row);
+    void scroll_to_row(int row, bool centre);
+    // Selects row 0 scrolled to the centre and shows it in the edit field.
+    void select_first_line();
+    // Writes a metadata field's text into the document when it differs.
+    void commit_metadata_fields();
+    void show_document_metadata();
+    void report_history_step(const std::optional<LyricsDocument::Step> &step, bool undone);
     void start_waveform_render(const QString &path);
     void handle_render_error(const QString &message);
     // Tells the current render to stop and keeps it until its thread ends.
@@ -137,7 +148,7 @@ private:
     // Loads the picture file and shows it behind the playhead.
     void show_wave_picture(const QString &png_path);
     [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes);
-    [[nodiscard]] LyricsMetadata current_metadata() const;
+    [[nodiscard]] LyricsMetadata current_metadata();
     [[nodiscard]] QString newline_setting() const;
     // Settles where save_lrc / save_txt write; nothing when cancelled.
     [[nodiscard]] std::optional<QString> choose_export_target(const QString &suffix, const QString &remembered_dir_key,
@@ -151,7 +162,7 @@ private:
     QTemporaryDir tmpdir;
     std::unique_ptr<AudioPlayer> player;
 
-    QStringList lines;
+    LyricsDocument document;
     std::unique_ptr<LineTagCache> line_tags;
     bool manual_select = false;
     std::optional<int> manual_index;
@@ -167,7 +178,6 @@ private:
     QList<QLabel *> meta_labels;
     QGroupBox *meta_box = nullptr;
 
-    std::vector<std::pair<int, QString>> undo_stack;
     WaveformWidget *wave_label = nullptr;
     QSlider *slider = nullptr;
     QLabel *play_pos_label = nullptr;
@@ -182,7 +192,7 @@ private:
     QLabel *volume_label = nullptr;
     MarqueeLabel *audio_name_label = nullptr;
 
-    QListWidget *list_widget = nullptr;
+    QListView *list_view = nullptr;
     QLineEdit *edit_line = nullptr;
     QPushButton *btn_apply = nullptr;
     QPushButton *btn_timestamp = nullptr;

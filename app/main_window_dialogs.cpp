@@ -57,6 +57,9 @@ void MainWindow::open_settings()
 void MainWindow::open_extra_functions()
 {
     ExtraFunctionsDialog dialog(this);
+    connect(&dialog, &ExtraFunctionsDialog::convert_spaces_requested, this, &MainWindow::convert_spaces);
+    connect(&dialog, &ExtraFunctionsDialog::toggle_follow_requested, this, &MainWindow::toggle_auto_follow);
+    connect(&dialog, &ExtraFunctionsDialog::save_text_requested, this, &MainWindow::save_txt);
     dialogs->run_modal(dialog);
 }
 
@@ -76,7 +79,8 @@ QString MainWindow::help_text(const QString &modifier, const QString &version)
         QStringLiteral("%1+A: 歌詞の自動追従 ON/OFF").arg(modifier),
         QStringLiteral("%1+I: 新規行挿入").arg(modifier),
         QStringLiteral("Backspace: 選択行削除"),
-        QStringLiteral("%1+Z: 削除を元に戻す").arg(modifier),
+        QStringLiteral("%1+Z: 直前の変更を元に戻す").arg(modifier),
+        QStringLiteral("%1+Shift+Z / %1+Y: 元に戻した変更をやり直す").arg(modifier),
         QString(),
         QStringLiteral("バージョン: %1").arg(version),
     };

@@ -1,5 +1,6 @@
-// Editing the line list: apply, insert, delete with undo, clear, import from
-// the clipboard and space conversion. The list view always mirrors lines.
+// Editing the lines: apply, insert, delete, clear, import from the clipboard,
+// space conversion, and undo and redo of every change of the document. Each
+// command changes the document; the list view follows the model.
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
@@ -8,79 +9,83 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 
 namespace tavrinel {
 
-void MainWindow::set_line(int row, const QString &text)
-{
-    lines[row] = text;
-    list_widget->item(row)->setText(text);
-}
-
 void MainWindow::on_apply_edit()
 {
-    const QList<QListWidgetItem *> selected = list_widget->selectedItems();
-    if (selected.isEmpty())
+    const int row = selected_row();
+    if (row < 0)
         return;
-    set_line(list_widget->row(selected.first()), edit_line->text());
+    document.set_line(row, edit_line->text(), QStringLiteral("行の編集"));
 }
 
 void MainWindow::insert_line()
 {
-    int i = list_widget->currentRow();
+    int i = current_row();
     if (i < 0)
         i = 0;
-    lines.insert(i, QString());
-    list_widget->insertItem(i, QString());
-    list_widget->setCurrentRow(i);
+    document.insert_lines(i, {QString()}, QStringLiteral("行の挿入"));
+    set_current_row(i);
     edit_line->clear();
     show_status(QStringLiteral("新規行を挿入しました"), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::delete_line()
 {
-    const int i = list_widget->currentRow();
+    const int i = current_row();
     if (i < 0)
         return;
-    undo_stack.emplace_back(i, lines.takeAt(i));
-    delete list_widget->takeItem(i);
-    if (list_widget->count() > 0)
-        list_widget->setCurrentRow(i < list_widget->count() ? i : list_widget->count() - 1);
+    document.remove_lines(i, 1, QStringLiteral("行の削除"));
+    const int count = static_cast<int>(document.lines().size());
+    if (count > 0)
+        set_current_row(i < count ? i : count - 1);
     show_status(QStringLiteral("行を削除しました (%1+Zで戻せます)").arg(CTRL_CMD_STRING), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::clear_all_lines()
 {
-    if (lines.isEmpty()) {
+    if (document.lines().isEmpty()) {
         show_status(QStringLiteral("削除する行がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     if (!dialogs->ask_yes_no(this, QStringLiteral("確認"), QStringLiteral("歌詞行をすべて削除してよろしいですか？")))
         return;
-    lines.clear();
-    list_widget->clear();
+    document.replace_lines({}, QStringLiteral("全行の削除"));
     show_status(QStringLiteral("すべての歌詞行を削除しました"), STATUS_TOAST_SHOWTIME);
 }
 
-void MainWindow::undo_delete()
+void MainWindow::undo()
 {
-    if (undo_stack.empty()) {
+    const std::optional<LyricsDocument::Step> step = document.undo();
+    if (!step) {
         show_status(QStringLiteral("元に戻す操作はありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const auto [i, text] = undo_stack.back();
-    undo_stack.pop_back();
-    if (i > lines.size()) {
-        lines.append(text);
-        list_widget->addItem(text);
-    } else {
-        lines.insert(i, text);
-        list_widget->insertItem(i, text);
+    report_history_step(step, true);
+}
+
+void MainWindow::redo()
+{
+    const std::optional<LyricsDocument::Step> step = document.redo();
+    if (!step) {
+        show_status(QStringLiteral("やり直す操作はありません"), STATUS_TOAST_SHOWTIME);
+        return;
     }
-    // Past the end this selects nothing, as after an append at a lost position.
-    list_widget->setCurrentRow(i);
-    show_status(QStringLiteral("削除を元に戻しました"), STATUS_TOAST_SHOWTIME);
+    report_history_step(step, false);
+}
+
+void MainWindow::report_history_step(const std::optional<LyricsDocument::Step> &step, bool undone)
+{
+    if (step->row) {
+        set_current_row(*step->row);
+        scroll_to_row(*step->row, true);
+        // The row may have stayed selected while its text changed.
+        edit_line->setText(document.lines().at(*step->row));
+    }
+    show_status((undone ? QStringLiteral("元に戻しました: %1") : QStringLiteral("やり直しました: %1")).arg(step->name),
+                STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::import_clipboard()
@@ -90,18 +95,20 @@ void MainWindow::import_clipboard()
         show_status(QStringLiteral("クリップボードにテキストがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    if (!lines.isEmpty()
+    if (!document.lines().isEmpty()
         && !dialogs->ask_yes_no(this, QStringLiteral("上書き確認"),
                                 QStringLiteral("既に歌詞データがあります。クリップボードの内容で上書きしますか？"))) {
         show_status(QStringLiteral("取り込みをキャンセルしました"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    replace_all_lines(split_lines(text));
+    document.replace_lines(split_lines(text), QStringLiteral("クリップボード取込"));
+    select_first_line();
     show_status(QStringLiteral("クリップボードから歌詞を取り込みました"), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::convert_spaces()
 {
+    const QStringList &lines = document.lines();
     if (lines.isEmpty()) {
         show_status(QStringLiteral("変換する歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
@@ -110,13 +117,14 @@ void MainWindow::convert_spaces()
     const QChar space(0x0020);
     const bool to_half = std::any_of(lines.cbegin(), lines.cend(),
                                      [&](const QString &line) { return line.contains(ideographic_space); });
-    const int row = list_widget->currentRow();
-    for (QString &line : lines)
+    const int row = current_row();
+    QStringList converted = lines;
+    for (QString &line : converted)
         line.replace(to_half ? ideographic_space : space, to_half ? space : ideographic_space);
-    refill_list_view();
+    document.replace_lines(converted, QStringLiteral("スペース変換"), std::max(row, 0));
     if (row >= 0) {
-        list_widget->setCurrentRow(row);
-        edit_line->setText(lines.value(row));
+        set_current_row(row);
+        edit_line->setText(document.lines().value(row));
     }
     show_status(to_half ? QStringLiteral("全角スペースを半角に変換しました")
                         : QStringLiteral("半角スペースを全角に変換しました"),

@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QStatusBar>
 
 #include <cstdio>
@@ -61,29 +61,37 @@ void MainWindow::open_lyrics()
     for (QString &line : parsed.lines)
         line = trim_leading_white_space(line);
 
-    ti->setText(parsed.metadata.ti);
-    ar->setText(parsed.metadata.ar);
-    al->setText(parsed.metadata.al);
-    by->setText(parsed.metadata.by);
-    offset->setText(parsed.metadata.offset);
-    replace_all_lines(parsed.lines);
+    document.replace_all(parsed.lines, parsed.metadata, QStringLiteral("歌詞ファイルを開く"));
+    document.mark_saved();
+    select_first_line();
 }
 
-void MainWindow::replace_all_lines(const QStringList &new_lines)
+void MainWindow::select_first_line()
 {
-    lines = new_lines;
-    refill_list_view();
-    if (list_widget->count() > 0) {
-        list_widget->setCurrentRow(0);
-        list_widget->scrollToItem(list_widget->item(0), QAbstractItemView::PositionAtCenter);
-        edit_line->setText(list_widget->item(0)->text());
+    if (document.lines().isEmpty())
+        return;
+    set_current_row(0);
+    scroll_to_row(0, true);
+    edit_line->setText(document.lines().first());
+}
+
+void MainWindow::commit_metadata_fields()
+{
+    const LyricsMetadata typed{ti->text(), ar->text(), al->text(), by->text(), offset->text()};
+    document.set_metadata(typed, QStringLiteral("メタ情報の編集"));
+}
+
+void MainWindow::show_document_metadata()
+{
+    const LyricsMetadata &shown = document.metadata();
+    const std::pair<QLineEdit *, const QString *> fields[] = {
+        {ti, &shown.ti}, {ar, &shown.ar}, {al, &shown.al}, {by, &shown.by}, {offset, &shown.offset},
+    };
+    for (const auto &[field, value] : fields) {
+        // Setting the same text again would move the cursor of a field being edited.
+        if (field->text() != *value)
+            field->setText(*value);
     }
-}
-
-void MainWindow::refill_list_view()
-{
-    list_widget->clear();
-    list_widget->addItems(lines);
 }
 
 std::optional<QString> MainWindow::choose_export_target(const QString &suffix, const QString &remembered_dir_key,
@@ -131,9 +139,11 @@ bool MainWindow::write_export(const QString &target, const QByteArray &bytes)
     return true;
 }
 
-LyricsMetadata MainWindow::current_metadata() const
+LyricsMetadata MainWindow::current_metadata()
 {
-    return {ti->text(), ar->text(), al->text(), by->text(), offset->text()};
+    // A field still being edited counts: what the user sees is what is written.
+    commit_metadata_fields();
+    return document.metadata();
 }
 
 QString MainWindow::newline_setting() const
@@ -152,7 +162,8 @@ void MainWindow::save_lrc()
                              QStringLiteral("LRCファイルを保存"), QStringLiteral("Lyrics (*.lrc);;All files (*.*)"));
     if (!target)
         return;
-    (void)write_export(*target, build_lrc_bytes(current_metadata(), lines, newline_setting()));
+    if (write_export(*target, build_lrc_bytes(current_metadata(), document.lines(), newline_setting())))
+        document.mark_saved();
 }
 
 void MainWindow::save_txt()
@@ -161,6 +172,7 @@ void MainWindow::save_txt()
         show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
     }
+    const QStringList &lines = document.lines();
     if (lines.isEmpty()) {
         show_status(QStringLiteral("書き出す歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
@@ -180,12 +192,13 @@ void MainWindow::save_txt()
 
 void MainWindow::copy_to_clipboard()
 {
-    if (lines.isEmpty()) {
+    if (document.lines().isEmpty()) {
         show_status(QStringLiteral("コピーする歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const QByteArray lrc = build_lrc_bytes(current_metadata(), lines, newline_setting());
+    const QByteArray lrc = build_lrc_bytes(current_metadata(), document.lines(), newline_setting());
     QGuiApplication::clipboard()->setText(QString::fromUtf8(lrc), QClipboard::Clipboard);
+    document.mark_saved();
     show_status(QStringLiteral("歌詞データをクリップボードにコピーしました"), STATUS_TOAST_SHOWTIME);
 }
 

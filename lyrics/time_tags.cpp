@@ -131,8 +131,10 @@ std::optional<qint64> first_tag_to_ms(const QString &line)
     return sat_add(sat_mul(total_seconds, 1000), frac);
 }
 
-QString remove_leading_tags(const QString &line, bool trim_leading, bool trim_trailing)
+qsizetype leading_tags_length(const QString &line)
 {
+    if (!line.startsWith(u'['))
+        return 0;
     const QString subject = matchable(line);
     qsizetype pos = 0;
     for (;;) {
@@ -143,6 +145,12 @@ QString remove_leading_tags(const QString &line, bool trim_leading, bool trim_tr
             break;
         pos = m.capturedEnd();
     }
+    return pos;
+}
+
+QString remove_leading_tags(const QString &line, bool trim_leading, bool trim_trailing)
+{
+    const qsizetype pos = leading_tags_length(line);
     QString result = pos == 0 ? line : line.mid(pos);
     if (trim_leading)
         result = trim_leading_white_space(result);

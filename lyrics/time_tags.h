@@ -22,6 +22,10 @@ extern const QRegularExpression TIME_TAG_RE;
 // for the result saturates at the largest representable time.
 [[nodiscard]] std::optional<qint64> first_tag_to_ms(const QString &line);
 
+// The length of the run of tags that follow each other from the very first
+// character; 0 when the line does not start with a readable tag.
+[[nodiscard]] qsizetype leading_tags_length(const QString &line);
+
 // Removes the tags that follow each other from the very first character, then
 // the white space the two flags ask for.
 [[nodiscard]] QString remove_leading_tags(const QString &line, bool trim_leading, bool trim_trailing);

@@ -2,6 +2,7 @@
 
 #include <vlc/vlc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -120,6 +121,11 @@ double AudioPlayer::monotonic_seconds()
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     // 0 marks an unanchored clock, so a reading of exactly 0 must not anchor it.
     return s > 0.0 ? s : 1e-9;
+}
+
+void AudioPlayer::set_volume(int percent)
+{
+    libvlc_audio_set_volume(player, std::clamp(percent, 0, 100));
 }
 
 } // namespace tavrinel

@@ -32,7 +32,11 @@ public:
     void set_rate(double rate);
     [[nodiscard]] double get_rate() const { return playback_late; }
 
-    // The owner sets the volume on the media player directly.
+    // Percent; values outside 0..100 are clamped, so what plays matches what a
+    // volume control can show.
+    void set_volume(int percent);
+
+    // libVLC's own player, for the engine's tests that listen to what it plays.
     [[nodiscard]] libvlc_media_player_t *media_player() const { return player; }
 
 private:

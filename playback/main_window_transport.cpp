@@ -12,8 +12,6 @@
 #include <QLocale>
 #include <QSlider>
 
-#include <vlc/vlc.h>
-
 #include <cmath>
 
 namespace tavrinel {
@@ -102,7 +100,7 @@ void MainWindow::apply_rate_input()
 
 void MainWindow::on_volume_changed(int value)
 {
-    libvlc_audio_set_volume(player->media_player(), value);
+    player->set_volume(value);
     settings.setValue(settings_keys::volume, value);
 }
 

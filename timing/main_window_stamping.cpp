@@ -5,52 +5,50 @@
 #include "lyrics/time_tags.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 
 namespace tavrinel {
 
 void MainWindow::stamp_time()
 {
-    const QList<QListWidgetItem *> selected = list_widget->selectedItems();
-    if (selected.isEmpty())
+    const int i = selected_row();
+    if (i < 0)
         return;
-    const int i = list_widget->row(selected.first());
     const QString tag = ms_to_tag(player->get_time_ms());
-    const QString stamped = tag + remove_all_tags(lines.at(i));
-    set_line(i, stamped);
+    const QString stamped = tag + remove_all_tags(document.lines().at(i));
+    document.set_line(i, stamped, QStringLiteral("タイムスタンプ"));
     edit_line->setText(stamped);
-    const int n = std::min(i + 1, static_cast<int>(lines.size()) - 1);
-    list_widget->setCurrentRow(n);
-    list_widget->scrollToItem(list_widget->item(n), QAbstractItemView::PositionAtCenter);
+    const int n = std::min(i + 1, static_cast<int>(document.lines().size()) - 1);
+    set_current_row(n);
+    scroll_to_row(n, true);
     _enter_manual_mode(n);
 }
 
 void MainWindow::stamp_blank()
 {
-    int i = list_widget->currentRow();
+    int i = current_row();
     if (i < 0)
         i = 0;
     const QString tag = ms_to_tag(player->get_time_ms());
-    lines.insert(i, tag);
-    list_widget->insertItem(i, tag);
-    list_widget->setCurrentRow(i);
+    document.insert_lines(i, {tag}, QStringLiteral("間奏タイムスタンプ"));
+    set_current_row(i);
     _enter_manual_mode(i);
 }
 
 void MainWindow::move_line(int delta)
 {
-    const int count = list_widget->count();
+    const int count = static_cast<int>(document.lines().size());
     if (count == 0)
         return;
-    const int n = std::clamp(list_widget->currentRow() + delta, 0, count - 1);
-    list_widget->setCurrentRow(n);
-    list_widget->scrollToItem(list_widget->item(n), QAbstractItemView::EnsureVisible);
+    const int n = std::clamp(current_row() + delta, 0, count - 1);
+    set_current_row(n);
+    scroll_to_row(n, false);
     _enter_manual_mode(n);
 }
 
-void MainWindow::on_double_click_seek(QListWidgetItem *item)
+void MainWindow::on_double_click_seek(const QModelIndex &index)
 {
-    const std::optional<qint64> t = first_tag_to_ms(item->text());
+    const std::optional<qint64> t = first_tag_to_ms(document.lines().value(index.row()));
     if (!t)
         return;
     manual_select = false;

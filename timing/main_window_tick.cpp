@@ -9,7 +9,7 @@
 #include "waveform/waveform_widget.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -35,21 +35,20 @@ void MainWindow::on_tick()
         if (manual_select && manual_index) {
             const int h = *manual_index;
             target = h;
-            if (h + 1 >= 0 && h + 1 < lines.size()) {
-                const std::optional<qint64> next = line_tags->time_of(lines, h + 1);
+            if (h + 1 >= 0 && h + 1 < document.lines().size()) {
+                const std::optional<qint64> next = line_tags->time_of(document.lines(), h + 1);
                 if (next && p >= *next) {
                     manual_select = false;
                     manual_index.reset();
                 }
             }
         } else {
-            target = line_tags->follow_target(lines, p);
+            target = line_tags->follow_target(document.lines(), p);
         }
-        if (target && (list_widget->currentRow() != *target || list_widget->selectedItems().isEmpty())) {
+        if (target && (current_row() != *target || selected_row() < 0)) {
             _is_programmatic_selection = true;
-            list_widget->setCurrentRow(*target);
-            if (QListWidgetItem *item = list_widget->item(*target))
-                list_widget->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+            set_current_row(*target);
+            scroll_to_row(*target, true);
             _is_programmatic_selection = false;
         }
     }

@@ -2,9 +2,11 @@
 // rule, the focus release, the mirroring into the edit field and the follow
 // display.
 
+#include "app/line_list_delegate.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "tests/support/scripted_dialogs.h"
+#include "lyrics/time_tags.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
@@ -14,7 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
@@ -59,7 +61,8 @@ private slots:
     void initial_state_and_texts()
     {
         auto [dialogs, window] = test::make_window();
-        QCOMPARE(window->windowTitle(), QStringLiteral("Tavrinel(Quenby4417)"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tavrinel(Quenby4417)[*]"));
+        QVERIFY(!window->isWindowModified());
         QCOMPARE(window->size(), QSize(1200, 760));
         QCOMPARE(child<QLabel>(*window, "time_label")->text(), QStringLiteral("00:00 / 00:00"));
         QCOMPARE(child<QLabel>(*window, "time_label")->alignment(), Qt::AlignCenter);
@@ -71,7 +74,7 @@ private slots:
         QCOMPARE(child<QSlider>(*window, "slider")->maximum(), 1000);
         QCOMPARE(child<QSlider>(*window, "slider")->value(), 0);
         QCOMPARE(child<QSlider>(*window, "volume_slider")->toolTip(), QStringLiteral("音量"));
-        QCOMPARE(child<QListWidget>(*window, "list_widget")->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(child<QListView>(*window, "list_view")->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(child<QPushButton>(*window, "btn_apply")->text(), QStringLiteral("反映"));
         QCOMPARE(child<QPushButton>(*window, "btn_timestamp")->text(), QStringLiteral("タイムスタンプ (Enter)"));
         QCOMPARE(child<QPushButton>(*window, "btn_insert")->text(), QStringLiteral("選択行の前に新規行挿入"));
@@ -170,7 +173,7 @@ private slots:
         auto [dialogs, window] = test::make_window();
         QCOMPARE(child<QSlider>(*window, "volume_slider")->value(), 100);
         QVERIFY(window->follows_lyrics());
-        QCOMPARE(child<QListWidget>(*window, "list_widget")->font().pointSize(), 12);
+        QCOMPARE(child<QListView>(*window, "list_view")->font().pointSize(), 12);
         QVERIFY(store().allKeys().isEmpty());
         QCOMPARE(read_text_setting(store(), settings_keys::wave_color, SettingsDefaults::wave_color()), QStringLiteral("lime"));
     }
@@ -210,7 +213,7 @@ private slots:
         auto [dialogs, window] = test::make_window();
         QCOMPARE(child<QSlider>(*window, "volume_slider")->value(), expected_volume);
         QCOMPARE(window->follows_lyrics(), expected_follow);
-        QCOMPARE(child<QListWidget>(*window, "list_widget")->font().pointSize(), expected_font);
+        QCOMPARE(child<QListView>(*window, "list_view")->font().pointSize(), expected_font);
         QCOMPARE(store().value(settings_keys::volume), volume); // untouched by construction
     }
 
@@ -226,7 +229,7 @@ private slots:
         auto [dialogs, window] = test::make_window();
         const int default_size = QApplication::font().pointSize();
         window->apply_font_size(30);
-        const char *resized[] = {"list_widget", "edit_line", "edit_label", "play_pos_label", "time_label",
+        const char *resized[] = {"list_view", "edit_line", "edit_label", "play_pos_label", "time_label",
                                  "volume_label", "btn_apply", "btn_timestamp", "btn_insert", "meta_box",
                                  "ti", "ar", "al", "by", "offset", "audio_name_label"};
         for (const char *name : resized)
@@ -259,15 +262,15 @@ private slots:
     {
         auto [dialogs, window] = test::make_window();
         load_lines(*window, QStringLiteral("first\nsecond\nthird"));
-        auto *list = child<QListWidget>(*window, "list_widget");
+        auto *list = child<QListView>(*window, "list_view");
         auto *edit = child<QLineEdit>(*window, "edit_line");
         QCOMPARE(edit->text(), QStringLiteral("first"));
-        list->setCurrentRow(2);
+        test::set_current_row(*window, 2);
         QCOMPARE(edit->text(), QStringLiteral("third"));
         list->clearSelection();
         QCOMPARE(edit->text(), QString());
-        list->setCurrentRow(1);
-        list->clear();
+        test::set_current_row(*window, 1);
+        window->lyrics_document().replace_lines({}, QStringLiteral("empty"));
         QCOMPARE(edit->text(), QString());
     }
 
@@ -359,11 +362,11 @@ private slots:
         QFETCH(int, row_after);
         auto [dialogs, window] = test::make_window();
         QVERIFY(show_active_with_lines(*window, QStringLiteral("a\nb\nc")));
-        auto *list = child<QListWidget>(*window, "list_widget");
-        list->setCurrentRow(1);
+        auto *list = child<QListView>(*window, "list_view");
+        test::set_current_row(*window, 1);
         QTest::keyClick(window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(window->lyric_lines(), lines_after);
-        QCOMPARE(list->currentRow(), row_after);
+        QCOMPARE(list->currentIndex().row(), row_after);
     }
 
     void undo_key_and_follow_action()
@@ -399,16 +402,27 @@ private slots:
         window->apply_font_size(font_size);
         window->show();
         load_lines(*window, QStringLiteral("x\n") + text);
-        auto *list = child<QListWidget>(*window, "list_widget");
-        QListWidgetItem *item = list->item(text.isEmpty() ? 0 : 1);
+        auto *list = child<QListView>(*window, "list_view");
+        const QModelIndex row = list->model()->index(text.isEmpty() ? 0 : 1, 0);
+        const QString shown = row.data().toString();
+        // The leading stamp is drawn in the stamp font, the rest in the list's.
+        const qsizetype stamp_length = leading_tags_length(shown);
         QStyleOptionViewItem option;
         option.initFrom(list);
         option.font = list->font();
-        option.text = text;
+        option.text = shown.mid(stamp_length);
         option.features |= QStyleOptionViewItem::HasDisplay;
         QStyledItemDelegate plain;
-        const QSize exact = plain.sizeHint(option, list->model()->index(list->row(item), 0));
-        const QSize estimated = list->itemDelegate()->sizeHint(option, list->model()->index(list->row(item), 0));
+        // An invalid index leaves the option's text as given.
+        QSize exact = plain.sizeHint(option, QModelIndex());
+        if (stamp_length > 0) {
+            QStyleOptionViewItem stamp_option = option;
+            stamp_option.font = LineListDelegate::stamp_font(list->font());
+            stamp_option.text = shown.left(stamp_length);
+            exact.rwidth() += QFontMetrics(stamp_option.font).horizontalAdvance(stamp_option.text);
+            exact.setHeight(std::max(exact.height(), plain.sizeHint(stamp_option, QModelIndex()).height()));
+        }
+        const QSize estimated = list->itemDelegate()->sizeHint(option, row);
         QVERIFY2(estimated.width() >= exact.width(),
                  qPrintable(QStringLiteral("%1 < %2").arg(estimated.width()).arg(exact.width())));
         // A little wider is harmless; much wider would leave a needless scroll range.

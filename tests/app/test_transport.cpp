@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(first_message, QStringLiteral("半角スペースを全角に変換しました"));
         QCOMPARE(after_second, (QStringList{QStringLiteral("[00:01.00]a b c"), QStringLiteral("no_space")}));
         QCOMPARE(second_message, QStringLiteral("全角スペースを半角に変換しました"));
-        auto *list = window.findChild<QListWidget *>(QStringLiteral("list_widget"));
-        QCOMPARE(list->item(0)->text(), QStringLiteral("[00:01.00]a b c"));
+        auto *list = window.findChild<QListView *>(QStringLiteral("list_view"));
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("[00:01.00]a b c"));
     }
 
     void export_button_writes_text_file()
@@ -215,7 +215,8 @@ private slots:
             "MOD+A: 歌詞の自動追従 ON/OFF\n"
             "MOD+I: 新規行挿入\n"
             "Backspace: 選択行削除\n"
-            "MOD+Z: 削除を元に戻す\n"
+            "MOD+Z: 直前の変更を元に戻す\n"
+            "MOD+Shift+Z / MOD+Y: 元に戻した変更をやり直す\n"
             "\n"
             "バージョン: v1.1.2");
         for (const QString &modifier : {QStringLiteral("Ctrl"), QStringLiteral("command")})
@@ -229,11 +230,11 @@ private slots:
         const QString text = MainWindow::help_text(modifier, QStringLiteral("v1.1.2"));
         QCOMPARE(text, expected);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 16);
+        QCOMPARE(lines.size(), 17);
         QCOMPARE(lines[1].at(0), QChar(0x3000));
         QCOMPARE(lines[2].at(0), QChar(0x3000));
         QVERIFY(lines[3].isEmpty());
-        QVERIFY(lines[14].isEmpty());
+        QVERIFY(lines[15].isEmpty());
         QVERIFY(!text.endsWith(QLatin1Char('\n')));
         QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
         QCOMPARE(MainWindow::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),
@@ -265,7 +266,7 @@ private slots:
         const QString text = dialogs->asked.first().text;
         QCOMPARE(text, MainWindow::help_text(modifier, QStringLiteral("v1.1.2")));
         QVERIFY(text.endsWith(QStringLiteral("\nバージョン: v1.1.2")));
-        QVERIFY(text.contains(QLatin1Char('\n') + modifier + QStringLiteral("+Z: 削除を元に戻す\n")));
+        QVERIFY(text.contains(QLatin1Char('\n') + modifier + QStringLiteral("+Z: 直前の変更を元に戻す\n")));
     }
 
     void footer_button_opens_extra_functions()

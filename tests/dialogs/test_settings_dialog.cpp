@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -60,7 +60,7 @@ QString status(MainWindow &window)
 
 int list_font_size(MainWindow &window)
 {
-    return window.findChild<QListWidget *>(QStringLiteral("list_widget"))->font().pointSize();
+    return window.findChild<QListView *>(QStringLiteral("list_view"))->font().pointSize();
 }
 
 QImage wave_file(MainWindow &window)

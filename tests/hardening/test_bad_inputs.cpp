@@ -17,7 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSlider>
@@ -226,7 +226,7 @@ private slots:
             w.window->on_tick();
             QCOMPARE(child<QLabel>(*w.window, "time_label")->text(), u"00:00 / 00:00"_s);
         }
-        child<QListWidget>(*w.window, "list_widget")->setCurrentRow(0);
+        test::set_current_row(*w.window, 0);
         w.window->stamp_time();
         QVERIFY(w.window->lyric_lines().at(0).endsWith(u"]はじめの行"_s));
         w.window->save_lrc();
@@ -438,7 +438,7 @@ private slots:
         QCOMPARE(child<QSlider>(*w.window, "volume_slider")->value(), volume);
         QCOMPARE(w.window->follows_lyrics(), follow);
         const int expected_font = font_size == 0 ? QApplication::font().pointSize() : font_size;
-        QCOMPARE(child<QListWidget>(*w.window, "list_widget")->font().pointSize(), expected_font);
+        QCOMPARE(child<QListView>(*w.window, "list_view")->font().pointSize(), expected_font);
         // Construction writes nothing back.
         QCOMPARE(read_all(conf_path), conf.startsWith('\xFF') ? conf : "[General]\n" + conf);
 

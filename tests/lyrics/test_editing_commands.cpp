@@ -14,7 +14,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,13 +27,6 @@ using tavrinel::test::selected_row;
 using tavrinel::test::store;
 
 namespace {
-
-using UndoHistory = std::vector<std::pair<int, QString>>;
-
-QListWidget *list_of(MainWindow &w)
-{
-    return w.findChild<QListWidget *>(u"list_widget"_s);
-}
 
 QLineEdit *field(MainWindow &w, const char *name)
 {
@@ -58,7 +51,7 @@ QStringList letters(int n)
 // The current row, the selected row (-1: none) and the edit field's text.
 #define CHECK_SELECTION(w, current, selected, edit_text)                                                              \
     do {                                                                                                               \
-        QCOMPARE(list_of(w)->currentRow(), int(current));                                                              \
+        QCOMPARE(test::current_row(w), int(current));                                                              \
         QCOMPARE(selected_row(w), int(selected));                                                                      \
         QCOMPARE(edit_of(w)->text(), QString(edit_text));                                                              \
     } while (false)
@@ -107,7 +100,7 @@ private slots:
     {
         auto t = test::make_window();
         load(t, {u"a"_s, u"b"_s, u"c"_s});
-        list_of(*t.window)->setCurrentRow(1);
+        test::set_current_row(*t.window, 1);
         const QString typed = u"  [00:01.00] new\u3000 "_s;
         edit_of(*t.window)->setText(typed);
         t.window->on_apply_edit();
@@ -120,9 +113,9 @@ private slots:
     {
         auto t = test::make_window();
         load(t, {u"a"_s, u"b"_s, u"c"_s});
-        list_of(*t.window)->setCurrentRow(1);
-        list_of(*t.window)->item(1)->setSelected(false); // a modifier-click on the selected row
-        QCOMPARE(list_of(*t.window)->currentRow(), 1);
+        test::set_current_row(*t.window, 1);
+        test::deselect_row(*t.window, 1); // a modifier-click on the selected row
+        QCOMPARE(test::current_row(*t.window), 1);
         QCOMPARE(edit_of(*t.window)->text(), QString()); // the handler emptied it
         edit_of(*t.window)->setText(u"typed"_s);
         t.window->on_apply_edit();
@@ -155,13 +148,19 @@ private slots:
         auto t = test::make_window();
         if (!before.isEmpty())
             load(t, before);
-        list_of(*t.window)->setCurrentRow(current);
-        QCOMPARE(list_of(*t.window)->currentRow(), current);
+        test::set_current_row(*t.window, current);
+        QCOMPARE(test::current_row(*t.window), current);
         t.window->insert_line();
         CHECK_LINES(*t.window, after);
         CHECK_SELECTION(*t.window, new_row, new_row, QString());
         QCOMPARE(test::status_text(*t.window), u"新規行を挿入しました"_s);
-        QVERIFY(t.window->undo_history().empty()); // insertions are not recorded
+
+        t.window->undo();
+        CHECK_LINES(*t.window, before);
+        QCOMPARE(test::status_text(*t.window), u"元に戻しました: 行の挿入"_s);
+        t.window->redo();
+        CHECK_LINES(*t.window, after);
+        CHECK_SELECTION(*t.window, new_row, new_row, QString());
     }
 
     // ---- delete_line ----------------------------------------------------
@@ -189,99 +188,103 @@ private slots:
         QFETCH(QString, edit_text);
         auto t = test::make_window();
         load(t, before);
-        list_of(*t.window)->setCurrentRow(current);
+        test::set_current_row(*t.window, current);
+        const int steps = t.window->lyrics_document().history().count();
         t.window->delete_line();
         CHECK_LINES(*t.window, after);
         CHECK_SELECTION(*t.window, new_row, new_row, edit_text);
         if (current < 0) {
             QCOMPARE(test::status_text(*t.window), QString());
-            QVERIFY(t.window->undo_history().empty());
+            QCOMPARE(t.window->lyrics_document().history().count(), steps);
         } else {
             QCOMPARE(test::status_text(*t.window), u"行を削除しました (%1+Zで戻せます)"_s.arg(CTRL_CMD_STRING));
-            QCOMPARE(t.window->undo_history(), (UndoHistory{{current, before.at(current)}}));
+            t.window->undo();
+            CHECK_LINES(*t.window, before);
+            CHECK_SELECTION(*t.window, current, current, before.at(current));
         }
     }
 
-    // ---- undo_delete ----------------------------------------------------
+    // ---- undo and redo -------------------------------------------------
 
-    void undo_two_deletions_then_nothing()
+    void undo_two_deletions_then_the_open_then_nothing()
     {
         auto t = test::make_window();
-        load(t, {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s});
-        t.window->undo_delete(); // nothing yet
+        t.window->undo(); // nothing yet
         QCOMPARE(test::status_text(*t.window), u"元に戻す操作はありません"_s);
+        t.window->redo();
+        QCOMPARE(test::status_text(*t.window), u"やり直す操作はありません"_s);
 
-        list_of(*t.window)->setCurrentRow(1);
+        load(t, {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s});
+        test::set_current_row(*t.window, 1);
         t.window->delete_line(); // b
-        list_of(*t.window)->setCurrentRow(3);
+        test::set_current_row(*t.window, 3);
         t.window->delete_line(); // e
         CHECK_LINES(*t.window, (QStringList{u"a"_s, u"c"_s, u"d"_s}));
-        QCOMPARE(t.window->undo_history(), (UndoHistory{{1, u"b"_s}, {3, u"e"_s}}));
 
-        t.window->undo_delete(); // the later deletion first
+        t.window->undo(); // the later deletion first
         CHECK_LINES(*t.window, (QStringList{u"a"_s, u"c"_s, u"d"_s, u"e"_s}));
         CHECK_SELECTION(*t.window, 3, 3, u"e"_s);
-        QCOMPARE(test::status_text(*t.window), u"削除を元に戻しました"_s);
+        QCOMPARE(test::status_text(*t.window), u"元に戻しました: 行の削除"_s);
 
-        t.window->undo_delete();
+        t.window->undo();
         CHECK_LINES(*t.window, (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}));
         CHECK_SELECTION(*t.window, 1, 1, u"b"_s);
-        QVERIFY(t.window->undo_history().empty());
+
+        t.window->undo(); // the open: back to the empty document of the start
+        CHECK_LINES(*t.window, QStringList());
+        CHECK_SELECTION(*t.window, -1, -1, QString());
+        QCOMPARE(test::status_text(*t.window), u"元に戻しました: 歌詞ファイルを開く"_s);
 
         t.window->statusBar()->clearMessage();
-        t.window->undo_delete();
+        t.window->undo();
         QCOMPARE(test::status_text(*t.window), u"元に戻す操作はありません"_s);
-        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}));
-        CHECK_SELECTION(*t.window, 1, 1, u"b"_s);
+        CHECK_LINES(*t.window, QStringList());
+
+        t.window->redo();
+        t.window->redo();
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"c"_s, u"d"_s, u"e"_s}));
+        CHECK_SELECTION(*t.window, 1, 1, u"c"_s);
+        QCOMPARE(test::status_text(*t.window), u"やり直しました: 行の削除"_s);
     }
 
-    void undo_after_clear_all_appends_without_selection()
+    void undo_brings_back_all_lines_after_clear_all()
     {
         auto t = test::make_window();
         load(t, letters(10));
-        list_of(*t.window)->setCurrentRow(5);
+        test::set_current_row(*t.window, 5);
         t.window->delete_line();
         t.dialogs->yes_no_answers.enqueue(true);
         t.window->clear_all_lines();
         CHECK_LINES(*t.window, QStringList());
-        QCOMPARE(t.window->undo_history(), (UndoHistory{{5, u"line5"_s}}));
 
-        t.window->undo_delete();
-        CHECK_LINES(*t.window, QStringList{u"line5"_s});
-        CHECK_SELECTION(*t.window, -1, -1, QString());
-        QCOMPARE(test::status_text(*t.window), u"削除を元に戻しました"_s);
-        QVERIFY(t.window->undo_history().empty());
+        t.window->undo();
+        QStringList without_5 = letters(10);
+        without_5.removeAt(5);
+        CHECK_LINES(*t.window, without_5);
+        CHECK_SELECTION(*t.window, 0, 0, u"line0"_s);
+        QCOMPARE(test::status_text(*t.window), u"元に戻しました: 全行の削除"_s);
+
+        t.window->undo();
+        CHECK_LINES(*t.window, letters(10));
+        CHECK_SELECTION(*t.window, 5, 5, u"line5"_s);
     }
 
-    void undo_after_opening_another_file_data()
+    void undo_after_opening_another_file_brings_back_the_previous_document()
     {
-        QTest::addColumn<QStringList>("other");
-        QTest::addColumn<QStringList>("after");
-        QTest::addColumn<int>("new_row");
-        QTest::newRow("longer file: at its old position")
-            << QStringList{u"x"_s, u"y"_s, u"z"_s, u"w"_s} << QStringList{u"x"_s, u"y"_s, u"c"_s, u"z"_s, u"w"_s}
-            << 2;
-        QTest::newRow("exactly as many lines as the position: at the end, selected")
-            << QStringList{u"x"_s, u"y"_s} << QStringList{u"x"_s, u"y"_s, u"c"_s} << 2;
-        QTest::newRow("shorter file: appended, nothing selected")
-            << QStringList{u"x"_s} << QStringList{u"x"_s, u"c"_s} << -1;
-    }
-    void undo_after_opening_another_file()
-    {
-        QFETCH(QStringList, other);
-        QFETCH(QStringList, after);
-        QFETCH(int, new_row);
         auto t = test::make_window();
         load(t, {u"a"_s, u"b"_s, u"c"_s, u"d"_s});
-        list_of(*t.window)->setCurrentRow(2);
+        test::set_current_row(*t.window, 2);
         t.window->delete_line();
-        load(t, other);
-        QCOMPARE(t.window->undo_history(), (UndoHistory{{2, u"c"_s}}));
-        t.window->undo_delete();
-        CHECK_LINES(*t.window, after);
-        // Past the end the undo takes the selection of row 0 away: the edit field is emptied.
-        CHECK_SELECTION(*t.window, new_row, new_row, new_row >= 0 ? u"c"_s : QString());
-        QCOMPARE(test::status_text(*t.window), u"削除を元に戻しました"_s);
+        load(t, {u"x"_s});
+
+        // No line of the previous document goes into the new one.
+        t.window->undo();
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"b"_s, u"d"_s}));
+        CHECK_SELECTION(*t.window, 0, 0, u"a"_s);
+        t.window->undo();
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+        CHECK_SELECTION(*t.window, 2, 2, u"c"_s);
+        QCOMPARE(test::status_text(*t.window), u"元に戻しました: 行の削除"_s);
     }
 
     // ---- clear_all_lines -----------------------------------------------
@@ -300,7 +303,7 @@ private slots:
         load(t, {u"a"_s, u"b"_s, u"c"_s});
         field(*t.window, "ti")->setText(u"Title"_s);
         field(*t.window, "offset")->setText(u"10"_s);
-        list_of(*t.window)->setCurrentRow(2);
+        test::set_current_row(*t.window, 2);
         t.window->delete_line();
         t.window->statusBar()->clearMessage();
 
@@ -319,7 +322,8 @@ private slots:
         QCOMPARE(test::status_text(*t.window), u"すべての歌詞行を削除しました"_s);
         QCOMPARE(field(*t.window, "ti")->text(), u"Title"_s);
         QCOMPARE(field(*t.window, "offset")->text(), u"10"_s);
-        QCOMPARE(t.window->undo_history(), (UndoHistory{{2, u"c"_s}}));
+        t.window->undo();
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"b"_s}));
     }
 
     // ---- import_clipboard ----------------------------------------------
@@ -377,7 +381,7 @@ private slots:
             t.window->insert_line(); // a single empty line
         else
             load(t, before);
-        list_of(*t.window)->setCurrentRow(before.size() - 1);
+        test::set_current_row(*t.window, before.size() - 1);
         t.window->statusBar()->clearMessage();
         QGuiApplication::clipboard()->setText(u"x\ny"_s);
         t.dialogs->yes_no_answers.enqueue(yes);
@@ -435,8 +439,8 @@ private slots:
         auto t = test::make_window();
         load(t, before);
         field(*t.window, "ti")->setText(u"t i\u3000"_s);
-        list_of(*t.window)->setCurrentRow(2 < before.size() ? 2 : 1);
-        const int row = list_of(*t.window)->currentRow();
+        test::set_current_row(*t.window, 2 < before.size() ? 2 : 1);
+        const int row = test::current_row(*t.window);
 
         t.window->convert_spaces();
         CHECK_LINES(*t.window, once);
@@ -453,27 +457,31 @@ private slots:
     {
         auto t = test::make_window();
         load(t, {u"a b"_s, u"c"_s});
-        list_of(*t.window)->setCurrentRow(-1);
+        test::set_current_row(*t.window, -1);
         edit_of(*t.window)->setText(u"typed"_s);
         t.window->convert_spaces();
         CHECK_LINES(*t.window, (QStringList{u"a\u3000b"_s, u"c"_s}));
-        QCOMPARE(list_of(*t.window)->currentRow(), -1);
+        QCOMPARE(test::current_row(*t.window), -1);
         QCOMPARE(selected_row(*t.window), -1);
         QCOMPARE(edit_of(*t.window)->text(), u"typed"_s); // no selection was taken away
         QCOMPARE(test::status_text(*t.window), u"半角スペースを全角に変換しました"_s);
     }
 
-    void convert_spaces_keeps_undo_entries_unconverted()
+    void convert_spaces_is_undone_as_one_step()
     {
         auto t = test::make_window();
-        load(t, {u"a b"_s, u"c d"_s});
-        list_of(*t.window)->setCurrentRow(0);
+        load(t, {u"a b"_s, u"c d"_s, u"e"_s});
+        test::set_current_row(*t.window, 0);
         t.window->delete_line();
+        test::set_current_row(*t.window, 1);
         t.window->convert_spaces();
-        CHECK_LINES(*t.window, QStringList{u"c\u3000d"_s});
-        QCOMPARE(t.window->undo_history(), (UndoHistory{{0, u"a b"_s}}));
-        t.window->undo_delete();
-        CHECK_LINES(*t.window, (QStringList{u"a b"_s, u"c\u3000d"_s}));
+        CHECK_LINES(*t.window, (QStringList{u"c\u3000d"_s, u"e"_s}));
+        t.window->undo();
+        CHECK_LINES(*t.window, (QStringList{u"c d"_s, u"e"_s}));
+        CHECK_SELECTION(*t.window, 1, 1, u"e"_s);
+        QCOMPARE(test::status_text(*t.window), u"元に戻しました: スペース変換"_s);
+        t.window->undo();
+        CHECK_LINES(*t.window, (QStringList{u"a b"_s, u"c d"_s, u"e"_s}));
         CHECK_SELECTION(*t.window, 0, 0, u"a b"_s);
     }
 
@@ -488,7 +496,8 @@ private slots:
         QTest::newRow("insert_line") << u"insert_line"_s << false << u"新規行を挿入しました"_s;
         QTest::newRow("delete_line") << u"delete_line"_s << false
                                      << u"行を削除しました (%1+Zで戻せます)"_s.arg(CTRL_CMD_STRING);
-        QTest::newRow("undo_delete") << u"undo_delete"_s << false << u"削除を元に戻しました"_s;
+        QTest::newRow("undo") << u"undo"_s << false << u"元に戻しました: 行の削除"_s;
+        QTest::newRow("redo") << u"redo"_s << false << u"やり直しました: 行の削除"_s;
         QTest::newRow("import_clipboard") << u"import_clipboard"_s << false
                                           << u"クリップボードから歌詞を取り込みました"_s;
         QTest::newRow("clear_all_lines") << u"clear_all_lines"_s << false << u"すべての歌詞行を削除しました"_s;
@@ -502,9 +511,13 @@ private slots:
         auto t = test::make_window();
         MainWindow &w = *t.window;
         load(t, {u"a b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s});
-        list_of(w)->setCurrentRow(4);
-        w.delete_line(); // an entry for undo_delete: (4, "f")
-        list_of(w)->setCurrentRow(0);
+        test::set_current_row(w, 4);
+        w.delete_line(); // a step to undo: (4, "f")
+        if (command == u"redo"_s) {
+            w.undo();
+            QVERIFY(!w.follows_lyrics());
+        }
+        test::set_current_row(w, 0);
         w.toggle_auto_follow();
         QVERIFY(w.follows_lyrics());
         QCOMPARE(selected_row(w), 0);
@@ -518,8 +531,10 @@ private slots:
             w.insert_line();
         else if (command == u"delete_line"_s)
             w.delete_line();
-        else if (command == u"undo_delete"_s)
-            w.undo_delete();
+        else if (command == u"undo"_s)
+            w.undo();
+        else if (command == u"redo"_s)
+            w.redo();
         else if (command == u"import_clipboard"_s)
             w.import_clipboard();
         else if (command == u"clear_all_lines"_s)

@@ -16,7 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,11 +34,6 @@ using tavrinel::test::selected_row;
 using tavrinel::test::write_all;
 
 namespace {
-
-QListWidget *list_of(MainWindow &w)
-{
-    return w.findChild<QListWidget *>(u"list_widget"_s);
-}
 
 QLineEdit *field(MainWindow &w, const char *name)
 {
@@ -180,7 +175,7 @@ private slots:
         // Every field overwritten; the missing tags empty theirs; no trimming of values.
         QCOMPARE(fields(*t.window), (QStringList{u"Title"_s, u"Artist"_s, QString(), QString(), u"+100"_s}));
         // Row 0 current, selected and mirrored in the edit field.
-        QCOMPARE(list_of(*t.window)->currentRow(), 0);
+        QCOMPARE(test::current_row(*t.window), 0);
         QCOMPARE(selected_row(*t.window), 0);
         QCOMPARE(field(*t.window, "edit_line")->text(), u"first line  "_s);
         // The load changed the selection: the follow is switched off with its message.
@@ -191,18 +186,27 @@ private slots:
         QCOMPARE(t.dialogs->count(u"question"_s), 0); // replaces without asking
     }
 
-    void open_leaves_undo_history_untouched()
+    void open_is_undone_with_lines_and_metadata()
     {
         QTemporaryDir dir;
         auto t = test::make_window();
-        open_lyrics_bytes(t, dir.filePath(u"a.lrc"_s), "a\nb\nc\n");
-        list_of(*t.window)->setCurrentRow(1);
+        open_lyrics_bytes(t, dir.filePath(u"a.lrc"_s), "[ti:First]\na\nb\nc\n");
+        test::set_current_row(*t.window, 1);
         t.window->delete_line();
-        QCOMPARE(t.window->undo_history().size(), size_t(1));
-        open_lyrics_bytes(t, dir.filePath(u"b.lrc"_s), "x\ny\nz\n");
+        open_lyrics_bytes(t, dir.filePath(u"b.lrc"_s), "[ti:Second]\n[ar:Someone]\nx\ny\nz\n");
         CHECK_LINES(*t.window, (QStringList{u"x"_s, u"y"_s, u"z"_s}));
-        QCOMPARE(t.window->undo_history().size(), size_t(1));
-        QCOMPARE(t.window->undo_history().back(), std::make_pair(1, u"b"_s));
+        QVERIFY(!t.window->lyrics_document().is_modified()); // as opened
+
+        t.window->undo();
+        CHECK_LINES(*t.window, (QStringList{u"a"_s, u"c"_s}));
+        QCOMPARE(field(*t.window, "ti")->text(), u"First"_s);
+        QCOMPARE(field(*t.window, "ar")->text(), QString());
+        QVERIFY(t.window->lyrics_document().is_modified());
+        t.window->redo();
+        CHECK_LINES(*t.window, (QStringList{u"x"_s, u"y"_s, u"z"_s}));
+        QCOMPARE(field(*t.window, "ti")->text(), u"Second"_s);
+        QCOMPARE(field(*t.window, "ar")->text(), u"Someone"_s);
+        QVERIFY(!t.window->lyrics_document().is_modified());
     }
 
     void open_empty_file_gives_no_lines_and_empty_fields()
@@ -214,7 +218,7 @@ private slots:
         open_lyrics_bytes(t, dir.filePath(u"empty.lrc"_s), QByteArray());
         CHECK_LINES(*t.window, QStringList());
         QCOMPARE(fields(*t.window), QStringList(5, QString()));
-        QCOMPARE(list_of(*t.window)->currentRow(), -1);
+        QCOMPARE(test::current_row(*t.window), -1);
         QCOMPARE(field(*t.window, "edit_line")->text(), QString()); // the selection was taken away
     }
 
@@ -230,7 +234,7 @@ private slots:
         QTemporaryDir dir;
         auto t = test::make_window();
         open_lyrics_bytes(t, dir.filePath(u"a.lrc"_s), "[ti:T]\n[ar:A]\none\ntwo\nthree\n");
-        list_of(*t.window)->setCurrentRow(2);
+        test::set_current_row(*t.window, 2);
         field(*t.window, "edit_line")->setText(u"typed, not applied"_s);
         field(*t.window, "al")->setText(u"typed album"_s);
 
@@ -242,7 +246,7 @@ private slots:
 
         CHECK_LINES(*t.window, (QStringList{u"one"_s, u"two"_s, u"three"_s}));
         QCOMPARE(fields(*t.window), (QStringList{u"T"_s, u"A"_s, u"typed album"_s, QString(), QString()}));
-        QCOMPARE(list_of(*t.window)->currentRow(), 2);
+        QCOMPARE(test::current_row(*t.window), 2);
         QCOMPARE(selected_row(*t.window), 2);
         QCOMPARE(field(*t.window, "edit_line")->text(), u"typed, not applied"_s);
         // The failure is reported in the status bar, naming the file.

@@ -31,6 +31,9 @@ void make_tone(const QString &path, double seconds, int rate = 44100, int channe
 
 #include <memory>
 
+class QListView;
+class QRect;
+
 namespace tavrinel {
 class MainWindow;
 }
@@ -58,6 +61,17 @@ struct WindowUnderTest {
 
 // The selected row of the lyrics list, or -1.
 [[nodiscard]] int selected_row(MainWindow &window);
+
+// The lyrics list view and its current row (-1 when none).
+[[nodiscard]] QListView *list_view(MainWindow &window);
+[[nodiscard]] int current_row(MainWindow &window);
+// Makes row current and the only selected row, as a click on it does; a row
+// that does not exist leaves none current and none selected.
+void set_current_row(MainWindow &window, int row);
+// Takes the selection off row and leaves it current, as a modifier-click does.
+void deselect_row(MainWindow &window, int row);
+// Where row is drawn in the list's viewport.
+[[nodiscard]] QRect row_rect(MainWindow &window, int row);
 
 // Whether the song opened in the window stands paused. Opening plays and
 // pauses; libVLC applies that pause a moment later, and a play_pause before

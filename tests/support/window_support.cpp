@@ -4,7 +4,8 @@
 #include "app/main_window.h"
 #include "playback/audio_player.h"
 
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QStatusBar>
 #include <QTest>
 
@@ -32,17 +33,44 @@ QSettings store()
 QStringList list_rows(MainWindow &window)
 {
     QStringList rows;
-    const auto *list = child<QListWidget>(window, "list_widget");
-    for (int i = 0; i < list->count(); ++i)
-        rows.append(list->item(i)->text());
+    const QAbstractItemModel *model = child<QListView>(window, "list_view")->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        rows.append(model->index(i, 0).data().toString());
     return rows;
 }
 
 int selected_row(MainWindow &window)
 {
-    const auto *list = child<QListWidget>(window, "list_widget");
-    const QList<QListWidgetItem *> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
+    const QModelIndexList selected = child<QListView>(window, "list_view")->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+QListView *list_view(MainWindow &window)
+{
+    return child<QListView>(window, "list_view");
+}
+
+int current_row(MainWindow &window)
+{
+    return list_view(window)->currentIndex().row();
+}
+
+void set_current_row(MainWindow &window, int row)
+{
+    QListView *view = list_view(window);
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+void deselect_row(MainWindow &window, int row)
+{
+    QListView *view = list_view(window);
+    view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Deselect);
+}
+
+QRect row_rect(MainWindow &window, int row)
+{
+    QListView *view = list_view(window);
+    return view->visualRect(view->model()->index(row, 0));
 }
 
 bool song_stands_paused(MainWindow &window)

@@ -14,7 +14,6 @@
 
 using namespace tavrinel;
 using test::edit_of;
-using test::list_of;
 using test::list_rows;
 using test::selected_row;
 
@@ -153,7 +152,7 @@ private slots:
         test::set_trims(trim_leading, trim_trailing);
         auto [dialogs, window] = test::make_window();
         QVERIFY(test::load_lines(dialogs, *window, lines));
-        list_of(*window)->setCurrentRow(row);
+        test::set_current_row(*window, row);
         switch_follow_on(*window);
 
         window->stamp_time();
@@ -161,7 +160,7 @@ private slots:
         QCOMPARE(window->lyric_lines(), expected);
         QCOMPARE(list_rows(*window), expected);
         QCOMPARE(selected_row(*window), next_row);
-        QCOMPARE(list_of(*window)->currentRow(), next_row);
+        QCOMPARE(test::current_row(*window), next_row);
         // The field shows the next line; only a stamp of the last line leaves the stamped one.
         QCOMPARE(edit_of(*window)->text(), expected.at(next_row));
         QVERIFY(window->in_manual_mode());
@@ -176,7 +175,7 @@ private slots:
         auto [dialogs, window] = test::make_window();
         const QStringList lines = {QStringLiteral("a"), QStringLiteral("b")};
         QVERIFY(test::load_lines(dialogs, *window, lines));
-        list_of(*window)->clearSelection();
+        test::list_view(*window)->clearSelection();
         const QString status = test::status_text(*window);
 
         window->stamp_time();
@@ -226,12 +225,12 @@ private slots:
         test::set_trims(trims, trims);
         auto [dialogs, window] = test::make_window();
         QVERIFY(test::load_lines(dialogs, *window, lines));
-        QListWidget *list = list_of(*window);
+        QListView *list = test::list_view(*window);
         if (row >= 0)
-            list->setCurrentRow(row);
+            test::set_current_row(*window, row);
         else
             list->selectionModel()->clear();
-        QCOMPARE(list->currentRow(), row);
+        QCOMPARE(list->currentIndex().row(), row);
         switch_follow_on(*window);
 
         window->stamp_blank();
@@ -239,7 +238,7 @@ private slots:
         QCOMPARE(window->lyric_lines(), expected);
         QCOMPARE(list_rows(*window), expected);
         QCOMPARE(selected_row(*window), inserted_row);
-        QCOMPARE(list->currentRow(), inserted_row);
+        QCOMPARE(list->currentIndex().row(), inserted_row);
         QCOMPARE(edit_of(*window)->text(), QStringLiteral("[00:00.00]"));
         QVERIFY(window->in_manual_mode());
         QCOMPARE(window->held_row().value_or(-1), inserted_row);
@@ -314,22 +313,22 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(test::load_lines(dialogs, *window, numbered_lines(300)));
-        QListWidget *list = list_of(*window);
-        list->setCurrentRow(150);
+        QListView *list = test::list_view(*window);
+        test::set_current_row(*window, 150);
         list->scrollToTop();
-        list->scrollToItem(list->item(150), QAbstractItemView::PositionAtTop);
+        list->scrollTo(list->model()->index(150, 0), QAbstractItemView::PositionAtTop);
 
         window->stamp_time();
 
-        QCOMPARE(list->currentRow(), 151);
-        const QRect centred = list->visualItemRect(list->item(151));
+        QCOMPARE(list->currentIndex().row(), 151);
+        const QRect centred = list->visualRect(list->model()->index(151, 0));
         QVERIFY2(std::abs(centred.center().y() - list->viewport()->height() / 2) <= centred.height(),
                  qPrintable(QStringLiteral("row at y=%1 of %2").arg(centred.center().y()).arg(list->viewport()->height())));
 
         // A move only scrolls as far as needed; the next row is in view already.
         const int scrolled = list->verticalScrollBar()->value();
         window->move_line(+1);
-        QCOMPARE(list->currentRow(), 152);
+        QCOMPARE(list->currentIndex().row(), 152);
         QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     }
 
@@ -365,19 +364,19 @@ private slots:
 
         auto [dialogs, window] = test::make_window();
         QVERIFY(test::load_lines(dialogs, *window, numbered_lines(count)));
-        QListWidget *list = list_of(*window);
+        QListView *list = test::list_view(*window);
         if (row < 0)
             list->selectionModel()->clear();
         else
-            list->setCurrentRow(row);
+            test::set_current_row(*window, row);
         if (!selected)
             list->clearSelection();
-        QCOMPARE(list->currentRow(), row);
+        QCOMPARE(list->currentIndex().row(), row);
         switch_follow_on(*window);
 
         window->move_line(delta);
 
-        QCOMPARE(list->currentRow(), expected);
+        QCOMPARE(list->currentIndex().row(), expected);
         QCOMPARE(selected_row(*window), expected);
         QCOMPARE(edit_of(*window)->text(), QStringLiteral("line %1").arg(expected));
         QVERIFY(window->in_manual_mode());
@@ -393,7 +392,7 @@ private slots:
         window->move_line(-1);
         window->move_line(+1);
         QVERIFY(!window->in_manual_mode());
-        QCOMPARE(list_of(*window)->currentRow(), -1);
+        QCOMPARE(test::current_row(*window), -1);
         QVERIFY(window->follows_lyrics());
     }
 
@@ -421,7 +420,7 @@ private slots:
         window->move_line(-1);
         QVERIFY(window->in_manual_mode());
 
-        window->on_double_click_seek(list_of(*window)->item(0));
+        window->on_double_click_seek(window->lyrics_document().index(0));
 
         if (target < 0) {
             QVERIFY(window->in_manual_mode());
@@ -448,10 +447,10 @@ private slots:
         QVERIFY(test::seek_paused(*window, 1000));
         QVERIFY(test::load_lines(dialogs, *window, {QStringLiteral("a"), QStringLiteral("[01:02.50]b")}));
         switch_follow_on(*window);
-        QListWidget *list = list_of(*window);
+        QListView *list = test::list_view(*window);
 
         // What a mouse sends: a click, then a second press as a double-click.
-        const QPoint at = list->visualItemRect(list->item(1)).center();
+        const QPoint at = list->visualRect(list->model()->index(1, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
@@ -507,7 +506,7 @@ private slots:
 
         auto [dialogs, window] = test::make_window();
         QVERIFY(test::load_lines(dialogs, *window, numbered_lines(4)));
-        list_of(*window)->setCurrentRow(start_row);
+        test::set_current_row(*window, start_row);
         const QTimer &timer = window->manual_mode_timer();
         const auto run = [&] {
             if (command == QStringLiteral("stamp"))

@@ -21,7 +21,6 @@
 using namespace tavrinel;
 using test::edit_of;
 using test::label_of;
-using test::list_of;
 using test::selected_row;
 using test::slider_of;
 
@@ -86,9 +85,9 @@ private:
         if (!test::load_lines(shared.dialogs, window(), lines))
             return false;
         if (row < 0)
-            list_of(window())->selectionModel()->clear();
+            test::list_view(window())->selectionModel()->clear();
         else
-            list_of(window())->setCurrentRow(row);
+            test::set_current_row(window(), row);
         return true;
     }
 
@@ -189,7 +188,7 @@ private slots:
 
         QVERIFY(window().audio_player().get_time_ms() < position + 4000);
         QCOMPARE(selected_row(window()), expected);
-        QCOMPARE(list_of(window())->currentRow(), expected >= 0 ? expected : -1);
+        QCOMPARE(test::current_row(window()), expected >= 0 ? expected : -1);
         if (expected >= 0)
             QCOMPARE(edit_of(window())->text(), lines.at(expected));
         // The tick's own selection never switches the follow off.
@@ -201,9 +200,9 @@ private slots:
     void tick_selects_the_current_row_when_nothing_is_selected()
     {
         QVERIFY(prepare({QStringLiteral("[00:10.00]a"), QStringLiteral("[00:20.00]b")}, 1));
-        QListWidget *list = list_of(window());
+        QListView *list = test::list_view(window());
         list->clearSelection();
-        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(list->currentIndex().row(), 1);
         QVERIFY(play_at(25000));
         follow(true);
 
@@ -275,9 +274,9 @@ private slots:
                          QStringLiteral("[00:50.00]d")},
                         0));
         QVERIFY(play_at(25000));
-        QListWidget *list = list_of(window());
+        QListView *list = test::list_view(window());
         QList<bool> manual_at_change;
-        const QMetaObject::Connection watch = connect(list, &QListWidget::itemSelectionChanged, this,
+        const QMetaObject::Connection watch = connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                                                       [&] { manual_at_change.append(window().in_manual_mode()); });
         QElapsedTimer since;
         since.start();
@@ -365,7 +364,7 @@ private slots:
         for (int i = 0; i < 300; ++i)
             lines.append(i == 150 ? QStringLiteral("[00:10.00]target") : QStringLiteral("plain %1").arg(i));
         QVERIFY(prepare(lines, row));
-        QListWidget *list = list_of(window());
+        QListView *list = test::list_view(window());
         list->scrollToTop();
         QVERIFY(play_at(25000));
         follow(true);
@@ -374,7 +373,7 @@ private slots:
 
         QCOMPARE(selected_row(window()), 150);
         if (scrolls) {
-            const QRect centred = list->visualItemRect(list->item(150));
+            const QRect centred = list->visualRect(list->model()->index(150, 0));
             QVERIFY2(std::abs(centred.center().y() - list->viewport()->height() / 2) <= centred.height(),
                      qPrintable(QString::number(centred.center().y())));
         } else {
@@ -399,14 +398,14 @@ private slots:
         QVERIFY(prepare({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, 1));
         QVERIFY(pause_at(0));
         follow(true);
-        QListWidget *list = list_of(window());
+        QListView *list = test::list_view(window());
         QLabel *label = label_of(window(), "follow_status_label");
         QCOMPARE(label->text(), QStringLiteral("【自動追従: ON】"));
         QVERIFY(label->styleSheet().contains(QStringLiteral("color: lime")));
 
         const auto change = [&](int to_row) {
             if (how == QStringLiteral("click")) {
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(to_row)).center());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(to_row, 0)).center());
             } else if (how == QStringLiteral("key")) {
                 list->setFocus();
                 QTest::keyClick(list, to_row == 0 ? Qt::Key_Home : Qt::Key_End);

@@ -12,7 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
@@ -26,11 +26,6 @@ inline void set_trims(bool leading, bool trailing)
     QSettings settings = store();
     settings.setValue(QStringLiteral("trim_whitespace"), leading);
     settings.setValue(QStringLiteral("trim_trailing_whitespace"), trailing);
-}
-
-inline QListWidget *list_of(MainWindow &window)
-{
-    return window.findChild<QListWidget *>(QStringLiteral("list_widget"));
 }
 
 inline QLineEdit *edit_of(MainWindow &window)

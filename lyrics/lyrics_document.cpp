@@ -1,0 +1,280 @@
+#include "lyrics/lyrics_document.h"
+
+#include <utility>
+
+namespace tavrinel {
+
+// A step of the document's history; it knows which row to select after it
+// has been undone or redone.
+class LyricsDocument::Command : public QUndoCommand
+{
+public:
+    Command(LyricsDocument &document, const QString &name)
+        : QUndoCommand(name)
+        , m_document(document)
+    {
+    }
+
+    [[nodiscard]] virtual std::optional<int> row_after_redo() const = 0;
+    [[nodiscard]] virtual std::optional<int> row_after_undo() const = 0;
+
+protected:
+    LyricsDocument &m_document;
+};
+
+class LyricsDocument::SetLineCommand : public Command
+{
+public:
+    SetLineCommand(LyricsDocument &document, int row, QString text, const QString &name, Merge merge)
+        : Command(document, name)
+        , m_row(row)
+        , m_other(std::move(text))
+        , m_merge(merge)
+    {
+    }
+
+    // The line and the stored text trade places, so undo and redo are the same move.
+    void redo() override
+    {
+        QString current = m_document.m_lines.at(m_row);
+        m_document.write_line(m_row, m_other);
+        m_other = std::move(current);
+    }
+    void undo() override { redo(); }
+
+    [[nodiscard]] int id() const override { return m_merge == Merge::Single ? -1 : static_cast<int>(m_merge); }
+
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const SetLineCommand *>(other);
+        if (next->m_row != m_row)
+            return false;
+        // m_other holds the text before this step; the line already shows the
+        // newer text, so only a return to the start makes the step obsolete.
+        setObsolete(m_document.m_lines.at(m_row) == m_other);
+        return true;
+    }
+
+    [[nodiscard]] std::optional<int> row_after_redo() const override { return m_row; }
+    [[nodiscard]] std::optional<int> row_after_undo() const override { return m_row; }
+
+private:
+    int m_row = 0;
+    QString m_other;
+    Merge m_merge = Merge::Single;
+};
+
+class LyricsDocument::InsertLinesCommand : public Command
+{
+public:
+    InsertLinesCommand(LyricsDocument &document, int row, QStringList new_lines, const QString &name)
+        : Command(document, name)
+        , m_row(row)
+        , m_lines(std::move(new_lines))
+    {
+    }
+
+    void redo() override { m_document.insert_rows(m_row, m_lines); }
+    void undo() override { (void)m_document.take_rows(m_row, static_cast<int>(m_lines.size())); }
+
+    [[nodiscard]] std::optional<int> row_after_redo() const override { return m_row; }
+    [[nodiscard]] std::optional<int> row_after_undo() const override { return m_document.existing_row(m_row); }
+
+private:
+    int m_row = 0;
+    QStringList m_lines;
+};
+
+class LyricsDocument::RemoveLinesCommand : public Command
+{
+public:
+    RemoveLinesCommand(LyricsDocument &document, int row, int count, const QString &name)
+        : Command(document, name)
+        , m_row(row)
+        , m_count(count)
+    {
+    }
+
+    void redo() override { m_removed = m_document.take_rows(m_row, m_count); }
+    void undo() override
+    {
+        m_document.insert_rows(m_row, m_removed);
+        m_removed.clear();
+    }
+
+    [[nodiscard]] std::optional<int> row_after_redo() const override { return m_document.existing_row(m_row); }
+    [[nodiscard]] std::optional<int> row_after_undo() const override { return m_row; }
+
+private:
+    int m_row = 0;
+    int m_count = 0;
+    QStringList m_removed;
+};
+
+// Replaces the whole list, the metadata, or both. The command holds the other
+// version and trades it with the document's, so that the document's list is
+// never shared with the history and a later edit of one line copies nothing.
+class LyricsDocument::SwapContentCommand : public Command
+{
+public:
+    SwapContentCommand(LyricsDocument &document, std::optional<QStringList> new_lines,
+                       std::optional<LyricsMetadata> new_metadata, const QString &name, int focus_row)
+        : Command(document, name)
+        , m_lines(std::move(new_lines))
+        , m_metadata(std::move(new_metadata))
+        , m_focus_row(focus_row)
+    {
+    }
+
+    void redo() override
+    {
+        if (m_lines)
+            m_document.swap_lines(*m_lines);
+        if (m_metadata)
+            m_document.swap_metadata(*m_metadata);
+    }
+    void undo() override { redo(); }
+
+    [[nodiscard]] std::optional<int> row_after_redo() const override { return focus(); }
+    [[nodiscard]] std::optional<int> row_after_undo() const override { return focus(); }
+
+private:
+    [[nodiscard]] std::optional<int> focus() const
+    {
+        if (!m_lines)
+            return std::nullopt;
+        return m_document.existing_row(m_focus_row);
+    }
+
+    std::optional<QStringList> m_lines;
+    std::optional<LyricsMetadata> m_metadata;
+    int m_focus_row = 0;
+};
+
+LyricsDocument::LyricsDocument(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    connect(&m_history, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modified_changed(!clean); });
+}
+
+int LyricsDocument::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
+}
+
+QVariant LyricsDocument::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_lines.at(index.row());
+    return {};
+}
+
+void LyricsDocument::set_line(int row, const QString &text, const QString &name, Merge merge)
+{
+    if (row < 0 || row >= m_lines.size() || m_lines.at(row) == text)
+        return;
+    m_history.push(new SetLineCommand(*this, row, text, name, merge));
+}
+
+void LyricsDocument::insert_lines(int row, const QStringList &new_lines, const QString &name)
+{
+    if (new_lines.isEmpty() || row < 0 || row > m_lines.size())
+        return;
+    m_history.push(new InsertLinesCommand(*this, row, new_lines, name));
+}
+
+void LyricsDocument::remove_lines(int row, int count, const QString &name)
+{
+    if (count <= 0 || row < 0 || row + count > m_lines.size())
+        return;
+    m_history.push(new RemoveLinesCommand(*this, row, count, name));
+}
+
+void LyricsDocument::replace_lines(const QStringList &new_lines, const QString &name, int focus_row)
+{
+    if (new_lines == m_lines)
+        return;
+    m_history.push(new SwapContentCommand(*this, new_lines, std::nullopt, name, focus_row));
+}
+
+void LyricsDocument::replace_all(const QStringList &new_lines, const LyricsMetadata &new_metadata, const QString &name)
+{
+    // Recorded even when nothing differs: opening a file is a step the user
+    // took, and it sets the saved state.
+    m_history.push(new SwapContentCommand(*this, new_lines, new_metadata, name, 0));
+}
+
+void LyricsDocument::set_metadata(const LyricsMetadata &new_metadata, const QString &name)
+{
+    if (new_metadata == m_metadata)
+        return;
+    m_history.push(new SwapContentCommand(*this, std::nullopt, new_metadata, name, 0));
+}
+
+std::optional<LyricsDocument::Step> LyricsDocument::undo()
+{
+    if (!m_history.canUndo())
+        return std::nullopt;
+    const auto *step = static_cast<const Command *>(m_history.command(m_history.index() - 1));
+    m_history.undo();
+    return Step{step->text(), step->row_after_undo()};
+}
+
+std::optional<LyricsDocument::Step> LyricsDocument::redo()
+{
+    if (!m_history.canRedo())
+        return std::nullopt;
+    const auto *step = static_cast<const Command *>(m_history.command(m_history.index()));
+    m_history.redo();
+    return Step{step->text(), step->row_after_redo()};
+}
+
+std::optional<int> LyricsDocument::existing_row(int row) const
+{
+    if (m_lines.isEmpty() || row < 0)
+        return std::nullopt;
+    return std::min(row, static_cast<int>(m_lines.size()) - 1);
+}
+
+void LyricsDocument::write_line(int row, const QString &text)
+{
+    m_lines[row] = text;
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void LyricsDocument::insert_rows(int row, const QStringList &new_lines)
+{
+    beginInsertRows({}, row, row + static_cast<int>(new_lines.size()) - 1);
+    if (new_lines.size() == 1)
+        m_lines.insert(row, new_lines.first());
+    else
+        m_lines = m_lines.mid(0, row) + new_lines + m_lines.mid(row);
+    endInsertRows();
+}
+
+QStringList LyricsDocument::take_rows(int row, int count)
+{
+    beginRemoveRows({}, row, row + count - 1);
+    QStringList taken = m_lines.mid(row, count);
+    m_lines.remove(row, count);
+    endRemoveRows();
+    return taken;
+}
+
+void LyricsDocument::swap_lines(QStringList &other)
+{
+    beginResetModel();
+    m_lines.swap(other);
+    endResetModel();
+}
+
+void LyricsDocument::swap_metadata(LyricsMetadata &other)
+{
+    std::swap(m_metadata, other);
+    emit metadata_changed();
+}
+
+} // namespace tavrinel

@@ -1,0 +1,215 @@
+// The lyrics document alone: every change, undone and redone, with the model
+// checked by QAbstractItemModelTester throughout.
+
+#include "lyrics/lyrics_document.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+
+namespace {
+
+QStringList split_bars(const QString &text)
+{
+    return text.isEmpty() ? QStringList() : text.split(u'|');
+}
+
+// One change, named by its verb, written as "verb argument…": set ROW TEXT, nudge ROW TEXT,
+// insert ROW A|B, remove ROW COUNT, replace A|B, open A|B TITLE, title TEXT.
+void apply(LyricsDocument &document, const QString &change)
+{
+    const QStringList words = change.split(u' ');
+    const QString &verb = words.at(0);
+    const auto arg = [&](int i) { return words.value(i); };
+    if (verb == u"set"_s)
+        document.set_line(arg(1).toInt(), arg(2), verb);
+    else if (verb == u"nudge"_s)
+        document.set_line(arg(1).toInt(), arg(2), verb, LyricsDocument::Merge::LineNudge);
+    else if (verb == u"insert"_s)
+        document.insert_lines(arg(1).toInt(), split_bars(arg(2)), verb);
+    else if (verb == u"remove"_s)
+        document.remove_lines(arg(1).toInt(), arg(2).toInt(), verb);
+    else if (verb == u"replace"_s)
+        document.replace_lines(split_bars(arg(1)), verb);
+    else if (verb == u"open"_s)
+        document.replace_all(split_bars(arg(1)), LyricsMetadata{arg(2), {}, {}, {}, {}}, verb);
+    else if (verb == u"title"_s)
+        document.set_metadata(LyricsMetadata{arg(1), {}, {}, {}, {}}, verb);
+    else
+        qFatal("unknown change %s", qPrintable(change));
+}
+
+} // namespace
+
+class TestLyricsDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changes_undo_and_redo_data()
+    {
+        QTest::addColumn<QStringList>("start");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("expected_title");
+        QTest::addColumn<int>("steps");
+
+        const QStringList abc{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("set one line") << abc << QStringList{u"set 1 B"_s} << QStringList{u"a"_s, u"B"_s, u"c"_s}
+                                      << QString() << 1;
+        QTest::newRow("set keeps tags and white space exactly")
+            << abc << QStringList{u"set 0 [00:01.00]\u3000a\t"_s}
+            << QStringList{u"[00:01.00]\u3000a\t"_s, u"b"_s, u"c"_s} << QString() << 1;
+        QTest::newRow("set to the same text records nothing") << abc << QStringList{u"set 1 b"_s} << abc << QString()
+                                                              << 0;
+        QTest::newRow("insert at the top, in the middle, at the end")
+            << abc << QStringList{u"insert 0 x"_s, u"insert 2 y|z"_s, u"insert 6 w"_s}
+            << QStringList{u"x"_s, u"a"_s, u"y"_s, u"z"_s, u"b"_s, u"c"_s, u"w"_s} << QString() << 3;
+        QTest::newRow("insert into an empty document") << QStringList() << QStringList{u"insert 0 x"_s}
+                                                       << QStringList{u"x"_s} << QString() << 1;
+        QTest::newRow("remove one, then two") << abc << QStringList{u"remove 1 1"_s, u"remove 0 2"_s} << QStringList()
+                                              << QString() << 2;
+        QTest::newRow("remove past the end records nothing") << abc << QStringList{u"remove 2 2"_s} << abc
+                                                             << QString() << 0;
+        QTest::newRow("replace all, then edit the new lines")
+            << abc << QStringList{u"replace p|q"_s, u"set 1 Q"_s, u"insert 0 o"_s}
+            << QStringList{u"o"_s, u"p"_s, u"Q"_s} << QString() << 3;
+        QTest::newRow("replace with nothing (clear all)") << abc << QStringList{u"replace "_s} << QStringList()
+                                                          << QString() << 1;
+        QTest::newRow("open replaces lines and metadata") << abc << QStringList{u"title T1"_s, u"open x|y T2"_s}
+                                                          << QStringList{u"x"_s, u"y"_s} << u"T2"_s << 2;
+        QTest::newRow("mixed history over an open")
+            << abc
+            << QStringList{u"set 0 [00:01.00]a"_s, u"open m|n T"_s, u"insert 1 [00:02.00]"_s, u"remove 0 1"_s,
+                           u"title U"_s, u"set 1 N"_s}
+            << QStringList{u"[00:02.00]"_s, u"N"_s} << u"U"_s << 6;
+        QTest::newRow("nudges of one line merge into one step")
+            << abc << QStringList{u"nudge 1 b1"_s, u"nudge 1 b2"_s, u"nudge 1 b3"_s}
+            << QStringList{u"a"_s, u"b3"_s, u"c"_s} << QString() << 1;
+        QTest::newRow("nudges of two lines stay two steps")
+            << abc << QStringList{u"nudge 1 b1"_s, u"nudge 2 c1"_s, u"nudge 2 c2"_s}
+            << QStringList{u"a"_s, u"b1"_s, u"c2"_s} << QString() << 2;
+        QTest::newRow("an edit between nudges breaks the run")
+            << abc << QStringList{u"nudge 1 b1"_s, u"set 1 B"_s, u"nudge 1 b2"_s}
+            << QStringList{u"a"_s, u"b2"_s, u"c"_s} << QString() << 3;
+        QTest::newRow("nudges back to the start leave no step")
+            << abc << QStringList{u"nudge 1 b1"_s, u"nudge 1 b"_s} << abc << QString() << 0;
+    }
+    void changes_undo_and_redo()
+    {
+        QFETCH(QStringList, start);
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, expected_title);
+        QFETCH(int, steps);
+
+        LyricsDocument document;
+        QAbstractItemModelTester tester(&document, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        document.replace_lines(start, u"start"_s);
+        const int start_steps = document.history().count();
+        document.mark_saved();
+
+        for (const QString &change : std::as_const(changes))
+            apply(document, change);
+        QCOMPARE(document.lines(), expected);
+        QCOMPARE(document.metadata().ti, expected_title);
+        QCOMPARE(document.history().count() - start_steps, steps);
+        QCOMPARE(document.is_modified(), steps > 0);
+
+        for (int i = 0; i < steps; ++i)
+            QVERIFY(document.undo());
+        QCOMPARE(document.lines(), start);
+        QCOMPARE(document.metadata(), LyricsMetadata{});
+        QVERIFY(!document.is_modified());
+
+        for (int i = 0; i < steps; ++i)
+            QVERIFY(document.redo());
+        QVERIFY(!document.redo());
+        QCOMPARE(document.lines(), expected);
+        QCOMPARE(document.metadata().ti, expected_title);
+        for (int row = 0; row < expected.size(); ++row)
+            QCOMPARE(document.index(row).data().toString(), expected.at(row));
+    }
+
+    void steps_say_what_changed_and_where_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("row_after_undo");
+        QTest::addColumn<int>("row_after_redo");
+        QTest::newRow("set") << u"set 2 C"_s << 2 << 2;
+        QTest::newRow("insert") << u"insert 1 x"_s << 1 << 1;
+        QTest::newRow("remove the last line") << u"remove 3 1"_s << 3 << 2;
+        QTest::newRow("replace") << u"replace p|q"_s << 0 << 0;
+        QTest::newRow("clear all") << u"replace "_s << 0 << -1;
+        QTest::newRow("metadata moves no row") << u"title T"_s << -1 << -1;
+    }
+    void steps_say_what_changed_and_where()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, row_after_undo);
+        QFETCH(int, row_after_redo);
+        LyricsDocument document;
+        document.replace_lines({u"a"_s, u"b"_s, u"c"_s, u"d"_s}, u"start"_s);
+        apply(document, change);
+
+        const std::optional<LyricsDocument::Step> undone = document.undo();
+        QVERIFY(undone);
+        QCOMPARE(undone->name, change.section(u' ', 0, 0));
+        QCOMPARE(undone->row.value_or(-1), row_after_undo);
+        const std::optional<LyricsDocument::Step> redone = document.redo();
+        QVERIFY(redone);
+        QCOMPARE(redone->row.value_or(-1), row_after_redo);
+    }
+
+    void modified_follows_the_saved_state()
+    {
+        LyricsDocument document;
+        QSignalSpy modified(&document, &LyricsDocument::modified_changed);
+        QVERIFY(!document.is_modified());
+        document.insert_lines(0, {u"a"_s}, u"insert"_s);
+        QVERIFY(document.is_modified());
+        document.mark_saved();
+        QVERIFY(!document.is_modified());
+        (void)document.undo();
+        QVERIFY(document.is_modified());
+        (void)document.redo();
+        QVERIFY(!document.is_modified());
+        QCOMPARE(modified.size(), 4);
+        QCOMPARE(modified.last().first().toBool(), false);
+    }
+
+    void a_nudge_after_saving_starts_a_new_step()
+    {
+        LyricsDocument document;
+        document.replace_lines({u"a"_s}, u"start"_s);
+        document.set_line(0, u"a1"_s, u"nudge"_s, LyricsDocument::Merge::LineNudge);
+        document.mark_saved();
+        document.set_line(0, u"a2"_s, u"nudge"_s, LyricsDocument::Merge::LineNudge);
+        QVERIFY(document.is_modified());
+        (void)document.undo();
+        QCOMPARE(document.lines(), QStringList{u"a1"_s});
+        QVERIFY(!document.is_modified());
+    }
+
+    void a_history_step_shares_nothing_with_the_lines()
+    {
+        // After a replace, editing one line must not copy the whole list.
+        LyricsDocument document;
+        const auto numbered = [] {
+            QStringList many;
+            for (int i = 0; i < 1000; ++i)
+                many.append(u"line %1"_s.arg(i));
+            return many;
+        };
+        document.replace_lines(numbered(), u"open"_s);
+        const QString *before = document.lines().constData();
+        document.set_line(500, u"edited"_s, u"edit"_s);
+        QCOMPARE(document.lines().constData(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLyricsDocument)
+#include "test_lyrics_document.moc"
