@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSlider>
 #include <QStringDecoder>
@@ -336,26 +335,9 @@ private slots:
         QFETCH(bool, read_only_folder);
         QFETCH(bool, read_only_file);
 
-        // Root writes through every permission; the row runs again in a
-        // child of this test as the ordinary user nobody.
+        // Root writes through every permission; the row runs again as nobody.
         if (::geteuid() == 0) {
-            QProcess as_user;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"HOME"_s, QDir::tempPath());
-            env.remove(u"XDG_RUNTIME_DIR"_s);
-            as_user.setProcessEnvironment(env);
-            as_user.setProcessChannelMode(QProcess::MergedChannels);
-            as_user.start(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
-                                         QCoreApplication::applicationFilePath(),
-                                         u"save_target_refused:"_s + QString::fromUtf8(QTest::currentDataTag())});
-            QVERIFY(as_user.waitForFinished(120000));
-            const QByteArray output = as_user.readAll();
-            for (const QByteArray &line : output.split('\n')) {
-                if (line.startsWith("QINFO") || line.startsWith("FAIL") || line.startsWith("   "))
-                    qInfo("as nobody: %s", line.constData());
-            }
-            QVERIFY2(as_user.exitStatus() == QProcess::NormalExit && as_user.exitCode() == 0, output.constData());
-            QVERIFY(output.contains("PASS   : TestBadInputs::save_target_refused("));
+            test::rerun_as_unprivileged_user();
             return;
         }
 
