@@ -1,6 +1,7 @@
 #include "app/settings_dialog.h"
 
 #include "app/user_dialogs.h"
+#include "lyrics/lyrics_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,7 +59,8 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
     newline_combo = new QComboBox;
     newline_combo->setObjectName(QStringLiteral("newline_combo"));
     newline_combo->addItems({QStringLiteral("LF (Unix)"), QStringLiteral("CRLF (Windows)")});
-    newline_combo->setCurrentIndex(current_newline == u"crlf" ? 1 : 0);
+    // The choice the writers will make, so the dialog never shows LF for a file written with CR LF.
+    newline_combo->setCurrentIndex(line_break_of_setting(current_newline) == LineBreak::crlf ? 1 : 0);
     layout->addWidget(newline_combo);
 
     const auto add_check = [layout](const char *name, const QString &text, bool ticked) {

@@ -68,14 +68,19 @@ constexpr std::array<QStringView, 5> META_PREFIXES{u"[ti:", u"[ar:", u"[al:", u"
 QString LyricsMetadata::*const META_FIELDS[5] = {&LyricsMetadata::ti, &LyricsMetadata::ar, &LyricsMetadata::al,
                                                  &LyricsMetadata::by, &LyricsMetadata::offset};
 
-// The tag rule by code points: what follows the prefix, less the last code point.
+// The tag rule by code points: what follows the prefix, less its trailing
+// white space and then less one closing "]".
 QString meta_value(const QString &line, QStringView prefix)
 {
     // Built code point by code point: fromUcs4 would take a leading U+FEFF for a byte order mark.
     const QList<uint> cps = line.toUcs4();
-    const qsizetype skip = prefix.size();
+    qsizetype end = cps.size();
+    while (end > prefix.size() && is_white_space(cps[end - 1]))
+        --end;
+    if (end > prefix.size() && cps[end - 1] == u']')
+        --end;
     QString value;
-    for (qsizetype i = skip; i + 1 < cps.size(); ++i)
+    for (qsizetype i = prefix.size(); i < end; ++i)
         value += QChar::fromUcs4(cps[i]);
     return value;
 }
@@ -223,11 +228,20 @@ QString check_lyrics_bytes(const QByteArray &bytes)
     if (bytes.isEmpty() && !text.isEmpty())
         return u"empty bytes gave text %1"_s.arg(shown(text));
 
-    // Well-formed UTF-8 is read as UTF-8, byte order mark and all.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    // Well-formed UTF-8 is read as UTF-8, without its byte order mark.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString as_utf8 = utf8.decode(bytes);
     if (!utf8.hasError() && as_utf8 != text)
         return u"valid UTF-8 decoded as %1 instead of %2"_s.arg(shown(text), shown(as_utf8));
+
+    // Well-formed UTF-16 behind its mark is read as UTF-16, without the mark.
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if ((le || bytes.startsWith("\xFE\xFF")) && bytes.size() % 2 == 0) {
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+        const QString as_utf16 = utf16.decode(bytes);
+        if (!utf16.hasError() && !has_lone_surrogate(as_utf16) && as_utf16 != text)
+            return u"valid UTF-16 decoded as %1 instead of %2"_s.arg(shown(text), shown(as_utf16));
+    }
 
     // Lines: no break inside a line; ending every line with LF splits back to the same lines.
     const QStringList lines = split_lines(text);

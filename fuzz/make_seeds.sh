@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/corpus"
 
 # --- lyrics: the same song in UTF-8 (with and without BOM, LF and CR LF),
-# CP932 and EUC-JP, plus a few odd layouts.
+# UTF-16 LE and BE with a mark, CP932 and EUC-JP, plus a few odd layouts.
 lyrics_utf8=$'[ti:夜明けの歌]\n[ar:山田太郎]\n[al:アルバム]\n[by:作成者]\n[offset:+120]\n[00:01.00]　はじめの行　\n[00:05.50][00:06.00]ふたつのタグ\n\n[01:02.345]ミリ秒の行\n [00:09.00]空白の後のタグ\n[TI:大文字]\n[length:03:20]\n終わり'
 printf '%s\n' "$lyrics_utf8" > lyrics/utf8.lrc
 printf '\xEF\xBB\xBF%s\n' "$lyrics_utf8" > lyrics/utf8_bom.lrc
@@ -16,6 +16,10 @@ printf '[ti:半角ｶﾅ]\r[00:01.00]ｱｲｳｴｵ\r' | iconv -f UTF-8 -t EUC-
 printf '[ti:x\xF0\x9F\x8E\xB5]\n[ar:\xF0\x9F\x8E\xB5]\n\xE2\x80\xA8[00:01.00]a\xC2\x85b\x0bc\x0cd\x1ce\x1df\x1eg\xE2\x80\xA9' > lyrics/utf8_breaks_astral.lrc
 printf '[00:01.00]a\x00b\n\xED\xA0\x80\n[ti:\xFF\xFE]\n' > lyrics/invalid_nul_surrogate.lrc
 printf '' > lyrics/empty.lrc
+{ printf '\xFF\xFE'; printf '%s\n' "$lyrics_utf8" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } > lyrics/utf16le_bom.lrc
+{ printf '\xFE\xFF'; printf '%s\n' "$lyrics_utf8" | iconv -f UTF-8 -t UTF-16BE; } > lyrics/utf16be_bom.lrc
+printf '[ti:\x89\xCC] \r\n[ar:\x89\xCC\x8E\xE8\x1c\x89\xCC\x1a\x8E\x8C\x7f\xB1\x1c\xB1\r\n' > lyrics/cp932_control_bytes.lrc
+printf '[ti:Title] \n[ar:Artist\n[al:Album]\t\xE3\x80\x80\n[by:]]\n[offset: ]\nx\n' > lyrics/tag_values_hand_edited.lrc
 
 # --- time tags: one line per file
 printf '%s' '[00:12.34]歌詞' > time_tags/plain.txt

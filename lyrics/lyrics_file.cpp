@@ -95,6 +95,29 @@ bool has_euc_jp_structure(const QByteArray &bytes)
     return true;
 }
 
+// ICU's Windows-31J table keeps IBM's order of three control codes (0x1A
+// gives U+001C, 0x1C gives U+007F, 0x7F gives U+001A), where Windows reads
+// each byte as the code of the same value. Each of the three comes only from
+// its own single byte (none is a trail byte), so mapping them back is exact.
+void restore_cp932_control_codes(QString &text)
+{
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case 0x001C:
+            c = QChar(0x001A);
+            break;
+        case 0x007F:
+            c = QChar(0x001C);
+            break;
+        case 0x001A:
+            c = QChar(0x007F);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -112,11 +135,30 @@ void append_lines(QString &text, const QStringList &lines, const QString &termin
 
 QString decode_lyrics_bytes(const QByteArray &bytes)
 {
+    struct ByteOrderMark {
+        const char *bytes;
+        qsizetype size;
+        const char *converter;
+    };
+    static constexpr std::array<ByteOrderMark, 3> marks{{
+        {"\xEF\xBB\xBF", 3, "UTF-8"},
+        {"\xFF\xFE", 2, "UTF-16LE"},
+        {"\xFE\xFF", 2, "UTF-16BE"},
+    }};
+    // FF FE and FE FF begin no file that a strict decoding below accepts, and
+    // strict UTF-8 would read EF BB BF as the mark too: a mark decides.
+    for (const ByteOrderMark &mark : marks) {
+        if (bytes.startsWith(QByteArrayView(mark.bytes, mark.size)))
+            return icu_decode(mark.converter, bytes.sliced(mark.size), false).value_or(QString());
+    }
+
     if (auto text = icu_decode("UTF-8", bytes, true))
         return *text;
     // ibm-943_P15A-2003 is ICU's Windows-31J (CP932).
-    if (auto text = icu_decode("windows-31j", bytes, true))
+    if (auto text = icu_decode("windows-31j", bytes, true)) {
+        restore_cp932_control_codes(*text);
         return *text;
+    }
     if (has_euc_jp_structure(bytes)) {
         if (auto text = icu_decode("EUC-JP", bytes, true))
             return *text;
@@ -149,15 +191,11 @@ ParsedLyrics parse_lyrics_text(const QString &text)
             for (const Tag &tag : tags) {
                 if (!line.startsWith(tag.prefix))
                     continue;
-                QString value = line.mid(tag.prefix.size());
-                if (!value.isEmpty()) {
-                    // Drop the last code point (a surrogate pair counts as one).
-                    qsizetype cut = 1;
-                    if (value.size() >= 2 && value.back().isLowSurrogate()
-                        && value.at(value.size() - 2).isHighSurrogate())
-                        cut = 2;
-                    value.chop(cut);
-                }
+                // A hand-edited file may have lost the bracket or gained
+                // spaces after it; neither costs the value a character.
+                QString value = trim_trailing_white_space(line.mid(tag.prefix.size()));
+                if (value.endsWith(u']'))
+                    value.chop(1);
                 result.metadata.*tag.field = value;
                 is_meta = true;
                 break;
@@ -189,9 +227,14 @@ ParsedLyrics parse_lrc_or_txt(const QString &path)
     return parse_lyrics_text(decode_lyrics_bytes(bytes));
 }
 
+LineBreak line_break_of_setting(const QString &newline_setting)
+{
+    return newline_setting == u"lf"_s ? LineBreak::lf : LineBreak::crlf;
+}
+
 QString line_terminator(const QString &newline_setting)
 {
-    return newline_setting == u"lf"_s ? u"\n"_s : u"\r\n"_s;
+    return line_break_of_setting(newline_setting) == LineBreak::lf ? u"\n"_s : u"\r\n"_s;
 }
 
 QByteArray build_lrc_bytes(const LyricsMetadata &metadata, const QStringList &lines,

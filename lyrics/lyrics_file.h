@@ -1,7 +1,7 @@
 #pragma once
 
-// Reading lyrics files (LRC or plain text, in UTF-8, CP932 or EUC-JP) and
-// building the bytes of the LRC and text layouts the program writes.
+// Reading lyrics files (LRC or plain text, in UTF-8, UTF-16, CP932 or EUC-JP)
+// and building the bytes of the LRC and text layouts the program writes.
 
 #include <QByteArray>
 #include <QString>
@@ -36,17 +36,28 @@ private:
     QString m_message;
 };
 
-// Strict UTF-8, strict CP932, strict EUC-JP, then UTF-8 dropping invalid
-// sequences. A byte order mark stays in the text.
+// A byte order mark decides the encoding (UTF-8, UTF-16 LE or BE) and is
+// dropped; a file in it that is not well formed loses only its invalid
+// sequences. Without a mark: strict UTF-8, strict CP932, strict EUC-JP, then
+// UTF-8 dropping invalid sequences.
 [[nodiscard]] QString decode_lyrics_bytes(const QByteArray &bytes);
 
-// Splits the text into lines and takes out the five metadata tag lines.
+// Splits the text into lines and takes out the five metadata tag lines. A
+// tag's value is the rest of the line without its trailing white space and
+// then without one closing "]".
 [[nodiscard]] ParsedLyrics parse_lyrics_text(const QString &text);
 
 // Reads and parses a file; throws LyricsFileError when it cannot be read.
 [[nodiscard]] ParsedLyrics parse_lrc_or_txt(const QString &path);
 
-// LF when the setting is exactly "lf", CR LF for anything else.
+enum class LineBreak { lf, crlf };
+
+// The one reading of the `newline` setting, for the writers and the settings
+// dialog alike: LF when the setting is exactly "lf", CR LF for any other text
+// (a store edited by hand has always been written with CR LF).
+[[nodiscard]] LineBreak line_break_of_setting(const QString &newline_setting);
+
+// "\n" or "\r\n", by line_break_of_setting.
 [[nodiscard]] QString line_terminator(const QString &newline_setting);
 
 // Metadata lines for the non-empty fields, then every line; each line ends

@@ -7,9 +7,11 @@
 #include "tests/support/test_support.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -183,8 +185,9 @@ private slots:
         QTest::newRow("crlf") << QVariantMap{{QStringLiteral("newline"), QStringLiteral("crlf")}} << 12
                               << QStringLiteral("CRLF (Windows)") << QStringLiteral("波形の色: lime")
                               << QStringLiteral("背景色: black") << default_checks;
+        // The files are written with CR LF for any text but "lf", and the dialog says so.
         QTest::newRow("other newline text")
-            << QVariantMap{{QStringLiteral("newline"), QStringLiteral("CRLF")}} << 12 << QStringLiteral("LF (Unix)")
+            << QVariantMap{{QStringLiteral("newline"), QStringLiteral("CRLF")}} << 12 << QStringLiteral("CRLF (Windows)")
             << QStringLiteral("波形の色: lime") << QStringLiteral("背景色: black") << default_checks;
         QTest::newRow("colours and switches as stored")
             << QVariantMap{{QStringLiteral("lyrics_font_size"), 20},
@@ -244,6 +247,51 @@ private slots:
         QVERIFY(seen);
     }
 
+    // The line break the dialog shows for a stored text is the one the
+    // writers use for it, and OK keeps it.
+    void dialog_shows_the_line_break_files_get_data()
+    {
+        QTest::addColumn<QString>("stored"); // "(none)": no value stored
+        QTest::addColumn<bool>("crlf");
+        QTest::newRow("nothing stored") << QStringLiteral("(none)") << false;
+        QTest::newRow("lf") << QStringLiteral("lf") << false;
+        QTest::newRow("crlf") << QStringLiteral("crlf") << true;
+        QTest::newRow("cr") << QStringLiteral("cr") << true;
+        QTest::newRow("upper case LF") << QStringLiteral("LF") << true;
+        QTest::newRow("empty") << QString() << true;
+    }
+    void dialog_shows_the_line_break_files_get()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, crlf);
+        if (stored != u"(none)")
+            store().setValue(QStringLiteral("newline"), stored);
+        QTemporaryDir dir;
+        const QString lyrics = dir.filePath(QStringLiteral("in.lrc"));
+        QVERIFY(test::write_all(lyrics, "[ti:T]\none\ntwo\n"));
+        auto [dialogs, window] = test::make_window();
+        dialogs->file_answers.enqueue(lyrics);
+        window->open_lyrics();
+        QCOMPARE(window->lyric_lines(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+
+        window->copy_to_clipboard();
+        const QString t = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[ti:T]") + t + QStringLiteral("one") + t
+                                                           + QStringLiteral("two") + t);
+
+        int shown = -1;
+        dialogs->modal_handler = [&](QDialog &d) {
+            shown = child<QComboBox>(d, "newline_combo")->currentIndex();
+            press(d, QDialogButtonBox::Ok);
+            return d.result();
+        };
+        window->open_settings();
+        QCOMPARE(shown, crlf ? 1 : 0);
+        window->copy_to_clipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[ti:T]") + t + QStringLiteral("one") + t
+                                                           + QStringLiteral("two") + t);
+    }
+
     // OK stores all seven keys every time, applies the font and reports the
     // three switches; stored values outside what the dialog offers come back
     // as what it showed.
@@ -264,9 +312,9 @@ private slots:
             << QStringList{QStringLiteral("48"), QStringLiteral("lf"), QStringLiteral("lime"), QStringLiteral("black"),
                            QStringLiteral("false"), QStringLiteral("true"), QStringLiteral("true")}
             << QStringLiteral("設定を保存しました (フォント: 48, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)");
-        QTest::newRow("unknown newline comes back as lf")
+        QTest::newRow("unknown newline comes back as crlf, as it was written")
             << QVariantMap{{QStringLiteral("newline"), QStringLiteral("cr")}} << QVariantMap{}
-            << QStringList{QStringLiteral("12"), QStringLiteral("lf"), QStringLiteral("lime"), QStringLiteral("black"),
+            << QStringList{QStringLiteral("12"), QStringLiteral("crlf"), QStringLiteral("lime"), QStringLiteral("black"),
                            QStringLiteral("false"), QStringLiteral("true"), QStringLiteral("true")}
             << QStringLiteral("設定を保存しました (フォント: 12, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)");
         QTest::newRow("stored values kept")

@@ -18,10 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSlider>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -316,6 +316,42 @@ private slots:
         QVERIFY(QFile::remove(target));
     }
 
+    // A mark names the encoding and is no part of the first line, so a tag
+    // there fills its field; the save writes UTF-8 without a mark.
+    void lyrics_with_a_byte_order_mark_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = u"[ti:題名]\r\n[ar:歌手]\r\nはじめの行\r\n二行目\r\n[00:09.00]三行目\r\n"_s;
+        QTest::newRow("UTF-8") << "\xEF\xBB\xBF" + text.toUtf8();
+        for (const auto &[name, encoding] : {std::pair{"UTF-16 LE", QStringConverter::Utf16LE},
+                                             std::pair{"UTF-16 BE", QStringConverter::Utf16BE}}) {
+            QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+            QTest::newRow(name) << QByteArray(encoder.encode(text));
+        }
+    }
+    void lyrics_with_a_byte_order_mark()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = file(u"marked.lrc"_s);
+        write_bytes(path, bytes);
+
+        auto w = test::make_window();
+        QCOMPARE(open_audio_and_wait(w, song), DRAWN);
+        open_lyrics(w, path);
+        const QStringList read_fields{u"題名"_s, u"歌手"_s, QString(), QString(), QString()};
+        QCOMPARE(fields(*w.window), read_fields);
+        QCOMPARE(w.window->lyric_lines(), lyric_lines);
+        QCOMPARE(test::list_rows(*w.window), lyric_lines);
+
+        w.window->save_lrc();
+        const QString target = replace_suffix(song, u".lrc"_s);
+        QCOMPARE(read_all(target), QString(u"[ti:題名]\n[ar:歌手]\nはじめの行\n二行目\n[00:09.00]三行目\n"_s).toUtf8());
+        open_lyrics(w, target);
+        QCOMPARE(fields(*w.window), read_fields);
+        QCOMPARE(w.window->lyric_lines(), lyric_lines);
+        QVERIFY(QFile::remove(target));
+    }
+
     // ---- a target the save cannot write -----------------------------------
 
     void save_target_refused_data()
@@ -336,26 +372,9 @@ private slots:
         QFETCH(bool, read_only_folder);
         QFETCH(bool, read_only_file);
 
-        // Root writes through every permission; the row runs again in a
-        // child of this test as the ordinary user nobody.
+        // Root writes through every permission; the row runs again as nobody.
         if (::geteuid() == 0) {
-            QProcess as_user;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"HOME"_s, QDir::tempPath());
-            env.remove(u"XDG_RUNTIME_DIR"_s);
-            as_user.setProcessEnvironment(env);
-            as_user.setProcessChannelMode(QProcess::MergedChannels);
-            as_user.start(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
-                                         QCoreApplication::applicationFilePath(),
-                                         u"save_target_refused:"_s + QString::fromUtf8(QTest::currentDataTag())});
-            QVERIFY(as_user.waitForFinished(120000));
-            const QByteArray output = as_user.readAll();
-            for (const QByteArray &line : output.split('\n')) {
-                if (line.startsWith("QINFO") || line.startsWith("FAIL") || line.startsWith("   "))
-                    qInfo("as nobody: %s", line.constData());
-            }
-            QVERIFY2(as_user.exitStatus() == QProcess::NormalExit && as_user.exitCode() == 0, output.constData());
-            QVERIFY(output.contains("PASS   : TestBadInputs::save_target_refused("));
+            test::rerun_as_unprivileged_user();
             return;
         }
 

@@ -227,10 +227,16 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("missing file") << u"missing"_s;
         QTest::newRow("folder") << u"folder"_s;
+        QTest::newRow("unreadable file") << u"unreadable"_s;
     }
     void open_failure_keeps_document()
     {
         QFETCH(QString, kind);
+        // Root reads through every permission bit.
+        if (kind == u"unreadable"_s && ::geteuid() == 0) {
+            test::rerun_as_unprivileged_user();
+            return;
+        }
         QTemporaryDir dir;
         auto t = test::make_window();
         open_lyrics_bytes(t, dir.filePath(u"a.lrc"_s), "[ti:T]\n[ar:A]\none\ntwo\nthree\n");
@@ -241,6 +247,10 @@ private slots:
         QString bad = dir.filePath(u"bad.lrc"_s);
         if (kind == u"folder"_s)
             QVERIFY(QDir(dir.path()).mkdir(u"bad.lrc"_s));
+        if (kind == u"unreadable"_s) {
+            QVERIFY(write_all(bad, "[ti:X]\nother\n"));
+            QVERIFY(QFile::setPermissions(bad, QFileDevice::WriteOwner));
+        }
         t.dialogs->file_answers.enqueue(bad);
         t.window->open_lyrics();
 

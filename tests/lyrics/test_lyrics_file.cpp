@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,12 @@ using namespace tavrinel;
 using tavrinel::test::read_all;
 
 namespace {
+
+QByteArray utf16_with_mark(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
 
 void write_bytes(const QString &path, const QByteArray &bytes)
 {
@@ -63,13 +70,73 @@ private slots:
 
     // ---- decoding ----
 
-    void decode_utf8_with_bom()
+    // Bytes in, metadata and lines out, through a real file.
+    void decoding_data()
     {
-        const QByteArray bytes = "\xEF\xBB\xBF[ti:Title]\n\xE6\xAD\x8C\xE8\xA9\x9E\n";
-        QCOMPARE(decode_lyrics_bytes(bytes), u"\uFEFF[ti:Title]\n歌詞\n"_s);
-        const ParsedLyrics p = parse_bytes(u"bom.lrc"_s, bytes);
-        QCOMPARE(p.metadata.ti, QString()); // the BOM makes the title line a lyric line
-        QCOMPARE(p.lines, (QStringList{u"\uFEFF[ti:Title]"_s, u"歌詞"_s}));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("metadata"); // ti, ar, al, by, offset
+        QTest::addColumn<QStringList>("lines");
+        const QStringList no_metadata(5, QString());
+        const QString song = u"[ti:題名]\r\n[ar:歌手]\r\n[00:01.00]歌詞\r\n"_s;
+        const QStringList song_metadata{u"題名"_s, u"歌手"_s, QString(), QString(), QString()};
+        const QStringList song_lines{u"[00:01.00]歌詞"_s};
+
+        QTest::newRow("UTF-8 with a mark: the title line is the title")
+            << QByteArray("\xEF\xBB\xBF[ti:Title]\n\xE6\xAD\x8C\xE8\xA9\x9E\n")
+            << QStringList{u"Title"_s, QString(), QString(), QString(), QString()} << QStringList{u"歌詞"_s};
+        QTest::newRow("UTF-8 with a mark before a lyric")
+            << QByteArray("\xEF\xBB\xBF\xE6\xAD\x8C\n") << no_metadata << QStringList{u"歌"_s};
+        QTest::newRow("UTF-8 mark alone") << QByteArray("\xEF\xBB\xBF") << no_metadata << QStringList();
+        QTest::newRow("a second mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << no_metadata
+                                               << QStringList{u"\uFEFFx"_s};
+        QTest::newRow("U+FEFF inside a line stays")
+            << QByteArray("a\xEF\xBB\xBF" "b\n") << no_metadata << QStringList{u"a\uFEFFb"_s};
+        QTest::newRow("UTF-8 with a mark and invalid bytes loses only those")
+            << QByteArray("\xEF\xBB\xBF[ti:T]\n\xFFok\n") << QStringList{u"T"_s, QString(), QString(), QString(), QString()}
+            << QStringList{u"ok"_s};
+
+        QTest::newRow("UTF-16 LE with a mark")
+            << utf16_with_mark(song, QStringConverter::Utf16LE) << song_metadata << song_lines;
+        QTest::newRow("UTF-16 BE with a mark")
+            << utf16_with_mark(song, QStringConverter::Utf16BE) << song_metadata << song_lines;
+        const QString astral = QString::fromUcs4(U"[al:\U0001F3B5]\n\U0001D7CE\n");
+        QTest::newRow("UTF-16 LE with a surrogate pair")
+            << utf16_with_mark(astral, QStringConverter::Utf16LE)
+            << QStringList{QString(), QString(), QString::fromUcs4(U"\U0001F3B5"), QString(), QString()}
+            << QStringList{QString::fromUcs4(U"\U0001D7CE")};
+        QTest::newRow("UTF-16 BE with a lone surrogate and an odd last byte")
+            << QByteArray("\xFE\xFF\x00" "a\xD8\x00\x00" "b\x00\n\x00", 11) << no_metadata << QStringList{u"ab"_s};
+        QTest::newRow("UTF-16 LE, ASCII only")
+            << QByteArray("\xFF\xFEx\0\n\0", 6) << no_metadata << QStringList{u"x"_s};
+        QTest::newRow("UTF-16 without a mark stays in the old order")
+            << QByteArray("a\0b\0", 4) << no_metadata << QStringList{QString::fromUtf8("a\0b\0", 4)};
+
+        QTest::newRow("white space after the closing bracket")
+            << QByteArray("[ti:Title] \r\n[ar:Artist]\t\xE3\x80\x80\nx\n")
+            << QStringList{u"Title"_s, u"Artist"_s, QString(), QString(), QString()} << QStringList{u"x"_s};
+        QTest::newRow("no closing bracket")
+            << QByteArray("[ti:Title\n[offset:+100  \n") << QStringList{u"Title"_s, QString(), QString(), QString(), u"+100"_s}
+            << QStringList();
+        QTest::newRow("CP932 value without its bracket")
+            << QByteArray("[ar:\x89\xCC\x8E\xE8\r\n\x89\xCC") << QStringList{QString(), u"歌手"_s, QString(), QString(), QString()}
+            << QStringList{u"歌"_s};
+
+        // 歌 is 89 CC and 詞 8E 8C; B1 is the half-width ｱ.
+        QTest::newRow("CP932 0x1C breaks the line")
+            << QByteArray("\x89\xCC\x1C\x8E\x8C\xB1\x1C\xB1") << no_metadata
+            << QStringList{u"歌"_s, u"詞ｱ"_s, u"ｱ"_s};
+        QTest::newRow("CP932 0x1A and 0x7F are themselves")
+            << QByteArray("\x89\xCC\x1A\x7F\xB1\x7F") << no_metadata << QStringList{u"歌\u001A\u007Fｱ\u007F"_s};
+    }
+
+    void decoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, metadata);
+        QFETCH(QStringList, lines);
+        const ParsedLyrics p = parse_bytes(u"decoding.lrc"_s, bytes);
+        QCOMPARE((QStringList{p.metadata.ti, p.metadata.ar, p.metadata.al, p.metadata.by, p.metadata.offset}), metadata);
+        QCOMPARE(p.lines, lines);
     }
 
     void decode_cp932()
@@ -157,7 +224,7 @@ private slots:
         QCOMPARE(p.metadata.ti, u"Title"_s);
         QCOMPARE(p.metadata.ar, u"Two"_s);
         QCOMPARE(p.metadata.al, QString());
-        QCOMPARE(p.metadata.by, u"NoBrácke"_s.replace(u'á', u'a')); // lost its last letter
+        QCOMPARE(p.metadata.by, u"NoBracket"_s); // keeps its last letter
         QCOMPARE(p.metadata.offset, u"+100"_s);
         QCOMPARE(p.lines, (QStringList{u"[00:01.00]first"_s, QString(), u"[Ti:Caps]"_s, u"[TI:Caps]"_s,
                                        u" [al:Indented]"_s, u"\u3000[by:Wide]"_s, u"[length:03:00]"_s,
@@ -171,12 +238,16 @@ private slots:
         QTest::newRow("closed") << u"[ti:Title]"_s << u"Title"_s;
         QTest::newRow("empty closed") << u"[ti:]"_s << QString();
         QTest::newRow("prefix only") << u"[ti:"_s << QString();
-        QTest::newRow("one char") << u"[ti:x"_s << QString();
-        QTest::newRow("no bracket") << u"[ti:Title"_s << u"Titl"_s;
+        QTest::newRow("one char") << u"[ti:x"_s << u"x"_s;
+        QTest::newRow("no bracket") << u"[ti:Title"_s << u"Title"_s;
         QTest::newRow("spaces kept") << u"[ti: a ]"_s << u" a "_s;
         QTest::newRow("inner bracket") << u"[ti:a]b]"_s << u"a]b"_s;
-        QTest::newRow("trailing space after bracket") << u"[ti:Title] "_s << u"Title]"_s;
-        QTest::newRow("astral last char") << QString::fromUcs4(U"[ti:ab\U0001D7CE") << u"ab"_s;
+        QTest::newRow("only one closing bracket goes") << u"[ti:a]]"_s << u"a]"_s;
+        QTest::newRow("trailing space after bracket") << u"[ti:Title] "_s << u"Title"_s;
+        QTest::newRow("trailing tab and ideographic space after bracket") << u"[ti:Title]\t\u3000"_s << u"Title"_s;
+        QTest::newRow("trailing space without bracket") << u"[ti:Title  "_s << u"Title"_s;
+        QTest::newRow("white space only") << u"[ti:  "_s << QString();
+        QTest::newRow("astral last char") << QString::fromUcs4(U"[ti:ab\U0001D7CE") << QString::fromUcs4(U"ab\U0001D7CE");
         QTest::newRow("astral inside") << QString::fromUcs4(U"[ti:\U0001D7CE]") << QString::fromUcs4(U"\U0001D7CE");
     }
 
@@ -231,14 +302,23 @@ private slots:
         }
     }
 
-    void parse_unreadable_when_not_root()
+    void parse_unreadable()
     {
-        if (::geteuid() == 0)
-            QSKIP("running as root: permissions do not stop reading");
+        // Root reads through every permission bit.
+        if (::geteuid() == 0) {
+            test::rerun_as_unprivileged_user();
+            return;
+        }
         const QString path = path_of(u"secret.lrc"_s);
-        write_bytes(path, "x\n");
+        write_bytes(path, "[ti:T]\nx\n");
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-        QVERIFY_THROWS_EXCEPTION(LyricsFileError, (void)parse_lrc_or_txt(path));
+        try {
+            (void)parse_lrc_or_txt(path);
+            QFAIL("no error for an unreadable file");
+        } catch (const LyricsFileError &e) {
+            QVERIFY2(e.message().startsWith(u"歌詞ファイルを読み込めませんでした: "_s), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        }
     }
 
     void parse_binary_file()
@@ -266,13 +346,25 @@ private slots:
 
     // ---- writing ----
 
+    // One reading of the setting for the writers and the settings dialog.
+    void terminator_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("lf");
+        QTest::newRow("lf") << u"lf"_s << true;
+        QTest::newRow("crlf") << u"crlf"_s << false;
+        QTest::newRow("upper case LF") << u"LF"_s << false;
+        QTest::newRow("cr") << u"cr"_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("lf with a space") << u" lf"_s << false;
+    }
+
     void terminator()
     {
-        QCOMPARE(line_terminator(u"lf"_s), u"\n"_s);
-        QCOMPARE(line_terminator(u"crlf"_s), u"\r\n"_s);
-        QCOMPARE(line_terminator(u"LF"_s), u"\r\n"_s);
-        QCOMPARE(line_terminator(u"cr"_s), u"\r\n"_s);
-        QCOMPARE(line_terminator(QString()), u"\r\n"_s);
+        QFETCH(QString, setting);
+        QFETCH(bool, lf);
+        QCOMPARE(line_break_of_setting(setting), lf ? LineBreak::lf : LineBreak::crlf);
+        QCOMPARE(line_terminator(setting), lf ? u"\n"_s : u"\r\n"_s);
     }
 
     void lrc_bytes_worked_example()

@@ -1,10 +1,12 @@
 #include "tests/support/test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +52,35 @@ void make_tone(const QString &path, double seconds, int rate, int channels, doub
     run_ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                 QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3").arg(frequency).arg(rate).arg(seconds),
                 QStringLiteral("-ac"), QString::number(channels), path});
+}
+
+void rerun_as_unprivileged_user()
+{
+    const QString function = QString::fromLatin1(QTest::currentTestFunction());
+    QString selected = function;
+    if (const char *tag = QTest::currentDataTag())
+        selected += QLatin1Char(':') + QString::fromUtf8(tag);
+    QProcess as_user;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), QDir::tempPath());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    as_user.setProcessEnvironment(env);
+    as_user.setProcessChannelMode(QProcess::MergedChannels);
+    as_user.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                              QStringLiteral("--clear-groups"),
+                                              QCoreApplication::applicationFilePath(), selected});
+    QVERIFY2(as_user.waitForFinished(120000), "the run as nobody did not end within two minutes");
+    const QByteArray output = as_user.readAll();
+    bool passed = false;
+    const QByteArray passed_line = "::" + function.toUtf8() + '(';
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith("QINFO") || line.startsWith("FAIL") || line.startsWith("SKIP") || line.startsWith("   "))
+            qInfo("as nobody: %s", line.constData());
+        if (line.startsWith("PASS   : ") && line.contains(passed_line))
+            passed = true;
+    }
+    QVERIFY2(as_user.exitStatus() == QProcess::NormalExit && as_user.exitCode() == 0, output.constData());
+    QVERIFY2(passed, output.constData());
 }
 
 } // namespace tavrinel::test

@@ -27,6 +27,12 @@ void run_ffmpeg(const QStringList &arguments);
 // A sine tone of the given length written by ffmpeg to path (format by suffix).
 void make_tone(const QString &path, double seconds, int rate = 44100, int channels = 1, double frequency = 440.0);
 
+// Root reads and writes through every permission bit, so a test of a refused
+// file calls this when it runs as root and then returns: the current test
+// function (with its current row) runs again in a child of this program as
+// the ordinary user nobody, and passes only when it passed there.
+void rerun_as_unprivileged_user();
+
 } // namespace tavrinel::test
 
 #include <memory>
