@@ -209,15 +209,6 @@ qint64 rounded_to_centiseconds(qint64 ms)
     return q;
 }
 
-// --- audio ----------------------------------------------------------------
-
-bool close_enough(float got, double want)
-{
-    if (!std::isfinite(got) || !std::isfinite(want))
-        return true; // overflowing sums are the decoder's own affair
-    return std::abs(static_cast<double>(got) - want) <= 1e-5 * std::max(1.0, std::abs(want));
-}
-
 } // namespace
 
 QString check_lyrics_bytes(const QByteArray &bytes)
@@ -353,6 +344,41 @@ QString check_time_tag_bytes(const QByteArray &bytes)
     return QString();
 }
 
+QString check_mono_mix(const std::vector<float> &mixed, const std::vector<std::vector<float>> &channels)
+{
+    if (channels.empty())
+        return u"a mono mix of no channels"_s;
+    for (const std::vector<float> &channel : channels) {
+        if (channel.size() != mixed.size())
+            return u"channel of %1 samples beside a mono mix of %2"_s.arg(channel.size()).arg(mixed.size());
+    }
+    const double count = static_cast<double>(channels.size());
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+        double sum = 0.0;
+        double magnitude = 0.0;
+        for (const std::vector<float> &channel : channels) {
+            sum += channel[i];
+            magnitude += std::abs(static_cast<double>(channel[i]));
+        }
+        const double mean = sum / count;
+        // A sum of n doubles is off by at most (n - 1) half epsilons times the
+        // sum of the magnitudes; the mix's sum and this one, with the two
+        // divisions, stay within n epsilons of it, doubled for the higher-order
+        // terms. Storing the mean as a float costs half a float epsilon of it,
+        // or one subnormal step near zero (where halving a stereo pair rounds).
+        const double sums_error = 2.0 * count * std::numeric_limits<double>::epsilon() * magnitude;
+        const double allowed = sums_error / count + std::numeric_limits<float>::epsilon() * std::abs(mean)
+                               + std::numeric_limits<float>::denorm_min();
+        const double difference = std::abs(static_cast<double>(mixed[i]) - mean);
+        if (!(difference <= allowed))
+            return u"mono sample %1 is %2, the channels average %3 (allowed difference %4)"_s.arg(i)
+                .arg(mixed[i], 0, 'g', 9)
+                .arg(mean, 0, 'g', 17)
+                .arg(allowed, 0, 'g', 3);
+    }
+    return QString();
+}
+
 QString audio_suffix_for(const QByteArray &bytes)
 {
     if (bytes.startsWith("fLaC"))
@@ -405,10 +431,6 @@ QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
     if (split->channels.empty() || split->rate != mono->rate)
         return u"per-channel decode gave %1 channels at %2 Hz"_s.arg(split->channels.size()).arg(split->rate);
     const std::vector<float> &mixed = mono->channels.front();
-    for (const std::vector<float> &channel : split->channels) {
-        if (channel.size() != mixed.size())
-            return u"channel of %1 samples beside a mono mix of %2"_s.arg(channel.size()).arg(mixed.size());
-    }
     for (const auto *decoded : {&*mono, &*split}) {
         for (const std::vector<float> &channel : decoded->channels) {
             const auto bad = std::find_if(channel.begin(), channel.end(), [](float v) { return !std::isfinite(v); });
@@ -416,14 +438,8 @@ QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
                 return u"sample %1 is %2"_s.arg(bad - channel.begin()).arg(*bad);
         }
     }
-    for (std::size_t i = 0; i < mixed.size(); ++i) {
-        double sum = 0.0;
-        for (const std::vector<float> &channel : split->channels)
-            sum += channel[i];
-        const double mean = sum / static_cast<double>(split->channels.size());
-        if (!close_enough(mixed[i], mean))
-            return u"mono sample %1 is %2, the channels average %3"_s.arg(i).arg(mixed[i]).arg(mean);
-    }
+    if (const QString failure = check_mono_mix(mixed, split->channels); !failure.isEmpty())
+        return failure;
 
     // Any signal, silence included, draws a line somewhere.
     try {

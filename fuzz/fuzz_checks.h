@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace tavrinel::fuzz {
 
 // Lyrics file bytes: decoding, line splitting, the metadata rule, and the
@@ -24,6 +26,12 @@ namespace tavrinel::fuzz {
 // then decoded in-process (mono and per channel) and through load_audio_any.
 // ffmpeg must be out of reach (PATH without it) so the fallback fails fast.
 [[nodiscard]] QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir);
+
+// A mono mix against the channels it came from: every sample is their mean,
+// within what rounding allows when the channels are summed in double (the
+// mix's sum and this check's) and the mean is stored as a float. A dropped or
+// misweighted channel shows unless it is lost in that rounding anyway.
+[[nodiscard]] QString check_mono_mix(const std::vector<float> &mixed, const std::vector<std::vector<float>> &channels);
 
 // The suffix check_audio_bytes gives these bytes.
 [[nodiscard]] QString audio_suffix_for(const QByteArray &bytes);

@@ -95,13 +95,15 @@ public:
                     out[f] = 0.5f * finite_or_silence(interleaved[2 * f])
                              + 0.5f * finite_or_silence(interleaved[2 * f + 1]);
             } else {
-                const float inv = 1.0f / static_cast<float>(channels);
+                // Summed in double: in single precision, loud channels of both
+                // signs cancel and leave an error far above the mean's own rounding.
+                const double count = static_cast<double>(channels);
                 for (std::size_t f = 0; f < frames; ++f) {
                     const float *frame = interleaved + f * channels;
-                    float sum = 0.0f;
+                    double sum = 0.0;
                     for (std::size_t c = 0; c < channels; ++c)
-                        sum += inv * finite_or_silence(frame[c]);
-                    out[f] = sum;
+                        sum += finite_or_silence(frame[c]);
+                    out[f] = static_cast<float>(sum / count);
                 }
             }
             return;

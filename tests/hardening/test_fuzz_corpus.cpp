@@ -10,9 +10,67 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 using namespace tavrinel;
 
+using Channels = std::vector<std::vector<float>>;
+
 namespace {
+
+// Forty loud channels that cancel in pairs, the positive half first, and one
+// quiet channel: any sum that rounds on the way to the small mean shows.
+Channels loud_channels_of_both_signs()
+{
+    constexpr int frames = 3;
+    Channels channels(41, std::vector<float>(frames));
+    for (int f = 0; f < frames; ++f) {
+        for (int k = 0; k < 20; ++k) {
+            const float loud = 1e33f * (1.0f + static_cast<float>(k + f) / 7.0f);
+            channels[std::size_t(k)][std::size_t(f)] = loud;
+            channels[std::size_t(20 + k)][std::size_t(f)] = -loud;
+        }
+        channels[40][std::size_t(f)] = 1.0f + static_cast<float>(f);
+    }
+    return channels;
+}
+
+// Samples near -120 dBFS, where a fixed floor of 1e-5 would hide any mistake.
+Channels quiet_channels()
+{
+    return {{1e-6f, -2e-6f}, {3e-6f, 5e-7f}, {-1.5e-6f, 2.5e-6f}};
+}
+
+// The mean of each frame in double, stored as a float, optionally leaving a channel out.
+std::vector<float> mean_mix(const Channels &channels, std::optional<std::size_t> left_out = std::nullopt)
+{
+    std::vector<float> mixed(channels.front().size());
+    for (std::size_t f = 0; f < mixed.size(); ++f) {
+        double sum = 0.0;
+        for (std::size_t c = 0; c < channels.size(); ++c) {
+            if (c != left_out)
+                sum += channels[c][f];
+        }
+        mixed[f] = static_cast<float>(sum / static_cast<double>(channels.size()));
+    }
+    return mixed;
+}
+
+// Each channel weighted by 1/n and summed in single precision.
+std::vector<float> single_precision_mix(const Channels &channels)
+{
+    const float inv = 1.0f / static_cast<float>(channels.size());
+    std::vector<float> mixed(channels.front().size());
+    for (std::size_t f = 0; f < mixed.size(); ++f) {
+        float sum = 0.0f;
+        for (const std::vector<float> &channel : channels)
+            sum += inv * channel[f];
+        mixed[f] = sum;
+    }
+    return mixed;
+}
 
 QByteArray read_all(const QString &path)
 {
@@ -85,6 +143,34 @@ private slots:
             QVERIFY(decoded.has_value());
             QVERIFY(!decoded->channels.front().empty());
         }
+    }
+
+    // The mix check lets through exactly what rounding allows.
+    void mono_mix_check_data()
+    {
+        QTest::addColumn<Channels>("channels");
+        QTest::addColumn<std::vector<float>>("mixed");
+        QTest::addColumn<bool>("accepted");
+
+        const Channels loud = loud_channels_of_both_signs();
+        const Channels quiet = quiet_channels();
+        const float tiniest = std::numeric_limits<float>::denorm_min();
+        QTest::newRow("41 loud channels, mean summed in double") << loud << mean_mix(loud) << true;
+        QTest::newRow("41 loud channels, summed in single precision") << loud << single_precision_mix(loud) << false;
+        QTest::newRow("41 loud channels, a loud one dropped") << loud << mean_mix(loud, 0) << false;
+        QTest::newRow("quiet channels, mean") << quiet << mean_mix(quiet) << true;
+        QTest::newRow("quiet channels, one dropped") << quiet << mean_mix(quiet, 2) << false;
+        QTest::newRow("stereo of the smallest subnormal halves to zero")
+            << Channels{{tiniest}, {tiniest}} << std::vector<float>{0.0f} << true;
+        QTest::newRow("mix one sample short") << quiet << std::vector<float>{mean_mix(quiet).front()} << false;
+    }
+    void mono_mix_check()
+    {
+        QFETCH(Channels, channels);
+        QFETCH(std::vector<float>, mixed);
+        QFETCH(bool, accepted);
+        const QString failure = fuzz::check_mono_mix(mixed, channels);
+        QVERIFY2(failure.isEmpty() == accepted, qPrintable(failure.isEmpty() ? QStringLiteral("accepted") : failure));
     }
 
     // A header that claims 2^36 frames over a 0.1 s FLAC file: the file is
