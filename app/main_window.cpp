@@ -10,6 +10,7 @@
 #include "waveform/waveform_worker.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QDoubleValidator>
 #include <QFormLayout>
@@ -241,7 +242,7 @@ void MainWindow::install_key_bindings()
         shortcut->setContext(Qt::ApplicationShortcut);
         connect(shortcut, &QShortcut::activated, this, command);
     };
-    bind(QKeySequence(Qt::Key_Return), [this] { stamp_time(); });
+    bind(QKeySequence(Qt::Key_Return), [this] { on_return_key(); });
     bind(QKeySequence(Qt::SHIFT | Qt::Key_Return), [this] { stamp_blank(); });
     bind(QKeySequence(Qt::Key_Up), [this] { move_line(-1); });
     bind(QKeySequence(Qt::Key_Down), [this] { move_line(+1); });
@@ -262,6 +263,43 @@ void MainWindow::install_key_bindings()
         bind(keys, [this] { undo(); });
     for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Redo))
         bind(keys, [this] { redo(); });
+}
+
+void MainWindow::on_return_key()
+{
+    QWidget *focused = focusWidget();
+    const QList<QLineEdit *> finishing = {rate_input, ti, ar, al, by, offset};
+    if (auto *field = qobject_cast<QLineEdit *>(focused); field && finishing.contains(field)) {
+        // Leaving the field emits editingFinished, which applies it.
+        field->clearFocus();
+        return;
+    }
+    stamp_time();
+}
+
+bool MainWindow::settle_unsaved_changes()
+{
+    if (!document.is_modified())
+        return true;
+    switch (dialogs->ask_save_changes(this, QStringLiteral("Tavrinel"), QStringLiteral("変更を保存しますか？"))) {
+    case UserDialogs::SaveChoice::Save:
+        save_lrc();
+        // A cancelled or failed save keeps the work where it is.
+        return !document.is_modified();
+    case UserDialogs::SaveChoice::Discard:
+        return true;
+    case UserDialogs::SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (settle_unsaved_changes())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::apply_font_size(int size)

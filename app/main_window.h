@@ -117,13 +117,22 @@ public:
     [[nodiscard]] QSettings &settings_store() { return settings; }
     [[nodiscard]] QPointer<WaveformWorker> current_worker() const { return worker; }
 
+    // Asks whether to save a modified document before it is replaced or the
+    // window closes; true when the caller may go on (saved, discarded, or
+    // nothing to save).
+    [[nodiscard]] bool settle_unsaved_changes();
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void build_left_pane(QWidget *pane);
     void build_right_pane(QWidget *pane);
     void install_key_bindings();
+    // Return in the speed or a metadata field finishes that field's editing;
+    // anywhere else it stamps the selected line.
+    void on_return_key();
     void show_status(const QString &text, int timeout_ms);
 
     // The list's current row and its selected row; -1 when there is none.

@@ -5,7 +5,6 @@
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
 #include "app/settings_store.h"
-#include "waveform/waveform_render.h"
 
 namespace tavrinel {
 
@@ -24,6 +23,10 @@ void MainWindow::open_settings()
         return;
 
     const ChosenSettings chosen = dialog.get_settings();
+    const bool colours_changed =
+        chosen.wave_color != read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color())
+        || chosen.wave_bg_color
+            != read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color());
     settings.setValue(settings_keys::lyrics_font_size, chosen.font_size);
     settings.setValue(settings_keys::newline, chosen.newline);
     settings.setValue(settings_keys::wave_color, chosen.wave_color);
@@ -33,19 +36,10 @@ void MainWindow::open_settings()
     settings.setValue(settings_keys::trim_trailing_whitespace, chosen.trim_trailing);
     apply_font_size(chosen.font_size);
 
-    if (audio_path) {
-        // This picture replaces whatever a render still running would bring.
-        retire_current_render();
-        const QString out_png = wave_png_path();
-        try {
-            render_waveform_background(*audio_path, out_png, WAVE_PICTURE_WIDTH, WAVE_PICTURE_HEIGHT,
-                                       chosen.wave_color, chosen.wave_bg_color);
-        } catch (const std::exception &) {
-            // The previous picture stays; nothing is said about the failure.
-            return;
-        }
-        show_wave_picture(out_png);
-    }
+    // The picture is drawn again only for new colours, off the GUI thread; the
+    // old picture stays until the new one is there, and a failure says so.
+    if (colours_changed && audio_path)
+        start_waveform_render(*audio_path);
 
     const auto on_off = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };
     show_status(QStringLiteral("設定を保存しました (フォント: %1, 場所選択: %2, 行頭スペース削除: %3, 行末スペース削除: %4)")

@@ -14,6 +14,8 @@ namespace tavrinel {
 class UserDialogs
 {
 public:
+    enum class SaveChoice { Save, Discard, Cancel };
+
     virtual ~UserDialogs() = default;
 
     // An empty text means the user cancelled.
@@ -23,6 +25,9 @@ public:
                                    const QString &filter) = 0;
     // Yes and No, No the default; true only for Yes.
     virtual bool ask_yes_no(QWidget *parent, const QString &title, const QString &text) = 0;
+    // Save (保存), Discard (破棄) and Cancel (キャンセル), Save the default;
+    // closing the box counts as Cancel.
+    virtual SaveChoice ask_save_changes(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void warn(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void inform(QWidget *parent, const QString &title, const QString &text) = 0;
     // Qt's colour dialog; an invalid colour means the user cancelled.
@@ -39,6 +44,7 @@ public:
     QString save_file_name(QWidget *parent, const QString &caption, const QString &dir,
                            const QString &filter) override;
     bool ask_yes_no(QWidget *parent, const QString &title, const QString &text) override;
+    SaveChoice ask_save_changes(QWidget *parent, const QString &title, const QString &text) override;
     void warn(QWidget *parent, const QString &title, const QString &text) override;
     void inform(QWidget *parent, const QString &title, const QString &text) override;
     QColor pick_colour() override;

@@ -39,6 +39,8 @@ QString MainWindow::remove_all_tags(const QString &line) const
 
 void MainWindow::open_lyrics()
 {
+    if (!settle_unsaved_changes())
+        return;
     const QString start_dir = audio_path ? QFileInfo(*audio_path).absolutePath()
                                          : read_text_setting(settings, settings_keys::last_lyrics_dir, QDir::homePath());
     QString path = dialogs->open_file_name(this, QStringLiteral("歌詞ファイルを選択"), start_dir,

@@ -17,7 +17,9 @@ namespace tavrinel {
 
 void MainWindow::on_tick()
 {
-    if (!audio_path || !wave_bg_pix)
+    // Only the playhead needs the picture; the slider, the time and the follow
+    // run while it is drawn, and when it cannot be drawn.
+    if (!audio_path)
         return;
     const qint64 d = player->get_duration_ms();
     if (d <= 0)
@@ -28,7 +30,8 @@ void MainWindow::on_tick()
         const QSignalBlocker blocker(slider);
         slider->setValue(static_cast<int>(ratio * 1000));
     }
-    wave_label->set_ratio(ratio);
+    if (wave_bg_pix)
+        wave_label->set_ratio(ratio);
 
     if (player->is_playing() && auto_follow_lyrics) {
         std::optional<int> target;
@@ -53,8 +56,6 @@ void MainWindow::on_tick()
         }
     }
 
-    if (wave_bg_pix->isNull())
-        return;
     const qint64 length = std::max<qint64>(player->get_duration_ms(), 0);
     time_label->setText(format_time(player->get_time_ms()) + QStringLiteral(" / ") + format_time(length));
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -534,7 +535,6 @@ private slots:
 
         QTest::newRow("orange line") << QColor(0xff, 0x88, 0x00) << QColor() << QColor(0xff, 0x88, 0x00)
                                      << QColor(Qt::black);
-        QTest::newRow("colours unchanged") << QColor() << QColor() << QColor(0x00, 0xff, 0x00) << QColor(Qt::black);
         QTest::newRow("orange on navy") << QColor(0xff, 0x88, 0x00) << QColor(0x00, 0x00, 0x80)
                                         << QColor(0xff, 0x88, 0x00) << QColor(0x00, 0x00, 0x80);
     }
@@ -567,6 +567,12 @@ private slots:
         };
         window.open_settings();
 
+        // The drawing runs on a worker; the window goes on at once.
+        QVERIFY(window.current_worker());
+        QCOMPARE(status(window),
+                 QStringLiteral("設定を保存しました (フォント: 12, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)"));
+        QTRY_COMPARE_WITH_TIMEOUT(status(window), QStringLiteral("波形の読み込みが完了しました"), 20000);
+
         const QImage redrawn = wave_file(window);
         QVERIFY2(!redrawn.isNull(), "the picture was not drawn again");
         QCOMPARE(redrawn.size(), QSize(1000, 220));
@@ -586,13 +592,34 @@ private slots:
         QCOMPARE(on_screen.other, 0);
         QVERIFY(on_screen.line > 0);
         QVERIFY(on_screen.background > 0);
-
-        QCOMPARE(status(window),
-                 QStringLiteral("設定を保存しました (フォント: 12, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)"));
     }
 
-    // When the song can no longer be read the values still count, but the old
-    // picture stays and nothing is said.
+    // Without a colour change nothing is drawn again: no second decode of the song.
+    void ok_without_new_colours_draws_nothing()
+    {
+        test::WindowUnderTest w = test::make_window();
+        open_tone(w);
+        MainWindow &window = *w.window;
+        QVERIFY(QFile::remove(window.temporary_folder() + QStringLiteral("/wave.png")));
+        const QImage view_before = wave_view(window);
+
+        w.dialogs->modal_handler = [&](QDialog &d) {
+            child<QSpinBox>(d, "font_size_spin")->setValue(14);
+            press(d, QDialogButtonBox::Ok);
+            return d.result();
+        };
+        window.open_settings();
+
+        QVERIFY(!window.current_worker());
+        QCOMPARE(status(window),
+                 QStringLiteral("設定を保存しました (フォント: 14, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)"));
+        QVERIFY(!QFileInfo::exists(window.temporary_folder() + QStringLiteral("/wave.png")));
+        QVERIFY(window.has_wave_picture());
+        QCOMPARE(wave_view(window), view_before);
+    }
+
+    // When the song can no longer be read the values still count, the old
+    // picture stays and the failure is reported like any other drawing error.
     void failed_redraw_keeps_old_picture()
     {
         test::WindowUnderTest w = test::make_window();
@@ -626,7 +653,7 @@ private slots:
             QCOMPARE(s.value(seven_keys[i]).toString(), expected[i]);
         }
         QCOMPARE(list_font_size(window), 22);
-        QCOMPARE(status(window), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(status(window).startsWith(QStringLiteral("描画エラー: ")), 20000);
         QCOMPARE(w.dialogs->count(QStringLiteral("information")) + w.dialogs->count(QStringLiteral("warning")), 0);
 
         QVERIFY(window.has_wave_picture());

@@ -16,7 +16,7 @@
 namespace tavrinel::test {
 
 struct AskedDialog {
-    QString kind; // "open", "save", "question", "warning", "information", "colour", "modal"
+    QString kind; // "open", "save", "question", "save-changes", "warning", "information", "colour", "modal"
     QString title;
     QString text;      // question or message text; the start folder or path for file dialogs
     QString filter;
@@ -28,6 +28,8 @@ public:
     // Answers, taken in order; an empty queue answers "cancel" / No.
     QQueue<QString> file_answers;
     QQueue<bool> yes_no_answers;
+    // An empty queue answers Cancel.
+    QQueue<SaveChoice> save_changes_answers;
     QQueue<QColor> colour_answers;
     // Runs in place of exec(); returns the dialog's result code.
     std::function<int(QDialog &)> modal_handler = [](QDialog &) { return int(QDialog::Rejected); };
@@ -48,6 +50,11 @@ public:
     {
         asked.append({QStringLiteral("question"), title, text, {}});
         return !yes_no_answers.isEmpty() && yes_no_answers.dequeue();
+    }
+    SaveChoice ask_save_changes(QWidget *, const QString &title, const QString &text) override
+    {
+        asked.append({QStringLiteral("save-changes"), title, text, {}});
+        return save_changes_answers.isEmpty() ? SaveChoice::Cancel : save_changes_answers.dequeue();
     }
     void warn(QWidget *, const QString &title, const QString &text) override
     {

@@ -485,7 +485,7 @@ private slots:
         QVERIFY(time_label->text().endsWith(QStringLiteral(" / 01:00.00")));
     }
 
-    void tick_idle_until_the_picture_arrives()
+    void tick_runs_while_the_picture_is_drawn()
     {
         auto [dialogs, fresh] = test::make_window();
         QLabel *time_label = label_of(*fresh, "time_label");
@@ -512,20 +512,19 @@ private slots:
 
         fresh->on_tick();
 
-        QCOMPARE(time_label->text(), QStringLiteral("00:00 / 00:00"));
-        QCOMPARE(slider->value(), 0);
-        QCOMPARE(wave_of(*fresh)->ratio(), 0.0);
-        QCOMPARE(selected_row(*fresh), 0);
-
-        // Once the picture is there the tick works.
-        QTRY_VERIFY_WITH_TIMEOUT(fresh->has_wave_picture(), 20000);
-        fresh->on_tick();
+        // The slider, the time and the follow run; only the playhead waits.
         // libVLC's first report after the resume may sit a few ms before the
         // paused position (29 993 ms seen for 30 000).
         QVERIFY2(slider->value() >= 495, qPrintable(QString::number(slider->value())));
         QVERIFY(time_label->text().endsWith(QStringLiteral(" / 01:00.00")));
         QCOMPARE(selected_row(*fresh), 1);
         QVERIFY(fresh->follows_lyrics());
+        QCOMPARE(wave_of(*fresh)->ratio(), 0.0);
+
+        // Once the picture is there the playhead moves too.
+        QTRY_VERIFY_WITH_TIMEOUT(fresh->has_wave_picture(), 20000);
+        fresh->on_tick();
+        QVERIFY(wave_of(*fresh)->ratio() >= 0.495);
     }
 
     void tick_idle_without_a_length()
