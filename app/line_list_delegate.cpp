@@ -96,13 +96,15 @@ QSize LineListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     const QString text = index.data(Qt::DisplayRole).toString();
     const qsizetype stamp_length = leading_tags_length(text);
     FontMeasure &measure = measure_for(option);
-    if (stamp_length > 0 && !measure.stamp) {
+    if (!measure.stamp) {
         QStyleOptionViewItem stamp_option = option;
         stamp_option.font = stamp_font(option.font);
         measure.stamp = &measure_for(stamp_option);
+        measure.stamp_room = measure.stamp->metrics.horizontalAdvance(QStringLiteral("[00:00.00]"));
     }
     int width = 0;
-    int height = measure.frame.height();
+    // Every row has room for a stamp's height too, so a new stamp never makes it taller.
+    int height = std::max(measure.frame.height(), measure.stamp->frame.height());
     const auto add = [&](FontMeasure &in, char32_t c) {
         const Glyph &g = glyph(in, c);
         width += g.advance;
@@ -120,6 +122,8 @@ QSize LineListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     }
     if (!text.isEmpty())
         width += measure.slack;
+    if (stamp_length == 0)
+        width += measure.stamp_room;
     return {measure.frame.width() + width, height};
 }
 

@@ -2,7 +2,8 @@
 
 // Draws the lyric rows: the leading time stamps in a fixed-pitch font, so that
 // the stamp column lines up whatever script the line is in, and the rest as
-// the default delegate does. Rows are measured from cached per-character
+// the default delegate does. A line without a stamp is measured with room for
+// one, so that stamping it never widens the list. Rows are measured from cached per-character
 // sizes: the default measurement lays out every row's text, which takes
 // seconds for a list of 100,000 lines.
 
@@ -42,6 +43,7 @@ private:
         std::vector<Glyph> bmp;
         QHash<char32_t, Glyph> others;
         FontMeasure *stamp = nullptr; // the measure of this font's stamp font, once asked for
+        int stamp_room = -1; // the width of one stamp in the stamp font, once measured
     };
     [[nodiscard]] FontMeasure &measure_for(const QStyleOptionViewItem &option) const;
     [[nodiscard]] const Glyph &glyph(FontMeasure &measure, char32_t c) const;

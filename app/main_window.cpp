@@ -3,6 +3,7 @@
 #include "app/app_constants.h"
 #include "app/footer_bar.h"
 #include "app/line_list_delegate.h"
+#include "app/lyrics_list_view.h"
 #include "app/settings_store.h"
 #include "timing/line_tag_cache.h"
 #include "waveform/marquee_label.h"
@@ -120,7 +121,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     auto *left_pane = new QWidget;
     build_left_pane(left_pane);
 
-    list_view = named(new QListView, "list_view");
+    list_view = named(new LyricsListView, "list_view");
     list_view->setSelectionMode(QAbstractItemView::SingleSelection);
     list_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_view->setItemDelegate(new LineListDelegate(list_view));
@@ -267,11 +268,14 @@ void MainWindow::install_key_bindings()
 
 void MainWindow::on_return_key()
 {
-    QWidget *focused = focusWidget();
+    // A field that merely holds the focus (the first field has it at start)
+    // leaves Return to the stamp; one the user has typed into finishes.
     const QList<QLineEdit *> finishing = {rate_input, ti, ar, al, by, offset};
-    if (auto *field = qobject_cast<QLineEdit *>(focused); field && finishing.contains(field)) {
+    if (auto *field = qobject_cast<QLineEdit *>(focusWidget());
+        field && finishing.contains(field) && field->isModified()) {
         // Leaving the field emits editingFinished, which applies it.
         field->clearFocus();
+        field->setModified(false);
         return;
     }
     stamp_time();

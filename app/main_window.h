@@ -130,8 +130,8 @@ private:
     void build_left_pane(QWidget *pane);
     void build_right_pane(QWidget *pane);
     void install_key_bindings();
-    // Return in the speed or a metadata field finishes that field's editing;
-    // anywhere else it stamps the selected line.
+    // Return in the speed or a metadata field that the user has typed into
+    // finishes that field's editing; anywhere else it stamps the selected line.
     void on_return_key();
     void show_status(const QString &text, int timeout_ms);
 

@@ -37,6 +37,7 @@ public:
     QString open_file_name(QWidget *, const QString &, const QString &, const QString &) override { return song; }
     QString save_file_name(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     bool ask_yes_no(QWidget *, const QString &, const QString &) override { return true; }
+    SaveChoice ask_save_changes(QWidget *, const QString &, const QString &) override { return SaveChoice::Discard; }
     void warn(QWidget *, const QString &, const QString &) override {}
     void inform(QWidget *, const QString &, const QString &) override {}
     QColor pick_colour() override { return {}; }

@@ -415,13 +415,12 @@ private slots:
         QStyledItemDelegate plain;
         // An invalid index leaves the option's text as given.
         QSize exact = plain.sizeHint(option, QModelIndex());
-        if (stamp_length > 0) {
-            QStyleOptionViewItem stamp_option = option;
-            stamp_option.font = LineListDelegate::stamp_font(list->font());
-            stamp_option.text = shown.left(stamp_length);
-            exact.rwidth() += QFontMetrics(stamp_option.font).horizontalAdvance(stamp_option.text);
-            exact.setHeight(std::max(exact.height(), plain.sizeHint(stamp_option, QModelIndex()).height()));
-        }
+        // A row without a stamp keeps room for one.
+        QStyleOptionViewItem stamp_option = option;
+        stamp_option.font = LineListDelegate::stamp_font(list->font());
+        stamp_option.text = stamp_length > 0 ? shown.left(stamp_length) : QStringLiteral("[00:00.00]");
+        exact.rwidth() += QFontMetrics(stamp_option.font).horizontalAdvance(stamp_option.text);
+        exact.setHeight(std::max(exact.height(), plain.sizeHint(stamp_option, QModelIndex()).height()));
         const QSize estimated = list->itemDelegate()->sizeHint(option, row);
         QVERIFY2(estimated.width() >= exact.width(),
                  qPrintable(QStringLiteral("%1 < %2").arg(estimated.width()).arg(exact.width())));

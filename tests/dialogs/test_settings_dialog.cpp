@@ -2,6 +2,7 @@
 // Cancel leaves alone, the colour buttons and the redraw of an open song.
 
 #include "app/main_window.h"
+#include "waveform/waveform_worker.h"
 #include "app/settings_store.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"

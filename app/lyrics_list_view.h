@@ -1,0 +1,22 @@
+#pragma once
+
+// The lyrics list. A list view lays out every row again whenever one row's
+// data changes, which at 100,000 lines takes a fifth of a second per stamp;
+// a changed row that still fits the place it has is only repainted.
+
+#include <QListView>
+
+namespace tavrinel {
+
+class LyricsListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    using QListView::QListView;
+
+    void dataChanged(const QModelIndex &top_left, const QModelIndex &bottom_right,
+                     const QList<int> &roles = QList<int>()) override;
+};
+
+} // namespace tavrinel
