@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 #include "lyrics/time_tags.h"
+#include "timing/key_press_recorder.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,7 +16,7 @@ void MainWindow::stamp_time()
     if (selected.isEmpty())
         return;
     const int i = list_widget->row(selected.first());
-    const QString tag = ms_to_tag(player->get_time_ms());
+    const QString tag = ms_to_tag(key_press_position_ms(*player, *key_presses));
     const QString stamped = tag + remove_all_tags(lines.at(i));
     set_line(i, stamped);
     edit_line->setText(stamped);
@@ -30,7 +31,7 @@ void MainWindow::stamp_blank()
     int i = list_widget->currentRow();
     if (i < 0)
         i = 0;
-    const QString tag = ms_to_tag(player->get_time_ms());
+    const QString tag = ms_to_tag(key_press_position_ms(*player, *key_presses));
     lines.insert(i, tag);
     list_widget->insertItem(i, tag);
     list_widget->setCurrentRow(i);
