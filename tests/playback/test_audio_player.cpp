@@ -4,6 +4,7 @@
 #include "playback/audio_player.h"
 #include "tests/support/test_support.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -13,8 +14,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -100,37 +99,6 @@ std::optional<double> clock_speed(AudioPlayer &engine, double for_ms)
     return grown / elapsed;
 }
 
-// Threads that keep every core busy while they live, the way builds beside
-// the program do: two per core, as one per core seldom delays libVLC enough.
-class BusyCores
-{
-public:
-    BusyCores()
-    {
-        const unsigned count = 2 * std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < count; ++i)
-            threads.emplace_back([this] {
-                unsigned spin = 1;
-                while (!stop.load(std::memory_order_relaxed))
-                    spin = spin * 1664525u + 1013904223u;
-                sink.fetch_add(spin, std::memory_order_relaxed);
-            });
-    }
-    ~BusyCores()
-    {
-        stop = true;
-        for (std::thread &t : threads)
-            t.join();
-    }
-    BusyCores(const BusyCores &) = delete;
-    BusyCores &operator=(const BusyCores &) = delete;
-
-private:
-    std::atomic<bool> stop = false;
-    std::atomic<unsigned> sink = 0;
-    std::vector<std::thread> threads;
-};
-
 } // namespace
 
 class TestAudioPlayer : public QObject
@@ -147,8 +115,7 @@ private:
     {
         engine.load(path);
         QTRY_VERIFY_WITH_TIMEOUT(engine.get_duration_ms() > 0, 5000);
-        // libVLC applies the pause that load requests a moment later; a
-        // play_pause before it lands would see the player playing.
+        // The file opens paused once libVLC has read it.
         QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(engine.media_player()), libvlc_Paused, 5000);
     }
 
@@ -200,6 +167,27 @@ private slots:
             QVERIFY(!engine.is_playing());
             QCOMPARE(engine.get_time_ms(), 0);
             QTest::qWait(30);
+        }
+    }
+
+    // A play followed by a pause shows "playing" for a few milliseconds, in
+    // which a play_pause would pause; the opened song never plays at all.
+    void load_never_shows_playing()
+    {
+        AudioPlayer engine;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            engine.load(attempt % 2 ? short_tone : tone);
+            libvlc_media_player_t *vlc = engine.media_player();
+            QElapsedTimer waited;
+            waited.start();
+            libvlc_state_t state = libvlc_media_player_get_state(vlc);
+            // Polled without a pause, to see a state that lasts a few milliseconds.
+            while (state != libvlc_Paused && state != libvlc_Error && waited.elapsed() < 5000) {
+                QVERIFY2(state != libvlc_Playing, qPrintable(QStringLiteral("playing %1 ms after opening").arg(waited.elapsed())));
+                state = libvlc_media_player_get_state(vlc);
+            }
+            QCOMPARE(state, libvlc_Paused);
+            QVERIFY(!engine.is_playing());
         }
     }
 
@@ -316,7 +304,7 @@ private slots:
                                      && engine.is_playing() == playing,
                                  5000);
 
-        const BusyCores busy;
+        const test::BusyCores busy;
         libvlc_media_player_t *vlc = engine.media_player();
         for (const qint64 target : targets) {
             // libVLC's input thread writes the position when it moves on by

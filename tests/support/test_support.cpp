@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +51,24 @@ void make_tone(const QString &path, double seconds, int rate, int channels, doub
     run_ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                 QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3").arg(frequency).arg(rate).arg(seconds),
                 QStringLiteral("-ac"), QString::number(channels), path});
+}
+
+BusyCores::BusyCores()
+{
+    const unsigned count = 2 * std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < count; ++i)
+        threads.emplace_back([this] {
+            volatile unsigned spin = 1;
+            while (!stop.load(std::memory_order_relaxed))
+                spin = spin * 1664525u + 1013904223u;
+        });
+}
+
+BusyCores::~BusyCores()
+{
+    stop = true;
+    for (std::thread &t : threads)
+        t.join();
 }
 
 } // namespace tavrinel::test

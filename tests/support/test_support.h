@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace tavrinel::test {
 
 // Points QSettings' user scope at a fresh temporary folder for this process.
@@ -26,6 +30,22 @@ void run_ffmpeg(const QStringList &arguments);
 
 // A sine tone of the given length written by ffmpeg to path (format by suffix).
 void make_tone(const QString &path, double seconds, int rate = 44100, int channels = 1, double frequency = 440.0);
+
+// Threads that keep every core busy while they live, the way builds beside
+// the program do: two per core, as one per core seldom delays libVLC's
+// threads enough to show its races.
+class BusyCores
+{
+public:
+    BusyCores();
+    ~BusyCores();
+    BusyCores(const BusyCores &) = delete;
+    BusyCores &operator=(const BusyCores &) = delete;
+
+private:
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> threads;
+};
 
 } // namespace tavrinel::test
 
@@ -59,9 +79,8 @@ struct WindowUnderTest {
 // The selected row of the lyrics list, or -1.
 [[nodiscard]] int selected_row(MainWindow &window);
 
-// Whether the song opened in the window stands paused. Opening plays and
-// pauses; libVLC applies that pause a moment later, and a play_pause before
-// it lands would see the player playing and pause it.
+// Whether the song opened in the window stands paused, as opening leaves it
+// once libVLC has opened the file.
 [[nodiscard]] bool song_stands_paused(MainWindow &window);
 
 // Opens path as the song through the scripted dialog and waits for its
