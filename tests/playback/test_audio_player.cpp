@@ -170,24 +170,28 @@ private slots:
         }
     }
 
-    // A play followed by a pause shows "playing" for a few milliseconds, in
-    // which a play_pause would pause; the opened song never plays at all.
-    void load_never_shows_playing()
+    // libVLC shows "playing" for a moment after opening, before the pause
+    // lands; a play_pause in that moment must still play. Polled without a
+    // pause, to hit a state that lasts a few milliseconds.
+    void first_play_pause_after_load_plays()
     {
         AudioPlayer engine;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            engine.load(attempt % 2 ? short_tone : tone);
-            libvlc_media_player_t *vlc = engine.media_player();
+        libvlc_media_player_t *vlc = engine.media_player();
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            engine.load(tone);
             QElapsedTimer waited;
             waited.start();
             libvlc_state_t state = libvlc_media_player_get_state(vlc);
-            // Polled without a pause, to see a state that lasts a few milliseconds.
-            while (state != libvlc_Paused && state != libvlc_Error && waited.elapsed() < 5000) {
-                QVERIFY2(state != libvlc_Playing, qPrintable(QStringLiteral("playing %1 ms after opening").arg(waited.elapsed())));
+            while ((state == libvlc_NothingSpecial || state == libvlc_Opening) && waited.elapsed() < 5000)
                 state = libvlc_media_player_get_state(vlc);
-            }
-            QCOMPARE(state, libvlc_Paused);
-            QVERIFY(!engine.is_playing());
+            QVERIFY(state == libvlc_Playing || state == libvlc_Paused);
+
+            engine.play_pause();
+
+            const QByteArray seen = "open " + QByteArray::number(attempt + 1) + ": state " + QByteArray::number(state)
+                + " at the play_pause";
+            QVERIFY2(QTest::qWaitFor([&] { return libvlc_media_player_get_time(vlc) >= 300; }, 5000), seen.constData());
+            QVERIFY2(engine.is_playing(), seen.constData());
         }
     }
 
