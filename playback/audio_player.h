@@ -27,6 +27,8 @@ public:
     void load(const QString &path);
     void play_pause();
     [[nodiscard]] bool is_playing() const;
+    // Whether play was asked for last; libVLC follows a moment later.
+    [[nodiscard]] bool is_play_requested() const { return wants_playing; }
     [[nodiscard]] qint64 get_time_ms();
     // The position age_ms ago while playing (the clock now, less the time
     // played since); the clock itself while paused.

@@ -61,12 +61,10 @@ private:
         }
         MainWindow &window = *with_song.window;
         window._manual_timeout();
-        if (window.audio_player().is_playing()) {
+        // A pause asked for at the end of the last case may not have landed yet.
+        if (window.audio_player().is_play_requested())
             window.audio_player().play_pause();
-            if (!QTest::qWaitFor([&] { return !window.audio_player().is_playing(); }, 5000))
-                return false;
-        }
-        return true;
+        return QTest::qWaitFor([&] { return !window.audio_player().is_playing(); }, 5000);
     }
 
 private slots:
