@@ -5,6 +5,7 @@
 #include "app/line_list_delegate.h"
 #include "app/lyrics_list_view.h"
 #include "app/settings_store.h"
+#include "timing/key_press_recorder.h"
 #include "timing/line_tag_cache.h"
 #include "waveform/marquee_label.h"
 #include "waveform/waveform_widget.h"
@@ -48,6 +49,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     , dialogs(user_dialogs ? std::move(user_dialogs) : std::make_unique<QtUserDialogs>())
     , settings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"))
     , player(std::make_unique<AudioPlayer>())
+    , key_presses(new KeyPressRecorder(this))
     , line_tags(std::make_unique<LineTagCache>())
 {
     setWindowTitle(QStringLiteral("Tavrinel(Quenby4417)[*]"));

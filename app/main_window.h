@@ -43,6 +43,7 @@ class MarqueeLabel;
 class WaveformWidget;
 class WaveformWorker;
 class LineTagCache;
+class KeyPressRecorder;
 
 class MainWindow : public QMainWindow
 {
@@ -170,6 +171,7 @@ private:
     std::optional<QPixmap> wave_bg_pix;
     QTemporaryDir tmpdir;
     std::unique_ptr<AudioPlayer> player;
+    KeyPressRecorder *key_presses = nullptr; // owned as a child
 
     LyricsDocument document;
     std::unique_ptr<LineTagCache> line_tags;

@@ -14,6 +14,9 @@ namespace {
 // libVLC's own MP3 demuxer seeks by average bitrate and lands seconds away
 // from the target on VBR files; avformat seeks by the real frame positions.
 constexpr const char *MEDIA_DEMUX_OPTION = ":demux=avformat";
+// The input pauses itself before it plays a sample: unlike a play followed by
+// a pause, it never shows "playing" for a moment after opening.
+constexpr const char *MEDIA_START_PAUSED_OPTION = ":start-paused";
 
 } // namespace
 
@@ -41,12 +44,15 @@ AudioPlayer::~AudioPlayer()
         libvlc_release(instance);
 }
 
-void AudioPlayer::set_media_from_path(const QString &path)
+void AudioPlayer::set_media_from_path(const QString &path, Start start)
 {
     // libVLC takes UTF-8 paths on every platform.
     libvlc_media_t *media = libvlc_media_new_path(instance, path.toUtf8().constData());
-    if (media)
+    if (media) {
         libvlc_media_add_option(media, MEDIA_DEMUX_OPTION);
+        if (start == Start::paused)
+            libvlc_media_add_option(media, MEDIA_START_PAUSED_OPTION);
+    }
     // A null media detaches the old one; the player keeps its own reference.
     libvlc_media_player_set_media(player, media);
     if (media)
@@ -56,9 +62,9 @@ void AudioPlayer::set_media_from_path(const QString &path)
 void AudioPlayer::load(const QString &path)
 {
     audio_path = path;
-    set_media_from_path(path);
+    set_media_from_path(path, Start::paused);
     libvlc_media_player_play(player);
-    libvlc_media_player_set_pause(player, 1);
+    wants_playing = false;
     clock.reset();
 }
 
@@ -70,17 +76,21 @@ void AudioPlayer::play_pause()
             p = 0;
         libvlc_media_player_stop(player);
         if (audio_path) {
-            set_media_from_path(*audio_path);
+            set_media_from_path(*audio_path, Start::playing);
             libvlc_media_player_play(player);
+            wants_playing = true;
             set_time_ms(p);
         }
         return;
     }
     clock.reset();
-    if (libvlc_media_player_is_playing(player))
-        libvlc_media_player_pause(player);
+    // A play with an input running only resumes it; without one (stopped,
+    // failed) it opens the media again.
+    if (wants_playing)
+        libvlc_media_player_set_pause(player, 1);
     else
         libvlc_media_player_play(player);
+    wants_playing = !wants_playing;
 }
 
 bool AudioPlayer::is_playing() const
@@ -95,9 +105,17 @@ qint64 AudioPlayer::get_time_ms()
                       [this] { return libvlc_media_player_is_playing(player) != 0; });
 }
 
+qint64 AudioPlayer::get_time_ms_before(qint64 age_ms)
+{
+    const qint64 now_ms = get_time_ms();
+    if (age_ms <= 0 || now_ms < 0 || !is_playing())
+        return now_ms;
+    return clock.position_before(now_ms, static_cast<double>(age_ms) / 1000.0, monotonic_seconds(), playback_late);
+}
+
 void AudioPlayer::set_time_ms(qint64 ms)
 {
-    clock.reset();
+    clock.seek(ms, monotonic_seconds());
     libvlc_media_player_set_time(player, static_cast<libvlc_time_t>(ms));
 }
 

@@ -2,7 +2,8 @@
 
 // The playback engine: one libVLC media player, opened paused at the start of
 // a file, with an interpolated clock that is finer than libVLC's own reports.
-// Used from the GUI thread only.
+// Play and pause follow what was last asked for, not libVLC's state, which
+// lags a request by a few milliseconds. Used from the GUI thread only.
 
 #include "playback/interpolated_clock.h"
 
@@ -26,7 +27,12 @@ public:
     void load(const QString &path);
     void play_pause();
     [[nodiscard]] bool is_playing() const;
+    // Whether play was asked for last; libVLC follows a moment later.
+    [[nodiscard]] bool is_play_requested() const { return wants_playing; }
     [[nodiscard]] qint64 get_time_ms();
+    // The position age_ms ago while playing (the clock now, less the time
+    // played since); the clock itself while paused.
+    [[nodiscard]] qint64 get_time_ms_before(qint64 age_ms);
     void set_time_ms(qint64 ms);
     [[nodiscard]] qint64 get_duration_ms() const;
     void set_rate(double rate);
@@ -40,12 +46,14 @@ public:
     [[nodiscard]] libvlc_media_player_t *media_player() const { return player; }
 
 private:
-    void set_media_from_path(const QString &path);
+    enum class Start { paused, playing };
+    void set_media_from_path(const QString &path, Start start);
     [[nodiscard]] static double monotonic_seconds();
 
     libvlc_instance_t *instance = nullptr;
     libvlc_media_player_t *player = nullptr;
     double playback_late = 1.0;
+    bool wants_playing = false;
     std::optional<QString> audio_path;
     InterpolatedClock clock;
 };

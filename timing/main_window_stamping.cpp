@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 #include "lyrics/time_tags.h"
+#include "timing/key_press_recorder.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -14,7 +15,7 @@ void MainWindow::stamp_time()
     const int i = selected_row();
     if (i < 0)
         return;
-    const QString tag = ms_to_tag(player->get_time_ms());
+    const QString tag = ms_to_tag(key_press_position_ms(*player, *key_presses));
     const QString stamped = tag + remove_all_tags(document.lines().at(i));
     document.set_line(i, stamped, QStringLiteral("タイムスタンプ"));
     edit_line->setText(stamped);
@@ -29,7 +30,7 @@ void MainWindow::stamp_blank()
     int i = current_row();
     if (i < 0)
         i = 0;
-    const QString tag = ms_to_tag(player->get_time_ms());
+    const QString tag = ms_to_tag(key_press_position_ms(*player, *key_presses));
     document.insert_lines(i, {tag}, QStringLiteral("間奏タイムスタンプ"));
     set_current_row(i);
     _enter_manual_mode(i);

@@ -1,7 +1,8 @@
 // Clock fidelity: plays a generated tone for 5 s, reads libVLC's own position
 // and the interpolated clock every millisecond, fits each series with a least
 // squares line against the monotonic clock and prints how far the readings
-// stray from it.
+// stray from it. Then seeks 20 times and prints how far the clock strays in
+// the 500 ms after each seek from the line that libVLC's reports settle on.
 
 #include "playback/audio_player.h"
 
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral(TAVRINEL_FFMPEG),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=9"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=60"),
                   tone});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
         std::fprintf(stderr, "ffmpeg failed\n");
@@ -113,5 +114,66 @@ int main(int argc, char **argv)
     std::printf("%-28s %8.1f %8.1f %8.1f %8.4f\n", "libvlc_media_player_get_time", a.p50, a.p99, a.max, a.slope);
     std::printf("%-28s %8.1f %8.1f %8.1f %8.4f\n", "get_time_ms (interpolated)", b.p50, b.p99, b.max, b.slope);
     std::printf("target: interpolated p99 <= 10 ms: %s\n", b.p99 <= 10.0 ? "met" : "NOT met");
+
+    // Seeks, forward and back in turn. A report is exact when it changes, so
+    // the line is fitted to the changes 600 to 1500 ms after the seek.
+    constexpr int SEEKS = 20;
+    constexpr double MEASURED_MS = 500, SETTLED_FROM_MS = 600, SETTLED_TO_MS = 1500;
+    std::vector<double> seek_deviation, seek_signed, raw_deviation;
+    int before_target = 0;
+    for (int i = 0; i < SEEKS; ++i) {
+        const qint64 target = 10000 + (i % 2 == 0 ? 30000 : 0) + 1000 * (i / 2);
+        const auto seek_at = Clock::now();
+        engine.set_time_ms(target);
+        std::vector<double> t_ms, clock_ms, report_ms, change_t, change_v;
+        qint64 last_report = libvlc_media_player_get_time(vlc);
+        auto tick = seek_at;
+        while (Clock::now() - seek_at < std::chrono::duration<double, std::milli>(SETTLED_TO_MS)) {
+            std::this_thread::sleep_until(tick);
+            const qint64 r = libvlc_media_player_get_time(vlc);
+            const qint64 c = engine.get_time_ms();
+            const double t = std::chrono::duration<double, std::milli>(Clock::now() - seek_at).count();
+            if (t < MEASURED_MS) {
+                t_ms.push_back(t);
+                clock_ms.push_back(double(c));
+                report_ms.push_back(double(r));
+                before_target += c < target;
+            }
+            if (r != last_report && t >= SETTLED_FROM_MS) {
+                change_t.push_back(t);
+                change_v.push_back(double(r));
+            }
+            last_report = r;
+            tick += std::chrono::milliseconds(1);
+        }
+        if (change_t.size() < 2) {
+            std::fprintf(stderr, "seek %d: libVLC's reports did not settle\n", i + 1);
+            return 1;
+        }
+        const Fit line = fit(change_t, change_v);
+        for (std::size_t k = 0; k < t_ms.size(); ++k) {
+            const double expected = line.slope * t_ms[k] + line.intercept;
+            seek_signed.push_back(clock_ms[k] - expected);
+            seek_deviation.push_back(std::abs(clock_ms[k] - expected));
+            raw_deviation.push_back(std::abs(report_ms[k] - expected));
+        }
+    }
+    const auto percentile = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+    };
+    double mean_signed = 0;
+    for (double d : seek_signed)
+        mean_signed += d / double(seek_signed.size());
+    std::printf("\nseeks: %d, readings in the %.0f ms after each: %zu; deviation from the line of the settled "
+                "reports, ms\n", SEEKS, MEASURED_MS, seek_deviation.size());
+    std::printf("%-28s %8s %8s %8s %8s\n", "", "p50", "p99", "max", "mean");
+    std::printf("%-28s %8.1f %8.1f %8.1f %8s\n", "libvlc_media_player_get_time", percentile(raw_deviation, 0.5),
+                percentile(raw_deviation, 0.99), percentile(raw_deviation, 1.0), "");
+    std::printf("%-28s %8.1f %8.1f %8.1f %+8.1f\n", "get_time_ms (interpolated)", percentile(seek_deviation, 0.5),
+                percentile(seek_deviation, 0.99), percentile(seek_deviation, 1.0), mean_signed);
+    std::printf("clock readings before the seek target: %d\n", before_target);
+    std::printf("target: interpolated p99 after a seek <= 10 ms: %s\n",
+                percentile(seek_deviation, 0.99) <= 10.0 ? "met" : "NOT met");
     return 0;
 }

@@ -18,6 +18,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <vlc/vlc.h>
+
+#include <optional>
+
 using namespace tavrinel;
 using tavrinel::test::child;
 using tavrinel::test::list_rows;
@@ -319,6 +323,50 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.window->audio_player().is_playing(), 5000);
         child<QPushButton>(*w.window, "btn_play_pause")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w.window->audio_player().is_playing(), 5000);
+    }
+
+    // Opening must leave no moment in which a Space sees the song playing
+    // and pauses it. A play followed by a pause showed "playing" for a few
+    // milliseconds, longer with the cores busy; a few opens under load catch it.
+    void first_space_after_opening_plays_data()
+    {
+        QTest::addColumn<bool>("after_libvlc_opened");
+        QTest::newRow("at once") << false;
+        QTest::newRow("as soon as libVLC has opened the file") << true;
+    }
+
+    void first_space_after_opening_plays()
+    {
+        QFETCH(bool, after_libvlc_opened);
+        auto w = test::make_window();
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        AudioPlayer &engine = w.window->audio_player();
+        libvlc_media_player_t *vlc = engine.media_player();
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            std::optional<test::BusyCores> busy(std::in_place);
+            w.dialogs->file_answers.enqueue(tone_20s);
+            w.window->open_audio();
+            if (after_libvlc_opened) {
+                // Polled without a pause: the moment lasts a few milliseconds.
+                auto opening = [&] {
+                    const libvlc_state_t state = libvlc_media_player_get_state(vlc);
+                    return state == libvlc_NothingSpecial || state == libvlc_Opening;
+                };
+                QElapsedTimer waited;
+                waited.start();
+                while (opening() && waited.elapsed() < 10000) {
+                }
+                QVERIFY(!opening());
+            }
+
+            QTest::keyClick(w.window.get(), Qt::Key_Space);
+            busy.reset();
+
+            const QByteArray at = "open " + QByteArray::number(attempt + 1);
+            QVERIFY2(QTest::qWaitFor([&] { return libvlc_media_player_get_time(vlc) >= 300; }, 10000), at.constData());
+            QVERIFY2(engine.is_playing(), at.constData());
+        }
     }
 };
 

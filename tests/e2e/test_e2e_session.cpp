@@ -698,6 +698,15 @@ void TestE2eSession::written_file_holds_the_timed_lyrics()
         for (std::size_t i = 0; i < stamps.size(); ++i)
             qInfo("key %zu: pressed %6lld ms after Space, stamped %6lld ms (%+lld)", i + 1, key_ms[i], stamps[i],
                   stamps[i] - key_ms[i]);
+        // The figures of timing fidelity: how far the gaps between stamps
+        // stray from the gaps between their key presses, and how far the first
+        // stamp lies from its press after Space (which adds libVLC's start).
+        qint64 worst_gap_error = 0;
+        for (std::size_t i = 1; i < stamps.size(); ++i)
+            worst_gap_error = std::max(worst_gap_error, std::abs((stamps[i] - stamps[i - 1]) - (key_ms[i] - key_ms[i - 1])));
+        qInfo("timing fidelity: key spacing vs stamp spacing, worst error %lld ms; first stamp error %+lld ms "
+              "(goal on a quiet machine: 10 ms)",
+              worst_gap_error, stamps[0] - key_ms[0]);
         for (std::size_t i = 1; i < stamps.size(); ++i)
             QVERIFY2(stamps[i] > stamps[i - 1], "stamps out of order");
         QVERIFY2(std::abs(stamps[0] - key_ms[0]) <= 300,

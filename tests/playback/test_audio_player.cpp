@@ -4,6 +4,7 @@
 #include "playback/audio_player.h"
 #include "tests/support/test_support.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace tavrinel;
 
@@ -107,13 +109,13 @@ private:
     QTemporaryDir dir;
     QString tone;  // 4 s
     QString short_tone; // 1.5 s
+    QString long_tone;  // 40 s
 
     static void load_paused(AudioPlayer &engine, const QString &path)
     {
         engine.load(path);
         QTRY_VERIFY_WITH_TIMEOUT(engine.get_duration_ms() > 0, 5000);
-        // libVLC applies the pause that load requests a moment later; a
-        // play_pause before it lands would see the player playing.
+        // The file opens paused once libVLC has read it.
         QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(engine.media_player()), libvlc_Paused, 5000);
     }
 
@@ -137,6 +139,8 @@ private slots:
         short_tone = dir.filePath(QStringLiteral("short.wav"));
         test::make_tone(tone, 4.0);
         test::make_tone(short_tone, 1.5);
+        long_tone = dir.filePath(QStringLiteral("long.wav"));
+        test::make_tone(long_tone, 40.0);
     }
 
     void before_any_load()
@@ -163,6 +167,31 @@ private slots:
             QVERIFY(!engine.is_playing());
             QCOMPARE(engine.get_time_ms(), 0);
             QTest::qWait(30);
+        }
+    }
+
+    // libVLC shows "playing" for a moment after opening, before the pause
+    // lands; a play_pause in that moment must still play. Polled without a
+    // pause, to hit a state that lasts a few milliseconds.
+    void first_play_pause_after_load_plays()
+    {
+        AudioPlayer engine;
+        libvlc_media_player_t *vlc = engine.media_player();
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            engine.load(tone);
+            QElapsedTimer waited;
+            waited.start();
+            libvlc_state_t state = libvlc_media_player_get_state(vlc);
+            while ((state == libvlc_NothingSpecial || state == libvlc_Opening) && waited.elapsed() < 5000)
+                state = libvlc_media_player_get_state(vlc);
+            QVERIFY(state == libvlc_Playing || state == libvlc_Paused);
+
+            engine.play_pause();
+
+            const QByteArray seen = "open " + QByteArray::number(attempt + 1) + ": state " + QByteArray::number(state)
+                + " at the play_pause";
+            QVERIFY2(QTest::qWaitFor([&] { return libvlc_media_player_get_time(vlc) >= 300; }, 5000), seen.constData());
+            QVERIFY2(engine.is_playing(), seen.constData());
         }
     }
 
@@ -245,6 +274,71 @@ private slots:
         const std::optional<double> speed = clock_speed(engine, 500);
         QVERIFY2(speed, "no two readings within one report");
         QVERIFY2(qAbs(*speed - accepted) <= 0.03 * accepted, QByteArray::number(*speed).constData());
+    }
+
+    // libVLC under load reports the old position once more after a seek; the
+    // clock must never show it. From the seek on, every reading lies between
+    // the target and as far as the song can have played since.
+    void no_reading_after_a_seek_lies_before_it_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QList<qint64>>("targets");
+        const QList<qint64> forward = {8000, 14000, 20000, 26000, 32000};
+        const QList<qint64> backward = {30000, 24000, 18000, 12000, 6000};
+        QTest::newRow("playing, forward") << true << forward;
+        QTest::newRow("playing, backward") << true << backward;
+        QTest::newRow("paused, forward") << false << forward;
+        QTest::newRow("paused, backward") << false << backward;
+    }
+
+    void no_reading_after_a_seek_lies_before_it()
+    {
+        QFETCH(bool, playing);
+        QFETCH(QList<qint64>, targets);
+        AudioPlayer engine;
+        if (playing)
+            load_and_play(engine, long_tone);
+        else
+            load_paused(engine, long_tone);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 start = targets.first() - 3000;
+        engine.set_time_ms(start);
+        QTRY_VERIFY_WITH_TIMEOUT(libvlc_media_player_get_time(engine.media_player()) >= start
+                                     && engine.is_playing() == playing,
+                                 5000);
+
+        const test::BusyCores busy;
+        libvlc_media_player_t *vlc = engine.media_player();
+        for (const qint64 target : targets) {
+            // libVLC's input thread writes the position when it moves on by
+            // a block; a seek in that moment is the one it may overwrite.
+            if (playing) {
+                const qint64 report = libvlc_media_player_get_time(vlc);
+                QTRY_VERIFY_WITH_TIMEOUT(libvlc_media_player_get_time(vlc) != report, 5000);
+                const double step_wall = wall_ms();
+                const qint64 stepped = libvlc_media_player_get_time(vlc);
+                QTRY_VERIFY_WITH_TIMEOUT(libvlc_media_player_get_time(vlc) != stepped, 5000);
+                const double period = wall_ms() - step_wall;
+                while (wall_ms() - step_wall < 2 * period - 0.5)
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            const qint64 before = engine.get_time_ms();
+            const double seek_wall = wall_ms();
+            engine.set_time_ms(target);
+            // Past the clock's settle time, so that a stale report it would take afterwards shows too.
+            while (wall_ms() - seek_wall < 1300) {
+                const qint64 clock = engine.get_time_ms();
+                const double reach = (wall_ms() - seek_wall) * engine.get_rate() + 60;
+                QVERIFY2(clock >= target && clock <= target + qint64(reach),
+                         qPrintable(QStringLiteral("%1 ms after the seek from %2 to %3 the clock read %4")
+                                        .arg(wall_ms() - seek_wall, 0, 'f', 1)
+                                        .arg(before)
+                                        .arg(target)
+                                        .arg(clock)));
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        }
     }
 
     void play_pause_after_the_end_restarts()

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QTest>
 
+#include <optional>
+
 using namespace tavrinel;
 
 namespace {
@@ -19,6 +21,7 @@ struct Reading
     qint64 expected;
     bool asks_playing; // whether the clock may ask libVLC's playing state
     bool reset_before = false;
+    std::optional<qint64> seek_before = {}; // a seek to this target at now_s, before the reading
 };
 
 } // namespace
@@ -70,6 +73,64 @@ private slots:
                               {1000, 1.0039, 0.25, true, 1000, true}};
         QTest::newRow("no position from libVLC is passed on")
             << QList<Reading>{{-1, 3.0, 1.0, false, -1, false}, {-1, 3.5, 1.0, false, -1, true}};
+
+        // libVLC reports a seek's target at once, then under load the old
+        // position once more until its input thread handles the seek.
+        QTest::newRow("the old position after a forward seek is left out")
+            << QList<Reading>{{5000, 100.0, 1.0, true, 5000, false},
+                              {20000, 100.125, 1.0, true, 20000, false, false, 20000},
+                              {5100, 100.25, 1.0, true, 20125, true},
+                              {20000, 100.375, 1.0, true, 20000, false},
+                              {20000, 100.5, 1.0, true, 20125, true},
+                              {20247, 100.625, 1.0, true, 20247, false}};
+        QTest::newRow("the old position after a backward seek is left out")
+            << QList<Reading>{{60000, 10.0, 1.0, true, 60000, false},
+                              {55000, 10.125, 1.0, true, 55000, false, false, 55000},
+                              {60100, 10.25, 1.0, true, 55125, true},
+                              {55000, 10.375, 1.0, true, 55000, false},
+                              {55201, 10.625, 1.0, true, 55201, false}};
+        QTest::newRow("before libVLC reports the target the clock runs from it")
+            << QList<Reading>{{5000, 1.0, 1.0, true, 5000, false},
+                              {5000, 1.125, 1.0, true, 20000, true, false, 20000},
+                              {5000, 1.25, 1.0, true, 20125, true},
+                              {20000, 1.375, 1.0, true, 20000, false}};
+        QTest::newRow("a report behind the target is left out even when close")
+            << QList<Reading>{{30000, 1.0, 1.0, false, 30000, false, false, 30000},
+                              {29993, 1.125, 1.0, true, 30125, true}};
+        QTest::newRow("a paused seek holds the target against the old position")
+            << QList<Reading>{{8000, 4.0, 1.0, false, 8000, false},
+                              {8000, 4.125, 1.0, false, 2000, true, false, 2000},
+                              {2000, 4.25, 1.0, false, 2000, false},
+                              {8000, 4.5, 1.0, false, 2000, true},
+                              {2000, 4.75, 1.0, false, 2000, false}};
+        QTest::newRow("the reach from the target grows with the rate")
+            << QList<Reading>{{1000, 1.0, 2.0, true, 1000, false},
+                              {10000, 1.0, 2.0, true, 10000, false, false, 10000},
+                              {10500, 1.25, 2.0, true, 10500, false},
+                              {10500, 1.375, 2.0, true, 10750, true},
+                              {11100, 1.5, 2.0, true, 11000, true}};
+        QTest::newRow("a report just past the target counts at once, as at the end of the file")
+            << QList<Reading>{{1000, 1.0, 1.0, true, 1000, false},
+                              {3999, 1.0, 1.0, true, 3999, false, false, 3999},
+                              {4000, 1.0078125, 1.0, true, 4000, false},
+                              {4000, 1.5, 1.0, false, 4000, true}};
+        QTest::newRow("no position after a seek counts at once")
+            << QList<Reading>{{1000, 1.0, 1.0, true, 1000, false},
+                              {-1, 1.125, 1.0, false, -1, false, false, 3000}};
+        QTest::newRow("after the settle time a report off the target counts")
+            << QList<Reading>{{1000, 1.0, 1.0, true, 1000, false},
+                              {18500, 1.0, 1.0, true, 20000, true, false, 20000},
+                              {18500, 1.5, 1.0, true, 20500, true},
+                              {18500, 2.0, 1.0, true, 18500, false},
+                              {18500, 2.125, 1.0, true, 18625, true}};
+        QTest::newRow("a pause while settling keeps the old position out")
+            << QList<Reading>{{5000, 1.0, 1.0, true, 5000, false},
+                              {20000, 1.0, 1.0, true, 20000, false, false, 20000},
+                              {20000, 1.125, 1.0, true, 20125, true},
+                              {20000, 1.25, 1.0, false, 20000, true, true},
+                              {5100, 1.375, 1.0, false, 20000, true},
+                              {20000, 1.5, 1.0, true, 20000, false, true},
+                              {20000, 1.625, 1.0, true, 20125, true}};
     }
 
     // Monotonic readings are seconds since boot; the rows use values whose
@@ -83,6 +144,8 @@ private slots:
             const Reading &r = readings.at(i);
             if (r.reset_before)
                 clock.reset();
+            if (r.seek_before)
+                clock.seek(*r.seek_before, r.now_s);
             int asked = 0;
             const qint64 got = clock.read(r.reported, r.now_s, r.rate, [&] {
                 ++asked;
@@ -95,6 +158,51 @@ private slots:
             if (!r.asks_playing)
                 QVERIFY2(asked == 0, (at + ": asked for the playing state on a new report").constData());
         }
+    }
+
+    void settles_for_a_second_after_a_seek()
+    {
+        InterpolatedClock clock;
+        (void)clock.read(1000, 1.0, 1.0, [] { return true; });
+        QVERIFY(!clock.is_settling_after_seek());
+        clock.seek(5000, 1.0);
+        QVERIFY(clock.is_settling_after_seek());
+        (void)clock.read(5000, 1.99, 1.0, [] { return true; });
+        QVERIFY(clock.is_settling_after_seek());
+        (void)clock.read(5000, 2.0, 1.0, [] { return true; });
+        QVERIFY(!clock.is_settling_after_seek());
+    }
+
+    // A key press age_s ago: the clock run back at the rate, never to before
+    // the seek or start where it began to run.
+    void position_before_data()
+    {
+        QTest::addColumn<double>("seek_s"); // a seek to 20 000 ms then; 0: none
+        QTest::addColumn<qint64>("clock_ms"); // the reading at 101.0
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("age_s");
+        QTest::addColumn<qint64>("expected");
+
+        QTest::newRow("long after the seek") << 100.0 << qint64(21000) << 1.0 << 0.125 << qint64(20875);
+        QTest::newRow("the rate scales the way back") << 100.0 << qint64(22000) << 2.0 << 0.125 << qint64(21750);
+        QTest::newRow("a press after the seek") << 100.875 << qint64(20125) << 1.0 << 0.0625 << qint64(20063);
+        QTest::newRow("a press before the seek takes its target")
+            << 100.875 << qint64(20125) << 1.0 << 0.1875 << qint64(20000);
+        QTest::newRow("no seek at all") << 0.0 << qint64(20500) << 1.0 << 0.125 << qint64(20375);
+    }
+
+    void position_before()
+    {
+        QFETCH(double, seek_s);
+        QFETCH(qint64, clock_ms);
+        QFETCH(double, rate);
+        QFETCH(double, age_s);
+        QFETCH(qint64, expected);
+
+        InterpolatedClock clock;
+        if (seek_s > 0)
+            clock.seek(20000, seek_s);
+        QCOMPARE(clock.position_before(clock_ms, age_s, 101.0, rate), expected);
     }
 
     void reset_forgets_the_anchor()

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,6 +82,24 @@ void rerun_as_unprivileged_user()
     }
     QVERIFY2(as_user.exitStatus() == QProcess::NormalExit && as_user.exitCode() == 0, output.constData());
     QVERIFY2(passed, output.constData());
+}
+
+BusyCores::BusyCores()
+{
+    const unsigned count = 2 * std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < count; ++i)
+        threads.emplace_back([this] {
+            volatile unsigned spin = 1;
+            while (!stop.load(std::memory_order_relaxed))
+                spin = spin * 1664525u + 1013904223u;
+        });
+}
+
+BusyCores::~BusyCores()
+{
+    stop = true;
+    for (std::thread &t : threads)
+        t.join();
 }
 
 } // namespace tavrinel::test

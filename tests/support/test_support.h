@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace tavrinel::test {
 
 // Points QSettings' user scope at a fresh temporary folder for this process.
@@ -32,6 +36,22 @@ void make_tone(const QString &path, double seconds, int rate = 44100, int channe
 // function (with its current row) runs again in a child of this program as
 // the ordinary user nobody, and passes only when it passed there.
 void rerun_as_unprivileged_user();
+
+// Threads that keep every core busy while they live, the way builds beside
+// the program do: two per core, as one per core seldom delays libVLC's
+// threads enough to show its races.
+class BusyCores
+{
+public:
+    BusyCores();
+    ~BusyCores();
+    BusyCores(const BusyCores &) = delete;
+    BusyCores &operator=(const BusyCores &) = delete;
+
+private:
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> threads;
+};
 
 } // namespace tavrinel::test
 
@@ -79,9 +99,8 @@ void deselect_row(MainWindow &window, int row);
 // Where row is drawn in the list's viewport.
 [[nodiscard]] QRect row_rect(MainWindow &window, int row);
 
-// Whether the song opened in the window stands paused. Opening plays and
-// pauses; libVLC applies that pause a moment later, and a play_pause before
-// it lands would see the player playing and pause it.
+// Whether the song opened in the window stands paused, as opening leaves it
+// once libVLC has opened the file.
 [[nodiscard]] bool song_stands_paused(MainWindow &window);
 
 // Opens path as the song through the scripted dialog and waits for its

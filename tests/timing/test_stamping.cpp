@@ -5,9 +5,11 @@
 
 #include "lyrics/time_tags.h"
 #include "tests/timing/timing_fixture.h"
+#include "timing/key_press_recorder.h"
 
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,12 +60,10 @@ private:
         }
         MainWindow &window = *with_song.window;
         window._manual_timeout();
-        if (window.audio_player().is_playing()) {
+        // A pause asked for at the end of the last case may not have landed yet.
+        if (window.audio_player().is_play_requested())
             window.audio_player().play_pause();
-            if (!QTest::qWaitFor([&] { return !window.audio_player().is_playing(); }, 5000))
-                return false;
-        }
-        return true;
+        return QTest::qWaitFor([&] { return !window.audio_player().is_playing(); }, 5000);
     }
 
 private slots:
@@ -303,6 +303,57 @@ private slots:
             measured = true;
         }
         QVERIFY2(measured, "no stamp fell between two reports of libVLC");
+        engine.play_pause();
+    }
+
+    // A Return that waits in the queue while the GUI thread is busy stamps
+    // the moment it was pressed, by the key event's own time.
+    void stamp_takes_the_time_of_the_key_press_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::NoModifier);
+        QTest::newRow("Shift+Return") << int(Qt::ShiftModifier);
+    }
+
+    void stamp_takes_the_time_of_the_key_press()
+    {
+        QFETCH(int, modifiers);
+        QVERIFY(song_window_ready());
+        auto &[dialogs, window] = with_song;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        AudioPlayer &engine = window->audio_player();
+        QVERIFY(test::seek_paused(*window, 1000));
+        engine.play_pause();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.is_playing() && test::reported_ms(*window) > 1000, 5000);
+
+        // A report of libVLC between the press and its handling may move the
+        // clock by a few ms; such a round is taken again.
+        bool measured = false;
+        for (int attempt = 0; attempt < 50 && !measured; ++attempt) {
+            QVERIFY(test::load_lines(dialogs, *window, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+            test::set_current_row(*window, 1);
+            const qint64 report_before = test::reported_ms(*window);
+            const qint64 at_press = engine.get_time_ms();
+            auto *press = new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+            press->setTimestamp(static_cast<quint64>(monotonic_ms()));
+            QCoreApplication::postEvent(test::list_view(*window), press);
+            QThread::msleep(60); // the GUI thread busy with something else
+            QCoreApplication::processEvents();
+            const qint64 after = engine.get_time_ms();
+            if (test::reported_ms(*window) != report_before)
+                continue;
+            const std::optional<qint64> stamped = first_tag_to_ms(window->lyric_lines().value(1));
+            QVERIFY2(stamped, qPrintable(window->lyric_lines().join(QLatin1Char('|'))));
+            QVERIFY2(after - at_press >= 55, qPrintable(QStringLiteral("handled %1 ms after the press").arg(after - at_press)));
+            QVERIFY2(std::abs(*stamped - at_press) <= 10,
+                     qPrintable(QStringLiteral("stamp %1, clock %2 at the press, %3 at its handling")
+                                    .arg(*stamped)
+                                    .arg(at_press)
+                                    .arg(after)));
+            measured = true;
+        }
+        QVERIFY2(measured, "every press saw a report of libVLC before its handling");
         engine.play_pause();
     }
 

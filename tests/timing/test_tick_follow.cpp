@@ -94,11 +94,10 @@ private:
     bool play_at(qint64 ms)
     {
         AudioPlayer &engine = window().audio_player();
-        if (!engine.is_playing()) {
+        if (!engine.is_play_requested())
             engine.play_pause();
-            if (!QTest::qWaitFor([&] { return engine.is_playing(); }, 5000))
-                return false;
-        }
+        if (!QTest::qWaitFor([&] { return engine.is_playing(); }, 5000))
+            return false;
         engine.set_time_ms(ms);
         // libVLC reports the target at once, but until its input thread has
         // handled the seek it may still report the old position once more
@@ -112,11 +111,10 @@ private:
     bool pause_at(qint64 ms)
     {
         AudioPlayer &engine = window().audio_player();
-        if (engine.is_playing()) {
+        if (engine.is_play_requested())
             engine.play_pause();
-            if (!QTest::qWaitFor([&] { return !engine.is_playing(); }, 5000))
-                return false;
-        }
+        if (!QTest::qWaitFor([&] { return !engine.is_playing(); }, 5000))
+            return false;
         return test::seek_paused(window(), ms);
     }
 
