@@ -44,17 +44,20 @@ void MainWindow::start_autosave()
         return RecoverySnapshot{document.lines(), document.metadata(), audio_path,
                                 QDateTime::currentDateTimeUtc()};
     });
-    const auto schedule = [this] { autosave->schedule(); };
-    connect(&document, &QAbstractItemModel::dataChanged, this, schedule);
-    connect(&document, &QAbstractItemModel::rowsInserted, this, schedule);
-    connect(&document, &QAbstractItemModel::rowsRemoved, this, schedule);
-    connect(&document, &QAbstractItemModel::modelReset, this, schedule);
-    connect(&document, &LyricsDocument::metadata_changed, this, schedule);
+    // The autosave is the context: it goes before the document, whose undo
+    // stack still reports a change of its clean state while it is destroyed.
+    RecoveryAutosave *writer = autosave.get();
+    const auto schedule = [writer] { writer->schedule(); };
+    connect(&document, &QAbstractItemModel::dataChanged, writer, schedule);
+    connect(&document, &QAbstractItemModel::rowsInserted, writer, schedule);
+    connect(&document, &QAbstractItemModel::rowsRemoved, writer, schedule);
+    connect(&document, &QAbstractItemModel::modelReset, writer, schedule);
+    connect(&document, &LyricsDocument::metadata_changed, writer, schedule);
     // Saved, copied as LRC, opened from a file, or undone back to any of
     // those: the document is on disk and needs no recovery file.
-    connect(&document, &LyricsDocument::modified_changed, this, [this](bool modified) {
+    connect(&document, &LyricsDocument::modified_changed, writer, [writer](bool modified) {
         if (!modified)
-            autosave->discard();
+            writer->discard();
     });
     connect(autosave.get(), &RecoveryAutosave::write_failed, this, [this](const QString &message) {
         print_error(message);

@@ -88,7 +88,7 @@ private slots:
         m_song = m_dir.filePath(u"song.wav"_s);
         test::make_tone(m_song, 4.0);
         m_lyrics = m_dir.filePath(u"start.lrc"_s);
-        QVERIFY(test::write_all(m_lyrics, ("[ti:題名]\n" + START.join(u'\n')).toUtf8()));
+        QVERIFY(test::write_all(m_lyrics, (u"[ti:題名]\n"_s + START.join(u'\n')).toUtf8()));
         m_folder = test::make_window().window->recovery_autosave().folder();
         QVERIFY(m_folder.startsWith(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))));
     }
@@ -308,16 +308,17 @@ private slots:
         QVERIFY(w.lyrics_document().is_modified());
         QVERIFY(w.isWindowModified());
 
+        // Read before the event loop runs: the song's picture, once drawn, says so in its place.
         QString status = u"歌詞を復元しました（3 行）。保存するまで未保存の扱いです"_s;
+        if (with_song && !song_still_there)
+            status += u"。曲 %1 が見つからないため開いていません"_s.arg(native(gone));
+        QCOMPARE(test::status_text(w), status);
         if (with_song && song_still_there) {
             QCOMPARE(w.loaded_audio_path(), std::optional<QString>(m_song));
             QTRY_VERIFY_WITH_TIMEOUT(w.has_wave_picture(), 20000);
         } else {
             QCOMPARE(w.loaded_audio_path(), std::nullopt);
-            if (with_song)
-                status += u"。曲 %1 が見つからないため開いていません"_s.arg(native(gone));
         }
-        QCOMPARE(test::status_text(w), status);
 
         // Taken over: the work stays on disk under this instance's name, the dead file is gone.
         QVERIFY(!QFileInfo::exists(dead));

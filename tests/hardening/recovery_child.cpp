@@ -81,7 +81,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the recovery file never held the work\n");
         return 1;
     }
-    say("state " + encode_recovery(held_by(window)).toBase64());
+    RecoverySnapshot state = held_by(window);
+    state.saved_at = QDateTime::currentDateTimeUtc(); // the test compares all but the time
+    say("state " + encode_recovery(state).toBase64());
 
     test::set_current_row(window, 3);
     window.delete_line();

@@ -215,7 +215,11 @@ private slots:
         leave_dead_file(u"autosave-00000000-0000-4000-8000-000000000004.recovered-20240101-000000.json"_s, {}, 0);
         // A lock of a dead instance whose file is gone is cleared.
         const QString orphan_lock = QDir(folder()).filePath(u"autosave-00000000-0000-4000-8000-000000000005.json.lock"_s);
-        QVERIFY(QFile(orphan_lock).open(QIODevice::WriteOnly));
+        QFile orphan(orphan_lock);
+        QVERIFY(orphan.open(QIODevice::WriteOnly));
+        // Beyond any pid_max: a process that is not running.
+        QVERIFY(orphan.write("2147483000\nrecovery_test\n\n") > 0);
+        orphan.close();
 
         std::optional<ClaimedRecoveryFile> claimed = claim_newest_dead_recovery_file(folder());
         QVERIFY(claimed);
