@@ -130,8 +130,22 @@ int main(int argc, char *argv[])
             change_to_disk.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }));
     }
+    // The same change with no write after it: what the change costs the window by itself.
+    autosave.set_delay_ms(24 * 3600 * 1000);
+    std::vector<double> change_stall;
+    for (int run = 0; run < 7; ++run) {
+        change_stall.push_back(longest_stall_ms([&] {
+            document.set_line(run, QStringLiteral("[00:01.%1]again").arg(run, 2, 10, QLatin1Char('0')),
+                              QStringLiteral("edit"));
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 300)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }));
+    }
     std::printf("the window's event loop, longest wait between 1 ms ticks (median of 7):\n");
     std::printf("  left alone:                      %8.2f ms\n", median(idle_stall));
+    std::printf("  a change, not autosaved:         %8.2f ms\n", median(change_stall));
     std::printf("  while a change is autosaved:     %8.2f ms  (ratio %.1f)\n", median(write_stall),
                 median(write_stall) / median(idle_stall));
     std::printf("  change to file on disk (delay 0): %7.1f ms\n", median(change_to_disk));
