@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     try {
         tavrinel::MainWindow window;
         window.show();
+        window.offer_recovery();
         return app.exec();
     } catch (const std::exception &e) {
         // Without a playback engine there is no window to show.

@@ -5,6 +5,7 @@
 #include "app/line_list_delegate.h"
 #include "app/lyrics_list_view.h"
 #include "app/settings_store.h"
+#include "lyrics/recovery_autosave.h"
 #include "timing/key_press_recorder.h"
 #include "timing/line_tag_cache.h"
 #include "waveform/marquee_label.h"
@@ -184,10 +185,13 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
 
     install_key_bindings();
     apply_font_size(read_int_setting(settings, settings_keys::lyrics_font_size, SettingsDefaults::lyrics_font_size));
+    start_autosave();
 }
 
 MainWindow::~MainWindow()
 {
+    // A normal end: the work is saved, or the user chose to leave it.
+    discard_recovery();
     stop_all_renders();
     // The document goes before the view that shows it.
     list_view->setModel(nullptr);

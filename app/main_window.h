@@ -44,6 +44,7 @@ class WaveformWidget;
 class WaveformWorker;
 class LineTagCache;
 class KeyPressRecorder;
+class RecoveryAutosave;
 
 class MainWindow : public QMainWindow
 {
@@ -76,8 +77,18 @@ public:
     void import_clipboard();
     void convert_spaces();
 
+    // lyrics/recovery of unsaved work
+    // Offers to restore the newest recovery file that an instance which
+    // ended without saving left behind; main() calls it once the window shows.
+    void offer_recovery();
+    // The unsaved changes are given up on purpose: the recovery file goes.
+    void discard_recovery();
+    [[nodiscard]] RecoveryAutosave &recovery_autosave() { return *autosave; }
+
     // playback/opening audio and transport
     void open_audio();
+    // Opens path as the song, as open_audio does once a file is chosen.
+    void load_audio(const QString &path);
     void on_slider_changed(int v);
     void skip_seconds(int sec);
     void change_rate(double rate);
@@ -148,6 +159,8 @@ private:
     // Writes a metadata field's text into the document when it differs.
     void commit_metadata_fields();
     void show_document_metadata();
+    // Writes the document to the recovery file a moment after each change.
+    void start_autosave();
     void report_history_step(const std::optional<LyricsDocument::Step> &step, bool undone);
     void start_waveform_render(const QString &path);
     void handle_render_error(const QString &message);
@@ -175,6 +188,8 @@ private:
 
     LyricsDocument document;
     std::unique_ptr<LineTagCache> line_tags;
+    // After the document, so that it goes first.
+    std::unique_ptr<RecoveryAutosave> autosave;
     bool manual_select = false;
     std::optional<int> manual_index;
     QTimer manual_timer;

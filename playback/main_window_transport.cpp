@@ -36,8 +36,13 @@ void MainWindow::open_audio()
 #ifndef Q_OS_WIN
     path = _resolve_path_fuzzy(path);
 #endif
-    wave_bg_pix.reset();
     settings.setValue(settings_keys::last_audio_dir, QFileInfo(path).absolutePath());
+    load_audio(path);
+}
+
+void MainWindow::load_audio(const QString &path)
+{
+    wave_bg_pix.reset();
     player->load(path);
     audio_path = path;
     start_waveform_render(path);

@@ -20,6 +20,10 @@ void use_private_settings()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    // The user's data folder (QStandardPaths' data locations, where the
+    // recovery files live) goes to the same private place; child processes
+    // inherit both.
+    qputenv("XDG_DATA_HOME", QDir(folder.path()).filePath(QStringLiteral("data")).toLocal8Bit());
 }
 
 void run_ffmpeg(const QStringList &arguments)

@@ -15,7 +15,8 @@
 
 namespace tavrinel::test {
 
-// Points QSettings' user scope at a fresh temporary folder for this process.
+// Points QSettings' user scope and the user's data folder (XDG_DATA_HOME)
+// at a fresh temporary folder for this process.
 void use_private_settings();
 
 // Runs ffmpeg with the given arguments (after "-v error -y"); fails the test

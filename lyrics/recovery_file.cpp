@@ -1,0 +1,185 @@
+#include "lyrics/recovery_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+namespace tavrinel {
+
+namespace {
+
+const QString FORMAT_NAME = QStringLiteral("tavrinel-recovery");
+
+namespace key {
+const QString format = QStringLiteral("format");
+const QString version = QStringLiteral("version");
+const QString saved_at = QStringLiteral("saved_at");
+const QString audio_path = QStringLiteral("audio_path");
+const QString metadata = QStringLiteral("metadata");
+const QString lines = QStringLiteral("lines");
+} // namespace key
+
+// The metadata fields in the order they are written, with their members.
+const std::pair<QString, QString LyricsMetadata::*> METADATA_FIELDS[] = {
+    {QStringLiteral("ti"), &LyricsMetadata::ti}, {QStringLiteral("ar"), &LyricsMetadata::ar},
+    {QStringLiteral("al"), &LyricsMetadata::al}, {QStringLiteral("by"), &LyricsMetadata::by},
+    {QStringLiteral("offset"), &LyricsMetadata::offset},
+};
+
+[[noreturn]] void refuse(const QString &reason)
+{
+    throw RecoveryFileError(reason);
+}
+
+// Every key present and no other: a file with more or less than the writer
+// writes is not one this version understands.
+void require_exact_keys(const QJsonObject &object, std::initializer_list<QString> expected, const QString &where)
+{
+    for (const QString &name : expected) {
+        if (!object.contains(name))
+            refuse(QStringLiteral("%1に項目「%2」がありません").arg(where, name));
+    }
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (std::find(expected.begin(), expected.end(), it.key()) == expected.end())
+            refuse(QStringLiteral("%1に想定外の項目「%2」があります").arg(where, it.key().left(40)));
+    }
+}
+
+QString require_string(const QJsonValue &value, const QString &name)
+{
+    if (!value.isString())
+        refuse(QStringLiteral("項目「%1」が文字列ではありません").arg(name));
+    return value.toString();
+}
+
+int read_version(const QJsonValue &value)
+{
+    const double number = value.toDouble(std::nan(""));
+    if (!value.isDouble() || !std::isfinite(number) || number != std::floor(number) || number < 1
+        || number > 1'000'000)
+        refuse(QStringLiteral("版の番号が読めません"));
+    return static_cast<int>(number);
+}
+
+} // namespace
+
+RecoveryFileError::RecoveryFileError(const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+QByteArray encode_recovery(const RecoverySnapshot &snapshot)
+{
+    QJsonObject metadata;
+    for (const auto &[name, member] : METADATA_FIELDS)
+        metadata.insert(name, snapshot.metadata.*member);
+    QJsonObject root;
+    root.insert(key::format, FORMAT_NAME);
+    root.insert(key::version, RECOVERY_FORMAT_VERSION);
+    root.insert(key::saved_at, snapshot.saved_at.toUTC().toString(Qt::ISODateWithMs));
+    root.insert(key::audio_path, snapshot.audio_path ? QJsonValue(*snapshot.audio_path) : QJsonValue(QJsonValue::Null));
+    root.insert(key::metadata, metadata);
+    root.insert(key::lines, QJsonArray::fromStringList(snapshot.lines));
+    // One lyric a line, so that the file can be read and mended by hand.
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+RecoverySnapshot decode_recovery(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        refuse(QStringLiteral("空のファイルです"));
+    if (bytes.size() > RECOVERY_FILE_MAX_BYTES)
+        refuse(QStringLiteral("ファイルが大きすぎます（%1 バイト）").arg(bytes.size()));
+    QJsonParseError error{};
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        refuse(QStringLiteral("JSON として読めません（%1 バイト目: %2）").arg(error.offset).arg(error.errorString()));
+    if (!json.isObject())
+        refuse(QStringLiteral("JSON のオブジェクトではありません"));
+    const QJsonObject root = json.object();
+
+    // The format and the version first, so that a newer file says so rather
+    // than listing the keys it has in addition.
+    if (root.value(key::format) != QJsonValue(FORMAT_NAME))
+        refuse(QStringLiteral("Tavrinel の復元ファイルではありません"));
+    const int version = read_version(root.value(key::version));
+    if (version != RECOVERY_FORMAT_VERSION)
+        refuse(QStringLiteral("この版では読めない形式です（版 %1、読めるのは版 %2）")
+                   .arg(version)
+                   .arg(RECOVERY_FORMAT_VERSION));
+    require_exact_keys(root, {key::format, key::version, key::saved_at, key::audio_path, key::metadata, key::lines},
+                       QStringLiteral("ファイル"));
+
+    RecoverySnapshot snapshot;
+    snapshot.saved_at = QDateTime::fromString(require_string(root.value(key::saved_at), key::saved_at),
+                                              Qt::ISODateWithMs);
+    if (!snapshot.saved_at.isValid())
+        refuse(QStringLiteral("保存時刻が読めません"));
+    snapshot.saved_at = snapshot.saved_at.toUTC();
+
+    const QJsonValue audio = root.value(key::audio_path);
+    if (!audio.isNull()) {
+        const QString path = require_string(audio, key::audio_path);
+        if (path.isEmpty())
+            refuse(QStringLiteral("音声ファイルのパスが空です"));
+        snapshot.audio_path = path;
+    }
+
+    const QJsonValue metadata = root.value(key::metadata);
+    if (!metadata.isObject())
+        refuse(QStringLiteral("項目「metadata」がオブジェクトではありません"));
+    const QJsonObject fields = metadata.toObject();
+    require_exact_keys(fields, {QStringLiteral("ti"), QStringLiteral("ar"), QStringLiteral("al"), QStringLiteral("by"),
+                                QStringLiteral("offset")},
+                       QStringLiteral("metadata "));
+    for (const auto &[name, member] : METADATA_FIELDS)
+        snapshot.metadata.*member = require_string(fields.value(name), name);
+
+    const QJsonValue lines = root.value(key::lines);
+    if (!lines.isArray())
+        refuse(QStringLiteral("項目「lines」が配列ではありません"));
+    const QJsonArray array = lines.toArray();
+    snapshot.lines.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonValue line = array.at(i);
+        if (!line.isString())
+            refuse(QStringLiteral("%1 行目が文字列ではありません").arg(i + 1));
+        snapshot.lines.append(line.toString());
+    }
+    return snapshot;
+}
+
+void write_recovery_file(const QString &path, const RecoverySnapshot &snapshot)
+{
+    const QByteArray bytes = encode_recovery(snapshot);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw RecoveryFileError(QStringLiteral("復元用のフォルダーを作れません: %1").arg(QDir::toNativeSeparators(folder)));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw RecoveryFileError(QStringLiteral("復元ファイルを書けません: %1 (%2)")
+                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+RecoverySnapshot read_recovery_file(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RecoveryFileError(QStringLiteral("開けません (%1)").arg(file.errorString()));
+    if (file.size() > RECOVERY_FILE_MAX_BYTES)
+        throw RecoveryFileError(QStringLiteral("ファイルが大きすぎます（%1 バイト）").arg(file.size()));
+    return decode_recovery(file.read(RECOVERY_FILE_MAX_BYTES + 1));
+}
+
+} // namespace tavrinel

@@ -1,0 +1,115 @@
+// A crash loses at most the last two seconds: a child process runs the real
+// window, works on lyrics until the recovery file holds that work, makes one
+// more change and is killed with SIGKILL before the autosave's next write. A
+// new window then offers the work and restores exactly what the child had
+// before its last change, with its song.
+
+#include "app/main_window.h"
+#include "lyrics/recovery_autosave.h"
+#include "lyrics/recovery_file.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <signal.h>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+
+namespace {
+
+// The next line the child prints; empty when it ends or says nothing for a minute.
+QByteArray next_line(QProcess &child)
+{
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(60000))
+            return {};
+    }
+    return child.readLine().trimmed();
+}
+
+} // namespace
+
+class TestRecoveryKill : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_song;
+    QString m_lyrics;
+
+private slots:
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QVERIFY(m_dir.isValid());
+        m_song = m_dir.filePath(u"killed song.wav"_s);
+        test::make_tone(m_song, 5.0);
+        m_lyrics = m_dir.filePath(u"lyrics.txt"_s);
+        QVERIFY(test::write_all(m_lyrics, "一行目\n二行目\n三行目\n四行目\n"));
+    }
+
+    void killed_work_is_restored_by_the_next_start()
+    {
+        QProcess child;
+        child.setProgram(QStringLiteral(RECOVERY_CHILD));
+        child.setArguments({m_song, m_lyrics});
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start();
+        QVERIFY(child.waitForStarted(30000));
+
+        const QByteArray state = next_line(child);
+        QVERIFY2(state.startsWith("state "), state.constData());
+        RecoverySnapshot expected = decode_recovery(QByteArray::fromBase64(state.mid(6)));
+        QCOMPARE(expected.lines.size(), 4);
+        // Two stamped lines, then the two the child did not reach.
+        QVERIFY(expected.lines.at(0).startsWith(u'['));
+        QVERIFY(expected.lines.at(1).startsWith(u'['));
+        QCOMPARE(expected.lines.mid(2), QStringList({u"三行目"_s, u"四行目"_s}));
+        QCOMPARE(expected.metadata.ti, u"消えない題名"_s);
+        QVERIFY(expected.audio_path);
+        QCOMPARE(QFileInfo(*expected.audio_path).canonicalFilePath(), QFileInfo(m_song).canonicalFilePath());
+
+        QCOMPARE(next_line(child), QByteArray("unsaved"));
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        test::WindowUnderTest t = test::make_window();
+        MainWindow &window = *t.window;
+        // The child's file and its lock are still there; only the lock's owner is gone.
+        const QString folder = window.recovery_autosave().folder();
+        const QStringList left = QDir(folder).entryList({u"autosave-*.json"_s}, QDir::Files);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(QFileInfo::exists(lock_path_of(QDir(folder).filePath(left.first()))));
+        RecoverySnapshot on_disk = read_recovery_file(QDir(folder).filePath(left.first()));
+        expected.saved_at = on_disk.saved_at;
+        QCOMPARE(on_disk, expected);
+
+        t.dialogs->yes_no_answers.enqueue(true);
+        window.offer_recovery();
+        QCOMPARE(t.dialogs->count(u"question"_s), 1);
+        QVERIFY(t.dialogs->asked.first().text.contains(u"（4 行、曲: killed song.wav）"_s));
+        CHECK_LINES(window, expected.lines);
+        QCOMPARE(window.lyrics_document().metadata(), expected.metadata);
+        QCOMPARE(test::child<QLineEdit>(window, "ti")->text(), u"消えない題名"_s);
+        QCOMPARE(window.loaded_audio_path(), expected.audio_path);
+        QTRY_VERIFY_WITH_TIMEOUT(window.has_wave_picture(), 20000);
+        QVERIFY(window.lyrics_document().is_modified());
+        // The dead instance's lock went with its file.
+        QTRY_VERIFY(!window.recovery_autosave().is_write_pending());
+        window.recovery_autosave().wait_for_worker();
+        QCOMPARE(QDir(folder).entryList({u"autosave-*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList({QFileInfo(window.recovery_autosave().file_path()).fileName(),
+                              QFileInfo(lock_path_of(window.recovery_autosave().file_path())).fileName()}));
+    }
+};
+
+QTEST_MAIN(TestRecoveryKill)
+#include "test_recovery_kill.moc"
