@@ -70,16 +70,14 @@ void AudioPlayer::load(const QString &path)
 
 void AudioPlayer::play_pause()
 {
+    // A song that has played to its end starts again from the beginning.
     if (libvlc_media_player_get_state(player) == libvlc_Ended) {
-        qint64 p = get_time_ms();
-        if (p < 0)
-            p = 0;
         libvlc_media_player_stop(player);
         if (audio_path) {
             set_media_from_path(*audio_path, Start::playing);
             libvlc_media_player_play(player);
             wants_playing = true;
-            set_time_ms(p);
+            set_time_ms(0);
         }
         return;
     }

@@ -188,6 +188,7 @@ private slots:
         } else if (command == u"undo") {
             w.undo();
         } else if (command == u"open") {
+            t.dialogs->save_changes_answers.enqueue(UserDialogs::SaveChoice::Discard);
             t.dialogs->file_answers.enqueue(m_lyrics);
             w.open_lyrics();
         } else if (command == u"discard") {

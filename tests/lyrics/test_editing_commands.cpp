@@ -74,6 +74,8 @@ private:
             f.write(line.toUtf8() + '\n');
         f.close();
         t.dialogs->file_answers.enqueue(path);
+        if (t.window->isWindowModified()) // the question before unsaved changes are replaced
+            t.dialogs->save_changes_answers.enqueue(UserDialogs::SaveChoice::Discard);
         t.window->open_lyrics();
         QCOMPARE(t.window->lyric_lines(), lines);
         t.window->statusBar()->clearMessage();

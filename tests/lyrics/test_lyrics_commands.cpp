@@ -89,6 +89,8 @@ private:
     {
         QVERIFY(write_all(path, bytes));
         t.dialogs->file_answers.enqueue(path);
+        if (t.window->isWindowModified()) // the question before unsaved changes are replaced
+            t.dialogs->save_changes_answers.enqueue(UserDialogs::SaveChoice::Discard);
         t.window->open_lyrics();
     }
 

@@ -356,6 +356,9 @@ private slots:
         engine.play_pause();
         QTRY_VERIFY_WITH_TIMEOUT(engine.is_playing(), 5000);
         QVERIFY(engine.get_duration_ms() > 0);
+        // From the beginning, not from where it stopped.
+        const qint64 restarted_at = engine.get_time_ms();
+        QVERIFY2(restarted_at < engine.get_duration_ms() / 2, qPrintable(QString::number(restarted_at)));
         // It plays to the end once more, and can be restarted again.
         QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(vlc), libvlc_Ended, 5000);
         engine.play_pause();

@@ -454,7 +454,7 @@ private slots:
         QCOMPARE(selected_row(window()), 0);
     }
 
-    void empty_picture_stops_the_time_label_only()
+    void empty_picture_stops_nothing_but_the_picture()
     {
         QLabel *time_label = label_of(window(), "time_label");
         QVERIFY(pause_at(10000));
@@ -475,10 +475,6 @@ private slots:
         QCOMPARE(selected_row(window()), 1);
         QVERIFY(slider_of(window())->value() >= 416);
         QVERIFY(wave_of(window())->ratio() >= 0.416);
-        QCOMPARE(time_label->text(), QStringLiteral("00:10.00 / 01:00.00"));
-
-        window().on_waveform_finished(picture);
-        window().on_tick();
         QVERIFY(time_label->text().startsWith(QStringLiteral("00:2")));
         QVERIFY(time_label->text().endsWith(QStringLiteral(" / 01:00.00")));
     }
