@@ -341,6 +341,31 @@ private slots:
         }
     }
 
+    void volume_is_clamped_to_what_a_control_shows_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("applied");
+        QTest::newRow("below 0") << -40 << 0;
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("in range") << 35 << 35;
+        QTest::newRow("100") << 100 << 100;
+        QTest::newRow("above 100") << 250 << 100;
+    }
+    void volume_is_clamped_to_what_a_control_shows()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, applied);
+        AudioPlayer engine;
+        load_and_play(engine, long_tone);
+        if (QTest::currentTestFailed())
+            return;
+        // libVLC reports a volume only once its audio output exists.
+        QTRY_VERIFY_WITH_TIMEOUT(libvlc_audio_get_volume(engine.media_player()) >= 0, 5000);
+        engine.set_volume(asked);
+        QTRY_COMPARE_WITH_TIMEOUT(libvlc_audio_get_volume(engine.media_player()), applied, 5000);
+        engine.play_pause();
+    }
+
     void play_pause_after_the_end_restarts()
     {
         AudioPlayer engine;
