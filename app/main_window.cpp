@@ -193,6 +193,12 @@ MainWindow::~MainWindow()
     // A normal end: the work is saved, or the user chose to leave it.
     discard_recovery();
     stop_all_renders();
+    // Taking the window apart is no user's action: a field losing the focus
+    // and the list losing its rows must reach no command of a window that is
+    // half gone.
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        disconnect(field, nullptr, this, nullptr);
+    disconnect(list_view->selectionModel(), nullptr, this, nullptr);
     // The document goes before the view that shows it.
     list_view->setModel(nullptr);
 }

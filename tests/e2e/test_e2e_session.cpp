@@ -709,7 +709,10 @@ void TestE2eSession::written_file_holds_the_timed_lyrics()
               worst_gap_error, stamps[0] - key_ms[0]);
         for (std::size_t i = 1; i < stamps.size(); ++i)
             QVERIFY2(stamps[i] > stamps[i - 1], "stamps out of order");
-        QVERIFY2(std::abs(stamps[0] - key_ms[0]) <= 300,
+#ifndef E2E_START_ALLOWANCE_MS
+#define E2E_START_ALLOWANCE_MS 300
+#endif
+        QVERIFY2(std::abs(stamps[0] - key_ms[0]) <= E2E_START_ALLOWANCE_MS,
                  qPrintable(QStringLiteral("first stamp %1 ms for a key %2 ms after Space").arg(stamps[0]).arg(key_ms[0])));
         for (std::size_t i = 1; i < stamps.size(); ++i) {
             const qint64 stamp_gap = stamps[i] - stamps[i - 1];
