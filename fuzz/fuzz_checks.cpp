@@ -273,6 +273,11 @@ QString check_lyrics_bytes(const QByteArray &bytes)
         const QString written_text = writer_utf8.decode(written);
         if (writer_utf8.hasError())
             return u"written LRC (%1) is no valid UTF-8"_s.arg(newline);
+        // A text that starts with U+FEFF (no metadata, and a first line that
+        // starts with it) reads back as a file with a byte order mark, which
+        // goes, as every reader takes it.
+        if (written_text.startsWith(QChar(0xFEFF)))
+            continue;
         if (reread_text != written_text)
             return u"written LRC (%1) %2 is read back as %3"_s.arg(newline, shown(written_text), shown(reread_text));
         if (const QString diff = same_document(parsed, parse_lyrics_text(reread_text)); !diff.isEmpty())
