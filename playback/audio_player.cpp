@@ -82,10 +82,17 @@ void AudioPlayer::play_pause()
         return;
     }
     clock.reset();
-    // A play with an input running only resumes it; without one (stopped,
-    // failed) it opens the media again.
+    // libVLC's play resumes only an input that has already paused: one still
+    // opening, whose start-paused pause is yet to come, is told to play
+    // explicitly, which it does after that pause. Without an input (stopped,
+    // failed) play opens the media again.
+    const libvlc_state_t state = libvlc_media_player_get_state(player);
+    const bool has_input = state == libvlc_Opening || state == libvlc_Buffering || state == libvlc_Playing
+        || state == libvlc_Paused;
     if (wants_playing)
         libvlc_media_player_set_pause(player, 1);
+    else if (has_input)
+        libvlc_media_player_set_pause(player, 0);
     else
         libvlc_media_player_play(player);
     wants_playing = !wants_playing;
