@@ -13,8 +13,8 @@
 #include "waveform/waveform_worker.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -30,6 +30,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace tavrinel {
 
@@ -391,6 +393,12 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
 void MainWindow::show_status(const QString &text, int timeout_ms)
 {
     status->showMessage(text, timeout_ms);
+}
+
+void MainWindow::show_error(const QString &message, int timeout_ms)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    show_status(message, timeout_ms);
 }
 
 } // namespace tavrinel

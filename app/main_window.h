@@ -3,9 +3,8 @@
 // The one window of the program. It owns the playback engine, the lyrics
 // document (lines, metadata and their undo history) and the views of it, the
 // settings store, the per-run temporary folder, the timers and the waveform
-// render. Its commands
-// live beside the subsystem they belong to (lyrics/, playback/, timing/,
-// waveform/), one source file per group.
+// render. Its commands live beside the subsystem they belong to (lyrics/,
+// playback/, timing/, waveform/), one source file per group.
 
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_document.h"
@@ -146,6 +145,8 @@ private:
     // finishes that field's editing; anywhere else it stamps the selected line.
     void on_return_key();
     void show_status(const QString &text, int timeout_ms);
+    // A failure the user must see: the status bar, and the error output for logs.
+    void show_error(const QString &message, int timeout_ms);
 
     // The list's current row and its selected row; -1 when there is none.
     [[nodiscard]] int current_row() const;
@@ -161,7 +162,7 @@ private:
     void show_document_metadata();
     // Writes the document to the recovery file a moment after each change.
     void start_autosave();
-    void report_history_step(const std::optional<LyricsDocument::Step> &step, bool undone);
+    void report_history_step(const LyricsDocument::Step &step, bool undone);
     void start_waveform_render(const QString &path);
     void handle_render_error(const QString &message);
     // Tells the current render to stop and keeps it until its thread ends.

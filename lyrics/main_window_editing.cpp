@@ -63,7 +63,7 @@ void MainWindow::undo()
         show_status(QStringLiteral("元に戻す操作はありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    report_history_step(step, true);
+    report_history_step(*step, true);
 }
 
 void MainWindow::redo()
@@ -73,18 +73,18 @@ void MainWindow::redo()
         show_status(QStringLiteral("やり直す操作はありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    report_history_step(step, false);
+    report_history_step(*step, false);
 }
 
-void MainWindow::report_history_step(const std::optional<LyricsDocument::Step> &step, bool undone)
+void MainWindow::report_history_step(const LyricsDocument::Step &step, bool undone)
 {
-    if (step->row) {
-        set_current_row(*step->row);
-        scroll_to_row(*step->row, true);
+    if (step.row) {
+        set_current_row(*step.row);
+        scroll_to_row(*step.row, true);
         // The row may have stayed selected while its text changed.
-        edit_line->setText(document.lines().at(*step->row));
+        edit_line->setText(document.lines().at(*step.row));
     }
-    show_status((undone ? QStringLiteral("元に戻しました: %1") : QStringLiteral("やり直しました: %1")).arg(step->name),
+    show_status((undone ? QStringLiteral("元に戻しました: %1") : QStringLiteral("やり直しました: %1")).arg(step.name),
                 STATUS_TOAST_SHOWTIME);
 }
 

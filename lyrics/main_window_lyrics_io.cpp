@@ -16,18 +16,7 @@
 #include <QListView>
 #include <QStatusBar>
 
-#include <cstdio>
-
 namespace tavrinel {
-
-namespace {
-
-void print_error(const QString &message)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-} // namespace
 
 QString MainWindow::remove_all_tags(const QString &line) const
 {
@@ -56,8 +45,7 @@ void MainWindow::open_lyrics()
     try {
         parsed = parse_lrc_or_txt(path);
     } catch (const LyricsFileError &e) {
-        print_error(e.message());
-        show_status(e.message(), STATUS_TOAST_SHOWTIME);
+        show_error(e.message(), STATUS_TOAST_SHOWTIME);
         return;
     }
     for (QString &line : parsed.lines)
@@ -132,8 +120,7 @@ bool MainWindow::write_export(const QString &target, const QByteArray &bytes)
     try {
         write_file_atomically(target, bytes);
     } catch (const LyricsFileError &e) {
-        print_error(e.message());
-        show_status(e.message(), STATUS_TOAST_SHOWTIME);
+        show_error(e.message(), STATUS_TOAST_SHOWTIME);
         return false;
     }
     show_status(QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())),

@@ -10,8 +10,6 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 
-#include <cstdio>
-
 namespace tavrinel {
 
 namespace {
@@ -22,11 +20,6 @@ QString recovery_folder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("Quenby4417/Tavrinel/recovery"));
-}
-
-void print_error(const QString &message)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 QString native(const QString &path)
@@ -60,8 +53,7 @@ void MainWindow::start_autosave()
             writer->discard();
     });
     connect(autosave.get(), &RecoveryAutosave::write_failed, this, [this](const QString &message) {
-        print_error(message);
-        show_status(message, 0);
+        show_error(message, 0);
     });
 }
 
@@ -85,8 +77,7 @@ void MainWindow::offer_recovery()
         const QString message = QStringLiteral("前回の復元ファイルが壊れていて読めません（%1）。%2")
                                     .arg(e.message(), aside ? QStringLiteral("%1 に移しました").arg(native(*aside))
                                                             : QStringLiteral("%1 に残しています").arg(native(claimed->path)));
-        print_error(message);
-        show_status(message, 0);
+        show_error(message, 0);
         return;
     }
 

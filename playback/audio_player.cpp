@@ -14,8 +14,8 @@ namespace {
 // libVLC's own MP3 demuxer seeks by average bitrate and lands seconds away
 // from the target on VBR files; avformat seeks by the real frame positions.
 constexpr const char *MEDIA_DEMUX_OPTION = ":demux=avformat";
-// The input pauses itself before it plays a sample: unlike a play followed by
-// a pause, it never shows "playing" for a moment after opening.
+// The input pauses itself before it plays a sample, so opening never plays a
+// moment of the song. libVLC may still show "playing" briefly while it opens.
 constexpr const char *MEDIA_START_PAUSED_OPTION = ":start-paused";
 
 } // namespace
