@@ -147,6 +147,8 @@ private:
     void show_status(const QString &text, int timeout_ms);
     // A failure the user must see: the status bar, and the error output for logs.
     void show_error(const QString &message, int timeout_ms);
+    // Stamps need a song's clock: without one, says so and returns false.
+    [[nodiscard]] bool has_song_for_stamps();
 
     // The list's current row and its selected row; -1 when there is none.
     [[nodiscard]] int current_row() const;

@@ -1,6 +1,7 @@
 // Stamping lines with the playback time, moving through the lines and the
 // manual mode that holds a chosen row against the follow for 2000 ms.
 
+#include "app/app_constants.h"
 #include "app/main_window.h"
 #include "lyrics/time_tags.h"
 #include "timing/key_press_recorder.h"
@@ -10,10 +11,18 @@
 
 namespace tavrinel {
 
+bool MainWindow::has_song_for_stamps()
+{
+    if (audio_path)
+        return true;
+    show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
+    return false;
+}
+
 void MainWindow::stamp_time()
 {
     const int i = selected_row();
-    if (i < 0)
+    if (i < 0 || !has_song_for_stamps())
         return;
     const QString tag = ms_to_tag(key_press_position_ms(*player, *key_presses));
     const QString stamped = tag + remove_all_tags(document.lines().at(i));
@@ -27,13 +36,18 @@ void MainWindow::stamp_time()
 
 void MainWindow::stamp_blank()
 {
+    if (!has_song_for_stamps())
+        return;
     int i = current_row();
     if (i < 0)
         i = 0;
     const QString tag = ms_to_tag(key_press_position_ms(*player, *key_presses));
     document.insert_lines(i, {tag}, QStringLiteral("間奏タイムスタンプ"));
-    set_current_row(i);
-    _enter_manual_mode(i);
+    // The lyric line the person is about to stamp moved one row down; it
+    // stays the selection, so the next Return stamps it and not the interlude.
+    const int lyric = std::min(i + 1, static_cast<int>(document.lines().size()) - 1);
+    set_current_row(lyric);
+    _enter_manual_mode(lyric);
 }
 
 void MainWindow::move_line(int delta)

@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tavrinel;
@@ -54,8 +55,23 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir dir;
+    QString song;
+
+    // Stamps need a song: opens a short tone, paused at the start.
+    [[nodiscard]] bool open_the_song(test::WindowUnderTest &w)
+    {
+        return test::open_song(w.dialogs, *w.window, song);
+    }
+
 private slots:
-    void initTestCase() { test::use_private_settings(); }
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QVERIFY(dir.isValid());
+        song = dir.filePath(QStringLiteral("song.wav"));
+        test::make_tone(song, 5.0, 8000);
+    }
     void init() { store().clear(); }
 
     void initial_state_and_texts()
@@ -163,7 +179,8 @@ private slots:
         click(3, 0);
         QCOMPARE(dialogs->asked.last().title, QStringLiteral("その他機能"));
         click(1, 0);
-        QCOMPARE(window->lyric_lines(), QStringList{QStringLiteral("[00:00.00]")});
+        QVERIFY(window->lyric_lines().isEmpty());
+        QCOMPARE(test::status_text(*window), QStringLiteral("先に音声ファイルを開いてください"));
         click(1, 1);
         QVERIFY(window->lyric_lines().isEmpty());
     }
@@ -324,7 +341,9 @@ private slots:
 
     void return_in_the_edit_field_stamps_without_applying_it()
     {
-        auto [dialogs, window] = test::make_window();
+        test::WindowUnderTest w = test::make_window();
+        QVERIFY(open_the_song(w));
+        auto &[dialogs, window] = w;
         QVERIFY(show_active_with_lines(*window, QStringLiteral("one\ntwo")));
         auto *edit = child<QLineEdit>(*window, "edit_line");
         edit->setFocus();
@@ -340,18 +359,21 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QStringList>("lines_after");
         QTest::addColumn<int>("row_after");
+        QTest::addColumn<bool>("with_song");
         const QStringList three = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         QTest::newRow("Return stamps") << int(Qt::Key_Return) << int(Qt::NoModifier)
-                                       << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00]b"), QStringLiteral("c")} << 2;
+                                       << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00]b"), QStringLiteral("c")} << 2 << true;
         QTest::newRow("Shift+Return interlude") << int(Qt::Key_Return) << int(Qt::ShiftModifier)
-                                                << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00]"), QStringLiteral("b"), QStringLiteral("c")} << 1;
-        QTest::newRow("Up") << int(Qt::Key_Up) << int(Qt::NoModifier) << three << 0;
-        QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << three << 2;
+                                                << QStringList{QStringLiteral("a"), QStringLiteral("[00:00.00]"), QStringLiteral("b"), QStringLiteral("c")} << 2 << true;
+        QTest::newRow("Return without a song") << int(Qt::Key_Return) << int(Qt::NoModifier) << three << 1 << false;
+        QTest::newRow("Shift+Return without a song") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << three << 1 << false;
+        QTest::newRow("Up") << int(Qt::Key_Up) << int(Qt::NoModifier) << three << 0 << false;
+        QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << three << 2 << false;
         QTest::newRow("Ctrl+I inserts") << int(Qt::Key_I) << int(Qt::ControlModifier)
-                                        << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b"), QStringLiteral("c")} << 1;
+                                        << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b"), QStringLiteral("c")} << 1 << false;
         QTest::newRow("Backspace deletes") << int(Qt::Key_Backspace) << int(Qt::NoModifier)
-                                           << QStringList{QStringLiteral("a"), QStringLiteral("c")} << 1;
-        QTest::newRow("Keypad Enter is not bound") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << three << 1;
+                                           << QStringList{QStringLiteral("a"), QStringLiteral("c")} << 1 << false;
+        QTest::newRow("Keypad Enter is not bound") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << three << 1 << true;
     }
 
     void key_bindings()
@@ -360,7 +382,11 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QStringList, lines_after);
         QFETCH(int, row_after);
-        auto [dialogs, window] = test::make_window();
+        QFETCH(bool, with_song);
+        test::WindowUnderTest w = test::make_window();
+        if (with_song)
+            QVERIFY(open_the_song(w));
+        auto &[dialogs, window] = w;
         QVERIFY(show_active_with_lines(*window, QStringLiteral("a\nb\nc")));
         auto *list = child<QListView>(*window, "list_view");
         test::set_current_row(*window, 1);

@@ -120,6 +120,8 @@ private slots:
         test::WindowUnderTest t = window_with_lyrics(m_lyrics);
         MainWindow &w = *t.window;
         QSignalSpy written(&w.recovery_autosave(), &RecoveryAutosave::written);
+        if (command == u"stamp" || command == u"interlude")
+            QVERIFY(test::open_song(t.dialogs, w, m_song)); // stamps need one
         test::set_current_row(w, 1);
         if (command == u"stamp") {
             w.stamp_time();
@@ -174,7 +176,8 @@ private slots:
             QVERIFY(test::open_song(t.dialogs, w, m_song));
         QSignalSpy written(&w.recovery_autosave(), &RecoveryAutosave::written);
         test::set_current_row(w, 0);
-        w.stamp_time();
+        child<QLineEdit>(w, "edit_line")->setText(u"[00:00.50]書き直した一行目"_s);
+        w.on_apply_edit();
         QVERIFY(written.wait());
         const QString file = w.recovery_autosave().file_path();
         QVERIFY(QFileInfo::exists(file));
@@ -253,7 +256,8 @@ private slots:
         for (test::WindowUnderTest *t : {&first, &second}) {
             QSignalSpy written(&t->window->recovery_autosave(), &RecoveryAutosave::written);
             test::set_current_row(*t->window, 0);
-            t->window->stamp_time();
+            child<QLineEdit>(*t->window, "edit_line")->setText(u"[00:00.50]書き直した一行目"_s);
+            t->window->on_apply_edit();
             QVERIFY(written.wait());
         }
         QVERIFY(first.window->recovery_autosave().file_path() != second.window->recovery_autosave().file_path());

@@ -39,6 +39,7 @@ class TestUndoRedo : public QObject
 
 private:
     QTemporaryDir m_dir;
+    QString m_song; // stamps need one
 
     // A shown, active window holding START, opened from a file (a clean state)
     // with row 1 selected.
@@ -61,6 +62,8 @@ private slots:
     {
         test::use_private_settings();
         QVERIFY(m_dir.isValid());
+        m_song = m_dir.filePath(u"song.wav"_s);
+        test::make_tone(m_song, 5.0, 8000);
     }
 
     void every_command_is_one_step_data()
@@ -85,6 +88,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, selected_after_undo);
         auto t = test::make_window();
+        if (command == u"stamp"_s || command == u"interlude"_s)
+            QVERIFY(test::open_song(t.dialogs, *t.window, m_song));
         QVERIFY(prepare(t));
         MainWindow &w = *t.window;
         const QStringList before = snapshot(w);
@@ -184,7 +189,8 @@ private slots:
         t.dialogs->yes_no_answers.enqueue(true);
         w.import_clipboard();
         test::set_current_row(w, 350);
-        w.stamp_time();
+        child<QLineEdit>(w, "edit_line")->setText(u"edited"_s);
+        w.on_apply_edit();
         test::set_current_row(w, 0);
         test::list_view(w)->scrollToTop();
 
@@ -202,7 +208,7 @@ private slots:
         MainWindow &w = *t.window;
         // What the window system shows: the placeholder becomes "*" or nothing.
         QCOMPARE(w.windowHandle()->title(), u"Tavrinel(Quenby4417)"_s);
-        w.stamp_time();
+        w.insert_line();
         QCOMPARE(w.windowHandle()->title(), u"Tavrinel(Quenby4417)*"_s);
         w.copy_to_clipboard(); // the LRC layout, as saved
         QCOMPARE(w.windowHandle()->title(), u"Tavrinel(Quenby4417)"_s);

@@ -39,8 +39,10 @@ private:
         t.window->open_lyrics();
         t.dialogs->asked.clear();
         if (modified) {
+            // What a stamp at the start writes, with or without a song open.
             test::set_current_row(*t.window, 0);
-            t.window->stamp_time();
+            t.window->findChild<QLineEdit *>(u"edit_line"_s)->setText(u"[00:00.00]one"_s);
+            t.window->on_apply_edit();
         }
         return t.window->isWindowModified() == modified;
     }

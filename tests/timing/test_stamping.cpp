@@ -1,7 +1,7 @@
 // Stamping lines with the playback time, the interlude stamp, the moves with
-// Up and Down, the double-click seek and the manual mode they enter. Without
-// an open song the clock reads -1, which stamps as [00:00.00]; the cases that
-// need a real position play a generated tone through libVLC.
+// Up and Down, the double-click seek and the manual mode they enter. Stamps
+// need a song: the cases share one window with a generated tone open in
+// libVLC, paused at the position they need; without a song nothing is stamped.
 
 #include "lyrics/time_tags.h"
 #include "tests/timing/timing_fixture.h"
@@ -24,10 +24,12 @@ namespace {
 const QString follow_on_message = QStringLiteral("自動追従を ON にしました");
 const QString follow_off_by_selection = QStringLiteral("手動選択を検知したため自動追従を OFF にしました");
 
+// Switches the follow on afresh, so its message is the last one shown.
 void switch_follow_on(MainWindow &window)
 {
-    if (!window.follows_lyrics())
+    if (window.follows_lyrics())
         window.toggle_auto_follow();
+    window.toggle_auto_follow();
 }
 
 QStringList numbered_lines(int count)
@@ -64,6 +66,15 @@ private:
         if (window.audio_player().is_play_requested())
             window.audio_player().play_pause();
         return QTest::qWaitFor([&] { return !window.audio_player().is_playing(); }, 5000);
+    }
+
+    // The shared song window, paused at the start, with the given lines.
+    MainWindow *song_window_with(const QStringList &lines)
+    {
+        if (!song_window_ready() || !test::seek_paused(*with_song.window, 0)
+            || !test::load_lines(with_song.dialogs, *with_song.window, lines))
+            return nullptr;
+        return with_song.window.get();
     }
 
 private slots:
@@ -150,8 +161,8 @@ private slots:
         QFETCH(int, next_row);
 
         test::set_trims(trim_leading, trim_trailing);
-        auto [dialogs, window] = test::make_window();
-        QVERIFY(test::load_lines(dialogs, *window, lines));
+        MainWindow *window = song_window_with(lines);
+        QVERIFY(window);
         test::set_current_row(*window, row);
         switch_follow_on(*window);
 
@@ -172,9 +183,10 @@ private slots:
 
     void stamp_without_selection_does_nothing()
     {
-        auto [dialogs, window] = test::make_window();
         const QStringList lines = {QStringLiteral("a"), QStringLiteral("b")};
-        QVERIFY(test::load_lines(dialogs, *window, lines));
+        MainWindow *window = song_window_with(lines);
+        QVERIFY(window);
+        window->_manual_timeout();
         test::list_view(*window)->clearSelection();
         const QString status = test::status_text(*window);
 
@@ -193,24 +205,25 @@ private slots:
         QTest::addColumn<int>("row"); // -1: no current row
         QTest::addColumn<bool>("trims");
         QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<int>("inserted_row");
+        QTest::addColumn<int>("lyric_row"); // selected after the stamp
 
         const QString tag = QStringLiteral("[00:00.00]");
         const QStringList spaced = {QStringLiteral("  a  "), QStringLiteral("[00:04.00] b "), QStringLiteral("c")};
         for (const bool trims : {true, false}) {
             const char *suffix = trims ? ", trims on" : ", trims off";
             QTest::addRow("first line%s", suffix) << spaced << 0 << trims
-                                                  << QStringList{tag, spaced[0], spaced[1], spaced[2]} << 0;
+                                                  << QStringList{tag, spaced[0], spaced[1], spaced[2]} << 1;
             QTest::addRow("middle line%s", suffix) << spaced << 1 << trims
-                                                   << QStringList{spaced[0], tag, spaced[1], spaced[2]} << 1;
+                                                   << QStringList{spaced[0], tag, spaced[1], spaced[2]} << 2;
             QTest::addRow("last line%s", suffix) << spaced << 2 << trims
-                                                 << QStringList{spaced[0], spaced[1], tag, spaced[2]} << 2;
+                                                 << QStringList{spaced[0], spaced[1], tag, spaced[2]} << 3;
         }
         QTest::newRow("empty line") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")} << 1 << true
-                                    << QStringList{QStringLiteral("a"), tag, QString(), QStringLiteral("b")} << 1;
+                                    << QStringList{QStringLiteral("a"), tag, QString(), QStringLiteral("b")} << 2;
         QTest::newRow("no current row inserts at the top")
             << QStringList{QStringLiteral("a"), QStringLiteral("b")} << -1 << true
-            << QStringList{tag, QStringLiteral("a"), QStringLiteral("b")} << 0;
+            << QStringList{tag, QStringLiteral("a"), QStringLiteral("b")} << 1;
+        // With no lyric line, the interlude line is all there is to select.
         QTest::newRow("empty list") << QStringList{} << -1 << true << QStringList{tag} << 0;
     }
 
@@ -220,11 +233,17 @@ private slots:
         QFETCH(int, row);
         QFETCH(bool, trims);
         QFETCH(QStringList, expected);
-        QFETCH(int, inserted_row);
+        QFETCH(int, lyric_row);
 
         test::set_trims(trims, trims);
-        auto [dialogs, window] = test::make_window();
-        QVERIFY(test::load_lines(dialogs, *window, lines));
+        MainWindow *window = lines.isEmpty() ? nullptr : song_window_with(lines);
+        test::WindowUnderTest empty_song_window;
+        if (lines.isEmpty()) {
+            empty_song_window = test::make_window();
+            window = empty_song_window.window.get();
+            QVERIFY(test::open_song(empty_song_window.dialogs, *window, song));
+        }
+        QVERIFY(window);
         QListView *list = test::list_view(*window);
         if (row >= 0)
             test::set_current_row(*window, row);
@@ -237,13 +256,61 @@ private slots:
 
         QCOMPARE(window->lyric_lines(), expected);
         QCOMPARE(list_rows(*window), expected);
-        QCOMPARE(selected_row(*window), inserted_row);
-        QCOMPARE(list->currentIndex().row(), inserted_row);
-        QCOMPARE(edit_of(*window)->text(), QStringLiteral("[00:00.00]"));
+        QCOMPARE(selected_row(*window), lyric_row);
+        QCOMPARE(list->currentIndex().row(), lyric_row);
+        QCOMPARE(edit_of(*window)->text(), expected.at(lyric_row));
         QVERIFY(window->in_manual_mode());
-        QCOMPARE(window->held_row().value_or(-1), inserted_row);
+        QCOMPARE(window->held_row().value_or(-1), lyric_row);
         QVERIFY(!window->follows_lyrics());
         QCOMPARE(test::status_text(*window), follow_off_by_selection);
+    }
+
+    // After an interlude stamp the next Returns stamp the lyric lines that
+    // follow it, one each, as a person timing the song goes on.
+    void stamps_after_an_interlude_go_on_with_the_lyrics()
+    {
+        MainWindow *window =
+            song_window_with({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+        QVERIFY(window);
+        test::set_current_row(*window, 1);
+
+        window->stamp_blank();
+        window->stamp_time();
+        window->stamp_time();
+
+        const QString tag = QStringLiteral("[00:00.00]");
+        QCOMPARE(window->lyric_lines(),
+                 (QStringList{QStringLiteral("one"), tag, tag + QStringLiteral("two"), tag + QStringLiteral("three")}));
+    }
+
+    void no_stamp_without_a_song_data()
+    {
+        QTest::addColumn<bool>("interlude");
+        QTest::newRow("Return") << false;
+        QTest::newRow("Shift+Return") << true;
+    }
+
+    // Without a song there is no time to stamp: a good stamp must not become
+    // [00:00.00], and nothing is inserted.
+    void no_stamp_without_a_song()
+    {
+        QFETCH(bool, interlude);
+        auto [dialogs, window] = test::make_window();
+        const QStringList lines = {QStringLiteral("[00:12.34]stamped"), QStringLiteral("next")};
+        QVERIFY(test::load_lines(dialogs, *window, lines));
+        test::set_current_row(*window, 0);
+        const int history_before = window->lyrics_document().history().count();
+
+        if (interlude)
+            window->stamp_blank();
+        else
+            window->stamp_time();
+
+        QCOMPARE(window->lyric_lines(), lines);
+        QCOMPARE(list_rows(*window), lines);
+        QCOMPARE(selected_row(*window), 0);
+        QCOMPARE(window->lyrics_document().history().count(), history_before);
+        QCOMPARE(test::status_text(*window), QStringLiteral("先に音声ファイルを開いてください"));
     }
 
     void stamps_take_the_paused_position_data()
@@ -359,11 +426,11 @@ private slots:
 
     void stamp_scrolls_the_next_line_to_the_centre()
     {
-        auto [dialogs, window] = test::make_window();
+        MainWindow *window = song_window_with(numbered_lines(300));
+        QVERIFY(window);
         window->resize(1200, 800);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QVERIFY(test::load_lines(dialogs, *window, numbered_lines(300)));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         QListView *list = test::list_view(*window);
         test::set_current_row(*window, 150);
         list->scrollToTop();
@@ -381,6 +448,7 @@ private slots:
         window->move_line(+1);
         QCOMPARE(list->currentIndex().row(), 152);
         QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        window->hide();
     }
 
     void move_data()
@@ -543,7 +611,7 @@ private slots:
 
         QTest::newRow("stamp") << QStringLiteral("stamp") << 0 << 1 << 2;
         QTest::newRow("stamp of the last line") << QStringLiteral("stamp") << 3 << 3 << 3;
-        QTest::newRow("interlude stamp") << QStringLiteral("interlude") << 1 << 1 << 1;
+        QTest::newRow("interlude stamp") << QStringLiteral("interlude") << 1 << 2 << 3;
         QTest::newRow("move down") << QStringLiteral("down") << 0 << 1 << 2;
         QTest::newRow("move up at the top") << QStringLiteral("up") << 0 << 0 << 0;
     }
@@ -555,8 +623,8 @@ private slots:
         QFETCH(int, first_hold);
         QFETCH(int, second_hold);
 
-        auto [dialogs, window] = test::make_window();
-        QVERIFY(test::load_lines(dialogs, *window, numbered_lines(4)));
+        MainWindow *window = song_window_with(numbered_lines(4));
+        QVERIFY(window);
         test::set_current_row(*window, start_row);
         const QTimer &timer = window->manual_mode_timer();
         const auto run = [&] {
