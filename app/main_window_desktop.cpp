@@ -29,8 +29,9 @@ namespace {
 
 // Room left around the window for the frame the window manager draws.
 constexpr int window_frame_allowance_px = 32;
-constexpr int wave_minimum_height_px = 110;
+constexpr int wave_minimum_height_px = 64;
 constexpr int footer_row_spacing_px = 6;
+constexpr int compact_margins_px = 6;
 
 OpenRequest request_of(const QMimeData *data)
 {
@@ -148,6 +149,8 @@ void MainWindow::fit_small_screens()
     // The pane comes back from the splitter and moves into the scroller.
     (void)hsplitter->replaceWidget(0, scroller);
     scroller->setWidget(left_pane);
+    left_pane->layout()->setContentsMargins(compact_margins_px, 0, compact_margins_px, 0);
+    centralWidget()->layout()->setContentsMargins(compact_margins_px, compact_margins_px, compact_margins_px, 0);
 }
 
 void MainWindow::restore_window_layout()
