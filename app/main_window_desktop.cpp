@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -32,6 +33,8 @@ constexpr int window_frame_allowance_px = 32;
 constexpr int wave_minimum_height_px = 64;
 constexpr int footer_row_spacing_px = 6;
 constexpr int compact_margins_px = 6;
+// Against the metadata box's 3 and the gap's 1 above it.
+constexpr int wave_stretch = 3;
 
 OpenRequest request_of(const QMimeData *data)
 {
@@ -149,6 +152,10 @@ void MainWindow::fit_small_screens()
     // The pane comes back from the splitter and moves into the scroller.
     (void)hsplitter->replaceWidget(0, scroller);
     scroller->setWidget(left_pane);
+    // The room that the smaller minimum frees goes to the waveform on a larger screen.
+    wave_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    if (auto *column = qobject_cast<QBoxLayout *>(left_pane->layout()))
+        column->setStretchFactor(wave_label->parentWidget(), wave_stretch);
     left_pane->layout()->setContentsMargins(compact_margins_px, 0, compact_margins_px, 0);
     centralWidget()->layout()->setContentsMargins(compact_margins_px, compact_margins_px, compact_margins_px, 0);
 }
