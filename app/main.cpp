@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     (void)tavrinel::install_qt_translations(app);
     try {
         tavrinel::MainWindow window;
+        window.fit_to_screen();
         window.show();
         window.offer_recovery();
         if (start.open->song || start.open->lyrics)

@@ -120,6 +120,9 @@ public:
     void open_matching_lyrics(const QString &song);
     // Opens the song beside the lyrics file when no song is loaded.
     void open_matching_song(const QString &lyrics);
+    // Shrinks a window that does not fit its screen (the default size or a
+    // remembered one) to the screen; main() calls it before the window shows.
+    void fit_to_screen();
 
     // dialogs
     void open_settings();

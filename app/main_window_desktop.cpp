@@ -31,7 +31,6 @@ namespace {
 // Room left around the window for the frame the window manager draws.
 constexpr int window_frame_allowance_px = 32;
 constexpr int wave_minimum_height_px = 64;
-constexpr int footer_row_spacing_px = 6;
 constexpr int compact_margins_px = 6;
 // Against the metadata box's 3 and the gap's 1 above it.
 constexpr int wave_stretch = 3;
@@ -137,11 +136,9 @@ void MainWindow::open_matching_song(const QString &lyrics)
 
 void MainWindow::fit_small_screens()
 {
-    // The waveform and the footer give up height they only need on large
-    // screens; the left pane scrolls rather than push the window past the
+    // The waveform gives up height it only needs on large screens; the left pane scrolls rather than push the window past the
     // screen (a large font makes it tall) or squeeze its controls together.
     wave_label->setMinimumHeight(wave_minimum_height_px);
-    footer->grid()->setVerticalSpacing(footer_row_spacing_px);
     QWidget *left_pane = hsplitter->widget(0);
     auto *scroller = new QScrollArea;
     scroller->setObjectName(QStringLiteral("left_scroller"));
@@ -168,15 +165,22 @@ void MainWindow::restore_window_layout()
     const QRect saved = settings.value(settings_keys::window_geometry).toRect();
     if (fits_some_screen(saved, screens)) {
         setGeometry(saved);
-    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        // The default size, but never larger than the screen it opens on
-        // (a title bar and a frame still have to fit around it).
-        const QSize room = screen->availableGeometry().size() - QSize(window_frame_allowance_px, 2 * window_frame_allowance_px);
-        resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
     }
     const QByteArray splitter = settings.value(settings_keys::splitter_state).toByteArray();
     if (!splitter.isEmpty())
         (void)hsplitter->restoreState(splitter);
+}
+
+void MainWindow::fit_to_screen()
+{
+    const QScreen *current = screen();
+    if (!current || fits_some_screen(geometry(), {current->availableGeometry()}))
+        return;
+    // Never larger than the screen it opens on: a title bar and a frame
+    // still have to fit around it.
+    const QRect room = current->availableGeometry().adjusted(0, 0, -window_frame_allowance_px, -2 * window_frame_allowance_px);
+    resize(size().boundedTo(room.size()).expandedTo(minimumSizeHint()));
+    move(room.topLeft());
 }
 
 void MainWindow::remember_window_layout()

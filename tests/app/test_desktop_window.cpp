@@ -239,6 +239,7 @@ private slots:
         QFETCH(int, font_size);
         test::store().setValue(settings_keys::lyrics_font_size, font_size);
         auto t = test::make_window();
+        t.window->fit_to_screen();
         t.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(t.window.get()));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -301,6 +302,7 @@ private slots:
             QVERIFY(first.window->close());
         }
         auto second = test::make_window();
+        second.window->fit_to_screen();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         if (restored) {
             QCOMPARE(second.window->geometry(), saved);
