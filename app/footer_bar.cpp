@@ -48,3 +48,35 @@ QPushButton *FooterBar::add_button(int row, int column, const QString &text)
 }
 
 } // namespace tavrinel
+
+namespace tavrinel {
+
+void FooterBar::add_tooltips()
+{
+    struct Tip {
+        int row;
+        int column;
+        const char *text;
+    };
+    static constexpr Tip tips[] = {
+        {0, 0, "曲を開きます (mp3, wav, ogg, flac, m4a)。ファイルをウィンドウにドロップしても開けます"},
+        {0, 1, "歌詞ファイル (.lrc, .txt) を開きます。ファイルをウィンドウにドロップしても開けます"},
+        {0, 2, "クリップボードの文字を歌詞として取り込みます"},
+        {1, 0, "間奏の空行にタイムタグを付けます (Shift+Enter)"},
+        {1, 1, "選択行を削除します (BackSpace)"},
+        {1, 2, "歌詞をすべて削除します"},
+        {2, 0, "タイムタグ付きの歌詞を曲と同じ名前の .lrc に書き出します"},
+        {2, 1, "タイムタグ付きの歌詞をクリップボードにコピーします"},
+        {3, 0, "空白の変換、自動追従の切り替え、テキスト書き出し"},
+        {3, 1, "文字の大きさ、波形の色、改行コードなどの設定"},
+        {3, 2, "キー操作の一覧とバージョン"},
+    };
+    for (const Tip &tip : tips) {
+        if (QLayoutItem *item = m_grid->itemAtPosition(tip.row, tip.column)) {
+            if (QWidget *button = item->widget())
+                button->setToolTip(QString::fromUtf8(tip.text));
+        }
+    }
+}
+
+} // namespace tavrinel

@@ -18,6 +18,8 @@ public:
     explicit FooterBar(QWidget *parent = nullptr);
 
     [[nodiscard]] QGridLayout *grid() const { return m_grid; }
+    // Tooltips that say what each button does and its key.
+    void add_tooltips();
 
 signals:
     void open_audio_requested();

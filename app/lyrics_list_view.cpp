@@ -1,6 +1,7 @@
 #include "app/lyrics_list_view.h"
 
 #include <QAbstractItemDelegate>
+#include <QPainter>
 
 namespace tavrinel {
 
@@ -17,6 +18,23 @@ void LyricsListView::dataChanged(const QModelIndex &top_left, const QModelIndex 
         }
     }
     QListView::dataChanged(top_left, bottom_right, roles);
+}
+
+void LyricsListView::set_empty_hint(const QString &hint)
+{
+    m_empty_hint = hint;
+    viewport()->update();
+}
+
+void LyricsListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (m_empty_hint.isEmpty() || (model() && model()->rowCount() > 0))
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area = viewport()->rect().adjusted(16, 16, -16, -16);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_empty_hint);
 }
 
 } // namespace tavrinel

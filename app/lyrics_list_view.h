@@ -2,7 +2,8 @@
 
 // The lyrics list. A list view lays out every row again whenever one row's
 // data changes, which at 100,000 lines takes a fifth of a second per stamp;
-// a changed row that still fits the place it has is only repainted.
+// a changed row that still fits the place it has is only repainted. An empty
+// list shows a hint of how to fill it.
 
 #include <QListView>
 
@@ -17,6 +18,16 @@ public:
 
     void dataChanged(const QModelIndex &top_left, const QModelIndex &bottom_right,
                      const QList<int> &roles = QList<int>()) override;
+
+    // What an empty list shows in its middle: what to do first.
+    void set_empty_hint(const QString &hint);
+    [[nodiscard]] QString empty_hint() const { return m_empty_hint; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_empty_hint;
 };
 
 } // namespace tavrinel

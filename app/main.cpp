@@ -1,3 +1,4 @@
+#include "app/desktop_start.h"
 #include "app/main_window.h"
 
 #include <QApplication>
@@ -7,11 +8,19 @@
 
 int main(int argc, char *argv[])
 {
+    const tavrinel::StartDecision start = tavrinel::read_command_line(argc, argv);
+    if (!start.open)
+        return start.exit_code;
+
     QApplication app(argc, argv);
+    (void)tavrinel::install_qt_translations(app);
     try {
         tavrinel::MainWindow window;
+        window.fit_to_screen();
         window.show();
         window.offer_recovery();
+        if (start.open->song || start.open->lyrics)
+            window.open_files(*start.open);
         return app.exec();
     } catch (const std::exception &e) {
         // Without a playback engine there is no window to show.

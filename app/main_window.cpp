@@ -188,6 +188,11 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     install_key_bindings();
     apply_font_size(read_int_setting(settings, settings_keys::lyrics_font_size, SettingsDefaults::lyrics_font_size));
     start_autosave();
+
+    setAcceptDrops(true);
+    add_first_start_hints();
+    fit_small_screens();
+    restore_window_layout();
 }
 
 MainWindow::~MainWindow()
@@ -314,10 +319,12 @@ bool MainWindow::settle_unsaved_changes()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (settle_unsaved_changes())
+    if (settle_unsaved_changes()) {
+        remember_window_layout();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void MainWindow::apply_font_size(int size)

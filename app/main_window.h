@@ -44,6 +44,7 @@ class WaveformWorker;
 class LineTagCache;
 class KeyPressRecorder;
 class RecoveryAutosave;
+struct OpenRequest;
 
 class MainWindow : public QMainWindow
 {
@@ -61,6 +62,9 @@ public:
     // lyrics/time tags and files
     [[nodiscard]] QString remove_all_tags(const QString &line) const;
     void open_lyrics();
+    // Opens path as the lyrics, as open_lyrics does once a file is chosen and
+    // the unsaved changes are settled; false when it could not be read.
+    bool load_lyrics(const QString &path);
     void save_lrc();
     void save_txt();
     void copy_to_clipboard();
@@ -108,6 +112,18 @@ public:
     // waveform
     void on_waveform_finished(const QString &png_path);
 
+    // app/desktop: files dropped on the window or named on the command line
+    // Opens the request's lyrics (after the unsaved-changes question) and song,
+    // and the matching one beside a file opened alone.
+    void open_files(const OpenRequest &request);
+    // Opens the lyrics file beside the song when no lyrics are loaded.
+    void open_matching_lyrics(const QString &song);
+    // Opens the song beside the lyrics file when no song is loaded.
+    void open_matching_song(const QString &lyrics);
+    // Shrinks a window that does not fit its screen (the default size or a
+    // remembered one) to the screen; main() calls it before the window shows.
+    void fit_to_screen();
+
     // dialogs
     void open_settings();
     void open_extra_functions();
@@ -136,8 +152,18 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    // The size, place and splitter sizes of the last run, when they still fit a screen.
+    void restore_window_layout();
+    // A window that works on a 1366 x 768 screen.
+    void fit_small_screens();
+    void remember_window_layout();
+    // Hints for a first start: what to do in the empty views, tooltips with the keys.
+    void add_first_start_hints();
     void build_left_pane(QWidget *pane);
     void build_right_pane(QWidget *pane);
     void install_key_bindings();

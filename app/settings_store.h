@@ -21,6 +21,9 @@ inline const QString newline = QStringLiteral("newline");
 inline const QString ask_save_path = QStringLiteral("ask_save_path");
 inline const QString last_save_txt_dir = QStringLiteral("last_save_txt_dir");
 inline const QString last_save_lrc_dir = QStringLiteral("last_save_lrc_dir");
+// The window's size and place and the panes' splitter, as the last run left them.
+inline const QString window_geometry = QStringLiteral("window_geometry");
+inline const QString splitter_state = QStringLiteral("splitter_state");
 
 } // namespace tavrinel::settings_keys
 

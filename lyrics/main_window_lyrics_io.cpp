@@ -40,13 +40,18 @@ void MainWindow::open_lyrics()
     path = _resolve_path_fuzzy(path);
 #endif
     settings.setValue(settings_keys::last_lyrics_dir, QFileInfo(path).absolutePath());
+    if (load_lyrics(path))
+        open_matching_song(path);
+}
 
+bool MainWindow::load_lyrics(const QString &path)
+{
     ParsedLyrics parsed;
     try {
         parsed = parse_lrc_or_txt(path);
     } catch (const LyricsFileError &e) {
         show_error(e.message(), STATUS_TOAST_SHOWTIME);
-        return;
+        return false;
     }
     for (QString &line : parsed.lines)
         line = trim_leading_white_space(line);
@@ -54,6 +59,7 @@ void MainWindow::open_lyrics()
     document.replace_all(parsed.lines, parsed.metadata, QStringLiteral("歌詞ファイルを開く"));
     document.mark_saved();
     select_first_line();
+    return true;
 }
 
 void MainWindow::select_first_line()

@@ -1,6 +1,7 @@
 // Opening an audio file and the transport: slider, skips, rate and volume.
 
 #include "app/app_constants.h"
+#include "app/open_arguments.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "waveform/audio_decode.h"
@@ -29,7 +30,7 @@ void MainWindow::open_audio()
 {
     const QString start_dir = read_text_setting(settings, settings_keys::last_audio_dir, QDir::homePath());
     const QString chosen = dialogs->open_file_name(this, QStringLiteral("音声を選択"), start_dir,
-                                                   QStringLiteral("Audio (*.mp3 *.wav *.ogg *.flac *.m4a);;All files (*.*)"));
+                                                   audio_dialog_filter());
     if (chosen.isEmpty())
         return;
     QString path = QDir::toNativeSeparators(chosen);
@@ -38,6 +39,7 @@ void MainWindow::open_audio()
 #endif
     settings.setValue(settings_keys::last_audio_dir, QFileInfo(path).absolutePath());
     load_audio(path);
+    open_matching_lyrics(path);
 }
 
 void MainWindow::load_audio(const QString &path)

@@ -5,12 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libvlc-dev vlc-plugin-base vlc-plugin-video-output
   libsndfile1-dev libmpg123-dev
   libicu-dev
   ffmpeg
-  xvfb xauth xdotool x11-utils imagemagick libxcb1-dev
+  xvfb xauth xdotool x11-utils imagemagick libxcb1-dev desktop-file-utils
   fonts-noto-cjk
   clang libclang-rt-14-dev
 )

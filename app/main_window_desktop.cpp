@@ -1,0 +1,212 @@
+// The window as a desktop program: files dropped on it, the files of the
+// command line, the matching song or lyrics beside an opened file, the
+// remembered size and place, and the tooltips of a first start.
+
+#include "app/app_constants.h"
+#include "app/footer_bar.h"
+#include "app/lyrics_list_view.h"
+#include "app/main_window.h"
+#include "app/open_arguments.h"
+#include "app/settings_store.h"
+#include "app/window_placement.h"
+#include "waveform/waveform_widget.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScreen>
+#include <QSplitter>
+
+namespace tavrinel {
+
+namespace {
+
+// Room left around the window for the frame the window manager draws.
+constexpr int window_frame_allowance_px = 32;
+constexpr int wave_minimum_height_px = 64;
+constexpr int compact_margins_px = 6;
+// Against the metadata box's 3 and the gap's 1 above it.
+constexpr int wave_stretch = 3;
+
+OpenRequest request_of(const QMimeData *data)
+{
+    if (!data || !data->hasUrls()) {
+        OpenRequest none;
+        none.error = QStringLiteral("ファイル以外はドロップで開けません");
+        return none;
+    }
+    return sort_dropped_urls(data->urls());
+}
+
+QString file_name(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const OpenRequest request = request_of(event->mimeData());
+    if (request.ok()) {
+        event->acceptProposedAction();
+        return;
+    }
+    // The cursor refuses; the status bar says why.
+    show_status(request.error, STATUS_TOAST_SHOWTIME);
+    event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (request_of(event->mimeData()).ok())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const OpenRequest request = request_of(event->mimeData());
+    if (!request.ok()) {
+        show_error(request.error, STATUS_TOAST_SHOWTIME);
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    open_files(request);
+}
+
+void MainWindow::open_files(const OpenRequest &request)
+{
+    if (!request.ok()) {
+        show_error(request.error, STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    if (request.lyrics) {
+        if (!settle_unsaved_changes())
+            return;
+        // Unreadable lyrics stop the whole request: nothing is half opened.
+        if (!load_lyrics(*request.lyrics))
+            return;
+    }
+    if (request.song)
+        load_audio(*request.song);
+
+    if (request.song && request.lyrics) {
+        show_status(QStringLiteral("曲 %1 と歌詞 %2 を開きました").arg(file_name(*request.song), file_name(*request.lyrics)),
+                    STATUS_TOAST_SHOWTIME);
+    } else if (request.song) {
+        show_status(QStringLiteral("曲 %1 を開きました").arg(file_name(*request.song)), STATUS_TOAST_SHOWTIME);
+        open_matching_lyrics(*request.song);
+    } else if (request.lyrics) {
+        show_status(QStringLiteral("歌詞 %1 を開きました").arg(file_name(*request.lyrics)), STATUS_TOAST_SHOWTIME);
+        open_matching_song(*request.lyrics);
+    }
+}
+
+void MainWindow::open_matching_lyrics(const QString &song)
+{
+    // Only an empty, untouched document is filled: no work is replaced.
+    if (!document.lines().isEmpty() || document.is_modified())
+        return;
+    const std::optional<QString> lyrics = matching_lyrics_path(song);
+    if (!lyrics || !load_lyrics(*lyrics))
+        return;
+    show_status(QStringLiteral("同じ名前の歌詞ファイル %1 も開きました").arg(file_name(*lyrics)), STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::open_matching_song(const QString &lyrics)
+{
+    if (audio_path)
+        return;
+    const std::optional<QString> song = matching_song_path(lyrics);
+    if (!song)
+        return;
+    load_audio(*song);
+    show_status(QStringLiteral("同じ名前の曲 %1 も開きました").arg(file_name(*song)), STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::fit_small_screens()
+{
+    // The waveform gives up height it only needs on large screens; the left pane scrolls rather than push the window past the
+    // screen (a large font makes it tall) or squeeze its controls together.
+    wave_label->setMinimumHeight(wave_minimum_height_px);
+    QWidget *left_pane = hsplitter->widget(0);
+    auto *scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("left_scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setMinimumWidth(1);
+    // The pane comes back from the splitter and moves into the scroller.
+    (void)hsplitter->replaceWidget(0, scroller);
+    scroller->setWidget(left_pane);
+    // The room that the smaller minimum frees goes to the waveform on a larger screen.
+    wave_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    if (auto *column = qobject_cast<QBoxLayout *>(left_pane->layout()))
+        column->setStretchFactor(wave_label->parentWidget(), wave_stretch);
+    left_pane->layout()->setContentsMargins(compact_margins_px, 0, compact_margins_px, 0);
+    centralWidget()->layout()->setContentsMargins(compact_margins_px, compact_margins_px, compact_margins_px, 0);
+}
+
+void MainWindow::restore_window_layout()
+{
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const QRect saved = settings.value(settings_keys::window_geometry).toRect();
+    if (fits_some_screen(saved, screens)) {
+        setGeometry(saved);
+    }
+    const QByteArray splitter = settings.value(settings_keys::splitter_state).toByteArray();
+    if (!splitter.isEmpty())
+        (void)hsplitter->restoreState(splitter);
+}
+
+void MainWindow::fit_to_screen()
+{
+    const QScreen *current = screen();
+    if (!current || fits_some_screen(geometry(), {current->availableGeometry()}))
+        return;
+    // Never larger than the screen it opens on: a title bar and a frame
+    // still have to fit around it.
+    const QRect room = current->availableGeometry().adjusted(0, 0, -window_frame_allowance_px, -2 * window_frame_allowance_px);
+    resize(size().boundedTo(room.size()).expandedTo(minimumSizeHint()));
+    move(room.topLeft());
+}
+
+void MainWindow::remember_window_layout()
+{
+    settings.setValue(settings_keys::window_geometry, normalGeometry());
+    settings.setValue(settings_keys::splitter_state, hsplitter->saveState());
+}
+
+void MainWindow::add_first_start_hints()
+{
+    static_cast<LyricsListView *>(list_view)
+        ->set_empty_hint(QStringLiteral("歌詞がまだありません。\n「歌詞ファイルを開く」か「クリップボード取込」で歌詞を読み込むか、"
+                                        ".lrc / .txt ファイルをここにドロップしてください。"));
+    // Shown only while no waveform picture covers the view.
+    wave_label->setText(QStringLiteral("曲がまだありません。\n「音楽ファイルを開く」か、曲のファイルをここにドロップしてください。"));
+    wave_label->setAlignment(Qt::AlignCenter);
+    wave_label->setWordWrap(true);
+
+    btn_play_pause->setToolTip(QStringLiteral("曲を再生または一時停止します (Space)。← → で 5 秒戻る・進む"));
+    btn_timestamp->setToolTip(QStringLiteral("選択行に再生位置のタイムタグを付け、次の行へ進みます (Enter)"));
+    btn_insert->setToolTip(QStringLiteral("選択行の前に空の行を挿入します (%1+I)").arg(CTRL_CMD_STRING));
+    btn_apply->setToolTip(QStringLiteral("編集欄の文字を選択行に反映します"));
+    btn_rate_down->setToolTip(QStringLiteral("再生速度を 0.25 倍下げます"));
+    btn_rate_reset->setToolTip(QStringLiteral("再生速度を 1.0 倍に戻します"));
+    btn_rate_up->setToolTip(QStringLiteral("再生速度を 0.25 倍上げます"));
+    footer->add_tooltips();
+}
+
+} // namespace tavrinel

@@ -1,0 +1,163 @@
+#include "app/open_arguments.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+namespace tavrinel {
+
+namespace {
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Why the path cannot be opened, or nothing when it can.
+std::optional<QString> refusal(const QFileInfo &file)
+{
+    if (file.isDir())
+        return QStringLiteral("フォルダは開けません: %1").arg(native(file.filePath()));
+    if (!file.exists())
+        return QStringLiteral("ファイルが見つかりません: %1").arg(native(file.filePath()));
+    if (!file.isFile())
+        return QStringLiteral("通常のファイルではありません: %1").arg(native(file.filePath()));
+    if (!file.isReadable())
+        return QStringLiteral("ファイルを読めません: %1").arg(native(file.filePath()));
+    return std::nullopt;
+}
+
+OpenRequest failed(const QString &why)
+{
+    OpenRequest request;
+    request.error = why;
+    return request;
+}
+
+std::optional<QString> sibling_with_suffix(const QFileInfo &file, const QStringList &suffixes)
+{
+    const QDir folder = file.absoluteDir();
+    const QString base = file.completeBaseName();
+    for (const QString &suffix : suffixes) {
+        const QFileInfo candidate(folder.filePath(base + QLatin1Char('.') + suffix));
+        if (candidate.isFile() && candidate.isReadable())
+            return candidate.absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const QStringList &audio_extensions()
+{
+    static const QStringList extensions = {QStringLiteral("mp3"), QStringLiteral("wav"), QStringLiteral("ogg"),
+                                           QStringLiteral("flac"), QStringLiteral("m4a")};
+    return extensions;
+}
+
+QString audio_dialog_filter()
+{
+    QStringList patterns;
+    for (const QString &extension : audio_extensions())
+        patterns.append(QStringLiteral("*.") + extension);
+    return QStringLiteral("Audio (%1);;All files (*.*)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+bool has_audio_extension(const QString &path)
+{
+    return audio_extensions().contains(QFileInfo(path).suffix().toLower());
+}
+
+OpenRequest sort_open_paths(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return failed(QStringLiteral("開けるファイルがありません"));
+    OpenRequest request;
+    for (const QString &path : paths) {
+        const QFileInfo file(path);
+        if (const std::optional<QString> why = refusal(file))
+            return failed(*why);
+        std::optional<QString> &slot = has_audio_extension(path) ? request.song : request.lyrics;
+        if (slot) {
+            return failed(has_audio_extension(path)
+                              ? QStringLiteral("曲は一度に一つだけ開けます: %1, %2")
+                                    .arg(native(*slot), native(file.absoluteFilePath()))
+                              : QStringLiteral("歌詞ファイルは一度に一つだけ開けます: %1, %2")
+                                    .arg(native(*slot), native(file.absoluteFilePath())));
+        }
+        slot = file.absoluteFilePath();
+    }
+    return request;
+}
+
+OpenRequest sort_dropped_urls(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            return failed(QStringLiteral("ローカルのファイルではありません: %1").arg(url.toDisplayString()));
+        paths.append(url.toLocalFile());
+    }
+    return sort_open_paths(paths);
+}
+
+std::optional<QString> matching_lyrics_path(const QString &song)
+{
+    return sibling_with_suffix(QFileInfo(song), {QStringLiteral("lrc"), QStringLiteral("txt")});
+}
+
+std::optional<QString> matching_song_path(const QString &lyrics)
+{
+    return sibling_with_suffix(QFileInfo(lyrics), audio_extensions());
+}
+
+CommandLine parse_command_line(const QStringList &arguments, const QString &version)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("曲を再生しながら歌詞にタイムタグを付け、LRC ファイルを書き出します。\n"
+                       "曲と歌詞ファイルは順不同で指定できます。"));
+    parser.addPositionalArgument(QStringLiteral("SONG"), QStringLiteral("開く曲 (%1)")
+                                                             .arg(audio_extensions().join(QStringLiteral(", "))),
+                                 QStringLiteral("[SONG]"));
+    parser.addPositionalArgument(QStringLiteral("LYRICS"), QStringLiteral("開く歌詞ファイル (.lrc, .txt など)"),
+                                 QStringLiteral("[LYRICS]"));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version_option = parser.addVersionOption();
+
+    CommandLine result;
+    if (!parser.parse(arguments)) {
+        result.action = CommandLine::Action::Fail;
+        result.text = parser.errorText();
+        result.exit_code = 2;
+        return result;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        result.action = CommandLine::Action::Print;
+        result.text = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version_option)) {
+        result.action = CommandLine::Action::Print;
+        result.text = QStringLiteral("tavrinel %1\n").arg(version);
+        return result;
+    }
+    const QStringList paths = parser.positionalArguments();
+    if (paths.isEmpty())
+        return result;
+    if (paths.size() > 2) {
+        result.action = CommandLine::Action::Fail;
+        result.text = QStringLiteral("開けるのは曲と歌詞ファイルの二つまでです");
+        result.exit_code = 2;
+        return result;
+    }
+    result.request = sort_open_paths(paths);
+    if (!result.request.ok()) {
+        result.action = CommandLine::Action::Fail;
+        result.text = result.request.error;
+        result.exit_code = 1;
+    }
+    return result;
+}
+
+} // namespace tavrinel
