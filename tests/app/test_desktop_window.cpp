@@ -52,7 +52,7 @@ private:
         }
         if (modified) {
             test::set_current_row(*t.window, 0);
-            t.window->stamp_time();
+            t.window->insert_line();
         }
         t.dialogs->asked.clear();
         return t.window->isWindowModified() == modified;
