@@ -30,7 +30,7 @@ namespace {
 
 // Room left around the window for the frame the window manager draws.
 constexpr int window_frame_allowance_px = 32;
-constexpr int wave_minimum_height_px = 64;
+constexpr int wave_minimum_height_px = 96;
 constexpr int compact_margins_px = 6;
 // Against the metadata box's 3 and the gap's 1 above it.
 constexpr int wave_stretch = 3;

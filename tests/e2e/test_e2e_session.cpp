@@ -124,6 +124,8 @@ private slots:
     void written_file_holds_the_timed_lyrics();
     void ffmpeg_reads_the_same_times();
     void closes_cleanly();
+    void answers_on_the_command_line_without_a_window();
+    void starts_with_a_song_and_lyrics_on_its_command_line();
     void cleanupTestCase();
 
 private:
@@ -133,6 +135,8 @@ private:
 
     QByteArray run(const QString &program, const QStringList &arguments, const QByteArray &input = {},
                    int timeout_ms = 120000);
+    // The installed program with the environment of the session, started.
+    void start_program(const QStringList &arguments);
     void wait_until(const QString &what, int timeout_ms, const std::function<bool()> &done);
     bool wait_quietly(int timeout_ms, const std::function<bool()> &done);
 
@@ -208,6 +212,36 @@ QByteArray TestE2eSession::run(const QString &program, const QStringList &argume
                                QString::fromLocal8Bit(process.readAllStandardError())));
     }
     return process.readAllStandardOutput();
+}
+
+void TestE2eSession::start_program(const QStringList &arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "QT_LOGGING_RULES", "QT_SCALE_FACTOR", "QT_FONT_DPI",
+                             "QT_STYLE_OVERRIDE", "QT_DEBUG_PLUGINS", "WAYLAND_DISPLAY", "SESSION_MANAGER",
+                             "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"})
+        env.remove(QLatin1StringView(name));
+    // Everything the program may write goes into the test's own folders.
+    env.insert(QStringLiteral("DISPLAY"), x.name());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("state")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    app.setProcessEnvironment(env);
+    app.setWorkingDirectory(path(QStringLiteral("home")));
+    app.setStandardOutputFile(path(QStringLiteral("program.out")));
+    app.setStandardErrorFile(path(QStringLiteral("program.err")));
+    end_with_parent(app);
+    app.start(path(QStringLiteral("prefix/bin/tavrinel")), arguments);
+    if (!app.waitForStarted(30000))
+        throw Failure(QStringLiteral("the program did not start: %1").arg(app.errorString()));
+    app_started = true;
 }
 
 bool TestE2eSession::wait_quietly(int timeout_ms, const std::function<bool()> &done)
@@ -389,7 +423,7 @@ void TestE2eSession::initTestCase()
 {
     clock.start();
     QVERIFY2(work.isValid(), "no temporary folder");
-    for (const char *tool : {E2E_XVFB, E2E_XDOTOOL, E2E_ICONV, E2E_FFMPEG, E2E_CMAKE})
+    for (const char *tool : {E2E_XVFB, E2E_XDOTOOL, E2E_ICONV, E2E_FFMPEG, E2E_CMAKE, E2E_DESKTOP_FILE_VALIDATE})
         QVERIFY2(QFileInfo(QString::fromLocal8Bit(tool)).isExecutable(),
                  qPrintable(QStringLiteral("missing tool %1; run scripts/install-deps.sh").arg(QLatin1StringView(tool))));
     for (const char *folder : {"prefix", "home", "config", "cache", "data", "state", "runtime", "tmp", "music"})
@@ -436,7 +470,13 @@ void TestE2eSession::installs_into_a_prefix()
         QVERIFY(keys.value(QStringLiteral("Name[ja]")).contains(QStringLiteral("歌詞")));
         QVERIFY(!keys.value(QStringLiteral("GenericName")).isEmpty());
         QVERIFY(keys.value(QStringLiteral("GenericName[ja]")).contains(QStringLiteral("歌詞")));
-        QCOMPARE(keys.value(QStringLiteral("Exec")), QStringLiteral("tavrinel"));
+        // File managers hand the chosen files over: "open with Tavrinel".
+        QCOMPARE(keys.value(QStringLiteral("Exec")), QStringLiteral("tavrinel %F"));
+        const QStringList types = keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const char *type : {"audio/mpeg", "audio/flac", "application/x-lrc", "text/plain"})
+            QVERIFY2(types.contains(QLatin1StringView(type)), type);
+        run(QStringLiteral(E2E_DESKTOP_FILE_VALIDATE), {desktop.fileName()});
+        QVERIFY(QFile::exists(prefix.filePath(QStringLiteral("share/mime/packages/tavrinel.xml"))));
         QCOMPARE(keys.value(QStringLiteral("Icon")), QStringLiteral("tavrinel"));
         QCOMPARE(keys.value(QStringLiteral("Terminal")), QStringLiteral("false"));
         const QStringList categories = keys.value(QStringLiteral("Categories")).split(QLatin1Char(';'));
@@ -488,31 +528,7 @@ void TestE2eSession::starts_the_installed_program()
         QCOMPARE(out.write(cp932), cp932.size());
         out.close();
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"QT_QPA_PLATFORM", "QT_LOGGING_RULES", "QT_SCALE_FACTOR", "QT_FONT_DPI",
-                                 "QT_STYLE_OVERRIDE", "QT_DEBUG_PLUGINS", "WAYLAND_DISPLAY", "SESSION_MANAGER",
-                                 "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"})
-            env.remove(QLatin1StringView(name));
-        // Everything the program may write goes into the test's own folders.
-        env.insert(QStringLiteral("DISPLAY"), x.name());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("state")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
-        env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        app.setProcessEnvironment(env);
-        app.setWorkingDirectory(path(QStringLiteral("home")));
-        app.setStandardOutputFile(path(QStringLiteral("program.out")));
-        app.setStandardErrorFile(path(QStringLiteral("program.err")));
-        end_with_parent(app);
-        app.start(path(QStringLiteral("prefix/bin/tavrinel")), {});
-        QVERIFY2(app.waitForStarted(30000), qPrintable(app.errorString()));
-        app_started = true;
+        start_program({});
 
         main_window = wait_for_window(MAIN_TITLE, 60000);
         QCOMPARE(x.xdotool({QStringLiteral("getwindowpid"), id_text(main_window)}), QString::number(app.processId()));
@@ -801,6 +817,58 @@ void TestE2eSession::closes_cleanly()
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left in TMPDIR: ") + left.join(QStringLiteral(", "))));
         // And its settings stayed in the private configuration folder.
         QVERIFY(QFileInfo(path(QStringLiteral("config/Quenby4417/Tavrinel.conf"))).isFile());
+    });
+}
+
+void TestE2eSession::answers_on_the_command_line_without_a_window()
+{
+    step(10, [&] {
+        const QString program = path(QStringLiteral("prefix/bin/tavrinel"));
+        QVERIFY(run(program, {QStringLiteral("--version")}).startsWith("tavrinel "));
+        QVERIFY(run(program, {QStringLiteral("--help")}).contains("--version"));
+
+        struct Refused {
+            QStringList arguments;
+            const char *said;
+        };
+        const Refused refused[] = {
+            {{QStringLiteral("--no-such-option")}, "no-such-option"},
+            {{path(QStringLiteral("music/missing.mp3"))}, "missing.mp3"},
+            {{path(QStringLiteral("music"))}, "music"},
+        };
+        for (const Refused &r : refused) {
+            QProcess process;
+            end_with_parent(process);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("DISPLAY")); // no window may open, so none is needed
+            process.setProcessEnvironment(env);
+            process.start(program, r.arguments);
+            QVERIFY(process.waitForFinished(30000));
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(process.exitCode() != 0, qPrintable(r.arguments.join(QLatin1Char(' '))));
+            const QByteArray err = process.readAllStandardError();
+            QVERIFY2(err.contains(r.said), err.constData());
+            QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        }
+    });
+}
+
+void TestE2eSession::starts_with_a_song_and_lyrics_on_its_command_line()
+{
+    step(11, [&] {
+        // The lyrics first: the order does not matter.
+        start_program({lyrics_file, song});
+        main_window = wait_for_window(MAIN_TITLE, 60000);
+        wait_until(QStringLiteral("the waveform and the lyrics"), 90000, [&] {
+            const QImage screen = x.grab();
+            return count_pixels(screen, waveform_area(), is_lime) > 2000
+                && count_pixels(screen, list_area(), is_dark) > 300;
+        });
+        save_screen(QStringLiteral("command-line-start.png"));
+        // Nothing was changed, so the close asks nothing.
+        x.request_close(main_window);
+        QVERIFY2(app.waitForFinished(30000), "the program did not end after the close request");
+        QCOMPARE(app.exitCode(), 0);
     });
 }
 
