@@ -8,12 +8,16 @@
 // target at once too, but until its input thread has handled the seek it may
 // report the old position once more; for a short while after a seek the clock
 // therefore takes only reports that can belong to the time after it.
+//
+// The song also starts again a little after the seek is asked for (libVLC
+// flushes and refills its buffers). The clock learns that delay from the
+// first report that moves on after each seek, and after the next seek holds
+// the target for as long before it runs.
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 namespace tavrinel {
 
@@ -26,15 +30,17 @@ public:
     // How far a report may run ahead of where the clock can have got since
     // the seek (libVLC's reports lag the sound, they never lead it).
     static constexpr qint64 SEEK_AHEAD_TOLERANCE_MS = 50;
+    // The learned restart delay stays within this; more is a stall, not a seek.
+    static constexpr double MAX_SEEK_RESTART_S = 0.1;
 
     // reported: libVLC's position; now_s: monotonic seconds; is_playing is
     // asked only when the clock extrapolates, never for a report it takes.
     template<typename IsPlaying>
     [[nodiscard]] qint64 read(qint64 reported, double now_s, double rate, IsPlaying &&is_playing)
     {
-        if (m_seek && now_s - m_seek->at_s >= SEEK_SETTLE_S)
+        if (m_seek.active && now_s - m_seek.at_s >= SEEK_SETTLE_S)
             end_seek_guard();
-        if (m_seek)
+        if (m_seek.active)
             return read_after_seek(reported, now_s, rate, is_playing);
         if (reported != m_last_vlc_ms) {
             m_last_vlc_ms = reported;
@@ -51,7 +57,7 @@ public:
     void reset()
     {
         m_anchor_s = 0.0;
-        if (m_seek)
+        if (m_seek.active)
             return;
         m_last_vlc_ms = 0;
         m_anchor_ms = 0;
@@ -60,10 +66,13 @@ public:
     // A seek to target_ms asked for at now_s.
     void seek(qint64 target_ms, double now_s)
     {
-        m_seek = SeekGuard{target_ms, now_s};
+        m_seek = SeekGuard{true, target_ms, now_s, false};
         m_anchor_s = 0.0;
-        anchor(target_ms, now_s);
+        anchor(target_ms, now_s + m_seek_restart_s);
     }
+
+    // How long the song takes to go on after a seek, as learned so far.
+    [[nodiscard]] double seek_restart_s() const { return m_seek_restart_s; }
 
     // The position the clock showed age_s before now_s, when it read clock_ms
     // at now_s and ran at rate: never before the latest seek or start, where
@@ -78,13 +87,15 @@ public:
 
     [[nodiscard]] qint64 last_reported_ms() const { return m_last_vlc_ms; }
     [[nodiscard]] bool is_anchored() const { return m_anchor_s != 0.0; }
-    [[nodiscard]] bool is_settling_after_seek() const { return m_seek.has_value(); }
+    [[nodiscard]] bool is_settling_after_seek() const { return m_seek.active; }
 
 private:
     struct SeekGuard
     {
-        qint64 target_ms;
-        double at_s;
+        bool active = false; // until the reports have settled after a seek
+        qint64 target_ms = 0;
+        double at_s = 0.0;
+        bool restart_learned = false;
     };
 
     template<typename IsPlaying>
@@ -98,9 +109,13 @@ private:
             // can have got; a report behind the target or beyond that reach
             // belongs to the time before the seek. A missing position counts.
             const qint64 reach = m_anchor_ms + elapsed_ms(now_s, rate) + SEEK_AHEAD_TOLERANCE_MS;
-            if (reported < 0 || (reported >= m_seek->target_ms && reported <= reach)) {
-                anchor(reported, now_s);
-                return reported;
+            if (reported < 0 || (reported >= m_seek.target_ms && reported <= reach)) {
+                if (reported > m_seek.target_ms && !m_seek.restart_learned)
+                    learn_restart(reported, now_s, rate);
+                // The target reported at once must not start the clock
+                // before the song restarts.
+                anchor(reported, reported == m_anchor_ms ? std::max(now_s, m_anchor_s) : now_s);
+                return m_anchor_ms + elapsed_ms(now_s, rate);
             }
         }
         if (!is_playing())
@@ -108,9 +123,21 @@ private:
         return m_anchor_ms + elapsed_ms(now_s, rate);
     }
 
+    // The first report that moves on from the target is exact when it comes;
+    // the clock's lead over it is how much later the song went on than the
+    // clock assumed. The first seek's is taken whole, later ones half, so one
+    // odd seek does not swing it.
+    void learn_restart(qint64 reported, double now_s, double rate)
+    {
+        m_seek.restart_learned = true;
+        const double lead_s = static_cast<double>(m_anchor_ms + elapsed_ms(now_s, rate) - reported) / 1000.0 / rate;
+        const double weight = m_seeks_learned++ == 0 ? 1.0 : 0.5;
+        m_seek_restart_s = std::clamp(m_seek_restart_s + lead_s * weight, 0.0, MAX_SEEK_RESTART_S);
+    }
+
     void end_seek_guard()
     {
-        m_seek.reset();
+        m_seek = SeekGuard{};
         // A report the guard left out is taken at the next reading.
         if (m_last_vlc_ms != m_anchor_ms)
             m_last_vlc_ms = std::numeric_limits<qint64>::min();
@@ -126,9 +153,10 @@ private:
         m_anchor_s = now_s;
     }
 
+    // Never negative: after a seek the anchor may lie ahead, while the song restarts.
     [[nodiscard]] qint64 elapsed_ms(double now_s, double rate) const
     {
-        return static_cast<qint64>((now_s - m_anchor_s) * 1000.0 * rate);
+        return static_cast<qint64>(std::max(0.0, now_s - m_anchor_s) * 1000.0 * rate);
     }
 
     qint64 m_last_vlc_ms = 0;
@@ -136,7 +164,9 @@ private:
     double m_anchor_s = 0.0; // 0: not anchored
     qint64 m_run_start_ms = 0;
     double m_run_start_s = 0.0;
-    std::optional<SeekGuard> m_seek;
+    SeekGuard m_seek;
+    double m_seek_restart_s = 0.0;
+    int m_seeks_learned = 0;
 };
 
 } // namespace tavrinel

@@ -119,7 +119,7 @@ int main(int argc, char **argv)
     // the line is fitted to the changes 600 to 1500 ms after the seek.
     constexpr int SEEKS = 20;
     constexpr double MEASURED_MS = 500, SETTLED_FROM_MS = 600, SETTLED_TO_MS = 1500;
-    std::vector<double> seek_deviation, seek_signed, raw_deviation;
+    std::vector<double> seek_deviation, seek_signed, raw_deviation, worst_per_seek, clipped_deviation, later_deviation;
     int before_target = 0;
     for (int i = 0; i < SEEKS; ++i) {
         const qint64 target = 10000 + (i % 2 == 0 ? 30000 : 0) + 1000 * (i / 2);
@@ -151,10 +151,18 @@ int main(int argc, char **argv)
             return 1;
         }
         const Fit line = fit(change_t, change_v);
+        worst_per_seek.push_back(0.0);
         for (std::size_t k = 0; k < t_ms.size(); ++k) {
             const double expected = line.slope * t_ms[k] + line.intercept;
             seek_signed.push_back(clock_ms[k] - expected);
             seek_deviation.push_back(std::abs(clock_ms[k] - expected));
+
+            // Until the song goes on it stands at the target; the line taken
+            // back before then runs below the target, where the song never is.
+            clipped_deviation.push_back(std::abs(clock_ms[k] - std::max(expected, double(target))));
+            worst_per_seek.back() = std::max(worst_per_seek.back(), clipped_deviation.back());
+            if (i > 0)
+                later_deviation.push_back(clipped_deviation.back());
             raw_deviation.push_back(std::abs(report_ms[k] - expected));
         }
     }
@@ -172,8 +180,20 @@ int main(int argc, char **argv)
                 percentile(raw_deviation, 0.99), percentile(raw_deviation, 1.0), "");
     std::printf("%-28s %8.1f %8.1f %8.1f %+8.1f\n", "get_time_ms (interpolated)", percentile(seek_deviation, 0.5),
                 percentile(seek_deviation, 0.99), percentile(seek_deviation, 1.0), mean_signed);
-    std::printf("clock readings before the seek target: %d\n", before_target);
-    std::printf("target: interpolated p99 after a seek <= 10 ms: %s\n",
-                percentile(seek_deviation, 0.99) <= 10.0 ? "met" : "NOT met");
+    std::printf("%-28s %8.1f %8.1f %8.1f\n", "  against max(line, target)", percentile(clipped_deviation, 0.5),
+                percentile(clipped_deviation, 0.99), percentile(clipped_deviation, 1.0));
+    std::printf("%-28s %8.1f %8.1f %8.1f\n", "  seeks 2-20, max(line, t.)", percentile(later_deviation, 0.5),
+                percentile(later_deviation, 0.99), percentile(later_deviation, 1.0));
+    // The clock learns how long the song takes to go on after a seek, so the
+    // first seeks may stray more than the later ones.
+    std::printf("max(line, target) deviation per seek, in order:");
+    for (double worst : worst_per_seek)
+        std::printf(" %.0f", worst);
+    std::printf("\nclock readings before the seek target: %d\n", before_target);
+    std::printf("target: interpolated p99 after a seek <= 10 ms: %s against the line, %s against max(line, target), "
+                "%s after the first seek\n",
+                percentile(seek_deviation, 0.99) <= 10.0 ? "met" : "NOT met",
+                percentile(clipped_deviation, 0.99) <= 10.0 ? "met" : "NOT met",
+                percentile(later_deviation, 0.99) <= 10.0 ? "met" : "NOT met");
     return 0;
 }

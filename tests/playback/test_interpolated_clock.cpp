@@ -123,6 +123,17 @@ private slots:
                               {18500, 1.5, 1.0, true, 20500, true},
                               {18500, 2.0, 1.0, true, 18500, false},
                               {18500, 2.125, 1.0, true, 18625, true}};
+        // The song went on 62 ms after the first seek; after the next seek the
+        // clock holds the target that long before it runs.
+        QTest::newRow("the restart after a seek is learned and held after the next")
+            << QList<Reading>{{1000, 1.0, 1.0, true, 1000, false},
+                              {20000, 2.0, 1.0, true, 20000, false, false, 20000},
+                              {20000, 2.125, 1.0, true, 20125, true},
+                              {20188, 2.25, 1.0, true, 20188, false},
+                              {20188, 2.3755, 1.0, true, 20313, true},
+                              {30000, 4.0, 1.0, true, 30000, false, false, 30000},
+                              {30000, 4.0305, 1.0, true, 30000, true},
+                              {30000, 4.2005, 1.0, true, 30138, true}};
         QTest::newRow("a pause while settling keeps the old position out")
             << QList<Reading>{{5000, 1.0, 1.0, true, 5000, false},
                               {20000, 1.0, 1.0, true, 20000, false, false, 20000},
