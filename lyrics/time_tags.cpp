@@ -88,6 +88,20 @@ QString matchable(const QString &line)
     return copy.isNull() ? line : copy;
 }
 
+// The time a match of TIME_TAG_RE stands for.
+qint64 match_to_ms(const QRegularExpressionMatch &m)
+{
+    const qint64 minutes = digits_value(m.capturedView(1));
+    const qint64 seconds = digits_value(m.capturedView(2));
+    const QStringView frac_text = m.capturedView(3);
+    qint64 frac = digits_value(frac_text);
+    // Two digits are centiseconds, three are milliseconds (counted in code points).
+    if (frac_text.toUcs4().size() == 2)
+        frac *= 10;
+    const qint64 total_seconds = sat_add(sat_mul(minutes, 60), seconds);
+    return sat_add(sat_mul(total_seconds, 1000), frac);
+}
+
 } // namespace
 
 QString format_time(qint64 ms)
@@ -120,15 +134,7 @@ std::optional<qint64> first_tag_to_ms(const QString &line)
     const QRegularExpressionMatch m = TIME_TAG_RE.match(matchable(line));
     if (!m.hasMatch())
         return std::nullopt;
-    const qint64 minutes = digits_value(m.capturedView(1));
-    const qint64 seconds = digits_value(m.capturedView(2));
-    const QStringView frac_text = m.capturedView(3);
-    qint64 frac = digits_value(frac_text);
-    // Two digits are centiseconds, three are milliseconds (counted in code points).
-    if (frac_text.toUcs4().size() == 2)
-        frac *= 10;
-    const qint64 total_seconds = sat_add(sat_mul(minutes, 60), seconds);
-    return sat_add(sat_mul(total_seconds, 1000), frac);
+    return match_to_ms(m);
 }
 
 qsizetype leading_tags_length(const QString &line)
@@ -146,6 +152,25 @@ qsizetype leading_tags_length(const QString &line)
         pos = m.capturedEnd();
     }
     return pos;
+}
+
+QList<LeadingTag> leading_tags(const QString &line)
+{
+    QList<LeadingTag> tags;
+    if (!line.startsWith(u'['))
+        return tags;
+    const QString subject = matchable(line);
+    qsizetype pos = 0;
+    for (;;) {
+        const QRegularExpressionMatch m =
+            TIME_TAG_RE.match(subject, pos, QRegularExpression::NormalMatch,
+                              QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch() || m.capturedStart() != pos)
+            break;
+        tags.append({pos, m.capturedLength(), match_to_ms(m)});
+        pos = m.capturedEnd();
+    }
+    return tags;
 }
 
 QString remove_leading_tags(const QString &line, bool trim_leading, bool trim_trailing)
