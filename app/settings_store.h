@@ -21,6 +21,7 @@ inline const QString newline = QStringLiteral("newline");
 inline const QString ask_save_path = QStringLiteral("ask_save_path");
 inline const QString last_save_txt_dir = QStringLiteral("last_save_txt_dir");
 inline const QString last_save_lrc_dir = QStringLiteral("last_save_lrc_dir");
+inline const QString replay_lead_in_ms = QStringLiteral("replay_lead_in_ms");
 
 } // namespace tavrinel::settings_keys
 
@@ -40,6 +41,8 @@ struct SettingsDefaults {
     static constexpr bool trim_whitespace = true;
     static constexpr bool trim_trailing_whitespace = true;
     static constexpr bool ask_save_path = false;
+    static constexpr int replay_lead_in_ms = 1000;
+    static constexpr int replay_lead_in_max_ms = 5000;
     static QString wave_color() { return QStringLiteral("lime"); }
     static QString wave_bg_color() { return QStringLiteral("black"); }
     static QString newline() { return QStringLiteral("lf"); }
