@@ -197,7 +197,7 @@ private slots:
                                    << QStringList{u"[00:12.59]一行目"_s, u"二行目"_s, u"[01:02.28] 三行目 "_s,
                                                   u"[00:00.25]"_s}
                                    << u"3 行のタイムスタンプを +250ms ずらしました"_s;
-        QTest::newRow("all earlier, one clamped")
+        QTest::newRow("all earlier, two clamped")
             << u" -13000 "_s << false
             << QStringList{u"[00:00.00]一行目"_s, u"二行目"_s, u"[00:49.03] 三行目 "_s, u"[00:00.00]"_s}
             << u"3 行のタイムスタンプを -13000ms ずらしました、2 個のタイムスタンプを 00:00.00 に留めました"_s;
