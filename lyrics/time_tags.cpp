@@ -111,9 +111,13 @@ qsizetype read_digits(const QString &line, qsizetype &pos, qint64 &value)
             cp = QChar::surrogateToUcs4(line.at(pos), line.at(pos + 1));
             width = 2;
         }
-        if (!QChar::isDigit(cp))
+        qint64 digit = 0;
+        if (cp >= u'0' && cp <= u'9')
+            digit = cp - u'0'; // the common case, without a look-up in the character tables
+        else if (cp >= 0x80 && QChar::isDigit(cp))
+            digit = QChar::digitValue(cp);
+        else
             break;
-        const qint64 digit = QChar::digitValue(cp);
         value = value > (MAX_MS - digit) / 10 ? MAX_MS : value * 10 + digit;
         pos += width;
         ++count;
