@@ -1,6 +1,12 @@
 #include "app/extra_functions_dialog.h"
 
+#include "app/app_constants.h"
+
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,6 +31,34 @@ ExtraFunctionsDialog::ExtraFunctionsDialog(QWidget *parent)
     auto *save_text = new QPushButton(QStringLiteral("歌詞をタイムスタンプなしでテキストファイルに保存"));
     connect(save_text, &QPushButton::clicked, this, &ExtraFunctionsDialog::save_text_requested);
     layout->addWidget(save_text);
+
+    auto *stamps = new QGroupBox(QStringLiteral("タイムスタンプの修正"));
+    auto *stamps_layout = new QVBoxLayout(stamps);
+    auto *shift_form = new QFormLayout;
+    auto *shift_ms = new QLineEdit;
+    shift_ms->setObjectName(QStringLiteral("shift_ms_input"));
+    shift_ms->setPlaceholderText(QStringLiteral("例: -250 (早く) / 250 (遅く)"));
+    shift_form->addRow(QStringLiteral("ずらす量 (ミリ秒):"), shift_ms);
+    auto *shift_scope = new QComboBox;
+    shift_scope->setObjectName(QStringLiteral("shift_scope"));
+    shift_scope->addItems({QStringLiteral("全行"), QStringLiteral("選択行以降")});
+    shift_form->addRow(QStringLiteral("対象:"), shift_scope);
+    stamps_layout->addLayout(shift_form);
+    auto *shift = new QPushButton(QStringLiteral("タイムスタンプをずらす"));
+    connect(shift, &QPushButton::clicked, this, [this, shift_ms, shift_scope] {
+        emit shift_stamps_requested(shift_ms->text(), shift_scope->currentIndex() == 1);
+    });
+    stamps_layout->addWidget(shift);
+    auto *offset = new QPushButton(QStringLiteral("オフセットをタイムスタンプに反映"));
+    connect(offset, &QPushButton::clicked, this, &ExtraFunctionsDialog::apply_offset_requested);
+    stamps_layout->addWidget(offset);
+    auto *next_issue = new QPushButton(QStringLiteral("タイミングを確認する次の行を選択 (%1+G)").arg(CTRL_CMD_STRING));
+    connect(next_issue, &QPushButton::clicked, this, [this] {
+        emit next_timing_issue_requested();
+        reject();
+    });
+    stamps_layout->addWidget(next_issue);
+    layout->addWidget(stamps);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

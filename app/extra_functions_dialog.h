@@ -1,7 +1,8 @@
 #pragma once
 
-// Commands that have no footer button: space conversion, the follow switch
-// and the plain-text export. The dialog only says what was asked for.
+// Commands that have no footer button: space conversion, the follow switch,
+// the plain-text export and the stamp corrections (shift, offset, the next
+// line to check). The dialog only says what was asked for.
 
 #include <QDialog>
 
@@ -20,6 +21,11 @@ signals:
     void save_text_requested();
     // The dialog closes after the follow switch.
     void toggle_follow_requested();
+    // The dialog stays open after a shift and after applying the offset.
+    void shift_stamps_requested(const QString &ms_text, bool from_selected_line);
+    void apply_offset_requested();
+    // The dialog closes, so that the chosen line can be looked at.
+    void next_timing_issue_requested();
 };
 
 } // namespace tavrinel

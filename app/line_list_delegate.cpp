@@ -64,10 +64,17 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 LineListDelegate::FontMeasure &LineListDelegate::measure_for(const QStyleOptionViewItem &option) const
 {
+    // Comparing with the last font asked for is much cheaper than its key,
+    // and a layout asks for the same font for every row.
+    if (last_measure && option.font == last_font)
+        return *last_measure;
+    last_font = option.font;
     const QString key = option.font.key();
     auto found = measures.find(key);
-    if (found != measures.end())
+    if (found != measures.end()) {
+        last_measure = found->get();
         return **found;
+    }
     QStyleOptionViewItem probe = option;
     probe.text = QStringLiteral("M");
     probe.features |= QStyleOptionViewItem::HasDisplay;
@@ -76,6 +83,7 @@ LineListDelegate::FontMeasure &LineListDelegate::measure_for(const QStyleOptionV
     auto measure = std::make_shared<FontMeasure>(FontMeasure{
         probe, metrics, QSize(with_letter.width() - metrics.horizontalAdvance(probe.text), with_letter.height()),
         metrics.averageCharWidth(), std::vector<Glyph>(0x10000), {}, nullptr});
+    last_measure = measure.get();
     return **measures.insert(key, std::move(measure));
 }
 

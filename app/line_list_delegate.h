@@ -50,6 +50,8 @@ private:
 
     // Held by pointer: a measure refers to its stamp font's measure.
     mutable QHash<QString, std::shared_ptr<FontMeasure>> measures;
+    mutable QFont last_font;
+    mutable FontMeasure *last_measure = nullptr; // the measure of last_font, owned by measures
 };
 
 } // namespace tavrinel

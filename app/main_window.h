@@ -109,6 +109,17 @@ public:
     void on_tick();
     void toggle_auto_follow();
 
+    // timing/corrections after a first pass
+    // Moves the selected line's leading stamp; a run on one line is one step.
+    void nudge_stamp(qint64 delta_ms);
+    // ms_text: a signed whole number of milliseconds as the user typed it.
+    void shift_stamps(const QString &ms_text, bool from_selected_line);
+    // Turns the [offset:] value into real times and empties it.
+    void apply_offset_to_stamps();
+    // Plays the selected line from its stamp less the lead-in setting.
+    void replay_line();
+    void select_next_timing_issue();
+
     // waveform
     void on_waveform_finished(const QString &png_path);
 
@@ -167,6 +178,13 @@ private:
     void build_left_pane(QWidget *pane);
     void build_right_pane(QWidget *pane);
     void install_key_bindings();
+    void install_timing_tool_keys();
+    // Every line's new text (and the metadata when given) as one step.
+    void rewrite_all_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
+                           const QString &name);
+    [[nodiscard]] qint64 replay_lead_in_ms() const;
+    // message, followed by what the timing check finds in the lines, if anything.
+    [[nodiscard]] QString with_timing_note(const QString &message) const;
     // Return in the speed or a metadata field that the user has typed into
     // finishes that field's editing; anywhere else it stamps the selected line.
     void on_return_key();

@@ -19,6 +19,7 @@ void MainWindow::open_settings()
         read_bool_setting(settings, settings_keys::trim_whitespace, SettingsDefaults::trim_whitespace),
         read_bool_setting(settings, settings_keys::trim_trailing_whitespace, SettingsDefaults::trim_trailing_whitespace),
         *dialogs, this);
+    dialog.set_replay_lead_in_ms(static_cast<int>(replay_lead_in_ms()));
     if (dialogs->run_modal(dialog) != QDialog::Accepted)
         return;
 
@@ -34,6 +35,7 @@ void MainWindow::open_settings()
     settings.setValue(settings_keys::ask_save_path, chosen.ask_save_path);
     settings.setValue(settings_keys::trim_whitespace, chosen.trim_whitespace);
     settings.setValue(settings_keys::trim_trailing_whitespace, chosen.trim_trailing);
+    settings.setValue(settings_keys::replay_lead_in_ms, chosen.replay_lead_in_ms);
     apply_font_size(chosen.font_size);
 
     // The picture is drawn again only for new colours, off the GUI thread; the
@@ -54,6 +56,9 @@ void MainWindow::open_extra_functions()
     connect(&dialog, &ExtraFunctionsDialog::convert_spaces_requested, this, &MainWindow::convert_spaces);
     connect(&dialog, &ExtraFunctionsDialog::toggle_follow_requested, this, &MainWindow::toggle_auto_follow);
     connect(&dialog, &ExtraFunctionsDialog::save_text_requested, this, &MainWindow::save_txt);
+    connect(&dialog, &ExtraFunctionsDialog::shift_stamps_requested, this, &MainWindow::shift_stamps);
+    connect(&dialog, &ExtraFunctionsDialog::apply_offset_requested, this, &MainWindow::apply_offset_to_stamps);
+    connect(&dialog, &ExtraFunctionsDialog::next_timing_issue_requested, this, &MainWindow::select_next_timing_issue);
     dialogs->run_modal(dialog);
 }
 
@@ -75,6 +80,10 @@ QString MainWindow::help_text(const QString &modifier, const QString &version)
         QStringLiteral("Backspace: 選択行削除"),
         QStringLiteral("%1+Z: 直前の変更を元に戻す").arg(modifier),
         QStringLiteral("%1+Shift+Z / %1+Y: 元に戻した変更をやり直す").arg(modifier),
+        QStringLiteral("%1+←/→: 選択行のタイムスタンプを 0.01 秒早く/遅く").arg(modifier),
+        QStringLiteral("%1+Shift+←/→: 選択行のタイムスタンプを 0.1 秒早く/遅く").arg(modifier),
+        QStringLiteral("%1+R: 選択行を少し前から再生").arg(modifier),
+        QStringLiteral("%1+G: タイミングを確認する次の行を選択").arg(modifier),
         QString(),
         QStringLiteral("バージョン: %1").arg(version),
     };

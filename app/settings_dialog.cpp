@@ -1,15 +1,19 @@
 #include "app/settings_dialog.h"
 
+#include "app/app_constants.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace tavrinel {
 
@@ -75,10 +79,25 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
     check_trim_trailing = add_check("check_trim_trailing", QStringLiteral("タイムスタンプ付与時に行末スペースを削除"),
                                     trim_trailing);
 
+    layout->addWidget(new QLabel(QStringLiteral("行の再生し直し (%1+R) の助走:").arg(CTRL_CMD_STRING)));
+    replay_lead_in_spin = new QDoubleSpinBox;
+    replay_lead_in_spin->setObjectName(QStringLiteral("replay_lead_in_spin"));
+    replay_lead_in_spin->setRange(0.0, 5.0);
+    replay_lead_in_spin->setDecimals(1);
+    replay_lead_in_spin->setSingleStep(0.1);
+    replay_lead_in_spin->setSuffix(QStringLiteral(" 秒"));
+    replay_lead_in_spin->setValue(1.0);
+    layout->addWidget(replay_lead_in_spin);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+void SettingsDialog::set_replay_lead_in_ms(int ms)
+{
+    replay_lead_in_spin->setValue(ms / 1000.0); // clamped to the range by the spin box
 }
 
 void SettingsDialog::select_wave_color()
@@ -113,7 +132,8 @@ ChosenSettings SettingsDialog::get_settings() const
             wave_bg_color,
             check_ask_path->isChecked(),
             check_trim->isChecked(),
-            check_trim_trailing->isChecked()};
+            check_trim_trailing->isChecked(),
+            static_cast<int>(std::lround(replay_lead_in_spin->value() * 1000.0))};
 }
 
 } // namespace tavrinel

@@ -1,7 +1,7 @@
 #pragma once
 
 // The settings dialog: font size, waveform colours, line break, the save
-// location question and the two trims. It only collects values; the caller
+// location question, the two trims and the replay lead-in. It only collects values; the caller
 // stores them when the dialog is accepted.
 
 #include <QDialog>
@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QPushButton;
 class QSpinBox;
 
@@ -26,6 +27,7 @@ struct ChosenSettings {
     bool ask_save_path = false;
     bool trim_whitespace = true;
     bool trim_trailing = true;
+    int replay_lead_in_ms = 1000;
 };
 
 class SettingsDialog : public QDialog
@@ -36,6 +38,9 @@ public:
     SettingsDialog(int current_size, const QString &current_newline, const QString &wave_color,
                    const QString &wave_bg_color, bool ask_save_path, bool trim_whitespace, bool trim_trailing,
                    UserDialogs &dialogs, QWidget *parent = nullptr);
+
+    // How long before a line's stamp replaying it starts, 0 to 5 s.
+    void set_replay_lead_in_ms(int ms);
 
     void select_wave_color();
     void select_wave_bg_color();
@@ -55,6 +60,7 @@ private:
     QCheckBox *check_ask_path = nullptr;
     QCheckBox *check_trim = nullptr;
     QCheckBox *check_trim_trailing = nullptr;
+    QDoubleSpinBox *replay_lead_in_spin = nullptr;
 };
 
 } // namespace tavrinel

@@ -24,6 +24,7 @@ inline const QString last_save_lrc_dir = QStringLiteral("last_save_lrc_dir");
 // The window's size and place and the panes' splitter, as the last run left them.
 inline const QString window_geometry = QStringLiteral("window_geometry");
 inline const QString splitter_state = QStringLiteral("splitter_state");
+inline const QString replay_lead_in_ms = QStringLiteral("replay_lead_in_ms");
 
 } // namespace tavrinel::settings_keys
 
@@ -43,6 +44,8 @@ struct SettingsDefaults {
     static constexpr bool trim_whitespace = true;
     static constexpr bool trim_trailing_whitespace = true;
     static constexpr bool ask_save_path = false;
+    static constexpr int replay_lead_in_ms = 1000;
+    static constexpr int replay_lead_in_max_ms = 5000;
     static QString wave_color() { return QStringLiteral("lime"); }
     static QString wave_bg_color() { return QStringLiteral("black"); }
     static QString newline() { return QStringLiteral("lf"); }

@@ -117,18 +117,23 @@ private:
 class LyricsDocument::SwapContentCommand : public Command
 {
 public:
+    // in_place: the lines keep their rows and only their texts change.
     SwapContentCommand(LyricsDocument &document, std::optional<QStringList> new_lines,
-                       std::optional<LyricsMetadata> new_metadata, const QString &name, int focus_row)
+                       std::optional<LyricsMetadata> new_metadata, const QString &name, int focus_row,
+                       bool in_place = false)
         : Command(document, name)
         , m_lines(std::move(new_lines))
         , m_metadata(std::move(new_metadata))
         , m_focus_row(focus_row)
+        , m_in_place(in_place)
     {
     }
 
     void redo() override
     {
-        if (m_lines)
+        if (m_lines && m_in_place)
+            m_document.swap_line_texts(*m_lines);
+        else if (m_lines)
             m_document.swap_lines(*m_lines);
         if (m_metadata)
             m_document.swap_metadata(*m_metadata);
@@ -149,6 +154,7 @@ private:
     std::optional<QStringList> m_lines;
     std::optional<LyricsMetadata> m_metadata;
     int m_focus_row = 0;
+    bool m_in_place = false;
 };
 
 LyricsDocument::LyricsDocument(QObject *parent)
@@ -213,6 +219,19 @@ void LyricsDocument::set_metadata(const LyricsMetadata &new_metadata, const QStr
     m_history.push(new SwapContentCommand(*this, std::nullopt, new_metadata, name, 0));
 }
 
+void LyricsDocument::rewrite_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
+                                   const QString &name, int focus_row)
+{
+    if (new_lines.size() != m_lines.size())
+        return;
+    const bool lines_change = new_lines != m_lines;
+    const bool metadata_changes = new_metadata && *new_metadata != m_metadata;
+    if (!lines_change && !metadata_changes)
+        return;
+    m_history.push(new SwapContentCommand(*this, lines_change ? std::optional<QStringList>(new_lines) : std::nullopt,
+                                          metadata_changes ? new_metadata : std::nullopt, name, focus_row, true));
+}
+
 std::optional<LyricsDocument::Step> LyricsDocument::undo()
 {
     if (!m_history.canUndo())
@@ -269,6 +288,13 @@ void LyricsDocument::swap_lines(QStringList &other)
     beginResetModel();
     m_lines.swap(other);
     endResetModel();
+}
+
+void LyricsDocument::swap_line_texts(QStringList &other)
+{
+    m_lines.swap(other);
+    if (!m_lines.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_lines.size()) - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
 void LyricsDocument::swap_metadata(LyricsMetadata &other)

@@ -49,6 +49,11 @@ public:
     // Lines and metadata together, as when a file is opened.
     void replace_all(const QStringList &new_lines, const LyricsMetadata &new_metadata, const QString &name);
     void set_metadata(const LyricsMetadata &new_metadata, const QString &name);
+    // New texts for every line (the count stays) and, when given, new
+    // metadata. The rows stay, so views keep their selection and need no
+    // reset; a list of another length is refused.
+    void rewrite_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
+                       const QString &name, int focus_row = 0);
 
     // Nothing when there is nothing to undo or redo.
     std::optional<Step> undo();
@@ -77,6 +82,7 @@ private:
     void insert_rows(int row, const QStringList &new_lines);
     QStringList take_rows(int row, int count);
     void swap_lines(QStringList &other);
+    void swap_line_texts(QStringList &other);
     void swap_metadata(LyricsMetadata &other);
 
     QStringList m_lines;

@@ -129,7 +129,8 @@ bool MainWindow::write_export(const QString &target, const QByteArray &bytes)
         show_error(e.message(), STATUS_TOAST_SHOWTIME);
         return false;
     }
-    show_status(QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())),
+    show_status(with_timing_note(
+                    QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()))),
                 STATUS_TOAST_SHOWTIME);
     return true;
 }
@@ -194,7 +195,7 @@ void MainWindow::copy_to_clipboard()
     const QByteArray lrc = build_lrc_bytes(current_metadata(), document.lines(), newline_setting());
     QGuiApplication::clipboard()->setText(QString::fromUtf8(lrc), QClipboard::Clipboard);
     document.mark_saved();
-    show_status(QStringLiteral("歌詞データをクリップボードにコピーしました"), STATUS_TOAST_SHOWTIME);
+    show_status(with_timing_note(QStringLiteral("歌詞データをクリップボードにコピーしました")), STATUS_TOAST_SHOWTIME);
 }
 
 } // namespace tavrinel

@@ -3,6 +3,7 @@
 // The [mm:ss.cc] time tag: writing it, reading the first one of a line, and
 // removing the run of tags a line starts with.
 
+#include <QList>
 #include <QRegularExpression>
 #include <QString>
 
@@ -25,6 +26,16 @@ extern const QRegularExpression TIME_TAG_RE;
 // The length of the run of tags that follow each other from the very first
 // character; 0 when the line does not start with a readable tag.
 [[nodiscard]] qsizetype leading_tags_length(const QString &line);
+
+// One tag of the run a line starts with: where it stands and its time.
+struct LeadingTag {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qint64 ms = 0;
+};
+
+// Each tag of the run that leading_tags_length measures, in order.
+[[nodiscard]] QList<LeadingTag> leading_tags(const QString &line);
 
 // Removes the tags that follow each other from the very first character, then
 // the white space the two flags ask for.

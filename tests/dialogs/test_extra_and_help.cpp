@@ -83,7 +83,9 @@ private slots:
         window->open_extra_functions();
         QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
         QCOMPARE(dialogs->asked.first().title, QStringLiteral("その他機能"));
-        QCOMPARE(texts, (QStringList{convert_text, follow_text, export_text}));
+        QCOMPARE(texts, (QStringList{convert_text, follow_text, export_text, QStringLiteral("タイムスタンプをずらす"),
+                                     QStringLiteral("オフセットをタイムスタンプに反映"),
+                                     QStringLiteral("タイミングを確認する次の行を選択 (Ctrl+G)")}));
         QVERIFY(has_close);
     }
 
@@ -217,6 +219,10 @@ private slots:
             "Backspace: 選択行削除\n"
             "MOD+Z: 直前の変更を元に戻す\n"
             "MOD+Shift+Z / MOD+Y: 元に戻した変更をやり直す\n"
+            "MOD+←/→: 選択行のタイムスタンプを 0.01 秒早く/遅く\n"
+            "MOD+Shift+←/→: 選択行のタイムスタンプを 0.1 秒早く/遅く\n"
+            "MOD+R: 選択行を少し前から再生\n"
+            "MOD+G: タイミングを確認する次の行を選択\n"
             "\n"
             "バージョン: v1.1.2");
         for (const QString &modifier : {QStringLiteral("Ctrl"), QStringLiteral("command")})
@@ -230,11 +236,11 @@ private slots:
         const QString text = MainWindow::help_text(modifier, QStringLiteral("v1.1.2"));
         QCOMPARE(text, expected);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 17);
+        QCOMPARE(lines.size(), 21);
         QCOMPARE(lines[1].at(0), QChar(0x3000));
         QCOMPARE(lines[2].at(0), QChar(0x3000));
         QVERIFY(lines[3].isEmpty());
-        QVERIFY(lines[15].isEmpty());
+        QVERIFY(lines[19].isEmpty());
         QVERIFY(!text.endsWith(QLatin1Char('\n')));
         QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
         QCOMPARE(MainWindow::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),

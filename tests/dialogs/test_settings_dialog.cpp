@@ -241,7 +241,8 @@ private slots:
                 QStringList labels;
                 for (QLabel *label : d.findChildren<QLabel *>())
                     labels << label->text();
-                QCOMPARE(labels, (QStringList{QStringLiteral("歌詞フォントサイズ:"), QStringLiteral("改行コード:")}));
+                QCOMPARE(labels, (QStringList{QStringLiteral("歌詞フォントサイズ:"), QStringLiteral("改行コード:"),
+                                              QStringLiteral("行の再生し直し (Ctrl+R) の助走:")}));
             }();
             return int(QDialog::Rejected);
         };

@@ -231,7 +231,9 @@ private slots:
         QVERIFY(w.window->lyric_lines().at(0).endsWith(u"]はじめの行"_s));
         w.window->save_lrc();
         const QString target = replace_suffix(path, u".lrc"_s);
-        QCOMPARE(test::status_text(*w.window), u"保存しました: "_s + target);
+        // The second line has no stamp yet, and the message says so.
+        QCOMPARE(test::status_text(*w.window),
+                 u"保存しました: "_s + target + u" (確認: タイムスタンプのない行 1 行 (最初: 2 行目))"_s);
         QCOMPARE(read_all(target), build_lrc_bytes({u"題名"_s, u"歌手"_s, {}, {}, {}}, w.window->lyric_lines(), u"lf"_s));
 
         // The next good file is drawn as usual.
@@ -263,7 +265,9 @@ private slots:
         // Written out and read back whole.
         w.window->save_lrc();
         const QString target = replace_suffix(song, u".lrc"_s);
-        QCOMPARE(test::status_text(*w.window), u"保存しました: "_s + target);
+        // Two lines in three have no stamp, and the message says so.
+        QCOMPARE(test::status_text(*w.window),
+                 u"保存しました: "_s + target + u" (確認: タイムスタンプのない行 66666 行 (最初: 2 行目))"_s);
         open_lyrics(w, target);
         QCOMPARE(w.window->lyric_lines(), expected);
         QVERIFY(QFile::remove(target));

@@ -18,7 +18,8 @@ QStringList split_bars(const QString &text)
 }
 
 // One change, named by its verb, written as "verb argument…": set ROW TEXT, nudge ROW TEXT,
-// insert ROW A|B, remove ROW COUNT, replace A|B, open A|B TITLE, title TEXT.
+// insert ROW A|B, remove ROW COUNT, replace A|B, open A|B TITLE, title TEXT,
+// rewrite A|B (new texts, same count), retitle A|B TITLE (the same with metadata).
 void apply(LyricsDocument &document, const QString &change)
 {
     const QStringList words = change.split(u' ');
@@ -36,6 +37,10 @@ void apply(LyricsDocument &document, const QString &change)
         document.replace_lines(split_bars(arg(1)), verb);
     else if (verb == u"open"_s)
         document.replace_all(split_bars(arg(1)), LyricsMetadata{arg(2), {}, {}, {}, {}}, verb);
+    else if (verb == u"rewrite"_s)
+        document.rewrite_lines(split_bars(arg(1)), std::nullopt, verb);
+    else if (verb == u"retitle"_s)
+        document.rewrite_lines(split_bars(arg(1)), LyricsMetadata{arg(2), {}, {}, {}, {}}, verb);
     else if (verb == u"title"_s)
         document.set_metadata(LyricsMetadata{arg(1), {}, {}, {}, {}}, verb);
     else
@@ -95,6 +100,17 @@ private slots:
         QTest::newRow("an edit between nudges breaks the run")
             << abc << QStringList{u"nudge 1 b1"_s, u"set 1 B"_s, u"nudge 1 b2"_s}
             << QStringList{u"a"_s, u"b2"_s, u"c"_s} << QString() << 3;
+        QTest::newRow("rewrite every line in place")
+            << abc << QStringList{u"rewrite x|y|z"_s, u"set 1 Y"_s} << QStringList{u"x"_s, u"Y"_s, u"z"_s} << QString()
+            << 2;
+        QTest::newRow("rewrite to another count records nothing")
+            << abc << QStringList{u"rewrite x|y"_s, u"rewrite a|b|c|d"_s} << abc << QString() << 0;
+        QTest::newRow("rewrite to the same lines records nothing") << abc << QStringList{u"rewrite a|b|c"_s} << abc
+                                                                   << QString() << 0;
+        QTest::newRow("rewrite lines and metadata as one step")
+            << abc << QStringList{u"retitle x|y|z T"_s} << QStringList{u"x"_s, u"y"_s, u"z"_s} << u"T"_s << 1;
+        QTest::newRow("rewrite of the metadata alone") << abc << QStringList{u"retitle a|b|c T"_s} << abc << u"T"_s
+                                                       << 1;
         QTest::newRow("nudges back to the start leave no step")
             << abc << QStringList{u"nudge 1 b1"_s, u"nudge 1 b"_s} << abc << QString() << 0;
     }
@@ -145,6 +161,7 @@ private slots:
         QTest::newRow("replace") << u"replace p|q"_s << 0 << 0;
         QTest::newRow("clear all") << u"replace "_s << 0 << -1;
         QTest::newRow("metadata moves no row") << u"title T"_s << -1 << -1;
+        QTest::newRow("rewrite") << u"rewrite p|q|r|s"_s << 0 << 0;
     }
     void steps_say_what_changed_and_where()
     {
@@ -162,6 +179,38 @@ private slots:
         const std::optional<LyricsDocument::Step> redone = document.redo();
         QVERIFY(redone);
         QCOMPARE(redone->row.value_or(-1), row_after_redo);
+    }
+
+    // A rewrite keeps every row, so a view keeps its selection: the model
+    // reports changed data, never a reset or rows going and coming.
+    void rewrite_keeps_the_rows_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::newRow("rewrite") << false;
+        QTest::newRow("its undo") << true;
+    }
+    void rewrite_keeps_the_rows()
+    {
+        QFETCH(bool, undo);
+        LyricsDocument document;
+        QAbstractItemModelTester tester(&document, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        document.replace_lines({u"a"_s, u"b"_s, u"c"_s}, u"start"_s);
+        if (undo)
+            document.rewrite_lines({u"x"_s, u"y"_s, u"z"_s}, std::nullopt, u"rewrite"_s);
+        QSignalSpy reset(&document, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy removed(&document, &QAbstractItemModel::rowsAboutToBeRemoved);
+        QSignalSpy inserted(&document, &QAbstractItemModel::rowsAboutToBeInserted);
+        QSignalSpy changed(&document, &QAbstractItemModel::dataChanged);
+        if (undo)
+            QVERIFY(document.undo());
+        else
+            document.rewrite_lines({u"x"_s, u"y"_s, u"z"_s}, std::nullopt, u"rewrite"_s);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
     }
 
     void modified_follows_the_saved_state()

@@ -123,6 +123,64 @@ private slots:
         QVERIFY(!first_tag_to_ms(line).has_value());
     }
 
+    // leading_tags reads by hand what TIME_TAG_RE reads; every line here must
+    // give the same run and the same times both ways.
+    void leading_tags_agree_with_the_pattern_data()
+    {
+        QTest::addColumn<QString>("line");
+        const QString lines[] = {
+            u"[00:12.34]x"_s, u"[00:12.345]x"_s, u"[1:02:03]x"_s, u"[100:00.00]"_s, u"[00:75.00]x"_s,
+            u"[00:01.00][00:02.00]x[00:03.00]"_s, u"[00:01.00] [00:02.00]"_s, u"[00:01.00][00:1.00]"_s,
+            u"[[00:12.34]]"_s, u"x[00:01.00]"_s, u"[00:12.3]"_s, u"[00:12.3456]"_s, u"[00:1.00]"_s,
+            u"[01:23,45]"_s, u"[ 01:23.45]"_s, u"[01:23.45 ]"_s, u"[-1:59.99]"_s, u"[ti:Title]"_s, QString(),
+            u"["_s, u"[0"_s, u"[00:"_s, u"[00:12"_s, u"[00:12."_s, u"[00:12.34"_s, u"[:12.34]"_s,
+            u"[00:123.45]"_s, u"[00:12.3\u00B2]"_s, u"[\u2160:12.34]"_s, u"[０１:０２.５０]x"_s,
+            QString::fromUcs4(U"[00:01.\U0001D7CF\U0001D7D0\U0001D7D1]x"),
+            QString::fromUcs4(U"[0\uFF11:\U0001D7D0\u0663.45][00:00.00]"),
+            u"[99999999999999999999999:00.00]x"_s, u"[153722867280912:55.807]"_s,
+            u"[00:01.00]"_s + QChar(0xD835) + u"[00:02.00]"_s,
+            QChar(0xD835) + u"[00:02.00]"_s,
+            u"[0"_s + QChar(0xD835) + u":00.00]"_s,
+            u"[00:0"_s + QChar(0xDFCF) + u".00]"_s,
+        };
+        for (const QString &line : lines)
+            QTest::newRow(qPrintable(line)) << line;
+    }
+    void leading_tags_agree_with_the_pattern()
+    {
+        QFETCH(QString, line);
+        // The run as the pattern reads it, one anchored match after another;
+        // unpaired surrogates are matched as U+FFFD, as the reader does.
+        QString subject = line;
+        for (qsizetype i = 0; i < subject.size(); ++i) {
+            if (subject.at(i).isHighSurrogate() && i + 1 < subject.size() && subject.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (subject.at(i).isSurrogate())
+                subject[i] = QChar::ReplacementCharacter;
+        }
+        QList<LeadingTag> expected;
+        qsizetype pos = 0;
+        for (;;) {
+            const QRegularExpressionMatch m = TIME_TAG_RE.match(subject, pos, QRegularExpression::NormalMatch,
+                                                                QRegularExpression::AnchorAtOffsetMatchOption);
+            if (!m.hasMatch() || m.capturedStart() != pos)
+                break;
+            expected.append({pos, m.capturedLength(), *first_tag_to_ms(m.captured())});
+            pos = m.capturedEnd();
+        }
+
+        const QList<LeadingTag> tags = leading_tags(line);
+        QCOMPARE(tags.size(), expected.size());
+        for (qsizetype i = 0; i < tags.size(); ++i) {
+            QCOMPARE(tags.at(i).start, expected.at(i).start);
+            QCOMPARE(tags.at(i).length, expected.at(i).length);
+            QCOMPARE(tags.at(i).ms, expected.at(i).ms);
+        }
+        QCOMPARE(leading_tags_length(line), pos);
+        if (!tags.isEmpty())
+            QCOMPARE(std::optional<qint64>(tags.first().ms), first_tag_to_ms(line));
+    }
+
     void huge_minutes_saturate()
     {
         const qint64 max = std::numeric_limits<qint64>::max();

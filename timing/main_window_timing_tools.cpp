@@ -1,0 +1,200 @@
+// Correcting stamps after a first pass: nudging the selected line's stamp,
+// shifting many stamps, turning the [offset:] value into real times, hearing
+// the selected line again from just before it, and finding the lines whose
+// timing needs a look.
+
+#include "app/app_constants.h"
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "lyrics/text_rules.h"
+#include "lyrics/time_tags.h"
+#include "timing/stamp_shift.h"
+#include "timing/timing_check.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QShortcut>
+
+namespace tavrinel {
+
+namespace {
+
+constexpr qint64 NUDGE_SMALL_MS = 10;
+constexpr qint64 NUDGE_LARGE_MS = 100;
+
+QString signed_ms(qint64 ms)
+{
+    return (ms > 0 ? QStringLiteral("+") : QString()) + QString::number(ms) + QStringLiteral("ms");
+}
+
+QString clamped_note(int clamped_tags)
+{
+    return clamped_tags > 0 ? QStringLiteral("、%1 個のタイムスタンプを 00:00.00 に留めました").arg(clamped_tags)
+                            : QString();
+}
+
+} // namespace
+
+void MainWindow::install_timing_tool_keys()
+{
+    const auto bind = [this](const QKeySequence &keys, auto command) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, command);
+    };
+    // A focused single-line field claims the word-moving keys for itself, so
+    // these reach the stamp only while the focus is elsewhere.
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { nudge_stamp(-NUDGE_SMALL_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { nudge_stamp(NUDGE_SMALL_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [this] { nudge_stamp(-NUDGE_LARGE_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [this] { nudge_stamp(NUDGE_LARGE_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { replay_line(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { select_next_timing_issue(); });
+}
+
+void MainWindow::nudge_stamp(qint64 delta_ms)
+{
+    const int row = selected_row();
+    if (row < 0) {
+        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const std::optional<NudgedLine> nudged = nudge_leading_tag(document.lines().at(row), delta_ms);
+    if (!nudged) {
+        show_status(QStringLiteral("選択行の行頭にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    document.set_line(row, nudged->line, QStringLiteral("タイムスタンプの微調整"), LyricsDocument::Merge::LineNudge);
+    edit_line->setText(nudged->line);
+    show_status(QStringLiteral("タイムスタンプ: %1 (%2)").arg(format_time(nudged->ms), signed_ms(delta_ms)),
+                STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::rewrite_all_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
+                                   const QString &name)
+{
+    document.rewrite_lines(new_lines, new_metadata, name, std::max(current_row(), 0));
+    // The rows stay and so does the selection; the edit field shows the new text.
+    if (const int row = selected_row(); row >= 0)
+        edit_line->setText(document.lines().at(row));
+}
+
+void MainWindow::shift_stamps(const QString &ms_text, bool from_selected_line)
+{
+    if (document.lines().isEmpty()) {
+        show_status(QStringLiteral("ずらす歌詞がありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const std::optional<qint64> delta = parse_whole_ms(ms_text);
+    if (!delta) {
+        show_error(QStringLiteral("ずらす量はミリ秒の整数で入力してください (例: -250): 「%1」").arg(ms_text),
+                   STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const int first_row = from_selected_line ? selected_row() : 0;
+    if (first_row < 0) {
+        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    if (*delta == 0) {
+        show_status(QStringLiteral("ずらす量が 0 のため変更はありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const ShiftedLines shifted = shift_leading_tags(document.lines(), *delta, first_row);
+    if (shifted.moved_lines == 0) {
+        show_status(QStringLiteral("ずらすタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    rewrite_all_lines(shifted.lines, std::nullopt, QStringLiteral("タイムスタンプの一括移動"));
+    show_status(QStringLiteral("%1 行のタイムスタンプを %2 ずらしました%3")
+                    .arg(QString::number(shifted.moved_lines), signed_ms(*delta), clamped_note(shifted.clamped_tags)),
+                STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::apply_offset_to_stamps()
+{
+    LyricsMetadata metadata = current_metadata();
+    const QString text = metadata.offset;
+    if (is_blank(text)) {
+        show_status(QStringLiteral("オフセットが入力されていません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const std::optional<qint64> offset_ms = parse_whole_ms(text);
+    if (!offset_ms) {
+        const QString message = QStringLiteral("オフセットはミリ秒の整数で入力してください (例: 500): 「%1」").arg(text);
+        show_error(message, STATUS_TOAST_SHOWTIME);
+        dialogs->warn(this, QStringLiteral("オフセット"), message);
+        return;
+    }
+    if (document.lines().isEmpty()) {
+        show_status(QStringLiteral("オフセットを反映する歌詞がありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const ShiftedLines shifted = tavrinel::apply_offset(document.lines(), *offset_ms);
+    metadata.offset.clear();
+    rewrite_all_lines(shifted.lines, metadata, QStringLiteral("オフセットの反映"));
+    show_status(QStringLiteral("オフセット %1 を %2 行のタイムスタンプに反映しました%3")
+                    .arg(signed_ms(*offset_ms), QString::number(shifted.moved_lines),
+                         clamped_note(shifted.clamped_tags)),
+                STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::replay_line()
+{
+    if (!audio_path) {
+        show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const int row = selected_row();
+    if (row < 0) {
+        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const std::optional<qint64> stamp = first_tag_to_ms(document.lines().at(row));
+    if (!stamp) {
+        show_status(QStringLiteral("選択行にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const qint64 lead_in = replay_lead_in_ms();
+    qint64 target = std::max<qint64>(*stamp - lead_in, 0);
+    const qint64 length = player->get_duration_ms();
+    if (length > 0)
+        target = std::min(target, length - 1);
+    player->set_time_ms(target);
+    if (!player->is_play_requested())
+        player->play_pause();
+    show_status(QStringLiteral("%1 行目を %2 から再生します").arg(QString::number(row + 1), format_time(target)),
+                STATUS_TOAST_SHOWTIME);
+}
+
+qint64 MainWindow::replay_lead_in_ms() const
+{
+    const int stored = read_int_setting(settings, settings_keys::replay_lead_in_ms, SettingsDefaults::replay_lead_in_ms);
+    return std::clamp(stored, 0, SettingsDefaults::replay_lead_in_max_ms);
+}
+
+QString MainWindow::with_timing_note(const QString &message) const
+{
+    const QString note = timing_issues_note(document.lines());
+    return note.isEmpty() ? message : message + QStringLiteral(" (確認: %1)").arg(note);
+}
+
+void MainWindow::select_next_timing_issue()
+{
+    const std::optional<TimingFinding> next = next_timing_issue(document.lines(), current_row());
+    if (!next) {
+        show_status(document.lines().isEmpty() ? QStringLiteral("確認する歌詞がありません")
+                                               : QStringLiteral("タイミングの問題は見つかりませんでした"),
+                    STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    set_current_row(next->row);
+    scroll_to_row(next->row, true);
+    _enter_manual_mode(next->row);
+    show_status(next->issue == TimingIssue::missing_stamp
+                    ? QStringLiteral("%1 行目: タイムスタンプがありません").arg(next->row + 1)
+                    : QStringLiteral("%1 行目: 前の行より早いタイムスタンプです").arg(next->row + 1),
+                STATUS_TOAST_SHOWTIME);
+}
+
+} // namespace tavrinel
