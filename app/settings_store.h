@@ -24,6 +24,8 @@ inline const QString last_save_lrc_dir = QStringLiteral("last_save_lrc_dir");
 // The window's size and place and the panes' splitter, as the last run left them.
 inline const QString window_geometry = QStringLiteral("window_geometry");
 inline const QString splitter_state = QStringLiteral("splitter_state");
+// Subtracted from every stamp, in ms; measured by the calibration dialog.
+inline const QString stamp_delay_ms = QStringLiteral("stamp_delay_ms");
 
 } // namespace tavrinel::settings_keys
 
@@ -43,6 +45,7 @@ struct SettingsDefaults {
     static constexpr bool trim_whitespace = true;
     static constexpr bool trim_trailing_whitespace = true;
     static constexpr bool ask_save_path = false;
+    static constexpr int stamp_delay_ms = 0;
     static QString wave_color() { return QStringLiteral("lime"); }
     static QString wave_bg_color() { return QStringLiteral("black"); }
     static QString newline() { return QStringLiteral("lf"); }
