@@ -1,7 +1,7 @@
 #pragma once
 
-// Commands that have no footer button: space conversion, the follow switch
-// and the plain-text export. The dialog only says what was asked for.
+// Commands that have no footer button: space conversion, the follow switch,
+// the plain-text export and the measurement of the stamp delay. The dialog only says what was asked for.
 
 #include <QDialog>
 
@@ -20,6 +20,8 @@ signals:
     void save_text_requested();
     // The dialog closes after the follow switch.
     void toggle_follow_requested();
+    // The dialog closes before the measurement of the stamp delay opens.
+    void stamp_calibration_requested();
 };
 
 } // namespace tavrinel

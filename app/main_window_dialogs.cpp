@@ -19,6 +19,7 @@ void MainWindow::open_settings()
         read_bool_setting(settings, settings_keys::trim_whitespace, SettingsDefaults::trim_whitespace),
         read_bool_setting(settings, settings_keys::trim_trailing_whitespace, SettingsDefaults::trim_trailing_whitespace),
         *dialogs, this);
+    dialog.set_stamp_delay_ms(stamp_delay_ms());
     if (dialogs->run_modal(dialog) != QDialog::Accepted)
         return;
 
@@ -34,6 +35,7 @@ void MainWindow::open_settings()
     settings.setValue(settings_keys::ask_save_path, chosen.ask_save_path);
     settings.setValue(settings_keys::trim_whitespace, chosen.trim_whitespace);
     settings.setValue(settings_keys::trim_trailing_whitespace, chosen.trim_trailing);
+    settings.setValue(settings_keys::stamp_delay_ms, chosen.stamp_delay_ms);
     apply_font_size(chosen.font_size);
 
     // The picture is drawn again only for new colours, off the GUI thread; the
@@ -54,6 +56,7 @@ void MainWindow::open_extra_functions()
     connect(&dialog, &ExtraFunctionsDialog::convert_spaces_requested, this, &MainWindow::convert_spaces);
     connect(&dialog, &ExtraFunctionsDialog::toggle_follow_requested, this, &MainWindow::toggle_auto_follow);
     connect(&dialog, &ExtraFunctionsDialog::save_text_requested, this, &MainWindow::save_txt);
+    connect(&dialog, &ExtraFunctionsDialog::stamp_calibration_requested, this, &MainWindow::open_stamp_calibration);
     dialogs->run_modal(dialog);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The settings dialog: font size, waveform colours, line break, the save
-// location question and the two trims. It only collects values; the caller
+// location question, the two trims and the stamp delay. It only collects values; the caller
 // stores them when the dialog is accepted.
 
 #include <QDialog>
@@ -26,6 +26,7 @@ struct ChosenSettings {
     bool ask_save_path = false;
     bool trim_whitespace = true;
     bool trim_trailing = true;
+    int stamp_delay_ms = 0;
 };
 
 class SettingsDialog : public QDialog
@@ -40,6 +41,8 @@ public:
     void select_wave_color();
     void select_wave_bg_color();
     [[nodiscard]] ChosenSettings get_settings() const;
+    // The stamp delay shown for editing; clamped to its range.
+    void set_stamp_delay_ms(int delay_ms);
 
 private:
     // The name of the colour the user picks; nothing when cancelled.
@@ -55,6 +58,7 @@ private:
     QCheckBox *check_ask_path = nullptr;
     QCheckBox *check_trim = nullptr;
     QCheckBox *check_trim_trailing = nullptr;
+    QSpinBox *stamp_delay_spin = nullptr;
 };
 
 } // namespace tavrinel
