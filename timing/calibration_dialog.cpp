@@ -115,9 +115,10 @@ void CalibrationDialog::done(int result)
 
 void CalibrationDialog::on_tick()
 {
-    if (!running || player->get_time_ms() < clicks.back() + MAX_PAIRING_DISTANCE_MS)
+    if (!running
+        || (player->get_time_ms() < clicks.back() + MAX_PAIRING_DISTANCE_MS && !player->has_ended()))
         return;
-    // No later press can belong to a click.
+    // No later press can belong to a click (or the track is over).
     running = false;
     finished = true;
     tick.stop();

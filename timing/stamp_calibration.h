@@ -25,8 +25,9 @@ inline constexpr int MAX_STAMP_DELAY_MS = 500;
 inline constexpr qint64 CLICK_LEAD_IN_MS = 2000;
 inline constexpr qint64 CLICK_INTERVAL_MS = 1200;
 inline constexpr int CLICK_COUNT = 12;
-// Silence after the last click, so its presses land while the track plays.
-inline constexpr qint64 CLICK_TAIL_MS = 1000;
+// Silence after the last click, so its presses land while the track plays:
+// libVLC may end the track about a second before its clock reaches the end.
+inline constexpr qint64 CLICK_TAIL_MS = 3000;
 inline constexpr int CLICK_TRACK_RATE = 44100;
 
 // Presses paired with a click before a result counts.
