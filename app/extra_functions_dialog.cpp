@@ -31,6 +31,12 @@ ExtraFunctionsDialog::ExtraFunctionsDialog(QWidget *parent)
     auto *save_text = new QPushButton(QStringLiteral("歌詞をタイムスタンプなしでテキストファイルに保存"));
     connect(save_text, &QPushButton::clicked, this, &ExtraFunctionsDialog::save_text_requested);
     layout->addWidget(save_text);
+    auto *calibrate = new QPushButton(QStringLiteral("スタンプ遅延の測定"));
+    connect(calibrate, &QPushButton::clicked, this, [this] {
+        reject();
+        emit stamp_calibration_requested();
+    });
+    layout->addWidget(calibrate);
 
     auto *stamps = new QGroupBox(QStringLiteral("タイムスタンプの修正"));
     auto *stamps_layout = new QVBoxLayout(stamps);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Commands that have no footer button: space conversion, the follow switch,
-// the plain-text export and the stamp corrections (shift, offset, the next
-// line to check). The dialog only says what was asked for.
+// the plain-text export, the stamp corrections (shift, offset, the next line
+// to check) and the measurement of the stamp delay. The dialog only says what
+// was asked for.
 
 #include <QDialog>
 
@@ -26,6 +27,8 @@ signals:
     void apply_offset_requested();
     // The dialog closes, so that the chosen line can be looked at.
     void next_timing_issue_requested();
+    // The dialog closes before the measurement of the stamp delay opens.
+    void stamp_calibration_requested();
 };
 
 } // namespace tavrinel

@@ -119,6 +119,11 @@ public:
     // Plays the selected line from its stamp less the lead-in setting.
     void replay_line();
     void select_next_timing_issue();
+    // timing/stamp delay and its calibration
+    // The stored delay, within its range.
+    [[nodiscard]] int stamp_delay_ms() const;
+    // Pauses the song and measures the delay with a click track; OK stores it.
+    void open_stamp_calibration();
 
     // waveform
     void on_waveform_finished(const QString &png_path);
@@ -193,6 +198,8 @@ private:
     void show_error(const QString &message, int timeout_ms);
     // Stamps need a song's clock: without one, says so and returns false.
     [[nodiscard]] bool has_song_for_stamps();
+    // The time a stamp command takes: the key press on the clock, less the stamp delay.
+    [[nodiscard]] qint64 stamp_position_ms();
 
     // The list's current row and its selected row; -1 when there is none.
     [[nodiscard]] int current_row() const;

@@ -20,6 +20,7 @@ void MainWindow::open_settings()
         read_bool_setting(settings, settings_keys::trim_trailing_whitespace, SettingsDefaults::trim_trailing_whitespace),
         *dialogs, this);
     dialog.set_replay_lead_in_ms(static_cast<int>(replay_lead_in_ms()));
+    dialog.set_stamp_delay_ms(stamp_delay_ms());
     if (dialogs->run_modal(dialog) != QDialog::Accepted)
         return;
 
@@ -36,6 +37,7 @@ void MainWindow::open_settings()
     settings.setValue(settings_keys::trim_whitespace, chosen.trim_whitespace);
     settings.setValue(settings_keys::trim_trailing_whitespace, chosen.trim_trailing);
     settings.setValue(settings_keys::replay_lead_in_ms, chosen.replay_lead_in_ms);
+    settings.setValue(settings_keys::stamp_delay_ms, chosen.stamp_delay_ms);
     apply_font_size(chosen.font_size);
 
     // The picture is drawn again only for new colours, off the GUI thread; the
@@ -59,6 +61,7 @@ void MainWindow::open_extra_functions()
     connect(&dialog, &ExtraFunctionsDialog::shift_stamps_requested, this, &MainWindow::shift_stamps);
     connect(&dialog, &ExtraFunctionsDialog::apply_offset_requested, this, &MainWindow::apply_offset_to_stamps);
     connect(&dialog, &ExtraFunctionsDialog::next_timing_issue_requested, this, &MainWindow::select_next_timing_issue);
+    connect(&dialog, &ExtraFunctionsDialog::stamp_calibration_requested, this, &MainWindow::open_stamp_calibration);
     dialogs->run_modal(dialog);
 }
 

@@ -3,11 +3,13 @@
 #include "app/app_constants.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_file.h"
+#include "timing/stamp_calibration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -88,6 +90,18 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
     replay_lead_in_spin->setSuffix(QStringLiteral(" 秒"));
     replay_lead_in_spin->setValue(1.0);
     layout->addWidget(replay_lead_in_spin);
+    layout->addWidget(new QLabel(QStringLiteral("スタンプ遅延 (各タイムスタンプから引く時間):")));
+    auto *delay_row = new QHBoxLayout;
+    stamp_delay_spin = new QSpinBox;
+    stamp_delay_spin->setObjectName(QStringLiteral("stamp_delay_spin"));
+    stamp_delay_spin->setRange(MIN_STAMP_DELAY_MS, MAX_STAMP_DELAY_MS);
+    stamp_delay_spin->setSuffix(QStringLiteral(" ms"));
+    delay_row->addWidget(stamp_delay_spin, 1);
+    auto *delay_reset = new QPushButton(QStringLiteral("リセット"));
+    delay_reset->setObjectName(QStringLiteral("btn_stamp_delay_reset"));
+    connect(delay_reset, &QPushButton::clicked, stamp_delay_spin, [this] { stamp_delay_spin->setValue(0); });
+    delay_row->addWidget(delay_reset);
+    layout->addLayout(delay_row);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -116,6 +130,11 @@ void SettingsDialog::select_wave_bg_color()
     }
 }
 
+void SettingsDialog::set_stamp_delay_ms(int delay_ms)
+{
+    stamp_delay_spin->setValue(delay_ms); // clamped to the range by the spin box
+}
+
 std::optional<QString> SettingsDialog::pick_colour_name() const
 {
     const QColor picked = dialogs.pick_colour();
@@ -126,14 +145,16 @@ std::optional<QString> SettingsDialog::pick_colour_name() const
 
 ChosenSettings SettingsDialog::get_settings() const
 {
-    return {font_size_spin->value(),
-            newline_combo->currentIndex() == 0 ? QStringLiteral("lf") : QStringLiteral("crlf"),
-            wave_color,
-            wave_bg_color,
-            check_ask_path->isChecked(),
-            check_trim->isChecked(),
-            check_trim_trailing->isChecked(),
-            static_cast<int>(std::lround(replay_lead_in_spin->value() * 1000.0))};
+    ChosenSettings chosen{font_size_spin->value(),
+                          newline_combo->currentIndex() == 0 ? QStringLiteral("lf") : QStringLiteral("crlf"),
+                          wave_color,
+                          wave_bg_color,
+                          check_ask_path->isChecked(),
+                          check_trim->isChecked(),
+                          check_trim_trailing->isChecked(),
+                          static_cast<int>(std::lround(replay_lead_in_spin->value() * 1000.0))};
+    chosen.stamp_delay_ms = stamp_delay_spin->value();
+    return chosen;
 }
 
 } // namespace tavrinel

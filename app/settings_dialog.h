@@ -1,7 +1,7 @@
 #pragma once
 
 // The settings dialog: font size, waveform colours, line break, the save
-// location question, the two trims and the replay lead-in. It only collects values; the caller
+// location question, the two trims, the replay lead-in and the stamp delay. It only collects values; the caller
 // stores them when the dialog is accepted.
 
 #include <QDialog>
@@ -28,6 +28,7 @@ struct ChosenSettings {
     bool trim_whitespace = true;
     bool trim_trailing = true;
     int replay_lead_in_ms = 1000;
+    int stamp_delay_ms = 0;
 };
 
 class SettingsDialog : public QDialog
@@ -45,6 +46,8 @@ public:
     void select_wave_color();
     void select_wave_bg_color();
     [[nodiscard]] ChosenSettings get_settings() const;
+    // The stamp delay shown for editing; clamped to its range.
+    void set_stamp_delay_ms(int delay_ms);
 
 private:
     // The name of the colour the user picks; nothing when cancelled.
@@ -61,6 +64,7 @@ private:
     QCheckBox *check_trim = nullptr;
     QCheckBox *check_trim_trailing = nullptr;
     QDoubleSpinBox *replay_lead_in_spin = nullptr;
+    QSpinBox *stamp_delay_spin = nullptr;
 };
 
 } // namespace tavrinel

@@ -25,6 +25,8 @@ inline const QString last_save_lrc_dir = QStringLiteral("last_save_lrc_dir");
 inline const QString window_geometry = QStringLiteral("window_geometry");
 inline const QString splitter_state = QStringLiteral("splitter_state");
 inline const QString replay_lead_in_ms = QStringLiteral("replay_lead_in_ms");
+// Subtracted from every stamp, in ms; measured by the calibration dialog.
+inline const QString stamp_delay_ms = QStringLiteral("stamp_delay_ms");
 
 } // namespace tavrinel::settings_keys
 
@@ -46,6 +48,7 @@ struct SettingsDefaults {
     static constexpr bool ask_save_path = false;
     static constexpr int replay_lead_in_ms = 1000;
     static constexpr int replay_lead_in_max_ms = 5000;
+    static constexpr int stamp_delay_ms = 0;
     static QString wave_color() { return QStringLiteral("lime"); }
     static QString wave_bg_color() { return QStringLiteral("black"); }
     static QString newline() { return QStringLiteral("lf"); }

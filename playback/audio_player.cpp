@@ -103,6 +103,11 @@ bool AudioPlayer::is_playing() const
     return libvlc_media_player_is_playing(player) != 0;
 }
 
+bool AudioPlayer::has_ended() const
+{
+    return libvlc_media_player_get_state(player) == libvlc_Ended;
+}
+
 qint64 AudioPlayer::get_time_ms()
 {
     const qint64 reported = libvlc_media_player_get_time(player);

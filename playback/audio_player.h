@@ -29,6 +29,8 @@ public:
     [[nodiscard]] bool is_playing() const;
     // Whether play was asked for last; libVLC follows a moment later.
     [[nodiscard]] bool is_play_requested() const { return wants_playing; }
+    // Whether the song has played to its end (a play starts it again).
+    [[nodiscard]] bool has_ended() const;
     [[nodiscard]] qint64 get_time_ms();
     // The position age_ms ago while playing (the clock now, less the time
     // played since); the clock itself while paused.

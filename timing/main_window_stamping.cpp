@@ -4,7 +4,6 @@
 #include "app/app_constants.h"
 #include "app/main_window.h"
 #include "lyrics/time_tags.h"
-#include "timing/key_press_recorder.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -24,7 +23,7 @@ void MainWindow::stamp_time()
     const int i = selected_row();
     if (i < 0 || !has_song_for_stamps())
         return;
-    const QString tag = ms_to_tag(key_press_position_ms(*player, *key_presses));
+    const QString tag = ms_to_tag(stamp_position_ms());
     const QString stamped = tag + remove_all_tags(document.lines().at(i));
     document.set_line(i, stamped, QStringLiteral("タイムスタンプ"));
     edit_line->setText(stamped);
@@ -41,7 +40,7 @@ void MainWindow::stamp_blank()
     int i = current_row();
     if (i < 0)
         i = 0;
-    const QString tag = ms_to_tag(key_press_position_ms(*player, *key_presses));
+    const QString tag = ms_to_tag(stamp_position_ms());
     document.insert_lines(i, {tag}, QStringLiteral("間奏タイムスタンプ"));
     // The lyric line the person is about to stamp moved one row down; it
     // stays the selection, so the next Return stamps it and not the interlude.

@@ -21,6 +21,7 @@ namespace {
 const QString convert_text = QStringLiteral("全半スペース変換");
 const QString follow_text = QStringLiteral("自動追従 ON/OFF 切り替え");
 const QString export_text = QStringLiteral("歌詞をタイムスタンプなしでテキストファイルに保存");
+const QString calibration_text = QStringLiteral("スタンプ遅延の測定");
 
 QPushButton *button_with_text(QWidget &parent, const QString &text)
 {
@@ -83,7 +84,8 @@ private slots:
         window->open_extra_functions();
         QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
         QCOMPARE(dialogs->asked.first().title, QStringLiteral("その他機能"));
-        QCOMPARE(texts, (QStringList{convert_text, follow_text, export_text, QStringLiteral("タイムスタンプをずらす"),
+        QCOMPARE(texts, (QStringList{convert_text, follow_text, export_text, calibration_text,
+                                     QStringLiteral("タイムスタンプをずらす"),
                                      QStringLiteral("オフセットをタイムスタンプに反映"),
                                      QStringLiteral("タイミングを確認する次の行を選択 (Ctrl+G)")}));
         QVERIFY(has_close);
@@ -181,6 +183,38 @@ private slots:
         QVERIFY(open_after);
         QCOMPARE(read_file(target), QByteArrayLiteral("first\nsecond\n"));
         QCOMPARE(test::status_text(window), QStringLiteral("保存しました: ") + target);
+    }
+
+    // The measurement closes the dialog and opens in its place, pausing the song.
+    void calibration_button_opens_the_measurement()
+    {
+        test::WindowUnderTest w = test::make_window();
+        const QString audio = dir.filePath(QStringLiteral("calibration_song.wav"));
+        test::make_tone(audio, 5.0);
+        QVERIFY(test::open_song(w.dialogs, *w.window, audio));
+        MainWindow &window = *w.window;
+        window.audio_player().play_pause();
+        QStringList opened;
+        bool extra_open_during = true;
+        bool song_playing_during = true;
+        QDialog *extra = nullptr;
+        w.dialogs->modal_handler = [&](QDialog &d) {
+            opened << d.windowTitle();
+            if (!extra) {
+                extra = &d;
+                d.show();
+                button_with_text(d, calibration_text)->click();
+                return d.result();
+            }
+            extra_open_during = extra->isVisible();
+            song_playing_during = window.audio_player().is_play_requested();
+            return int(QDialog::Rejected);
+        };
+        window.open_extra_functions();
+        QCOMPARE(opened, (QStringList{QStringLiteral("その他機能"), calibration_text}));
+        QVERIFY(!extra_open_during);
+        QVERIFY(!song_playing_during);
+        QVERIFY(!window.settings_store().contains(QStringLiteral("stamp_delay_ms")));
     }
 
     void close_button_closes()

@@ -242,7 +242,8 @@ private slots:
                 for (QLabel *label : d.findChildren<QLabel *>())
                     labels << label->text();
                 QCOMPARE(labels, (QStringList{QStringLiteral("歌詞フォントサイズ:"), QStringLiteral("改行コード:"),
-                                              QStringLiteral("行の再生し直し (Ctrl+R) の助走:")}));
+                                              QStringLiteral("行の再生し直し (Ctrl+R) の助走:"),
+                                              QStringLiteral("スタンプ遅延 (各タイムスタンプから引く時間):")}));
             }();
             return int(QDialog::Rejected);
         };
@@ -660,6 +661,68 @@ private slots:
 
         QVERIFY(window.has_wave_picture());
         check_first_picture_kept(window, old_bytes);
+    }
+
+    // The stamp delay: shown as stored (within -500..+500 ms), edited or
+    // reset to 0, stored by OK only; the next stamp takes the stored value.
+    void stamp_delay_field_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("action"); // "none", "reset" or a value to type
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("after"); // the delay the window uses afterwards
+
+        QTest::newRow("default 0, OK keeps it") << QVariant() << 0 << QStringLiteral("none") << true << 0;
+        QTest::newRow("stored value shown and kept") << QVariant(135) << 135 << QStringLiteral("none") << true << 135;
+        QTest::newRow("negative value shown") << QVariant(-40) << -40 << QStringLiteral("none") << true << -40;
+        QTest::newRow("edited, OK stores") << QVariant(135) << 135 << QStringLiteral("-250") << true << -250;
+        QTest::newRow("edited, Cancel keeps the old") << QVariant(135) << 135 << QStringLiteral("-250") << false << 135;
+        QTest::newRow("reset, OK stores 0") << QVariant(135) << 135 << QStringLiteral("reset") << true << 0;
+        QTest::newRow("reset, Cancel keeps the old") << QVariant(135) << 135 << QStringLiteral("reset") << false << 135;
+        QTest::newRow("typed beyond the range stops at its end")
+            << QVariant() << 0 << QStringLiteral("900") << true << 500;
+        QTest::newRow("a store beyond the range shows its end")
+            << QVariant(-800) << -500 << QStringLiteral("none") << true << -500;
+        QTest::newRow("an unreadable store shows 0") << QVariant(QStringLiteral("soon")) << 0 << QStringLiteral("none")
+                                                     << true << 0;
+    }
+    void stamp_delay_field()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, shown);
+        QFETCH(QString, action);
+        QFETCH(bool, ok);
+        QFETCH(int, after);
+        if (stored.isValid())
+            store().setValue(QStringLiteral("stamp_delay_ms"), stored);
+        auto [dialogs, window] = test::make_window();
+        int seen = -1000;
+        dialogs->modal_handler = [&](QDialog &d) {
+            d.show();
+            auto *spin = child<QSpinBox>(d, "stamp_delay_spin");
+            [&] {
+                QCOMPARE(spin->minimum(), -500);
+                QCOMPARE(spin->maximum(), 500);
+                QCOMPARE(spin->suffix(), QStringLiteral(" ms"));
+                QCOMPARE(child<QPushButton>(d, "btn_stamp_delay_reset")->text(), QStringLiteral("リセット"));
+            }();
+            seen = spin->value();
+            if (action == u"reset") {
+                child<QPushButton>(d, "btn_stamp_delay_reset")->click();
+            } else if (action != u"none") {
+                spin->setValue(action.toInt());
+            }
+            press(d, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+            return d.result();
+        };
+        window->open_settings();
+        QCOMPARE(seen, shown);
+        QCOMPARE(window->stamp_delay_ms(), after);
+        if (ok)
+            QCOMPARE(store().value(QStringLiteral("stamp_delay_ms")).toInt(), after);
+        else
+            QCOMPARE(store().value(QStringLiteral("stamp_delay_ms")).toString(), stored.toString());
     }
 
     void footer_button_opens_settings()

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -330,6 +331,50 @@ private slots:
         auto &[dialogs, window] = with_song;
         QVERIFY(test::seek_paused(*window, position));
         QVERIFY(test::load_lines(dialogs, *window, {QStringLiteral("[00:00.10] one"), QStringLiteral("two")}));
+
+        window->stamp_time();
+        window->stamp_blank();
+
+        QCOMPARE(window->lyric_lines(), (QStringList{tag + QStringLiteral("one"), tag, QStringLiteral("two")}));
+    }
+
+    // Every stamp command takes the stamp delay off the key press's time,
+    // never going before the start; the delay is wall time, so at a rate it
+    // covers rate times as much of the song.
+    void stamps_subtract_the_stamp_delay_data()
+    {
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<QVariant>("stored"); // the store's stamp_delay_ms; invalid: none
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("none stored") << qint64(5000) << QVariant() << 1.0 << QStringLiteral("[00:05.00]");
+        QTest::newRow("120 ms late") << qint64(5000) << QVariant(120) << 1.0 << QStringLiteral("[00:04.88]");
+        QTest::newRow("a delay beyond the position stamps the start")
+            << qint64(80) << QVariant(120) << 1.0 << QStringLiteral("[00:00.00]");
+        QTest::newRow("a negative delay stamps later")
+            << qint64(5000) << QVariant(-80) << 1.0 << QStringLiteral("[00:05.08]");
+        QTest::newRow("double speed covers twice the song")
+            << qint64(5000) << QVariant(120) << 2.0 << QStringLiteral("[00:04.76]");
+        QTest::newRow("a store edited beyond the range counts as its end")
+            << qint64(5000) << QVariant(QStringLiteral("900")) << 1.0 << QStringLiteral("[00:04.50]");
+        QTest::newRow("an unreadable store counts as none")
+            << qint64(5000) << QVariant(QStringLiteral("fast")) << 1.0 << QStringLiteral("[00:05.00]");
+    }
+
+    void stamps_subtract_the_stamp_delay()
+    {
+        QFETCH(qint64, position);
+        QFETCH(QVariant, stored);
+        QFETCH(double, rate);
+        QFETCH(QString, tag);
+        if (stored.isValid())
+            test::store().setValue(QStringLiteral("stamp_delay_ms"), stored);
+        QVERIFY(song_window_ready());
+        auto &[dialogs, window] = with_song;
+        window->change_rate(rate);
+        const auto normal_speed = qScopeGuard([&window] { window->change_rate(1.0); });
+        QVERIFY(test::seek_paused(*window, position));
+        QVERIFY(test::load_lines(dialogs, *window, {QStringLiteral("one"), QStringLiteral("two")}));
 
         window->stamp_time();
         window->stamp_blank();

@@ -1,0 +1,184 @@
+#include "timing/stamp_calibration.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tavrinel {
+
+namespace {
+
+constexpr double CLICK_FREQUENCY_HZ = 1500.0;
+constexpr qint64 CLICK_LENGTH_MS = 40;
+constexpr qint64 CLICK_FADE_OUT_MS = 10;
+constexpr double CLICK_AMPLITUDE = 0.7;
+
+void put_u16(QByteArray &bytes, quint16 value)
+{
+    bytes.append(static_cast<char>(value & 0xff));
+    bytes.append(static_cast<char>(value >> 8));
+}
+
+void put_u32(QByteArray &bytes, quint32 value)
+{
+    put_u16(bytes, static_cast<quint16>(value & 0xffff));
+    put_u16(bytes, static_cast<quint16>(value >> 16));
+}
+
+qint64 ms_to_frames(qint64 ms)
+{
+    return ms * CLICK_TRACK_RATE / 1000;
+}
+
+// The middle value; for an even count the mean of the two middle values,
+// rounded half away from zero. values must not be empty.
+int median_of(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    if (n % 2 == 1)
+        return static_cast<int>(values[n / 2]);
+    return static_cast<int>(std::lround(static_cast<double>(values[n / 2 - 1] + values[n / 2]) / 2.0));
+}
+
+} // namespace
+
+std::vector<qint64> click_times_ms()
+{
+    std::vector<qint64> times;
+    for (int i = 0; i < CLICK_COUNT; ++i)
+        times.push_back(CLICK_LEAD_IN_MS + i * CLICK_INTERVAL_MS);
+    return times;
+}
+
+qint64 click_track_length_ms()
+{
+    return CLICK_LEAD_IN_MS + (CLICK_COUNT - 1) * CLICK_INTERVAL_MS + CLICK_TAIL_MS;
+}
+
+QByteArray click_track_wav()
+{
+    const qint64 frames = ms_to_frames(click_track_length_ms());
+    std::vector<qint16> samples(static_cast<std::size_t>(frames), 0);
+    const qint64 burst = ms_to_frames(CLICK_LENGTH_MS);
+    const qint64 fade = ms_to_frames(CLICK_FADE_OUT_MS);
+    for (const qint64 click : click_times_ms()) {
+        const qint64 first = ms_to_frames(click);
+        for (qint64 i = 0; i < burst; ++i) {
+            // Full loudness from the first period, so the click is heard where it starts;
+            // a short fade at the end keeps its end from clicking too.
+            const double envelope = std::min(1.0, static_cast<double>(burst - i) / static_cast<double>(fade));
+            const double phase = 2.0 * std::numbers::pi * CLICK_FREQUENCY_HZ * static_cast<double>(i) / CLICK_TRACK_RATE;
+            // A cosine starts at its peak, so the first sample is loud.
+            samples[static_cast<std::size_t>(first + i)] =
+                static_cast<qint16>(std::lround(32767.0 * CLICK_AMPLITUDE * envelope * std::cos(phase)));
+        }
+    }
+
+    const auto data_bytes = static_cast<quint32>(frames * 2);
+    QByteArray wav;
+    wav.reserve(44 + static_cast<qsizetype>(data_bytes));
+    wav.append("RIFF");
+    put_u32(wav, 36 + data_bytes);
+    wav.append("WAVEfmt ");
+    put_u32(wav, 16);                                  // size of the format chunk
+    put_u16(wav, 1);                                   // PCM
+    put_u16(wav, 1);                                   // mono
+    put_u32(wav, CLICK_TRACK_RATE);                    // frames per second
+    put_u32(wav, CLICK_TRACK_RATE * 2);                // bytes per second
+    put_u16(wav, 2);                                   // bytes per frame
+    put_u16(wav, 16);                                  // bits per sample
+    wav.append("data");
+    put_u32(wav, data_bytes);
+    for (const qint16 s : samples)
+        put_u16(wav, static_cast<quint16>(s));
+    return wav;
+}
+
+bool write_click_track(const QString &path)
+{
+    const QByteArray wav = click_track_wav();
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(wav) == wav.size() && file.flush();
+}
+
+DelayMeasurement measure_stamp_delay(std::span<const qint64> click_times, std::span<const qint64> press_times)
+{
+    DelayMeasurement m;
+    std::vector<qint64> presses(press_times.begin(), press_times.end());
+    std::sort(presses.begin(), presses.end());
+    std::vector<bool> click_taken(click_times.size(), false);
+    std::vector<qint64> differences;
+
+    for (const qint64 press : presses) {
+        std::optional<std::size_t> nearest;
+        for (std::size_t c = 0; c < click_times.size(); ++c) {
+            const qint64 distance = std::abs(press - click_times[c]);
+            if (distance <= MAX_PAIRING_DISTANCE_MS
+                && (!nearest || distance < std::abs(press - click_times[*nearest])
+                    || (distance == std::abs(press - click_times[*nearest]) && click_times[c] < click_times[*nearest])))
+                nearest = c;
+        }
+        if (!nearest) {
+            ++m.stray;
+        } else if (click_taken[*nearest]) {
+            ++m.repeated;
+        } else {
+            click_taken[*nearest] = true;
+            differences.push_back(press - click_times[*nearest]);
+        }
+    }
+
+    m.paired = static_cast<int>(differences.size());
+    if (m.paired < MIN_PAIRED_PRESSES)
+        return m;
+    const int median = median_of(differences);
+    std::vector<qint64> deviations;
+    for (const qint64 d : differences)
+        deviations.push_back(std::abs(d - median));
+    StampDelay result;
+    result.delay_ms = clamp_stamp_delay(median);
+    result.clamped = result.delay_ms != median;
+    result.spread_ms = median_of(deviations);
+    m.result = result;
+    return m;
+}
+
+QString measurement_progress(const DelayMeasurement &measurement)
+{
+    return QStringLiteral("%1 / %2").arg(measurement.paired).arg(MIN_PAIRED_PRESSES);
+}
+
+QString describe_measurement(const DelayMeasurement &measurement)
+{
+    QString text;
+    if (const std::optional<StampDelay> &r = measurement.result) {
+        text = QStringLiteral("遅延 (中央値): %1 ms / ばらつき (中央絶対偏差): %2 ms").arg(r->delay_ms).arg(r->spread_ms);
+        if (r->clamped)
+            text += QStringLiteral("\n測定値が範囲外のため %1 ms にしました").arg(r->delay_ms);
+    } else {
+        text = QStringLiteral("クリックに合った Enter が %1 回しかありません。%2 回以上必要です。保存できません。")
+                   .arg(measurement.paired)
+                   .arg(MIN_PAIRED_PRESSES);
+    }
+    if (measurement.stray + measurement.repeated > 0)
+        text += QStringLiteral("\nクリックから離れた Enter %1 回と、同じクリックへの 2 回目以降の Enter %2 回は数えていません")
+                    .arg(measurement.stray)
+                    .arg(measurement.repeated);
+    return text;
+}
+
+int clamp_stamp_delay(int delay_ms)
+{
+    return std::clamp(delay_ms, MIN_STAMP_DELAY_MS, MAX_STAMP_DELAY_MS);
+}
+
+qint64 apply_stamp_delay(qint64 position_ms, int delay_ms, double rate)
+{
+    const auto shift = static_cast<qint64>(std::lround(static_cast<double>(delay_ms) * rate));
+    return std::max<qint64>(0, position_ms - shift);
+}
+
+} // namespace tavrinel
