@@ -75,6 +75,10 @@ QImage wave_file(MainWindow &window)
 QImage wave_view(MainWindow &window)
 {
     auto *view = window.findChild<QLabel *>(QStringLiteral("wave_label"));
+    // The window is not shown: the first grab delivers the resizes still
+    // pending in it (the left pane sits in a scroll area, which sizes it on
+    // its own), so the view is taken at the size it is painted at.
+    (void)view->grab();
     return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 

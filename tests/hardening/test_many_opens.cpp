@@ -141,6 +141,7 @@ private slots:
         // The same view, alone, given the expected picture, paints the same.
         QWidget holder;
         auto *alone = new WaveformWidget(&holder);
+        alone->setMinimumSize(view->minimumSize()); // the window lets it shrink on small screens
         alone->setGeometry(QRect(QPoint(0, 0), view->size()));
         alone->set_background(QPixmap::fromImage(expected));
         alone->set_ratio(view->ratio());
