@@ -46,6 +46,45 @@ std::optional<QString> sibling_with_suffix(const QFileInfo &file, const QStringL
     return std::nullopt;
 }
 
+// Qt's own options for every GUI program (QGuiApplication and QApplication
+// take them from the command line themselves); the parser leaves them alone.
+QStringList without_qt_gui_options(const QStringList &arguments)
+{
+    static const QStringList with_value = {
+        QStringLiteral("platform"),  QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),    QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("session"),          QStringLiteral("display"),
+        QStringLiteral("name"),      QStringLiteral("geometry"),           QStringLiteral("style"),
+        QStringLiteral("stylesheet")};
+    static const QStringList alone = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                      QStringLiteral("nograb"), QStringLiteral("dograb")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (i == 0 || !argument.startsWith(QLatin1Char('-'))) {
+            kept.append(argument);
+            continue;
+        }
+        if (argument == QStringLiteral("--")) {
+            kept.append(arguments.mid(i));
+            break;
+        }
+        QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0) {
+            if (with_value.contains(name.left(equals)))
+                continue;
+        } else if (with_value.contains(name)) {
+            ++i; // and its value
+            continue;
+        } else if (alone.contains(name)) {
+            continue;
+        }
+        kept.append(argument);
+    }
+    return kept;
+}
+
 } // namespace
 
 const QStringList &audio_extensions()
@@ -126,7 +165,7 @@ CommandLine parse_command_line(const QStringList &arguments, const QString &vers
     const QCommandLineOption version_option = parser.addVersionOption();
 
     CommandLine result;
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(without_qt_gui_options(arguments))) {
         result.action = CommandLine::Action::Fail;
         result.text = parser.errorText();
         result.exit_code = 2;

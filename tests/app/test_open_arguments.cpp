@@ -149,6 +149,11 @@ private slots:
                                   << u"フォルダ"_s;
         QTest::newRow("two songs") << QStringList{u"@voice.wav"_s, u"@Song.MP3"_s} << fail << 1 << QString()
                                    << QString() << u"曲は一度に一つだけ"_s;
+        QTest::newRow("Qt's own options are Qt's")
+            << QStringList{u"-platform"_s, u"offscreen"_s, u"@words.lrc"_s, u"-style=Fusion"_s, u"-reverse"_s}
+            << run << 0 << QString() << u"words.lrc"_s << QString();
+        QTest::newRow("a Qt option's value is not a file")
+            << QStringList{u"--style"_s, u"@voice.wav"_s} << run << 0 << QString() << QString() << QString();
         QTest::newRow("three files") << QStringList{u"@voice.wav"_s, u"@words.lrc"_s, u"@notes.txt"_s} << fail << 2
                                      << QString() << QString() << u"二つまで"_s;
     }
