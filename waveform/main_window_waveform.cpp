@@ -1,12 +1,15 @@
-// Starting the waveform render of an opened file and taking its picture.
+// Starting the waveform render of an opened file and taking its picture;
+// the position slider's click.
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
+#include "waveform/position_slider_style.h"
 #include "waveform/waveform_widget.h"
 #include "waveform/waveform_worker.h"
 
 #include <QDir>
+#include <QSlider>
 #include <QStatusBar>
 
 namespace tavrinel {
@@ -33,6 +36,11 @@ void MainWindow::start_waveform_render(const QString &path)
     // The thread object goes only once its thread has ended.
     connect(render, &QThread::finished, render, &QObject::deleteLater);
     render->start();
+}
+
+void MainWindow::connect_position_views()
+{
+    PositionSliderStyle::apply_to(slider);
 }
 
 void MainWindow::on_waveform_finished(const QString &png_path)

@@ -1,0 +1,98 @@
+// The window's position views against real libVLC playing a generated tone:
+// a click on the position slider seeks there.
+
+#include "app/main_window.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace tavrinel;
+using tavrinel::test::child;
+
+namespace {
+
+// The paused engine reports a seek a moment after it was asked for.
+bool position_near(MainWindow &window, qint64 target, qint64 tolerance)
+{
+    return QTest::qWaitFor(
+        [&] { return std::abs(window.audio_player().get_time_ms() - target) <= tolerance; }, 5000);
+}
+
+// Where to click so that the slider's handle centres at fraction of its travel.
+QPoint slider_point(QSlider &slider, double fraction)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.subControls = QStyle::SC_All;
+    const QRect groove = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
+    const QRect handle = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    const double travel = groove.width() - handle.width();
+    return {groove.x() + handle.width() / 2 + static_cast<int>(fraction * travel), slider.height() / 2};
+}
+
+} // namespace
+
+class TestWaveformSeek : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QString tone;
+    test::WindowUnderTest w;
+
+    MainWindow &window() { return *w.window; }
+    qint64 length() { return window().audio_player().get_duration_ms(); }
+
+private slots:
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QVERIFY(folder.isValid());
+        tone = QDir(folder.path()).filePath(QStringLiteral("tone.wav"));
+        test::make_tone(tone, 20.0);
+        w = test::make_window();
+        window().resize(1200, 800);
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QVERIFY(test::open_song(w.dialogs, window(), tone));
+    }
+    void cleanupTestCase() { w.window.reset(); }
+
+    void slider_click_jumps_to_the_clicked_point_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("three quarters") << 0.75;
+        QTest::newRow("a quarter") << 0.25;
+        QTest::newRow("near the end") << 0.95;
+    }
+    void slider_click_jumps_to_the_clicked_point()
+    {
+        QFETCH(double, fraction);
+        window().audio_player().set_time_ms(length() / 2);
+        QVERIFY(position_near(window(), length() / 2, 100));
+        auto *slider = child<QSlider>(window(), "slider");
+        QTRY_VERIFY(std::abs(slider->value() - 500) <= 5);
+
+        QTest::mouseClick(slider, Qt::LeftButton, {}, slider_point(*slider, fraction));
+        const auto target = static_cast<qint64>(fraction * static_cast<double>(length()));
+        QVERIFY2(position_near(window(), target, length() / 100 + 100),
+                 qPrintable(QStringLiteral("at %1 ms, not near %2 ms")
+                                .arg(window().audio_player().get_time_ms())
+                                .arg(target)));
+    }
+};
+
+QTEST_MAIN(TestWaveformSeek)
+#include "test_waveform_seek.moc"
