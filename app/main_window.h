@@ -192,8 +192,9 @@ private:
     void start_autosave();
     void report_history_step(const LyricsDocument::Step &step, bool undone);
     void start_waveform_render(const QString &path);
-    // The position slider jumps to a click on its groove.
+    // The whole-song view and the position slider: a click seeks.
     void connect_position_views();
+    void seek_from_view(qint64 ms);
     void handle_render_error(const QString &message);
     // Tells the current render to stop and keeps it until its thread ends.
     void retire_current_render();

@@ -1,5 +1,5 @@
 // Starting the waveform render of an opened file and taking its picture;
-// the position slider's click.
+// seeking by a click on the whole-song view or the position slider.
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
@@ -41,6 +41,21 @@ void MainWindow::start_waveform_render(const QString &path)
 void MainWindow::connect_position_views()
 {
     PositionSliderStyle::apply_to(slider);
+    connect(wave_label, &WaveformWidget::seek_requested, this, &MainWindow::seek_from_view);
+}
+
+void MainWindow::seek_from_view(qint64 ms)
+{
+    if (!audio_path)
+        return;
+    const qint64 d = player->get_duration_ms();
+    if (d <= 0)
+        return;
+    // As with the slider, a seek ends a manual hold on a line.
+    manual_select = false;
+    manual_index.reset();
+    // The very end would end the media; the last millisecond stays playable.
+    player->set_time_ms(std::clamp<qint64>(ms, 0, d - 1));
 }
 
 void MainWindow::on_waveform_finished(const QString &png_path)

@@ -1,11 +1,14 @@
 // The window's position views against real libVLC playing a generated tone:
-// a click on the position slider seeks there.
+// a click on the position slider or on the whole-song view seeks there.
 
 #include "app/main_window.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
+#include "waveform/time_axis.h"
+#include "waveform/waveform_widget.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
@@ -53,6 +56,7 @@ class TestWaveformSeek : public QObject
     test::WindowUnderTest w;
 
     MainWindow &window() { return *w.window; }
+    WaveformWidget &view() { return *child<WaveformWidget>(window(), "wave_label"); }
     qint64 length() { return window().audio_player().get_duration_ms(); }
 
 private slots:
@@ -67,6 +71,7 @@ private slots:
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
         QVERIFY(test::open_song(w.dialogs, window(), tone));
+        QTRY_COMPARE(view().song_length(), length());
     }
     void cleanupTestCase() { w.window.reset(); }
 
@@ -91,6 +96,38 @@ private slots:
                  qPrintable(QStringLiteral("at %1 ms, not near %2 ms")
                                 .arg(window().audio_player().get_time_ms())
                                 .arg(target)));
+    }
+
+    void view_click_seeks_and_releases_a_field_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QString>("field"); // empty: none has the focus
+        QTest::newRow("three quarters") << 0.75 << QString();
+        QTest::newRow("a quarter, from the line's edit field") << 0.25 << QStringLiteral("edit_line");
+        QTest::newRow("near the start, from the title field") << 0.05 << QStringLiteral("ti");
+    }
+    void view_click_seeks_and_releases_a_field()
+    {
+        QFETCH(double, fraction);
+        QFETCH(QString, field);
+        window().audio_player().set_time_ms(length() / 2);
+        QVERIFY(position_near(window(), length() / 2, 100));
+        QLineEdit *focused = field.isEmpty() ? nullptr : child<QLineEdit>(window(), field.toLatin1().constData());
+        if (focused) {
+            window().activateWindow();
+            focused->setFocus();
+            QTRY_VERIFY(focused->hasFocus());
+        }
+
+        const int x = static_cast<int>(fraction * view().width());
+        QTest::mouseClick(&view(), Qt::LeftButton, {}, QPoint(x, view().height() / 2));
+        const qint64 target = TimeAxis{0, length(), view().width()}.time_at(x);
+        QVERIFY2(position_near(window(), target, 100),
+                 qPrintable(QStringLiteral("at %1 ms, not near %2 ms")
+                                .arg(window().audio_player().get_time_ms())
+                                .arg(target)));
+        if (focused)
+            QVERIFY(!focused->hasFocus());
     }
 };
 
