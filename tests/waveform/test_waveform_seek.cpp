@@ -1,5 +1,6 @@
 // The window's position views against real libVLC playing a generated tone:
-// a click on the position slider or on the whole-song view seeks there.
+// a click on the position slider or on the whole-song view seeks there, and
+// the view's marks follow the lines and the selection.
 
 #include "app/main_window.h"
 #include "tests/support/scripted_dialogs.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <optional>
 
 using namespace tavrinel;
 using tavrinel::test::child;
@@ -45,7 +47,11 @@ QPoint slider_point(QSlider &slider, double fraction)
     return {groove.x() + handle.width() / 2 + static_cast<int>(fraction * travel), slider.height() / 2};
 }
 
+enum class Change { none, stamp_written, stamp_undone, line_inserted_above, unstamped_line_selected, lines_replaced };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestWaveformSeek : public QObject
 {
@@ -128,6 +134,68 @@ private slots:
                                 .arg(target)));
         if (focused)
             QVERIFY(!focused->hasFocus());
+    }
+
+    // From three lines, the last selected, one change; the marks then show
+    // the lines' stamps and the selected line's own.
+    void marks_follow_the_lines_and_the_selection_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QList<qint64>>("stamps");
+        QTest::addColumn<qint64>("selected"); // -1: no mark selected
+
+        QTest::newRow("as opened") << Change::none << QList<qint64>{2'000, 15'000} << qint64{15'000};
+        QTest::newRow("a stamp written on the middle line")
+            << Change::stamp_written << QList<qint64>{2'000, 10'000, 15'000} << qint64{15'000};
+        QTest::newRow("the stamp undone, which selects its line again")
+            << Change::stamp_undone << QList<qint64>{2'000, 15'000} << qint64{-1};
+        QTest::newRow("a stamped line inserted above the selection")
+            << Change::line_inserted_above << QList<qint64>{2'000, 5'000, 15'000} << qint64{15'000};
+        QTest::newRow("a line without a stamp selected")
+            << Change::unstamped_line_selected << QList<qint64>{2'000, 15'000} << qint64{-1};
+        QTest::newRow("all lines replaced") << Change::lines_replaced << QList<qint64>{18'000} << qint64{18'000};
+    }
+    void marks_follow_the_lines_and_the_selection()
+    {
+        QFETCH(Change, change);
+        QFETCH(QList<qint64>, stamps);
+        QFETCH(qint64, selected);
+
+        LyricsDocument &document = window().lyrics_document();
+        document.replace_lines({QStringLiteral("[00:02.00]a"), QStringLiteral("b"), QStringLiteral("[00:15.00]c")},
+                               QStringLiteral("open"));
+        test::set_current_row(window(), 2);
+        switch (change) {
+        case Change::none:
+            break;
+        case Change::stamp_written:
+            document.set_line(1, QStringLiteral("[00:10.00]b"), QStringLiteral("stamp"));
+            break;
+        case Change::stamp_undone:
+            document.set_line(1, QStringLiteral("[00:10.00]b"), QStringLiteral("stamp"));
+            window().undo();
+            break;
+        case Change::line_inserted_above:
+            document.insert_lines(0, {QStringLiteral("[00:05.00]x")}, QStringLiteral("insert"));
+            break;
+        case Change::unstamped_line_selected:
+            test::set_current_row(window(), 1);
+            break;
+        case Change::lines_replaced:
+            document.replace_lines({QStringLiteral("[00:18.00]new")}, QStringLiteral("replace"));
+            test::set_current_row(window(), 0);
+            break;
+        }
+
+        const TimeAxis axis{0, view().song_length(), view().width()};
+        std::vector<int> columns;
+        for (const qint64 stamp : std::as_const(stamps))
+            columns.push_back(axis.column_of(stamp).value());
+        std::sort(columns.begin(), columns.end());
+        QCOMPARE(view().stamp_markers().columns, columns);
+        const std::optional<int> selected_column =
+            selected >= 0 ? axis.column_of(selected) : std::optional<int>();
+        QCOMPARE(view().stamp_markers().selected_column, selected_column);
     }
 };
 
