@@ -185,6 +185,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     connect(&timer, &QTimer::timeout, this, &MainWindow::on_tick);
     timer.start(10);
 
+    connect_position_views();
     install_key_bindings();
     install_timing_tool_keys();
     apply_font_size(read_int_setting(settings, settings_keys::lyrics_font_size, SettingsDefaults::lyrics_font_size));

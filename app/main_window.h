@@ -217,6 +217,12 @@ private:
     void start_autosave();
     void report_history_step(const LyricsDocument::Step &step, bool undone);
     void start_waveform_render(const QString &path);
+    // The whole-song view and the position slider: a click seeks, and the
+    // view marks each stamped line.
+    void connect_position_views();
+    void seek_from_view(qint64 ms);
+    void show_stamp_markers();
+    void show_selected_marker();
     void handle_render_error(const QString &message);
     // Tells the current render to stop and keeps it until its thread ends.
     void retire_current_render();

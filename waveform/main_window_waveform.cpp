@@ -1,12 +1,19 @@
-// Starting the waveform render of an opened file and taking its picture.
+// Starting the waveform render of an opened file and taking its picture;
+// seeking by a click on the whole-song view or the position slider, and the
+// view's marks of the stamped lines.
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
+#include "timing/line_tag_cache.h"
+#include "waveform/position_slider_style.h"
 #include "waveform/waveform_widget.h"
 #include "waveform/waveform_worker.h"
 
 #include <QDir>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QSlider>
 #include <QStatusBar>
 
 namespace tavrinel {
@@ -33,6 +40,56 @@ void MainWindow::start_waveform_render(const QString &path)
     // The thread object goes only once its thread has ended.
     connect(render, &QThread::finished, render, &QObject::deleteLater);
     render->start();
+}
+
+void MainWindow::connect_position_views()
+{
+    PositionSliderStyle::apply_to(slider);
+    connect(wave_label, &WaveformWidget::seek_requested, this, &MainWindow::seek_from_view);
+
+    // Marks follow the lines and the selection; the tick never touches them.
+    const auto lines_changed = [this] { show_stamp_markers(); };
+    connect(&document, &QAbstractItemModel::dataChanged, this, lines_changed);
+    connect(&document, &QAbstractItemModel::rowsInserted, this, lines_changed);
+    connect(&document, &QAbstractItemModel::rowsRemoved, this, lines_changed);
+    connect(&document, &QAbstractItemModel::rowsMoved, this, lines_changed);
+    connect(&document, &QAbstractItemModel::layoutChanged, this, lines_changed);
+    connect(&document, &QAbstractItemModel::modelReset, this, lines_changed);
+    connect(list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::show_selected_marker);
+}
+
+void MainWindow::show_selected_marker()
+{
+    const int row = selected_row();
+    wave_label->set_selected_line(row >= 0 ? std::optional<int>(row) : std::nullopt);
+}
+
+void MainWindow::seek_from_view(qint64 ms)
+{
+    if (!audio_path)
+        return;
+    const qint64 d = player->get_duration_ms();
+    if (d <= 0)
+        return;
+    // As with the slider, a seek ends a manual hold on a line.
+    manual_select = false;
+    manual_index.reset();
+    // The very end would end the media; the last millisecond stays playable.
+    player->set_time_ms(std::clamp<qint64>(ms, 0, d - 1));
+}
+
+void MainWindow::show_stamp_markers()
+{
+    const QStringList &lines = document.lines();
+    std::vector<std::optional<qint64>> times;
+    times.reserve(static_cast<std::size_t>(lines.size()));
+    for (qsizetype row = 0; row < lines.size(); ++row)
+        times.push_back(line_tags->time_of(lines, row));
+    wave_label->set_stamp_times(std::move(times));
+    // Rows inserted or removed above the selection move it without a
+    // selection signal.
+    show_selected_marker();
 }
 
 void MainWindow::on_waveform_finished(const QString &png_path)

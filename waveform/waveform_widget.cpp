@@ -1,9 +1,11 @@
 #include "waveform/waveform_widget.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 
 #include <cmath>
+#include <utility>
 
 namespace tavrinel {
 
@@ -17,6 +19,7 @@ WaveformWidget::WaveformWidget(QWidget *parent)
 void WaveformWidget::set_background(const QPixmap &pixmap)
 {
     bg_pixmap = pixmap;
+    composed = QImage();
     update();
 }
 
@@ -29,14 +32,92 @@ void WaveformWidget::set_ratio(double r)
     }
 }
 
+void WaveformWidget::set_song_length(qint64 ms)
+{
+    if (ms == length_ms)
+        return;
+    length_ms = ms;
+    place_markers();
+}
+
+void WaveformWidget::set_stamp_times(std::vector<std::optional<qint64>> times)
+{
+    stamp_times = std::move(times);
+    place_markers();
+}
+
+void WaveformWidget::set_selected_line(std::optional<int> row)
+{
+    if (row == selected_line)
+        return;
+    selected_line = row;
+    place_markers();
+}
+
+void WaveformWidget::place_markers()
+{
+    StampMarkers placed = tavrinel::stamp_markers(stamp_times, selected_line, axis());
+    if (placed == markers)
+        return;
+    markers = std::move(placed);
+    composed = QImage();
+    update();
+}
+
+void WaveformWidget::compose()
+{
+    composed = QImage(size(), bg_pixmap->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB32);
+    composed.fill(Qt::transparent);
+    {
+        QPainter painter(&composed);
+        painter.drawPixmap(composed.rect(), *bg_pixmap);
+    }
+    // Written pixel by pixel: with thousands of stamps nearly every column
+    // holds one, and a painter call per column would cost milliseconds.
+    const QRgb marker = marker_colour().rgba();
+    const QRgb selected = selected_marker_colour().rgba();
+    const int columns = composed.width();
+    for (int y = 0; y < composed.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(composed.scanLine(y));
+        for (const int column : markers.columns) {
+            if (column < columns)
+                row[column] = marker;
+        }
+        if (markers.selected_column && *markers.selected_column < columns)
+            row[*markers.selected_column] = selected;
+    }
+}
+
+void WaveformWidget::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    composed = QImage();
+    place_markers();
+}
+
+void WaveformWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && length_ms > 0)
+        emit seek_requested(axis().time_at(event->position().x()));
+    // The press travels on as it did before clicks seeked, so that a click
+    // here still takes the focus from a text field.
+    event->ignore();
+}
+
 void WaveformWidget::paintEvent(QPaintEvent *event)
 {
     if (!bg_pixmap || bg_pixmap->isNull()) {
         QLabel::paintEvent(event);
         return;
     }
+    // The picture and its marks change seldom; the playhead moves on every
+    // tick, so it alone is drawn over the composed image each time.
+    if (composed.size() != size())
+        compose();
     QPainter painter(this);
-    painter.drawPixmap(rect(), *bg_pixmap);
+    painter.drawImage(0, 0, composed);
+
     const int x = static_cast<int>(m_ratio * width());
     painter.setPen(QPen(Qt::red, 2));
     painter.drawLine(x, 0, x, height());

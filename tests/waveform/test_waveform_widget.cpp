@@ -1,0 +1,174 @@
+// The whole-song view as a widget: the time a click asks for, and the marks
+// it paints over the picture.
+
+#include "waveform/waveform_widget.h"
+
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <optional>
+#include <vector>
+
+using namespace tavrinel;
+
+using Times = std::vector<std::optional<qint64>>;
+Q_DECLARE_METATYPE(Times)
+
+namespace {
+
+constexpr qint64 SONG = 240'000; // 240 ms a column over 1000 px
+
+QColor colour_at(QWidget &widget, int x)
+{
+    return widget.grab().toImage().pixelColor(x, widget.height() / 2);
+}
+
+// Counts the paints of a widget, to see that a change repaints it.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestWaveformWidget : public QObject
+{
+    Q_OBJECT
+
+    static void show_at(WaveformWidget &view, int width, qint64 length)
+    {
+        view.resize(width, 220);
+        view.set_song_length(length);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    }
+
+private slots:
+    void click_asks_for_the_time_under_the_pointer_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<qint64>("expected"); // -1: no seek asked for
+
+        QTest::newRow("left edge: the start") << 1000 << SONG << 0 << Qt::LeftButton << qint64{0};
+        QTest::newRow("middle") << 1000 << SONG << 500 << Qt::LeftButton << SONG / 2;
+        QTest::newRow("three quarters") << 1000 << SONG << 750 << Qt::LeftButton << qint64{180'000};
+        QTest::newRow("last pixel") << 1000 << SONG << 999 << Qt::LeftButton << qint64{239'760};
+        QTest::newRow("a wide view of a short song") << 1920 << qint64{3'000} << 1440 << Qt::LeftButton
+                                                     << qint64{2'250};
+        QTest::newRow("right button asks for nothing") << 1000 << SONG << 500 << Qt::RightButton << qint64{-1};
+        QTest::newRow("no song yet: nothing") << 1000 << qint64{0} << 500 << Qt::LeftButton << qint64{-1};
+    }
+    void click_asks_for_the_time_under_the_pointer()
+    {
+        QFETCH(int, width);
+        QFETCH(qint64, length);
+        QFETCH(int, x);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(qint64, expected);
+
+        WaveformWidget view;
+        show_at(view, width, length);
+        QSignalSpy seeks(&view, &WaveformWidget::seek_requested);
+        QTest::mouseClick(&view, button, {}, QPoint(x, 100));
+        if (expected < 0) {
+            QCOMPARE(seeks.size(), 0);
+            return;
+        }
+        QCOMPARE(seeks.size(), 1);
+        QCOMPARE(seeks.first().first().toLongLong(), expected);
+    }
+
+    // Marks sit at their lines' columns over the picture, the selected one in
+    // its own colour; elsewhere the picture shows.
+    void marks_are_painted_at_their_columns_data()
+    {
+        QTest::addColumn<Times>("times");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QList<int>>("marked");
+        QTest::addColumn<int>("selected_x"); // -1: none
+        QTest::addColumn<QList<int>>("clear");
+
+        QTest::newRow("two marks, the second selected")
+            << Times{qint64{120'000}, std::nullopt, qint64{24'000}} << 2 << QList<int>{500} << 100
+            << QList<int>{99, 101, 300, 499, 501, 900};
+        QTest::newRow("the first selected") << Times{qint64{120'000}, qint64{24'000}} << 0 << QList<int>{100} << 500
+                                            << QList<int>{300, 900};
+        QTest::newRow("nothing selected") << Times{qint64{120'000}, qint64{216'000}} << -1 << QList<int>{500, 900}
+                                          << -1 << QList<int>{100, 700};
+        QTest::newRow("no stamps: the picture alone") << Times{std::nullopt} << 0 << QList<int>{} << -1
+                                                      << QList<int>{100, 500, 900};
+    }
+    void marks_are_painted_at_their_columns()
+    {
+        QFETCH(Times, times);
+        QFETCH(int, selected);
+        QFETCH(QList<int>, marked);
+        QFETCH(int, selected_x);
+        QFETCH(QList<int>, clear);
+
+        WaveformWidget view;
+        QPixmap picture(1000, 220);
+        picture.fill(Qt::black);
+        view.set_background(picture);
+        show_at(view, 1000, SONG);
+        view.set_stamp_times(times);
+        view.set_selected_line(selected >= 0 ? std::optional<int>(selected) : std::nullopt);
+
+        const QImage shown = view.grab().toImage();
+        for (const int x : marked)
+            QCOMPARE(shown.pixelColor(x, 110), WaveformWidget::marker_colour());
+        if (selected_x >= 0)
+            QCOMPARE(shown.pixelColor(selected_x, 110), WaveformWidget::selected_marker_colour());
+        for (const int x : clear)
+            QCOMPARE(shown.pixelColor(x, 110), QColor(Qt::black));
+    }
+
+    // A change of the lines, the selection or the picture repaints the view
+    // at once; the marks follow the view's width.
+    void changes_show_at_once_and_marks_follow_the_width()
+    {
+        WaveformWidget view;
+        QPixmap picture(1000, 220);
+        picture.fill(Qt::black);
+        view.set_background(picture);
+        show_at(view, 1000, SONG);
+        PaintCounter counter;
+        view.installEventFilter(&counter);
+
+        view.set_stamp_times({qint64{120'000}});
+        QTRY_VERIFY(counter.paints >= 1);
+        QCOMPARE(colour_at(view, 500), WaveformWidget::marker_colour());
+
+        const int before = counter.paints;
+        view.set_selected_line(0);
+        QTRY_VERIFY(counter.paints > before);
+        QCOMPARE(colour_at(view, 500), WaveformWidget::selected_marker_colour());
+
+        view.resize(500, 220);
+        QTRY_COMPARE(view.stamp_markers().selected_column, std::optional<int>(250));
+        QCOMPARE(colour_at(view, 250), WaveformWidget::selected_marker_colour());
+
+        // A new song's picture of the same size replaces the marked one.
+        QPixmap next(1000, 220);
+        next.fill(Qt::darkBlue);
+        view.set_background(next);
+        QCOMPARE(colour_at(view, 100), QColor(Qt::darkBlue));
+        QCOMPARE(colour_at(view, 250), WaveformWidget::selected_marker_colour());
+    }
+};
+
+QTEST_MAIN(TestWaveformWidget)
+#include "test_waveform_widget.moc"

@@ -1,0 +1,30 @@
+#pragma once
+
+// Which pixel columns of a view carry a mark for a line's stamp. The widget
+// only paints these columns, so the cost of a repaint depends on the view's
+// width, not on how many lines are stamped.
+
+#include "waveform/time_axis.h"
+
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+namespace tavrinel {
+
+struct StampMarkers {
+    // Left to right, each column once, however many stamps fall into it.
+    std::vector<int> columns;
+    // The column of the selected line's stamp, drawn in its own colour.
+    std::optional<int> selected_column;
+
+    friend bool operator==(const StampMarkers &, const StampMarkers &) = default;
+};
+
+// line_times holds each line's stamp time in list order (nothing for a line
+// without one); stamps outside the view get no mark.
+[[nodiscard]] StampMarkers stamp_markers(const std::vector<std::optional<qint64>> &line_times,
+                                         std::optional<int> selected_row, const TimeAxis &axis);
+
+} // namespace tavrinel
