@@ -146,6 +146,8 @@ void MainWindow::fit_small_screens()
     scroller->setWidgetResizable(true);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setMinimumWidth(1);
+    // A container: a click on the pane must not give it the keys.
+    scroller->setFocusPolicy(Qt::NoFocus);
     // The pane comes back from the splitter and moves into the scroller.
     (void)hsplitter->replaceWidget(0, scroller);
     scroller->setWidget(left_pane);

@@ -335,6 +335,8 @@ private slots:
         // A press on a plain label reaches the window and clears the focus.
         QTest::mouseClick(child<QLabel>(*window, "time_label"), Qt::LeftButton);
         QVERIFY(!edit->hasFocus());
+        // Nor does the pane around the label take the keys.
+        QVERIFY(!child<QWidget>(*window, "left_scroller")->hasFocus());
         QTest::keyClick(window.get(), Qt::Key_Backspace);
         QCOMPARE(window->lyric_lines(), QStringList{QStringLiteral("two")});
     }
