@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -52,6 +53,14 @@ int main(int argc, char *argv[])
 
     auto [dialogs, window] = tavrinel::test::make_window();
     window->show();
+    // Stamps need a song.
+    QTemporaryDir folder;
+    const QString song = folder.filePath(QStringLiteral("song.wav"));
+    tavrinel::test::make_tone(song, 10.0, 8000);
+    if (!tavrinel::test::open_song(dialogs, *window, song)) {
+        std::fprintf(stderr, "the song did not open\n");
+        return 1;
+    }
     tavrinel::LyricsDocument &document = window->lyrics_document();
     document.replace_lines(make_lines(), QStringLiteral("open"));
     QApplication::processEvents();
@@ -73,6 +82,10 @@ int main(int argc, char *argv[])
         undo_us.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e3);
     }
     QApplication::processEvents();
+    if (document.history().count() < 201) {
+        std::fprintf(stderr, "the stamps did not reach the document\n");
+        return 1;
+    }
     std::printf("stamp at 100,000 lines: median %.0f us, worst %.0f us (target: under 1000 us)\n",
                 median(stamp_us), *std::max_element(stamp_us.begin(), stamp_us.end()));
     std::printf("undo of a stamp: median %.0f us, worst %.0f us\n", median(undo_us),
