@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace tavrinel {
 
@@ -48,7 +49,14 @@ void MainWindow::connect_position_views()
     connect(wave_label, &WaveformWidget::seek_requested, this, &MainWindow::seek_from_view);
 
     // Marks follow the lines and the selection; the tick never touches them.
-    const auto lines_changed = [this] { show_stamp_markers(); };
+    // Reading every line's time takes most of a millisecond at 100,000 lines,
+    // so the marks are placed once the command has run, once for a burst of
+    // changes, and never inside a stamp.
+    auto *marker_refresh = new QTimer(this);
+    marker_refresh->setSingleShot(true);
+    marker_refresh->setInterval(0);
+    connect(marker_refresh, &QTimer::timeout, this, &MainWindow::show_stamp_markers);
+    const auto lines_changed = [marker_refresh] { marker_refresh->start(); };
     connect(&document, &QAbstractItemModel::dataChanged, this, lines_changed);
     connect(&document, &QAbstractItemModel::rowsInserted, this, lines_changed);
     connect(&document, &QAbstractItemModel::rowsRemoved, this, lines_changed);

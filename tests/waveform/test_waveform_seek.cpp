@@ -192,10 +192,11 @@ private slots:
         for (const qint64 stamp : std::as_const(stamps))
             columns.push_back(axis.column_of(stamp).value());
         std::sort(columns.begin(), columns.end());
-        QCOMPARE(view().stamp_markers().columns, columns);
+        // The marks are placed once the change has run, when the window gets back to its events.
+        QTRY_COMPARE(view().stamp_markers().columns, columns);
         const std::optional<int> selected_column =
             selected >= 0 ? axis.column_of(selected) : std::optional<int>();
-        QCOMPARE(view().stamp_markers().selected_column, selected_column);
+        QTRY_COMPARE(view().stamp_markers().selected_column, selected_column);
     }
 };
 
