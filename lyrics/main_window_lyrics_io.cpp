@@ -6,6 +6,7 @@
 #include "lyrics/lyrics_file.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
+#include "lyrics/word_tags.h"
 #include "waveform/audio_decode.h"
 
 #include <QClipboard>
@@ -179,10 +180,14 @@ void MainWindow::save_txt()
                              QStringLiteral("Text Files (*.txt);;All files (*.*)"));
     if (!target)
         return;
+    const bool trim_leading =
+        read_bool_setting(settings, settings_keys::trim_whitespace, SettingsDefaults::trim_whitespace);
+    const bool trim_trailing = read_bool_setting(settings, settings_keys::trim_trailing_whitespace,
+                                                 SettingsDefaults::trim_trailing_whitespace);
     QStringList bare;
     bare.reserve(lines.size());
     for (const QString &line : std::as_const(lines))
-        bare.append(remove_all_tags(line));
+        bare.append(line_text_without_tags(line, trim_leading, trim_trailing));
     (void)write_export(*target, build_plain_bytes(bare, newline_setting()));
 }
 

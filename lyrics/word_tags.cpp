@@ -86,4 +86,14 @@ QString remove_word_tags(const QString &line)
     return result;
 }
 
+QString line_text_without_tags(const QString &line, bool trim_leading, bool trim_trailing)
+{
+    QString text = remove_word_tags(line.mid(leading_tags_length(line)));
+    if (trim_leading)
+        text = trim_leading_white_space(text);
+    if (trim_trailing)
+        text = trim_trailing_white_space(text);
+    return text;
+}
+
 } // namespace tavrinel

@@ -43,4 +43,9 @@ struct WordTaggedLine {
 // The line without any readable word tag (the end tag included).
 [[nodiscard]] QString remove_word_tags(const QString &line);
 
+// The words of a line as the plain-text export writes them: without its
+// leading tags and its word tags, then trimmed as the two flags ask. A line
+// tag that only follows a word tag is text and stays.
+[[nodiscard]] QString line_text_without_tags(const QString &line, bool trim_leading, bool trim_trailing);
+
 } // namespace tavrinel

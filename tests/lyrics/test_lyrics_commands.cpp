@@ -390,6 +390,23 @@ private slots:
         CHECK_LINES(*w.window, (QStringList{u"[00:01.00][00:02.00]  x\u3000 "_s, QString(), u"[00:03.00]"_s}));
     }
 
+    // Word tags are part of the line text: the LRC keeps them as read; the
+    // text export writes the words alone.
+    void word_tags_kept_in_lrc_removed_from_txt()
+    {
+        QTemporaryDir dir;
+        auto w = test::make_window();
+        QVERIFY(!open_audio_as(w, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        const QByteArray enhanced = "[00:12.00]<00:12.00>\xE5\xA4\x9C <00:12.84>sing <00:13.50>a<b>x<00:14.90>\n"
+                                    "<00:15.00> word tags only <00:16.00>\n";
+        open_lyrics_bytes(w, dir.filePath(u"in.lrc"_s), enhanced);
+
+        w.window->save_lrc();
+        QCOMPARE(read_all(dir.filePath(u"song.lrc"_s)), enhanced);
+        w.window->save_txt();
+        QCOMPARE(read_all(dir.filePath(u"song.txt"_s)), QByteArray("\xE5\xA4\x9C sing a<b>x\nword tags only\n"));
+    }
+
     void save_lrc_empty_document_writes_empty_file()
     {
         QTemporaryDir dir;

@@ -243,6 +243,30 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(remove_word_tags(line), expected);
     }
+
+    void text_without_tags_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("trim");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("enhanced line") << ENHANCED << true << u"夜明けの 歌が 聴こえる"_s;
+        QTest::newRow("trims after the word tags are gone")
+            << u"[00:01.00]<00:01.00>　a <00:02.00>b <00:03.00>"_s << true << u"a b"_s;
+        QTest::newRow("untrimmed") << u"[00:01.00]<00:01.00>　a <00:02.00>b <00:03.00>"_s << false << u"　a b "_s;
+        QTest::newRow("run of line tags") << u"[00:01.00][00:02.00]<00:01.00>la"_s << true << u"la"_s;
+        QTest::newRow("line tag after a word tag is text")
+            << u"<00:01.00>[00:02.00]x"_s << true << u"[00:02.00]x"_s;
+        QTest::newRow("text-like tags stay") << u"[00:01.00]<b>x</b> <00:01.0>"_s << true << u"<b>x</b> <00:01.0>"_s;
+        QTest::newRow("no tags") << u" x "_s << true << u"x"_s;
+    }
+
+    void text_without_tags()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, trim);
+        QFETCH(QString, expected);
+        QCOMPARE(line_text_without_tags(line, trim, trim), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWordTags)
