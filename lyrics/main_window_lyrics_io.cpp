@@ -19,6 +19,23 @@
 
 namespace tavrinel {
 
+namespace {
+
+// The lines the LRC save and copy write: as they are, or with the word tags
+// removed for players that know line tags only.
+QStringList lrc_lines(const QSettings &settings, const QStringList &lines)
+{
+    if (!read_bool_setting(settings, settings_keys::lrc_without_word_tags, SettingsDefaults::lrc_without_word_tags))
+        return lines;
+    QStringList line_level;
+    line_level.reserve(lines.size());
+    for (const QString &line : lines)
+        line_level.append(remove_word_tags(line));
+    return line_level;
+}
+
+} // namespace
+
 QString MainWindow::remove_all_tags(const QString &line) const
 {
     return remove_leading_tags(
@@ -159,7 +176,7 @@ void MainWindow::save_lrc()
                              QStringLiteral("LRCファイルを保存"), QStringLiteral("Lyrics (*.lrc);;All files (*.*)"));
     if (!target)
         return;
-    if (write_export(*target, build_lrc_bytes(current_metadata(), document.lines(), newline_setting())))
+    if (write_export(*target, build_lrc_bytes(current_metadata(), lrc_lines(settings, document.lines()), newline_setting())))
         document.mark_saved();
 }
 
@@ -197,7 +214,7 @@ void MainWindow::copy_to_clipboard()
         show_status(QStringLiteral("コピーする歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const QByteArray lrc = build_lrc_bytes(current_metadata(), document.lines(), newline_setting());
+    const QByteArray lrc = build_lrc_bytes(current_metadata(), lrc_lines(settings, document.lines()), newline_setting());
     QGuiApplication::clipboard()->setText(QString::fromUtf8(lrc), QClipboard::Clipboard);
     document.mark_saved();
     show_status(with_timing_note(QStringLiteral("歌詞データをクリップボードにコピーしました")), STATUS_TOAST_SHOWTIME);

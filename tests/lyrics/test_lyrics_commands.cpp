@@ -631,6 +631,41 @@ private slots:
         CHECK_LINES(*t.window, (QStringList{u"[00:01.00]x"_s, QString()}));
     }
 
+    // The option for players that know line tags only: the LRC save and the
+    // copy write each line without its word tags; the document keeps them.
+    void lrc_without_word_tags_option_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
+        QTest::addColumn<QString>("written");
+        const QString as_read = u"[00:12.00]<00:12.00>夜明けの <00:12.84>歌が<00:14.90>\n"
+                                u"[00:15.00]<b>plain</b> < 00:16.00>\n<00:17.00>only word tags<00:18.00>\n"_s;
+        const QString line_level = u"[00:12.00]夜明けの 歌が\n[00:15.00]<b>plain</b> < 00:16.00>\nonly word tags\n"_s;
+        QTest::newRow("off by default: kept as read") << QVariant() << as_read;
+        QTest::newRow("off: kept as read") << QVariant(false) << as_read;
+        QTest::newRow("on: line tags only") << QVariant(true) << line_level;
+        QTest::newRow("unreadable store: off") << QVariant(u"maybe"_s) << as_read;
+    }
+    void lrc_without_word_tags_option()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        const QString lines = u"[00:12.00]<00:12.00>夜明けの <00:12.84>歌が<00:14.90>\n"
+                              u"[00:15.00]<b>plain</b> < 00:16.00>\n<00:17.00>only word tags<00:18.00>\n"_s;
+        open_lyrics_bytes(t, dir.filePath(u"in.lrc"_s), lines.toUtf8());
+        if (stored.isValid())
+            store().setValue(u"lrc_without_word_tags"_s, stored);
+        QGuiApplication::clipboard()->setText(u"sentinel"_s);
+
+        t.window->save_lrc();
+        QCOMPARE(read_all(dir.filePath(u"song.lrc"_s)), written.toUtf8());
+        t.window->copy_to_clipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), written);
+        CHECK_LINES(*t.window, lines.split(u'\n', Qt::SkipEmptyParts));
+    }
+
     void copy_to_clipboard_refuses_without_lines()
     {
         auto t = test::make_window();
