@@ -21,6 +21,8 @@ void MainWindow::open_settings()
         *dialogs, this);
     dialog.set_replay_lead_in_ms(static_cast<int>(replay_lead_in_ms()));
     dialog.set_stamp_delay_ms(stamp_delay_ms());
+    dialog.set_lrc_without_word_tags(read_bool_setting(settings, settings_keys::lrc_without_word_tags,
+                                                       SettingsDefaults::lrc_without_word_tags));
     if (dialogs->run_modal(dialog) != QDialog::Accepted)
         return;
 
@@ -38,6 +40,7 @@ void MainWindow::open_settings()
     settings.setValue(settings_keys::trim_trailing_whitespace, chosen.trim_trailing);
     settings.setValue(settings_keys::replay_lead_in_ms, chosen.replay_lead_in_ms);
     settings.setValue(settings_keys::stamp_delay_ms, chosen.stamp_delay_ms);
+    settings.setValue(settings_keys::lrc_without_word_tags, chosen.lrc_without_word_tags);
     apply_font_size(chosen.font_size);
 
     // The picture is drawn again only for new colours, off the GUI thread; the

@@ -1,6 +1,7 @@
 #include "app/settings_dialog.h"
 
 #include "app/app_constants.h"
+#include "app/settings_store.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_file.h"
 #include "timing/stamp_calibration.h"
@@ -80,6 +81,9 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
     check_trim = add_check("check_trim", QStringLiteral("タイムスタンプ付与時に行頭スペースを削除"), trim_whitespace);
     check_trim_trailing = add_check("check_trim_trailing", QStringLiteral("タイムスタンプ付与時に行末スペースを削除"),
                                     trim_trailing);
+    check_lrc_without_word_tags = add_check("check_lrc_without_word_tags",
+                                            QStringLiteral("LRC をワード単位のタグなしで保存"),
+                                            SettingsDefaults::lrc_without_word_tags);
 
     layout->addWidget(new QLabel(QStringLiteral("行の再生し直し (%1+R) の助走:").arg(CTRL_CMD_STRING)));
     replay_lead_in_spin = new QDoubleSpinBox;
@@ -130,6 +134,11 @@ void SettingsDialog::select_wave_bg_color()
     }
 }
 
+void SettingsDialog::set_lrc_without_word_tags(bool on)
+{
+    check_lrc_without_word_tags->setChecked(on);
+}
+
 void SettingsDialog::set_stamp_delay_ms(int delay_ms)
 {
     stamp_delay_spin->setValue(delay_ms); // clamped to the range by the spin box
@@ -154,6 +163,7 @@ ChosenSettings SettingsDialog::get_settings() const
                           check_trim_trailing->isChecked(),
                           static_cast<int>(std::lround(replay_lead_in_spin->value() * 1000.0))};
     chosen.stamp_delay_ms = stamp_delay_spin->value();
+    chosen.lrc_without_word_tags = check_lrc_without_word_tags->isChecked();
     return chosen;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The settings dialog: font size, waveform colours, line break, the save
-// location question, the two trims, the replay lead-in and the stamp delay. It only collects values; the caller
+// location question, the two trims, LRC without word tags, the replay lead-in and the stamp delay. It only collects values; the caller
 // stores them when the dialog is accepted.
 
 #include <QDialog>
@@ -29,6 +29,7 @@ struct ChosenSettings {
     bool trim_trailing = true;
     int replay_lead_in_ms = 1000;
     int stamp_delay_ms = 0;
+    bool lrc_without_word_tags = false;
 };
 
 class SettingsDialog : public QDialog
@@ -48,6 +49,7 @@ public:
     [[nodiscard]] ChosenSettings get_settings() const;
     // The stamp delay shown for editing; clamped to its range.
     void set_stamp_delay_ms(int delay_ms);
+    void set_lrc_without_word_tags(bool on);
 
 private:
     // The name of the colour the user picks; nothing when cancelled.
@@ -63,6 +65,7 @@ private:
     QCheckBox *check_ask_path = nullptr;
     QCheckBox *check_trim = nullptr;
     QCheckBox *check_trim_trailing = nullptr;
+    QCheckBox *check_lrc_without_word_tags = nullptr;
     QDoubleSpinBox *replay_lead_in_spin = nullptr;
     QSpinBox *stamp_delay_spin = nullptr;
 };

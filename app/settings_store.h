@@ -27,6 +27,8 @@ inline const QString splitter_state = QStringLiteral("splitter_state");
 inline const QString replay_lead_in_ms = QStringLiteral("replay_lead_in_ms");
 // Subtracted from every stamp, in ms; measured by the calibration dialog.
 inline const QString stamp_delay_ms = QStringLiteral("stamp_delay_ms");
+// The LRC save and copy write line tags only, for players that do not know word tags.
+inline const QString lrc_without_word_tags = QStringLiteral("lrc_without_word_tags");
 
 } // namespace tavrinel::settings_keys
 
@@ -49,6 +51,7 @@ struct SettingsDefaults {
     static constexpr int replay_lead_in_ms = 1000;
     static constexpr int replay_lead_in_max_ms = 5000;
     static constexpr int stamp_delay_ms = 0;
+    static constexpr bool lrc_without_word_tags = false;
     static QString wave_color() { return QStringLiteral("lime"); }
     static QString wave_bg_color() { return QStringLiteral("black"); }
     static QString newline() { return QStringLiteral("lf"); }

@@ -6,6 +6,7 @@
 #include "lyrics/lyrics_file.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
+#include "lyrics/word_tags.h"
 #include "waveform/audio_decode.h"
 
 #include <QClipboard>
@@ -17,6 +18,23 @@
 #include <QStatusBar>
 
 namespace tavrinel {
+
+namespace {
+
+// The lines the LRC save and copy write: as they are, or with the word tags
+// removed for players that know line tags only.
+QStringList lrc_lines(const QSettings &settings, const QStringList &lines)
+{
+    if (!read_bool_setting(settings, settings_keys::lrc_without_word_tags, SettingsDefaults::lrc_without_word_tags))
+        return lines;
+    QStringList line_level;
+    line_level.reserve(lines.size());
+    for (const QString &line : lines)
+        line_level.append(remove_word_tags(line));
+    return line_level;
+}
+
+} // namespace
 
 QString MainWindow::remove_all_tags(const QString &line) const
 {
@@ -158,7 +176,7 @@ void MainWindow::save_lrc()
                              QStringLiteral("LRCファイルを保存"), QStringLiteral("Lyrics (*.lrc);;All files (*.*)"));
     if (!target)
         return;
-    if (write_export(*target, build_lrc_bytes(current_metadata(), document.lines(), newline_setting())))
+    if (write_export(*target, build_lrc_bytes(current_metadata(), lrc_lines(settings, document.lines()), newline_setting())))
         document.mark_saved();
 }
 
@@ -179,10 +197,14 @@ void MainWindow::save_txt()
                              QStringLiteral("Text Files (*.txt);;All files (*.*)"));
     if (!target)
         return;
+    const bool trim_leading =
+        read_bool_setting(settings, settings_keys::trim_whitespace, SettingsDefaults::trim_whitespace);
+    const bool trim_trailing = read_bool_setting(settings, settings_keys::trim_trailing_whitespace,
+                                                 SettingsDefaults::trim_trailing_whitespace);
     QStringList bare;
     bare.reserve(lines.size());
     for (const QString &line : std::as_const(lines))
-        bare.append(remove_all_tags(line));
+        bare.append(line_text_without_tags(line, trim_leading, trim_trailing));
     (void)write_export(*target, build_plain_bytes(bare, newline_setting()));
 }
 
@@ -192,7 +214,7 @@ void MainWindow::copy_to_clipboard()
         show_status(QStringLiteral("コピーする歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const QByteArray lrc = build_lrc_bytes(current_metadata(), document.lines(), newline_setting());
+    const QByteArray lrc = build_lrc_bytes(current_metadata(), lrc_lines(settings, document.lines()), newline_setting());
     QGuiApplication::clipboard()->setText(QString::fromUtf8(lrc), QClipboard::Clipboard);
     document.mark_saved();
     show_status(with_timing_note(QStringLiteral("歌詞データをクリップボードにコピーしました")), STATUS_TOAST_SHOWTIME);

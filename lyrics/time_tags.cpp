@@ -125,11 +125,11 @@ qsizetype read_digits(const QString &line, qsizetype &pos, qint64 &value)
     return count;
 }
 
-// The tag that stands exactly at start, read as TIME_TAG_RE reads one. Read
-// by hand: the list measures every row by its leading tags and a shift reads
-// every line, and the pattern is simple enough to follow exactly (the tests
-// hold the two readings together).
-std::optional<LeadingTag> tag_at(const QString &line, qsizetype start)
+// The tag that stands exactly at start, read as TIME_TAG_RE reads one (with
+// the given brackets). Read by hand: the list measures every row by its
+// leading tags and a shift reads every line, and the pattern is simple enough
+// to follow exactly (the tests hold the two readings together).
+std::optional<LeadingTag> tag_at(const QString &line, qsizetype start, QChar open = u'[', QChar close = u']')
 {
     qsizetype pos = start;
     const auto take = [&](auto accept) {
@@ -141,12 +141,12 @@ std::optional<LeadingTag> tag_at(const QString &line, qsizetype start)
     qint64 minutes = 0;
     qint64 seconds = 0;
     qint64 frac = 0;
-    if (!take([](QChar c) { return c == u'['; }) || read_digits(line, pos, minutes) < 1
+    if (!take([open](QChar c) { return c == open; }) || read_digits(line, pos, minutes) < 1
         || !take([](QChar c) { return c == u':'; }) || read_digits(line, pos, seconds) != 2
         || !take([](QChar c) { return c == u'.' || c == u':'; }))
         return std::nullopt;
     const qsizetype frac_digits = read_digits(line, pos, frac);
-    if (frac_digits < 2 || frac_digits > 3 || !take([](QChar c) { return c == u']'; }))
+    if (frac_digits < 2 || frac_digits > 3 || !take([close](QChar c) { return c == close; }))
         return std::nullopt;
     // Two digits are centiseconds, three are milliseconds.
     if (frac_digits == 2)
@@ -216,6 +216,11 @@ std::optional<qint64> first_tag_to_ms(const QString &line)
     if (!m.hasMatch())
         return std::nullopt;
     return match_to_ms(m);
+}
+
+std::optional<LeadingTag> time_tag_at(const QString &line, qsizetype start, QChar open, QChar close)
+{
+    return tag_at(line, start, open, close);
 }
 
 qsizetype leading_tags_length(const QString &line)

@@ -37,6 +37,10 @@ struct LeadingTag {
 // Each tag of the run that leading_tags_length measures, in order.
 [[nodiscard]] QList<LeadingTag> leading_tags(const QString &line);
 
+// The tag that stands exactly at start, with the digits a line tag may have
+// but between the given brackets (a word tag is "<mm:ss.cc>").
+[[nodiscard]] std::optional<LeadingTag> time_tag_at(const QString &line, qsizetype start, QChar open, QChar close);
+
 // Removes the tags that follow each other from the very first character, then
 // the white space the two flags ask for.
 [[nodiscard]] QString remove_leading_tags(const QString &line, bool trim_leading, bool trim_trailing);

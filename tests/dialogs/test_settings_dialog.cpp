@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <cstdlib>
+#include <optional>
 
 using namespace tavrinel;
 using tavrinel::test::child;
@@ -727,6 +728,55 @@ private slots:
             QCOMPARE(store().value(QStringLiteral("stamp_delay_ms")).toInt(), after);
         else
             QCOMPARE(store().value(QStringLiteral("stamp_delay_ms")).toString(), stored.toString());
+    }
+
+    // Off unless stored on; OK stores the box, every other way out keeps the store.
+    void lrc_without_word_tags_box_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QVariant>("ticked"); // invalid: left as shown
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("after"); // the stored text afterwards, empty when none
+
+        QTest::newRow("default off, OK stores off") << QVariant() << false << QVariant() << true << QStringLiteral("false");
+        QTest::newRow("ticked, OK stores on") << QVariant() << false << QVariant(true) << true << QStringLiteral("true");
+        QTest::newRow("ticked, Cancel stores nothing") << QVariant() << false << QVariant(true) << false << QString();
+        QTest::newRow("stored on shown on and kept") << QVariant(true) << true << QVariant() << true
+                                                     << QStringLiteral("true");
+        QTest::newRow("stored on, unticked, OK stores off")
+            << QVariant(true) << true << QVariant(false) << true << QStringLiteral("false");
+        QTest::newRow("unreadable store shows off") << QVariant(QStringLiteral("yes please")) << false << QVariant()
+                                                    << true << QStringLiteral("false");
+    }
+    void lrc_without_word_tags_box()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, shown);
+        QFETCH(QVariant, ticked);
+        QFETCH(bool, ok);
+        QFETCH(QString, after);
+        if (stored.isValid())
+            store().setValue(QStringLiteral("lrc_without_word_tags"), stored);
+        auto [dialogs, window] = test::make_window();
+        std::optional<bool> seen;
+        dialogs->modal_handler = [&](QDialog &d) {
+            d.show();
+            auto *box = child<QCheckBox>(d, "check_lrc_without_word_tags");
+            [&] { QCOMPARE(box->text(), QStringLiteral("LRC をワード単位のタグなしで保存")); }();
+            seen = box->isChecked();
+            if (ticked.isValid())
+                box->setChecked(ticked.toBool());
+            press(d, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+            return d.result();
+        };
+        window->open_settings();
+        QCOMPARE(seen, std::optional<bool>(shown));
+        QSettings &s = window->settings_store();
+        if (after.isEmpty())
+            QCOMPARE(s.value(QStringLiteral("lrc_without_word_tags")).toString(), stored.toString());
+        else
+            QCOMPARE(s.value(QStringLiteral("lrc_without_word_tags")).toString(), after);
     }
 
     void footer_button_opens_settings()

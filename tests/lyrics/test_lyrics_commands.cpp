@@ -390,6 +390,23 @@ private slots:
         CHECK_LINES(*w.window, (QStringList{u"[00:01.00][00:02.00]  x\u3000 "_s, QString(), u"[00:03.00]"_s}));
     }
 
+    // Word tags are part of the line text: the LRC keeps them as read; the
+    // text export writes the words alone.
+    void word_tags_kept_in_lrc_removed_from_txt()
+    {
+        QTemporaryDir dir;
+        auto w = test::make_window();
+        QVERIFY(!open_audio_as(w, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        const QByteArray enhanced = "[00:12.00]<00:12.00>\xE5\xA4\x9C <00:12.84>sing <00:13.50>a<b>x<00:14.90>\n"
+                                    "<00:15.00> word tags only <00:16.00>\n";
+        open_lyrics_bytes(w, dir.filePath(u"in.lrc"_s), enhanced);
+
+        w.window->save_lrc();
+        QCOMPARE(read_all(dir.filePath(u"song.lrc"_s)), enhanced);
+        w.window->save_txt();
+        QCOMPARE(read_all(dir.filePath(u"song.txt"_s)), QByteArray("\xE5\xA4\x9C sing a<b>x\nword tags only\n"));
+    }
+
     void save_lrc_empty_document_writes_empty_file()
     {
         QTemporaryDir dir;
@@ -612,6 +629,41 @@ private slots:
         t.window->copy_to_clipboard();
         QCOMPARE(QGuiApplication::clipboard()->text(), u"[ti:A]\r\n[al:B]\r\n[00:01.00]x\r\n\r\n"_s);
         CHECK_LINES(*t.window, (QStringList{u"[00:01.00]x"_s, QString()}));
+    }
+
+    // The option for players that know line tags only: the LRC save and the
+    // copy write each line without its word tags; the document keeps them.
+    void lrc_without_word_tags_option_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
+        QTest::addColumn<QString>("written");
+        const QString as_read = u"[00:12.00]<00:12.00>夜明けの <00:12.84>歌が<00:14.90>\n"
+                                u"[00:15.00]<b>plain</b> < 00:16.00>\n<00:17.00>only word tags<00:18.00>\n"_s;
+        const QString line_level = u"[00:12.00]夜明けの 歌が\n[00:15.00]<b>plain</b> < 00:16.00>\nonly word tags\n"_s;
+        QTest::newRow("off by default: kept as read") << QVariant() << as_read;
+        QTest::newRow("off: kept as read") << QVariant(false) << as_read;
+        QTest::newRow("on: line tags only") << QVariant(true) << line_level;
+        QTest::newRow("unreadable store: off") << QVariant(u"maybe"_s) << as_read;
+    }
+    void lrc_without_word_tags_option()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        const QString lines = u"[00:12.00]<00:12.00>夜明けの <00:12.84>歌が<00:14.90>\n"
+                              u"[00:15.00]<b>plain</b> < 00:16.00>\n<00:17.00>only word tags<00:18.00>\n"_s;
+        open_lyrics_bytes(t, dir.filePath(u"in.lrc"_s), lines.toUtf8());
+        if (stored.isValid())
+            store().setValue(u"lrc_without_word_tags"_s, stored);
+        QGuiApplication::clipboard()->setText(u"sentinel"_s);
+
+        t.window->save_lrc();
+        QCOMPARE(read_all(dir.filePath(u"song.lrc"_s)), written.toUtf8());
+        t.window->copy_to_clipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), written);
+        CHECK_LINES(*t.window, lines.split(u'\n', Qt::SkipEmptyParts));
     }
 
     void copy_to_clipboard_refuses_without_lines()

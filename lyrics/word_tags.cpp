@@ -1,0 +1,99 @@
+#include "lyrics/word_tags.h"
+
+#include "lyrics/text_rules.h"
+
+namespace tavrinel {
+
+namespace {
+
+// Each readable word tag from `from` on, in order.
+QList<LeadingTag> word_tags_from(const QString &line, qsizetype from)
+{
+    QList<LeadingTag> tags;
+    qsizetype pos = line.indexOf(u'<', from);
+    while (pos >= 0) {
+        if (const std::optional<LeadingTag> tag = time_tag_at(line, pos, u'<', u'>')) {
+            tags.append(*tag);
+            pos = line.indexOf(u'<', pos + tag->length);
+        } else {
+            pos = line.indexOf(u'<', pos + 1);
+        }
+    }
+    return tags;
+}
+
+} // namespace
+
+QString ms_to_word_tag(qint64 ms)
+{
+    return u'<' + format_time(ms) + u'>';
+}
+
+WordTaggedLine parse_word_tags(const QString &line)
+{
+    WordTaggedLine parsed;
+    parsed.line_tags = leading_tags(line);
+    const qsizetype body_start = parsed.line_tags.isEmpty() ? 0 : parsed.line_tags.last().start + parsed.line_tags.last().length;
+    QList<LeadingTag> tags = word_tags_from(line, body_start);
+
+    qsizetype body_end = line.size();
+    if (!tags.isEmpty()) {
+        const LeadingTag &last = tags.last();
+        const qsizetype after = last.start + last.length;
+        if (is_blank(line.mid(after))) {
+            parsed.end_tag = last;
+            body_end = last.start;
+            tags.removeLast();
+        }
+    }
+
+    const qsizetype first_tag_start = tags.isEmpty() ? body_end : tags.first().start;
+    if (first_tag_start > body_start)
+        parsed.words.append({std::nullopt, body_start, 0, body_start, first_tag_start - body_start});
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const LeadingTag &tag = tags.at(i);
+        const qsizetype text_start = tag.start + tag.length;
+        const qsizetype text_end = i + 1 < tags.size() ? tags.at(i + 1).start : body_end;
+        parsed.words.append({tag.ms, tag.start, tag.length, text_start, text_end - text_start});
+    }
+    return parsed;
+}
+
+QString with_word_time(const QString &line, qsizetype word, qint64 ms)
+{
+    const WordTaggedLine parsed = parse_word_tags(line);
+    if (word < 0 || word >= parsed.words.size())
+        return line;
+    const TaggedWord &target = parsed.words.at(word);
+    QString result = line;
+    result.replace(target.tag_start, target.tag_length, ms_to_word_tag(ms));
+    return result;
+}
+
+QString remove_word_tags(const QString &line)
+{
+    const QList<LeadingTag> tags = word_tags_from(line, 0);
+    if (tags.isEmpty())
+        return line;
+    QString result;
+    result.reserve(line.size());
+    qsizetype pos = 0;
+    for (const LeadingTag &tag : tags) {
+        result.append(QStringView(line).sliced(pos, tag.start - pos));
+        pos = tag.start + tag.length;
+    }
+    result.append(QStringView(line).sliced(pos));
+    return result;
+}
+
+QString line_text_without_tags(const QString &line, bool trim_leading, bool trim_trailing)
+{
+    QString text = remove_word_tags(line.mid(leading_tags_length(line)));
+    if (trim_leading)
+        text = trim_leading_white_space(text);
+    if (trim_trailing)
+        text = trim_trailing_white_space(text);
+    return text;
+}
+
+} // namespace tavrinel
