@@ -30,7 +30,7 @@ QStringList lrc_lines(const QSettings &settings, const QStringList &lines)
     QStringList line_level;
     line_level.reserve(lines.size());
     for (const QString &line : lines)
-        line_level.append(remove_word_tags(line));
+        line_level.append(line_level_lrc(line));
     return line_level;
 }
 

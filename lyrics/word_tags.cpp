@@ -86,6 +86,21 @@ QString remove_word_tags(const QString &line)
     return result;
 }
 
+QString line_level_lrc(const QString &line)
+{
+    const QString without = remove_word_tags(line);
+    if (without == line || leading_tags_length(line) > 0)
+        return without;
+    const WordTaggedLine parsed = parse_word_tags(line);
+    for (const TaggedWord &word : parsed.words) {
+        if (word.ms)
+            return ms_to_tag(*word.ms) + without;
+    }
+    if (parsed.end_tag)
+        return ms_to_tag(parsed.end_tag->ms) + without;
+    return without;
+}
+
 QString line_text_without_tags(const QString &line, bool trim_leading, bool trim_trailing)
 {
     QString text = remove_word_tags(line.mid(leading_tags_length(line)));

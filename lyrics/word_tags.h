@@ -43,6 +43,11 @@ struct WordTaggedLine {
 // The line without any readable word tag (the end tag included).
 [[nodiscard]] QString remove_word_tags(const QString &line);
 
+// The line as line-level LRC: without its word tags, and with its first
+// word's time as the line tag when it had none, so that a player that knows
+// line tags only still shows it at the right time.
+[[nodiscard]] QString line_level_lrc(const QString &line);
+
 // The words of a line as the plain-text export writes them: without its
 // leading tags and its word tags, then trimmed as the two flags ask. A line
 // tag that only follows a word tag is text and stays.

@@ -639,7 +639,7 @@ private slots:
         QTest::addColumn<QString>("written");
         const QString as_read = u"[00:12.00]<00:12.00>夜明けの <00:12.84>歌が<00:14.90>\n"
                                 u"[00:15.00]<b>plain</b> < 00:16.00>\n<00:17.00>only word tags<00:18.00>\n"_s;
-        const QString line_level = u"[00:12.00]夜明けの 歌が\n[00:15.00]<b>plain</b> < 00:16.00>\nonly word tags\n"_s;
+        const QString line_level = u"[00:12.00]夜明けの 歌が\n[00:15.00]<b>plain</b> < 00:16.00>\n[00:17.00]only word tags\n"_s;
         QTest::newRow("off by default: kept as read") << QVariant() << as_read;
         QTest::newRow("off: kept as read") << QVariant(false) << as_read;
         QTest::newRow("on: line tags only") << QVariant(true) << line_level;

@@ -244,6 +244,28 @@ private slots:
         QCOMPARE(remove_word_tags(line), expected);
     }
 
+    void line_level_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("enhanced line keeps its line tag") << ENHANCED << u"[00:12.00]夜明けの 歌が 聴こえる"_s;
+        QTest::newRow("the first word's time becomes the line tag")
+            << u"<00:17.00>only word tags<00:18.00>"_s << u"[00:17.00]only word tags"_s;
+        QTest::newRow("untimed text before the first word tag")
+            << u"intro <00:05.25>word"_s << u"[00:05.25]intro word"_s;
+        QTest::newRow("an end tag alone") << u"<00:02.00>"_s << u"[00:02.00]"_s;
+        QTest::newRow("no word tags at all stays as it is") << u"plain line"_s << u"plain line"_s;
+        QTest::newRow("a line tag alone stays") << u"[00:01.00]x"_s << u"[00:01.00]x"_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void line_level()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        QCOMPARE(line_level_lrc(line), expected);
+    }
+
     void text_without_tags_data()
     {
         QTest::addColumn<QString>("line");
