@@ -1,5 +1,7 @@
 #include "app/footer_bar.h"
 
+#include "app/open_arguments.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -47,10 +49,6 @@ QPushButton *FooterBar::add_button(int row, int column, const QString &text)
     return button;
 }
 
-} // namespace tavrinel
-
-namespace tavrinel {
-
 void FooterBar::add_tooltips()
 {
     struct Tip {
@@ -59,7 +57,7 @@ void FooterBar::add_tooltips()
         const char *text;
     };
     static constexpr Tip tips[] = {
-        {0, 0, "曲を開きます (mp3, wav, ogg, flac, m4a)。ファイルをウィンドウにドロップしても開けます"},
+        {0, 0, "曲を開きます (%1)。ファイルをウィンドウにドロップしても開けます"},
         {0, 1, "歌詞ファイル (.lrc, .txt) を開きます。ファイルをウィンドウにドロップしても開けます"},
         {0, 2, "クリップボードの文字を歌詞として取り込みます"},
         {1, 0, "間奏の空行にタイムタグを付けます (Shift+Enter)"},
@@ -67,14 +65,18 @@ void FooterBar::add_tooltips()
         {1, 2, "歌詞をすべて削除します"},
         {2, 0, "タイムタグ付きの歌詞を曲と同じ名前の .lrc に書き出します"},
         {2, 1, "タイムタグ付きの歌詞をクリップボードにコピーします"},
-        {3, 0, "空白の変換、自動追従の切り替え、テキスト書き出し"},
+        {3, 0, "空白の変換、自動追従の切り替え、テキスト書き出し、タイムスタンプの修正、スタンプ遅延の測定"},
         {3, 1, "文字の大きさ、波形の色、改行コードなどの設定"},
         {3, 2, "キー操作の一覧とバージョン"},
     };
     for (const Tip &tip : tips) {
         if (QLayoutItem *item = m_grid->itemAtPosition(tip.row, tip.column)) {
-            if (QWidget *button = item->widget())
-                button->setToolTip(QString::fromUtf8(tip.text));
+            if (QWidget *button = item->widget()) {
+                QString text = QString::fromUtf8(tip.text);
+                if (text.contains(QLatin1String("%1"))) // the offered audio types, one list for every place
+                    text = text.arg(audio_extensions().join(QStringLiteral(", ")));
+                button->setToolTip(text);
+            }
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <sndfile.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -14,18 +16,6 @@ constexpr double CLICK_FREQUENCY_HZ = 1500.0;
 constexpr qint64 CLICK_LENGTH_MS = 40;
 constexpr qint64 CLICK_FADE_OUT_MS = 10;
 constexpr double CLICK_AMPLITUDE = 0.7;
-
-void put_u16(QByteArray &bytes, quint16 value)
-{
-    bytes.append(static_cast<char>(value & 0xff));
-    bytes.append(static_cast<char>(value >> 8));
-}
-
-void put_u32(QByteArray &bytes, quint32 value)
-{
-    put_u16(bytes, static_cast<quint16>(value & 0xffff));
-    put_u16(bytes, static_cast<quint16>(value >> 16));
-}
 
 qint64 ms_to_frames(qint64 ms)
 {
@@ -58,7 +48,9 @@ qint64 click_track_length_ms()
     return CLICK_LEAD_IN_MS + (CLICK_COUNT - 1) * CLICK_INTERVAL_MS + CLICK_TAIL_MS;
 }
 
-QByteArray click_track_wav()
+namespace {
+
+std::vector<qint16> click_track_samples()
 {
     const qint64 frames = ms_to_frames(click_track_length_ms());
     std::vector<qint16> samples(static_cast<std::size_t>(frames), 0);
@@ -77,31 +69,24 @@ QByteArray click_track_wav()
         }
     }
 
-    const auto data_bytes = static_cast<quint32>(frames * 2);
-    QByteArray wav;
-    wav.reserve(44 + static_cast<qsizetype>(data_bytes));
-    wav.append("RIFF");
-    put_u32(wav, 36 + data_bytes);
-    wav.append("WAVEfmt ");
-    put_u32(wav, 16);                                  // size of the format chunk
-    put_u16(wav, 1);                                   // PCM
-    put_u16(wav, 1);                                   // mono
-    put_u32(wav, CLICK_TRACK_RATE);                    // frames per second
-    put_u32(wav, CLICK_TRACK_RATE * 2);                // bytes per second
-    put_u16(wav, 2);                                   // bytes per frame
-    put_u16(wav, 16);                                  // bits per sample
-    wav.append("data");
-    put_u32(wav, data_bytes);
-    for (const qint16 s : samples)
-        put_u16(wav, static_cast<quint16>(s));
-    return wav;
+    return samples;
 }
+
+} // namespace
 
 bool write_click_track(const QString &path)
 {
-    const QByteArray wav = click_track_wav();
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(wav) == wav.size() && file.flush();
+    const std::vector<qint16> samples = click_track_samples();
+    SF_INFO format{};
+    format.samplerate = CLICK_TRACK_RATE;
+    format.channels = 1;
+    format.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &format);
+    if (!file)
+        return false;
+    const auto frames = static_cast<sf_count_t>(samples.size());
+    const bool written = sf_writef_short(file, samples.data(), frames) == frames;
+    return sf_close(file) == 0 && written;
 }
 
 DelayMeasurement measure_stamp_delay(std::span<const qint64> click_times, std::span<const qint64> press_times)

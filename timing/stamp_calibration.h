@@ -6,7 +6,6 @@
 // the clicks of a generated click track and subtracted from every stamp.
 // Everything here is plain arithmetic and file writing, without widgets.
 
-#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -41,10 +40,9 @@ inline constexpr qint64 MAX_PAIRING_DISTANCE_MS = 550;
 [[nodiscard]] std::vector<qint64> click_times_ms();
 [[nodiscard]] qint64 click_track_length_ms();
 
-// The click track as a 16-bit mono PCM WAV file: a short tone burst that
-// starts exactly at each click time, on digital silence.
-[[nodiscard]] QByteArray click_track_wav();
-// Writes click_track_wav() to path; false when the file could not be written.
+// Writes the click track to path as a 16-bit mono PCM WAV file: a short tone
+// burst that starts exactly at each click time, on digital silence. False
+// when the file could not be written.
 [[nodiscard]] bool write_click_track(const QString &path);
 
 struct StampDelay {
