@@ -41,6 +41,7 @@ class FooterBar;
 class MarqueeLabel;
 class WaveformWidget;
 class WaveformWorker;
+class PeakData;
 class LineTagCache;
 class KeyPressRecorder;
 class RecoveryAutosave;
@@ -159,11 +160,18 @@ public:
     [[nodiscard]] bool has_wave_picture() const { return wave_bg_pix.has_value(); }
     [[nodiscard]] QSettings &settings_store() { return settings; }
     [[nodiscard]] QPointer<WaveformWorker> current_worker() const { return worker; }
+    // The current song's peaks from its render; null without a song, while it
+    // renders and after a failed render.
+    [[nodiscard]] std::shared_ptr<const PeakData> song_peaks() const { return current_song_peaks; }
 
     // Asks whether to save a modified document before it is replaced or the
     // window closes; true when the caller may go on (saved, discarded, or
     // nothing to save).
     [[nodiscard]] bool settle_unsaved_changes();
+
+signals:
+    // song_peaks() was set or cleared.
+    void song_peaks_changed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -294,6 +302,7 @@ private:
     QPointer<WaveformWorker> worker;
     // Superseded renders still running; stopped and waited for at exit.
     QList<QPointer<WaveformWorker>> retired_workers;
+    std::shared_ptr<const PeakData> current_song_peaks;
 };
 
 } // namespace tavrinel

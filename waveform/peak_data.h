@@ -1,0 +1,72 @@
+#pragma once
+
+// A song's waveform kept small enough to draw any stretch of it live: the
+// minimum and maximum of each block of samples at a few fixed block sizes,
+// the way dedicated waveform editors keep their peak files. Values are
+// 8-bit, relative to the song's absolute peak, so all levels together take
+// about 1 % of the decoded samples' memory.
+
+#include <QtGlobal>
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace tavrinel {
+
+// Entry i covers samples [i * samples_per_peak, (i + 1) * samples_per_peak);
+// lows[i] <= highs[i], both in [-127, 127], where 127 stands for the peak.
+// The stored range always contains the true one (lows round down, highs up).
+struct PeakLevel {
+    int samples_per_peak = 0;
+    std::vector<qint8> lows;
+    std::vector<qint8> highs;
+
+    [[nodiscard]] qint64 size() const { return static_cast<qint64>(lows.size()); }
+};
+
+// The lowest and highest value over a stretch, in [-1, 1] of the peak.
+struct PeakRange {
+    float low = 0.0f;
+    float high = 0.0f;
+};
+
+class PeakData
+{
+public:
+    static constexpr std::array<int, 5> block_sizes{64, 256, 1024, 4096, 16384};
+
+    PeakData() = default;
+
+    // Samples that are NaN are left out; an all-zero (or empty) signal gives
+    // all-zero levels.
+    [[nodiscard]] static PeakData from_samples(std::span<const float> samples, int sample_rate);
+
+    [[nodiscard]] int sample_rate() const { return rate; }
+    [[nodiscard]] qint64 sample_count() const { return samples; }
+    [[nodiscard]] qint64 duration_ms() const;
+    // The largest absolute sample value; the levels are scaled by it.
+    [[nodiscard]] float peak() const { return absolute_peak; }
+    [[nodiscard]] bool is_empty() const { return samples == 0; }
+
+    [[nodiscard]] std::span<const PeakLevel> levels() const { return level_list; }
+
+    // The coarsest level that still has at least one entry per pixel column
+    // when a column covers samples_per_pixel samples; the finest for closer zooms.
+    [[nodiscard]] const PeakLevel &level_for(double samples_per_pixel) const;
+
+    // The extremes of samples [first_sample, end_sample) read from level,
+    // widened to whole entries; an empty or out-of-song stretch gives {0, 0}.
+    [[nodiscard]] PeakRange range_of(const PeakLevel &level, qint64 first_sample, qint64 end_sample) const;
+
+    // The heap memory the levels hold.
+    [[nodiscard]] std::size_t memory_bytes() const;
+
+private:
+    int rate = 0;
+    qint64 samples = 0;
+    float absolute_peak = 0.0f;
+    std::vector<PeakLevel> level_list;
+};
+
+} // namespace tavrinel
