@@ -181,6 +181,9 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     follow_status_label = named(new QLabel, "follow_status_label");
     status->addPermanentWidget(follow_status_label);
     update_follow_status_display();
+    word_mode_label = named(new QLabel, "word_mode_label");
+    status->addPermanentWidget(word_mode_label);
+    update_word_mode_display();
 
     connect(&timer, &QTimer::timeout, this, &MainWindow::on_tick);
     timer.start(10);
@@ -265,7 +268,7 @@ void MainWindow::install_key_bindings()
         connect(shortcut, &QShortcut::activated, this, command);
     };
     bind(QKeySequence(Qt::Key_Return), [this] { on_return_key(); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_Return), [this] { stamp_blank(); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_Return), [this] { word_mode ? end_words_or_stamp_blank() : stamp_blank(); });
     bind(QKeySequence(Qt::Key_Up), [this] { move_line(-1); });
     bind(QKeySequence(Qt::Key_Down), [this] { move_line(+1); });
     bind(QKeySequence(Qt::Key_Space), [this] { player->play_pause(); });
@@ -299,7 +302,10 @@ void MainWindow::on_return_key()
         field->setModified(false);
         return;
     }
-    stamp_time();
+    if (word_mode)
+        stamp_word();
+    else
+        stamp_time();
 }
 
 bool MainWindow::settle_unsaved_changes()

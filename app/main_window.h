@@ -110,9 +110,19 @@ public:
     void on_tick();
     void toggle_auto_follow();
 
+    // timing/word mode: Return stamps the selected line word by word
+    void toggle_word_mode();
+    // The next word of the selected line, or its end tag and then the next line.
+    void stamp_word();
+    // Shift+Return in word mode: ends a partly stamped line early, else stamps an interlude.
+    void end_words_or_stamp_blank();
+    [[nodiscard]] bool in_word_mode() const { return word_mode; }
+
     // timing/corrections after a first pass
     // Moves the selected line's leading stamp; a run on one line is one step.
     void nudge_stamp(qint64 delta_ms);
+    // Moves the selected line's last stamped word; a run on one line is one step.
+    void nudge_word(qint64 delta_ms);
     // ms_text: a signed whole number of milliseconds as the user typed it.
     void shift_stamps(const QString &ms_text, bool from_selected_line);
     // Turns the [offset:] value into real times and empties it.
@@ -192,6 +202,10 @@ private:
     void build_right_pane(QWidget *pane);
     void install_key_bindings();
     void install_timing_tool_keys();
+    void update_word_mode_display();
+    // A stamp that finished the selected line: the next line becomes the
+    // selection, held against the follow.
+    void move_past_stamped_line(int row);
     // Every line's new text (and the metadata when given) as one step.
     void rewrite_all_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
                            const QString &name);
@@ -298,6 +312,8 @@ private:
 
     bool auto_follow_lyrics = true;
     QLabel *follow_status_label = nullptr;
+    bool word_mode = false;
+    QLabel *word_mode_label = nullptr;
     QTimer timer;
     QPointer<WaveformWorker> worker;
     // Superseded renders still running; stopped and waited for at exit.

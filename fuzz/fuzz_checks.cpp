@@ -3,6 +3,8 @@
 #include "lyrics/lyrics_file.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
+#include "lyrics/word_segments.h"
+#include "lyrics/word_tags.h"
 #include "waveform/audio_decode.h"
 #include "waveform/waveform_render.h"
 
@@ -209,6 +211,127 @@ qint64 rounded_to_centiseconds(qint64 ms)
     return q;
 }
 
+bool has_word_tag(const QString &line)
+{
+    const WordTaggedLine parsed = parse_word_tags(line);
+    if (parsed.end_tag)
+        return true;
+    return std::any_of(parsed.words.begin(), parsed.words.end(), [](const TaggedWord &w) { return w.ms.has_value(); });
+}
+
+// The words lie in order within the line, each tag just before its text.
+QString check_word_offsets(const QString &line, const WordTaggedLine &parsed)
+{
+    qsizetype at = parsed.line_tags.isEmpty() ? 0 : parsed.line_tags.last().start + parsed.line_tags.last().length;
+    for (const TaggedWord &word : parsed.words) {
+        const bool consistent = word.tag_start == at && word.text_start == word.tag_start + word.tag_length
+                             && word.text_length >= 0 && word.ms.has_value() == (word.tag_length > 0);
+        if (!consistent)
+            return u"parse_word_tags(%1): word at %2 out of place"_s.arg(shown(line)).arg(word.tag_start);
+        at = word.text_start + word.text_length;
+    }
+    const qsizetype end = parsed.end_tag ? parsed.end_tag->start : line.size();
+    if (at != end && !(parsed.words.isEmpty() && at <= end))
+        return u"parse_word_tags(%1): the words end at %2, not at %3"_s.arg(shown(line)).arg(at).arg(end);
+    if (parsed.end_tag && (!is_blank(line.sliced(parsed.end_tag->start + parsed.end_tag->length))))
+        return u"parse_word_tags(%1): text after the end tag"_s.arg(shown(line));
+    return QString();
+}
+
+// Segments in order, inside the line and before its end tag; an unstamped
+// one holds visible text, a stamped one stands right after its tag.
+QString check_segments(const QString &line)
+{
+    const LineSegments parts = segment_line(line);
+    const qsizetype end = parts.end_tag ? parts.end_tag->start : line.size();
+    qsizetype at = 0;
+    for (const WordSegment &segment : parts.segments) {
+        const bool in_order = segment.mark_start >= at && segment.mark_start + segment.mark_length <= segment.start
+                           && segment.length >= 0 && segment.start + segment.length <= end;
+        if (!in_order)
+            return u"segment_line(%1): a segment at %2 out of place"_s.arg(shown(line)).arg(segment.start);
+        if (segment.ms && segment.mark_start + segment.mark_length != segment.start)
+            return u"segment_line(%1): a stamped segment apart from its tag"_s.arg(shown(line));
+        if (!segment.ms && is_blank(line.sliced(segment.start, segment.length)))
+            return u"segment_line(%1): a blank segment"_s.arg(shown(line));
+        at = segment.start + segment.length;
+    }
+    return QString();
+}
+
+// Return after Return at rising times: each stamp reads back where it was
+// written, and the line ends within one Return per segment, plus the end.
+QString check_word_stamping(const QString &line, qint64 ms)
+{
+    QString current = line;
+    const qsizetype segments = segment_line(line).segments.size();
+    for (qsizetype step = 0; step <= segments + 1; ++step, ms += 10) {
+        const std::optional<WordStamp> stamp = stamp_next_word(current, ms);
+        if (!stamp)
+            return step == 0 ? QString() : u"stamping %1 stopped after %2 Returns"_s.arg(shown(line)).arg(step);
+        if (const QString failure = check_segments(stamp->line); !failure.isEmpty())
+            return failure;
+        const LineSegments parts = segment_line(stamp->line);
+        const qint64 want = rounded_to_centiseconds(ms) * 10;
+        if (stamp->kind == WordStampKind::end) {
+            if (!parts.end_tag || parts.end_tag->ms != want)
+                return u"the end stamp of %1 at %2 reads %3"_s.arg(shown(current)).arg(ms).arg(shown(stamp->line));
+            return QString();
+        }
+        if (stamp->segment >= parts.segments.size() || parts.segments.at(stamp->segment).ms != want)
+            return u"word %1 of %2 stamped at %3 reads %4"_s.arg(stamp->segment).arg(shown(current)).arg(ms)
+                .arg(shown(stamp->line));
+        if (leading_tags_length(stamp->line) == 0)
+            return u"a word stamp of %1 left it without a line tag"_s.arg(shown(current));
+        current = stamp->line;
+    }
+    return u"stamping %1 never ended"_s.arg(shown(line));
+}
+
+QString check_word_tags(const QString &line, qint64 ms)
+{
+    const WordTaggedLine parsed = parse_word_tags(line);
+    if (QString failure = check_word_offsets(line, parsed); !failure.isEmpty())
+        return failure;
+
+    const QString bare = remove_word_tags(line);
+    if (has_word_tag(bare) || remove_word_tags(bare) != bare)
+        return u"remove_word_tags(%1) = %2 still has word tags"_s.arg(shown(line), shown(bare));
+    const QString level = line_level_lrc(line);
+    if (has_word_tag(level))
+        return u"line_level_lrc(%1) = %2 still has word tags"_s.arg(shown(line), shown(level));
+    const bool timed = !parsed.line_tags.isEmpty() || has_word_tag(line);
+    if (timed != (leading_tags_length(level) > 0))
+        return u"line_level_lrc(%1) = %2 gained or lost the line's time"_s.arg(shown(line), shown(level));
+
+    // Each word timed anew reads back, rounded to centiseconds.
+    const qint64 want = rounded_to_centiseconds(ms) * 10;
+    for (qsizetype i = 0; i < std::min<qsizetype>(parsed.words.size(), 8); ++i) {
+        const QString written = with_word_time(line, i, ms);
+        const WordTaggedLine reread = parse_word_tags(written);
+        if (i >= reread.words.size() || reread.words.at(i).ms != want)
+            return u"with_word_time(%1, %2, %3) = %4 does not read back"_s.arg(shown(line)).arg(i).arg(ms)
+                .arg(shown(written));
+    }
+    if (with_word_time(line, 0, -ms - 1) != with_word_time(line, 0, 0))
+        return u"with_word_time(%1) wrote a negative time"_s.arg(shown(line));
+
+    if (QString failure = check_segments(line); !failure.isEmpty())
+        return failure;
+    if (QString failure = check_word_stamping(line, ms); !failure.isEmpty())
+        return failure;
+    if (const std::optional<QString> ended = end_words_early(line, ms)) {
+        const std::optional<LeadingTag> end = segment_line(*ended).end_tag;
+        if (!end || end->ms != want)
+            return u"end_words_early(%1) = %2 has no end at %3"_s.arg(shown(line), shown(*ended)).arg(ms);
+    }
+    if (const std::optional<NudgedWord> nudged = nudge_last_word(line, -ms)) {
+        if (nudged->ms < 0)
+            return u"nudge_last_word(%1) went before 0"_s.arg(shown(line));
+    }
+    return QString();
+}
+
 } // namespace
 
 QString check_lyrics_bytes(const QByteArray &bytes)
@@ -346,7 +469,10 @@ QString check_time_tag_bytes(const QByteArray &bytes)
         if (remove_leading_tags(tag + line, false, false) != bare)
             return u"a tag put in front of %1 is not removed with the run"_s.arg(shown(line));
     }
-    return QString();
+
+    // The same text as a line with word tags, at a time well inside the range.
+    const qint64 word_ms = ms < 0 ? 0 : ms % 360'000'000'000;
+    return check_word_tags(line, word_ms);
 }
 
 QString check_mono_mix(const std::vector<float> &mixed, const std::vector<std::vector<float>> &channels)

@@ -18,7 +18,9 @@ namespace tavrinel::fuzz {
 
 // Arbitrary text for first_tag_to_ms and remove_leading_tags. Bytes starting
 // FF FE are taken as raw UTF-16 (lone surrogates included), anything else as
-// UTF-8. The first eight bytes also feed ms_to_tag as a time.
+// UTF-8. The first eight bytes also feed ms_to_tag as a time. The text is
+// then read as a line with word tags: parsed, stripped of them, written
+// as line-level LRC, timed word by word and segmented for word stamping.
 [[nodiscard]] QString check_time_tag_bytes(const QByteArray &bytes);
 
 // Audio file bytes, written under work_dir with a suffix chosen by their

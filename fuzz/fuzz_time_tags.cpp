@@ -1,5 +1,6 @@
 // libFuzzer target: first_tag_to_ms, remove_leading_tags (all four trim
-// settings) and ms_to_tag on arbitrary text and times.
+// settings) and ms_to_tag on arbitrary text and times, and the same text as
+// a line with word tags (parsing, removing, rewriting, word stamping).
 
 #include "fuzz/fuzz_checks.h"
 

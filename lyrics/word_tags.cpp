@@ -2,6 +2,8 @@
 
 #include "lyrics/text_rules.h"
 
+#include <algorithm>
+
 namespace tavrinel {
 
 namespace {
@@ -66,24 +68,30 @@ QString with_word_time(const QString &line, qsizetype word, qint64 ms)
         return line;
     const TaggedWord &target = parsed.words.at(word);
     QString result = line;
-    result.replace(target.tag_start, target.tag_length, ms_to_word_tag(ms));
+    // A word is never sung before the song starts, and a negative tag reads as no tag.
+    result.replace(target.tag_start, target.tag_length, ms_to_word_tag(std::max<qint64>(ms, 0)));
     return result;
 }
 
 QString remove_word_tags(const QString &line)
 {
-    const QList<LeadingTag> tags = word_tags_from(line, 0);
-    if (tags.isEmpty())
-        return line;
-    QString result;
-    result.reserve(line.size());
-    qsizetype pos = 0;
-    for (const LeadingTag &tag : tags) {
-        result.append(QStringView(line).sliced(pos, tag.start - pos));
-        pos = tag.start + tag.length;
+    QString result = line;
+    // Taking a tag out can join the text around it into a new one
+    // ("<00:0<00:01.00>1.00>"); a line said to be without tags has none left.
+    for (;;) {
+        const QList<LeadingTag> tags = word_tags_from(result, 0);
+        if (tags.isEmpty())
+            return result;
+        QString next;
+        next.reserve(result.size());
+        qsizetype pos = 0;
+        for (const LeadingTag &tag : tags) {
+            next.append(QStringView(result).sliced(pos, tag.start - pos));
+            pos = tag.start + tag.length;
+        }
+        next.append(QStringView(result).sliced(pos));
+        result = std::move(next);
     }
-    result.append(QStringView(line).sliced(pos));
-    return result;
 }
 
 QString line_level_lrc(const QString &line)

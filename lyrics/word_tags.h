@@ -36,11 +36,13 @@ struct WordTaggedLine {
 [[nodiscard]] WordTaggedLine parse_word_tags(const QString &line);
 
 // The line with word `word` timed at ms: its tag rewritten in the program's
-// own form, or a tag put before its text when it has none. Every other
-// character stays; an index out of range leaves the line as it is.
+// own form, or a tag put before its text when it has none; a negative time
+// is written as 0. Every other character stays; an index out of range leaves
+// the line as it is.
 [[nodiscard]] QString with_word_time(const QString &line, qsizetype word, qint64 ms);
 
-// The line without any readable word tag (the end tag included).
+// The line without any readable word tag (the end tag included), and
+// without one that taking them out would form.
 [[nodiscard]] QString remove_word_tags(const QString &line);
 
 // The line as line-level LRC: without its word tags, and with its first

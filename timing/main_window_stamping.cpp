@@ -27,7 +27,12 @@ void MainWindow::stamp_time()
     const QString stamped = tag + remove_all_tags(document.lines().at(i));
     document.set_line(i, stamped, QStringLiteral("タイムスタンプ"));
     edit_line->setText(stamped);
-    const int n = std::min(i + 1, static_cast<int>(document.lines().size()) - 1);
+    move_past_stamped_line(i);
+}
+
+void MainWindow::move_past_stamped_line(int row)
+{
+    const int n = std::min(row + 1, static_cast<int>(document.lines().size()) - 1);
     set_current_row(n);
     scroll_to_row(n, true);
     _enter_manual_mode(n);

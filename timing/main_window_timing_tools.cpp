@@ -8,6 +8,7 @@
 #include "app/settings_store.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
+#include "lyrics/word_segments.h"
 #include "timing/stamp_shift.h"
 #include "timing/timing_check.h"
 
@@ -44,10 +45,13 @@ void MainWindow::install_timing_tool_keys()
     };
     // A focused single-line field claims the word-moving keys for itself, so
     // these reach the stamp only while the focus is elsewhere.
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { nudge_stamp(-NUDGE_SMALL_MS); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { nudge_stamp(NUDGE_SMALL_MS); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [this] { nudge_stamp(-NUDGE_LARGE_MS); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [this] { nudge_stamp(NUDGE_LARGE_MS); });
+    // In word mode the keys move the word being timed, not the line.
+    const auto nudge = [this](qint64 delta_ms) { word_mode ? nudge_word(delta_ms) : nudge_stamp(delta_ms); };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Left), [nudge] { nudge(-NUDGE_SMALL_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Right), [nudge] { nudge(NUDGE_SMALL_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [nudge] { nudge(-NUDGE_LARGE_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [nudge] { nudge(NUDGE_LARGE_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { toggle_word_mode(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { replay_line(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { select_next_timing_issue(); });
 }
@@ -67,6 +71,25 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
     document.set_line(row, nudged->line, QStringLiteral("タイムスタンプの微調整"), LyricsDocument::Merge::LineNudge);
     edit_line->setText(nudged->line);
     show_status(QStringLiteral("タイムスタンプ: %1 (%2)").arg(format_time(nudged->ms), signed_ms(delta_ms)),
+                STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::nudge_word(qint64 delta_ms)
+{
+    const int row = selected_row();
+    if (row < 0) {
+        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const std::optional<NudgedWord> nudged = nudge_last_word(document.lines().at(row), delta_ms);
+    if (!nudged) {
+        show_status(QStringLiteral("選択行にワードのタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    document.set_line(row, nudged->line, QStringLiteral("ワードのタイムスタンプの微調整"),
+                      LyricsDocument::Merge::LineNudge);
+    edit_line->setText(nudged->line);
+    show_status(QStringLiteral("ワードのタイムスタンプ: %1 (%2)").arg(format_time(nudged->ms), signed_ms(delta_ms)),
                 STATUS_TOAST_SHOWTIME);
 }
 

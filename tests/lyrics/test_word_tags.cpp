@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
 
@@ -177,6 +179,10 @@ private slots:
         QTest::newRow("index past the words") << ENHANCED << qsizetype(3) << qint64(1000) << ENHANCED;
         QTest::newRow("negative index") << ENHANCED << qsizetype(-1) << qint64(1000) << ENHANCED;
         QTest::newRow("line tag only: no word") << u"[00:01.00]"_s << qsizetype(0) << qint64(1000) << u"[00:01.00]"_s;
+        QTest::newRow("a negative time is written as 0") << u"<00:01.00>a <00:02.00>b"_s << qsizetype(1) << qint64(-40)
+                                                         << u"<00:01.00>a <00:00.00>b"_s;
+        QTest::newRow("a negative time for untimed text") << u"intro"_s << qsizetype(0) << qint64(-1)
+                                                          << u"<00:00.00>intro"_s;
     }
 
     void writes_one_word_time()
@@ -190,7 +196,7 @@ private slots:
         if (written != line) {
             const WordTaggedLine reread = parse_word_tags(written);
             QVERIFY(word < reread.words.size());
-            QCOMPARE(reread.words.at(word).ms, time_tag_at(ms_to_word_tag(ms), 0, u'<', u'>')->ms);
+            QCOMPARE(reread.words.at(word).ms, time_tag_at(ms_to_word_tag(std::max<qint64>(ms, 0)), 0, u'<', u'>')->ms);
         }
     }
 
@@ -231,6 +237,7 @@ private slots:
         QTest::newRow("text-like tags stay") << u"<b>x</b>< 00:01.00><00:01.0><00:01.00"_s
                                              << u"<b>x</b>< 00:01.00><00:01.0><00:01.00"_s;
         QTest::newRow("doubled angle brackets") << u"<<00:01.00>>x"_s << u"<>x"_s;
+        QTest::newRow("a tag formed by taking one out goes too") << u"a<00:0<00:01.00>2.00>b"_s << u"ab"_s;
         QTest::newRow("line tags stay") << u"[00:01.00][00:02.00]<00:01.00>a[00:03.00]"_s
                                         << u"[00:01.00][00:02.00]a[00:03.00]"_s;
         QTest::newRow("white space stays") << u"<00:01.00> a <00:02.00>　b　"_s << u" a 　b　"_s;

@@ -1,0 +1,82 @@
+#pragma once
+
+// Word stamping splits a line into segments and times them one Return at a
+// time. How a line splits:
+//   - A line without word tags splits at '|' when it holds any (the person's
+//     own split points, and nowhere else); otherwise at white space when
+//     there is white space between its words; otherwise (Japanese and other
+//     text written without spaces) where ICU's word break iterator finds
+//     words. White space and punctuation join the segment before them; a
+//     leading one joins the first segment.
+//   - A line with word tags splits at its tags; text not yet timed splits at
+//     '|' only. The first word stamp writes the remaining split points of an
+//     untimed line as '|', so the plan stays as it was when stamping began
+//     (and shows in the line) however the text would split afresh.
+// A '|' is removed when the segment after it is stamped: its tag takes the
+// '|''s place. Offsets are UTF-16 positions in the line.
+
+#include "lyrics/word_tags.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace tavrinel {
+
+struct WordSegment {
+    qsizetype start = 0;       // the first character of its text
+    qsizetype length = 0;      // its text, to the next segment's mark
+    std::optional<qint64> ms;  // its word tag's time; none while unstamped
+    qsizetype mark_start = 0;  // its word tag or the run of '|' before it; start when none
+    qsizetype mark_length = 0; // 0 when nothing stands before its text
+};
+
+struct LineSegments {
+    QList<WordSegment> segments;       // in order
+    std::optional<LeadingTag> end_tag; // the tag after the last word, once the line is ended
+};
+
+// Where untimed text without '|' splits: the start and length of each piece
+// within text, leading and trailing white space left out.
+struct TextPiece {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+[[nodiscard]] QList<TextPiece> split_words(QStringView text);
+
+[[nodiscard]] LineSegments segment_line(const QString &line);
+
+enum class WordStampKind { word, end };
+
+struct WordStamp {
+    QString line;
+    WordStampKind kind = WordStampKind::word;
+    int segment = 0; // the segment stamped, or the last one when ended
+};
+
+// The next step of stamping a line's words at ms (a negative time counts as
+// 0), or nothing when the line has no text to stamp:
+//   - the first unstamped segment after the last stamped one gets its tag;
+//     the first word of a line also gives the line its line tag when it has
+//     none;
+//   - with no segment left, the end tag goes after the last word's text;
+//   - an ended line starts again: its word tags become '|' (its first one
+//     goes) and its first word is stamped.
+[[nodiscard]] std::optional<WordStamp> stamp_next_word(const QString &line, qint64 ms);
+
+// Ends a line whose words are partly stamped at ms: the end tag goes after
+// the line's text, and the words not yet stamped join the last stamped one
+// (their '|' removed). Nothing when no word is stamped or the line is ended.
+[[nodiscard]] std::optional<QString> end_words_early(const QString &line, qint64 ms);
+
+struct NudgedWord {
+    QString line;
+    qint64 ms = 0;
+};
+// The last stamped word's tag moved by delta_ms, never before 0; nothing when
+// the line has no stamped word.
+[[nodiscard]] std::optional<NudgedWord> nudge_last_word(const QString &line, qint64 delta_ms);
+
+} // namespace tavrinel

@@ -1,0 +1,75 @@
+// Word mode: Return stamps the selected line one word at a time with word
+// tags, then its end, then moves on. Ctrl+K switches it on and off; the
+// status bar shows which it is.
+
+#include "app/app_constants.h"
+#include "app/main_window.h"
+#include "lyrics/time_tags.h"
+#include "lyrics/word_segments.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tavrinel {
+
+void MainWindow::toggle_word_mode()
+{
+    word_mode = !word_mode;
+    update_word_mode_display();
+    show_status(word_mode ? QStringLiteral("ワード単位のタイムスタンプを ON にしました")
+                          : QStringLiteral("ワード単位のタイムスタンプを OFF にしました"),
+                STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::update_word_mode_display()
+{
+    word_mode_label->setText(word_mode ? QStringLiteral("【ワード: ON】") : QStringLiteral("【ワード: OFF】"));
+    word_mode_label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; margin-right: 10px;")
+                                       .arg(word_mode ? QStringLiteral("lime") : QStringLiteral("gray")));
+}
+
+void MainWindow::stamp_word()
+{
+    const int row = selected_row();
+    if (row < 0 || !has_song_for_stamps())
+        return;
+    const qint64 ms = stamp_position_ms();
+    const std::optional<WordStamp> stamp = stamp_next_word(document.lines().at(row), ms);
+    if (!stamp) {
+        // A line without words (an interlude, an empty line) takes a line stamp.
+        stamp_time();
+        return;
+    }
+    if (stamp->kind == WordStampKind::end) {
+        document.set_line(row, stamp->line, QStringLiteral("ワードの終わりのタイムスタンプ"));
+        edit_line->setText(stamp->line);
+        move_past_stamped_line(row);
+        return;
+    }
+    document.set_line(row, stamp->line, QStringLiteral("ワードのタイムスタンプ"));
+    edit_line->setText(stamp->line);
+    // The line is being timed: the follow must not take it away meanwhile.
+    _enter_manual_mode(row);
+    const qsizetype words = segment_line(stamp->line).segments.size();
+    show_status(QStringLiteral("ワード %1 / %2: %3").arg(QString::number(stamp->segment + 1), QString::number(words),
+                                                         format_time(ms)),
+                STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::end_words_or_stamp_blank()
+{
+    const int row = selected_row();
+    // Whether the line can be ended early does not depend on the time.
+    if (row < 0 || !end_words_early(document.lines().at(row), 0)) {
+        stamp_blank();
+        return;
+    }
+    if (!has_song_for_stamps())
+        return;
+    const std::optional<QString> ended = end_words_early(document.lines().at(row), stamp_position_ms());
+    document.set_line(row, *ended, QStringLiteral("ワードの終わりのタイムスタンプ"));
+    edit_line->setText(*ended);
+    move_past_stamped_line(row);
+}
+
+} // namespace tavrinel
