@@ -34,6 +34,14 @@ printf '%s' '[99999999999999999999999:59.999]' > time_tags/huge_minutes.txt
 printf '%s' '[1:02:03]' > time_tags/colon_fraction.txt
 printf '%s' '[00:12.3][00:12.3456][00:1.00][01:23,45][ 01:23.45][-1:59.99][ti:Title]' > time_tags/unreadable.txt
 printf '\xFF\xFE[\x000\x000\x00:\x000\x001\x00.\x000\x000\x00]\x00\x00\xD8 \x00' > time_tags/utf16_lone_surrogate.txt
+# lines with word tags, '|' split points and text for the word segmentation
+printf '%s' '[00:12.00]<00:12.00>夜明けの <00:12.84>歌が <00:13.50>聴こえる<00:14.90>' > time_tags/word_tags.txt
+printf '%s' '[00:01.00]<00:01.00>夜明け|の||歌|' > time_tags/word_stamping_marks.txt
+printf '%s' '「夜明けの歌が聴こえる」、ああ。' > time_tags/japanese_words.txt
+printf '%s' 'I love 東京タワー - Hello, world!  ' > time_tags/spaced_words.txt
+printf '%s' '<00:01.00>Hello, <00:02.00>world!<00:03.00>  ' > time_tags/word_end_tag_space.txt
+printf '%s' 'intro <1:02:03>a<00:12.345>b<０１:２３.４５>c|d' > time_tags/word_tag_forms.txt
+printf '%s' '<<00:01.00>>x<00:0<00:02.00>3.00><00:04.00><00:05.00>' > time_tags/word_tags_nested.txt
 
 # --- audio: 0.1 s tones at 8 kHz in each format the decoders meet
 tone() { ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.1" "$@"; }

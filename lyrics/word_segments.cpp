@@ -198,10 +198,26 @@ WordStamp stamp_first_word(const QString &line, const LineSegments &parts, qint6
         if (parts.segments.at(i).mark_length == 0)
             edits.append({parts.segments.at(i).start, 0, QString(MARK)});
     }
-    QString stamped = edited(line, edits);
-    if (leading_tags_length(line) == 0)
-        stamped.prepend(ms_to_tag(ms));
-    return {stamped, WordStampKind::word, 0};
+    return {edited(line, edits), WordStampKind::word, 0};
+}
+
+// A line with word tags and no line tag gets its first word's time as its
+// line tag, so that players that know line tags only still show it.
+QString with_line_tag(const QString &line)
+{
+    if (leading_tags_length(line) > 0)
+        return line;
+    for (const WordSegment &segment : segment_line(line).segments) {
+        if (segment.ms)
+            return ms_to_tag(*segment.ms) + line;
+    }
+    return line;
+}
+
+WordStamp with_line_tag(WordStamp stamp)
+{
+    stamp.line = with_line_tag(stamp.line);
+    return stamp;
 }
 
 } // namespace
@@ -276,15 +292,15 @@ std::optional<WordStamp> stamp_next_word(const QString &line, qint64 ms)
         return std::nullopt;
     const std::optional<qsizetype> last = last_stamped(parts);
     if (!last)
-        return stamp_first_word(current, parts, ms);
+        return with_line_tag(stamp_first_word(current, parts, ms));
     if (*last + 1 < parts.segments.size()) {
         const WordSegment &next = parts.segments.at(*last + 1);
         QString stamped = current;
         stamped.replace(next.mark_start, next.mark_length, ms_to_word_tag(ms));
-        return WordStamp{stamped, WordStampKind::word, static_cast<int>(*last + 1)};
+        return with_line_tag({stamped, WordStampKind::word, static_cast<int>(*last + 1)});
     }
-    return WordStamp{with_end_tag(current, parts.segments.at(*last), ms), WordStampKind::end,
-                     static_cast<int>(*last)};
+    return with_line_tag(
+        {with_end_tag(current, parts.segments.at(*last), ms), WordStampKind::end, static_cast<int>(*last)});
 }
 
 std::optional<QString> end_words_early(const QString &line, qint64 ms)
@@ -293,7 +309,7 @@ std::optional<QString> end_words_early(const QString &line, qint64 ms)
     const std::optional<qsizetype> last = last_stamped(parts);
     if (parts.end_tag || !last)
         return std::nullopt;
-    return with_end_tag(line, parts.segments.at(*last), std::max<qint64>(ms, 0));
+    return with_line_tag(with_end_tag(line, parts.segments.at(*last), std::max<qint64>(ms, 0)));
 }
 
 std::optional<NudgedWord> nudge_last_word(const QString &line, qint64 delta_ms)

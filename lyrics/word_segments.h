@@ -59,8 +59,7 @@ struct WordStamp {
 // The next step of stamping a line's words at ms (a negative time counts as
 // 0), or nothing when the line has no text to stamp:
 //   - the first unstamped segment after the last stamped one gets its tag;
-//     the first word of a line also gives the line its line tag when it has
-//     none;
+//     a line without a line tag gets its first stamped word's time as one;
 //   - with no segment left, the end tag goes after the last word's text;
 //   - an ended line starts again: its word tags become '|' (its first one
 //     goes) and its first word is stamped.
@@ -68,7 +67,8 @@ struct WordStamp {
 
 // Ends a line whose words are partly stamped at ms: the end tag goes after
 // the line's text, and the words not yet stamped join the last stamped one
-// (their '|' removed). Nothing when no word is stamped or the line is ended.
+// (their '|' removed), and a line without a line tag gets one as when
+// stamping. Nothing when no word is stamped or the line is ended.
 [[nodiscard]] std::optional<QString> end_words_early(const QString &line, qint64 ms);
 
 struct NudgedWord {

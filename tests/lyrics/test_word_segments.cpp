@@ -136,6 +136,9 @@ private slots:
             << u"[00:01.00]<00:01.00>夜明け<00:02.00>の歌<00:03.00>"_s << QList<qint64>{5000, 6000, 7000}
             << QStringList{u"[00:01.00]<00:05.00>夜明け|の歌"_s, u"[00:01.00]<00:05.00>夜明け<00:06.00>の歌"_s,
                            u"[00:01.00]<00:05.00>夜明け<00:06.00>の歌<00:07.00>"_s};
+        QTest::newRow("word tags without a line tag: the first word's time becomes it")
+            << u"<00:01.00>a |b"_s << QList<qint64>{2000, 3000}
+            << QStringList{u"[00:01.00]<00:01.00>a <00:02.00>b"_s, u"[00:01.00]<00:01.00>a <00:02.00>b<00:03.00>"_s};
         QTest::newRow("negative times are written as 0")
             << u"a b"_s << QList<qint64>{-40, -1, -5000}
             << QStringList{u"[00:00.00]<00:00.00>a |b"_s, u"[00:00.00]<00:00.00>a <00:00.00>b"_s,
@@ -182,6 +185,8 @@ private slots:
 
         QTest::newRow("the words not stamped join the last stamped one")
             << u"[00:01.00]<00:01.00>夜明け<00:02.00>の|歌|が "_s << u"[00:01.00]<00:01.00>夜明け<00:02.00>の歌が<00:09.00> "_s;
+        QTest::newRow("a line without a line tag gets its first word's time")
+            << u"intro <00:02.00>a |b"_s << u"[00:02.00]intro <00:02.00>a b<00:09.00>"_s;
         QTest::newRow("no word stamped") << u"[00:01.00]夜明け|の"_s << QString();
         QTest::newRow("already ended") << u"<00:01.00>a<00:02.00>"_s << QString();
     }

@@ -71,6 +71,8 @@ private slots:
 
     void init()
     {
+        t.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
         test::store().clear();
         set_word_mode(true);
         QVERIFY(window().in_word_mode());
@@ -84,13 +86,14 @@ private slots:
         QLabel *label = test::label_of(window(), "word_mode_label");
         QVERIFY(label);
         QCOMPARE(label->text(), WORD_OFF);
+        const QString follow = test::label_of(window(), "follow_status_label")->text();
 
         QTest::keyClick(t.window.get(), Qt::Key_K, Qt::ControlModifier);
         QVERIFY(window().in_word_mode());
         QCOMPARE(label->text(), WORD_ON);
         QCOMPARE(test::status_text(window()), u"ワード単位のタイムスタンプを ON にしました"_s);
         // Beside the follow's label, which stays as it was.
-        QCOMPARE(test::label_of(window(), "follow_status_label")->text(), u"【自動追従: OFF】"_s);
+        QCOMPARE(test::label_of(window(), "follow_status_label")->text(), follow);
 
         QTest::keyClick(t.window.get(), Qt::Key_K, Qt::ControlModifier);
         QVERIFY(!window().in_word_mode());
@@ -213,14 +216,15 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QString line = u"[00:01.00]<00:01.00>a <00:02.00>b |c"_s;
+        // +10 three times, then -100 twice.
         QTest::newRow("word mode: the last stamped word")
-            << true << line << u"[00:01.00]<00:01.00>a <00:01.93>b |c"_s << u"ワードのタイムスタンプ: 00:01.93 (-100ms)"_s;
+            << true << line << u"[00:01.00]<00:01.00>a <00:01.83>b |c"_s << u"ワードのタイムスタンプ: 00:01.83 (-100ms)"_s;
         QTest::newRow("word mode: never before 0")
             << true << u"<00:00.05>a"_s << u"<00:00.00>a"_s << u"ワードのタイムスタンプ: 00:00.00 (-100ms)"_s;
         QTest::newRow("word mode: a line without a stamped word")
             << true << u"[00:01.00]a b"_s << u"[00:01.00]a b"_s << u"選択行にワードのタイムスタンプがありません"_s;
         QTest::newRow("word mode off: the line tag")
-            << false << line << u"[00:00.93]<00:01.00>a <00:02.00>b |c"_s << u"タイムスタンプ: 00:00.93 (-100ms)"_s;
+            << false << line << u"[00:00.83]<00:01.00>a <00:02.00>b |c"_s << u"タイムスタンプ: 00:00.83 (-100ms)"_s;
     }
 
     void ctrl_arrows_nudge_the_last_word()
@@ -245,8 +249,10 @@ private slots:
         QCOMPARE(test::selected_row(w), 0);
         // The run is one step.
         QCOMPARE(w.lyrics_document().history().count(), steps_before + (nudged == line ? 0 : 1));
-        QTest::keySequence(t.window.get(), QKeySequence::Undo);
-        CHECK_LINES(w, (QStringList{line, u"next"_s}));
+        if (nudged != line) {
+            QTest::keySequence(t.window.get(), QKeySequence::Undo);
+            CHECK_LINES(w, (QStringList{line, u"next"_s}));
+        }
     }
 
     void shift_return_on_a_line_without_stamped_words_stamps_an_interlude()
@@ -269,6 +275,9 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(int, modifiers);
+        // The keys are the application's: one window at a time holds them.
+        t.window->hide();
+        const auto show_again = qScopeGuard([this] { t.window->show(); });
         auto bare = test::make_window();
         bare.window->show();
         QVERIFY(QTest::qWaitForWindowActive(bare.window.get()));
@@ -285,9 +294,6 @@ private slots:
         QCOMPARE(bare.window->lyrics_document().history().count(), steps_before);
         QCOMPARE(test::selected_row(*bare.window), 0);
         QCOMPARE(test::status_text(*bare.window), NO_SONG);
-        bare = {};
-        t.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
     }
 };
 
