@@ -260,12 +260,13 @@ QString check_segments(const QString &line)
 }
 
 // Return after Return at rising times: each stamp reads back where it was
-// written, and the line ends within one Return per segment, plus the end.
+// written, and once the first Return has fixed the plan, the line ends
+// within one Return per segment, plus the end.
 QString check_word_stamping(const QString &line, qint64 ms)
 {
     QString current = line;
-    const qsizetype segments = segment_line(line).segments.size();
-    for (qsizetype step = 0; step <= segments + 1; ++step, ms += 10) {
+    qsizetype returns = 1;
+    for (qsizetype step = 0; step < returns; ++step, ms += 10) {
         const std::optional<WordStamp> stamp = stamp_next_word(current, ms);
         if (!stamp)
             return step == 0 ? QString() : u"stamping %1 stopped after %2 Returns"_s.arg(shown(line)).arg(step);
@@ -283,9 +284,11 @@ QString check_word_stamping(const QString &line, qint64 ms)
                 .arg(shown(stamp->line));
         if (leading_tags_length(stamp->line) == 0)
             return u"a word stamp of %1 left it without a line tag"_s.arg(shown(current));
+        if (step == 0)
+            returns = parts.segments.size() + 1;
         current = stamp->line;
     }
-    return u"stamping %1 never ended"_s.arg(shown(line));
+    return u"stamping %1 did not end within %2 Returns"_s.arg(shown(line)).arg(returns);
 }
 
 QString check_word_tags(const QString &line, qint64 ms)
@@ -308,6 +311,14 @@ QString check_word_tags(const QString &line, qint64 ms)
     const qint64 want = rounded_to_centiseconds(ms) * 10;
     for (qsizetype i = 0; i < std::min<qsizetype>(parsed.words.size(), 8); ++i) {
         const QString written = with_word_time(line, i, ms);
+        const TaggedWord &word = parsed.words.at(i);
+        const bool nothing_to_time = !word.ms && i + 1 == parsed.words.size() && !parsed.end_tag
+                                  && is_blank(line.sliced(word.text_start, word.text_length));
+        if (nothing_to_time) {
+            if (written != line)
+                return u"with_word_time(%1, %2) timed white space at the end"_s.arg(shown(line)).arg(i);
+            continue;
+        }
         const WordTaggedLine reread = parse_word_tags(written);
         if (i >= reread.words.size() || reread.words.at(i).ms != want)
             return u"with_word_time(%1, %2, %3) = %4 does not read back"_s.arg(shown(line)).arg(i).arg(ms)

@@ -67,6 +67,11 @@ QString with_word_time(const QString &line, qsizetype word, qint64 ms)
     if (word < 0 || word >= parsed.words.size())
         return line;
     const TaggedWord &target = parsed.words.at(word);
+    // A tag before nothing but white space at the end of a line would read as
+    // its end tag, not as a word: there is no word there to time.
+    if (target.tag_length == 0 && word + 1 == parsed.words.size() && !parsed.end_tag
+        && is_blank(line.sliced(target.text_start, target.text_length)))
+        return line;
     QString result = line;
     // A word is never sung before the song starts, and a negative tag reads as no tag.
     result.replace(target.tag_start, target.tag_length, ms_to_word_tag(std::max<qint64>(ms, 0)));

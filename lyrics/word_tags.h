@@ -37,8 +37,9 @@ struct WordTaggedLine {
 
 // The line with word `word` timed at ms: its tag rewritten in the program's
 // own form, or a tag put before its text when it has none; a negative time
-// is written as 0. Every other character stays; an index out of range leaves
-// the line as it is.
+// is written as 0. Every other character stays; an index out of range, or
+// white space alone at the end of a line (where a tag would end the line),
+// leaves the line as it is.
 [[nodiscard]] QString with_word_time(const QString &line, qsizetype word, qint64 ms);
 
 // The line without any readable word tag (the end tag included), and

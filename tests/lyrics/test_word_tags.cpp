@@ -179,6 +179,10 @@ private slots:
         QTest::newRow("index past the words") << ENHANCED << qsizetype(3) << qint64(1000) << ENHANCED;
         QTest::newRow("negative index") << ENHANCED << qsizetype(-1) << qint64(1000) << ENHANCED;
         QTest::newRow("line tag only: no word") << u"[00:01.00]"_s << qsizetype(0) << qint64(1000) << u"[00:01.00]"_s;
+        QTest::newRow("white space alone is no word to time")
+            << u"[00:01.00]\u3000 "_s << qsizetype(0) << qint64(1000) << u"[00:01.00]\u3000 "_s;
+        QTest::newRow("white space before an end tag is a word")
+            << u" <00:02.00>"_s << qsizetype(0) << qint64(1000) << u"<00:01.00> <00:02.00>"_s;
         QTest::newRow("a negative time is written as 0") << u"<00:01.00>a <00:02.00>b"_s << qsizetype(1) << qint64(-40)
                                                          << u"<00:01.00>a <00:00.00>b"_s;
         QTest::newRow("a negative time for untimed text") << u"intro"_s << qsizetype(0) << qint64(-1)
