@@ -92,8 +92,9 @@ QList<qsizetype> starts_at_word_breaks(QStringView text, qsizetype b, qsizetype 
             starts.append(b + from);
         seen_word = true;
     }
-    // The iterator keeps no pointer into text once it is done with it.
-    iterator->setText(icu::UnicodeString());
+    // The iterator refers to the text it was given; it is left on one that lives on.
+    thread_local const icu::UnicodeString nothing;
+    iterator->setText(nothing);
     return starts;
 }
 
