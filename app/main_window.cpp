@@ -8,6 +8,7 @@
 #include "lyrics/recovery_autosave.h"
 #include "timing/key_press_recorder.h"
 #include "timing/line_tag_cache.h"
+#include "timing/sung_words.h"
 #include "waveform/marquee_label.h"
 #include "waveform/waveform_widget.h"
 #include "waveform/waveform_worker.h"
@@ -54,6 +55,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     , player(std::make_unique<AudioPlayer>())
     , key_presses(new KeyPressRecorder(this))
     , line_tags(std::make_unique<LineTagCache>())
+    , sung_words(std::make_unique<SungWords>())
 {
     setWindowTitle(QStringLiteral("Tavrinel(Quenby4417)[*]"));
     connect(&document, &LyricsDocument::modified_changed, this, &QWidget::setWindowModified);
@@ -129,7 +131,8 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     list_view = named(new LyricsListView, "list_view");
     list_view->setSelectionMode(QAbstractItemView::SingleSelection);
     list_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_view->setItemDelegate(new LineListDelegate(list_view));
+    line_delegate = new LineListDelegate(list_view);
+    list_view->setItemDelegate(line_delegate);
     list_view->setModel(&document);
     connect(list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::on_select_line);
     connect(list_view, &QListView::doubleClicked, this, &MainWindow::on_double_click_seek);
@@ -189,6 +192,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     install_key_bindings();
     install_timing_tool_keys();
     apply_font_size(read_int_setting(settings, settings_keys::lyrics_font_size, SettingsDefaults::lyrics_font_size));
+    apply_word_tag_display();
     start_autosave();
 
     setAcceptDrops(true);
@@ -327,6 +331,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
     } else {
         event->ignore();
     }
+}
+
+void MainWindow::apply_word_tag_display()
+{
+    const bool hidden = read_bool_setting(settings, settings_keys::hide_word_tags, SettingsDefaults::hide_word_tags);
+    if (hidden == line_delegate->word_tags_hidden())
+        return;
+    line_delegate->set_word_tags_hidden(hidden);
+    // Hidden tags take no room, so the rows are measured again.
+    list_view->doItemsLayout();
+    list_view->viewport()->update();
 }
 
 void MainWindow::apply_font_size(int size)

@@ -43,6 +43,8 @@ class WaveformWidget;
 class WaveformWorker;
 class PeakData;
 class LineTagCache;
+class LineListDelegate;
+class SungWords;
 class KeyPressRecorder;
 class RecoveryAutosave;
 struct OpenRequest;
@@ -57,6 +59,8 @@ public:
     ~MainWindow() override;
 
     void apply_font_size(int size);
+    // Word tags faint or hidden in the list, as the settings say.
+    void apply_word_tag_display();
     void update_follow_status_display();
     void on_select_line();
 
@@ -235,6 +239,8 @@ private:
     // Tells the current render to stop and keeps it until its thread ends.
     void retire_current_render();
     void stop_all_renders();
+    // Lights the words of row that have begun at position_ms; nothing lit without a row.
+    void show_sung_words(std::optional<int> row, qint64 position_ms);
     [[nodiscard]] QString wave_png_path() const;
     // Loads the picture file and shows it behind the playhead.
     void show_wave_picture(const QString &png_path);
@@ -256,6 +262,8 @@ private:
 
     LyricsDocument document;
     std::unique_ptr<LineTagCache> line_tags;
+    std::unique_ptr<SungWords> sung_words;
+    LineListDelegate *line_delegate = nullptr;
     // After the document, so that it goes first.
     std::unique_ptr<RecoveryAutosave> autosave;
     bool manual_select = false;
