@@ -33,6 +33,7 @@ void MainWindow::on_tick()
     if (wave_bg_pix)
         wave_label->set_ratio(ratio);
     wave_label->set_song_length(d);
+    follow_in_detail_view(p, d);
 
     if (player->is_playing() && auto_follow_lyrics) {
         std::optional<int> target;
