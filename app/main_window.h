@@ -40,6 +40,8 @@ namespace tavrinel {
 class FooterBar;
 class MarqueeLabel;
 class WaveformWidget;
+class DetailWaveformWidget;
+class DetailMarksReader;
 class WaveformWorker;
 class PeakData;
 class LineTagCache;
@@ -235,6 +237,19 @@ private:
     void seek_from_view(qint64 ms);
     void show_stamp_markers();
     void show_selected_marker();
+    // The detail view: it follows the playhead, marks the lines and words,
+    // seeks on a click and retimes a line whose mark is dragged.
+    void connect_detail_view();
+    void show_detail_marks();
+    void show_detail_colours();
+    // Called by the tick with the playhead and the song's length.
+    void follow_in_detail_view(qint64 position_ms, qint64 length_ms);
+    void show_detail_render_started();
+    void show_detail_render_error(const QString &message);
+    // Moves row's leading stamp to ms (within the song) as one undo step.
+    void retime_line(int row, qint64 ms);
+    // A press outside a text field ends its editing, as a click beside it does.
+    void release_text_field_focus();
     void handle_render_error(const QString &message);
     // Tells the current render to stop and keeps it until its thread ends.
     void retire_current_render();
@@ -281,6 +296,8 @@ private:
     QGroupBox *meta_box = nullptr;
 
     WaveformWidget *wave_label = nullptr;
+    DetailWaveformWidget *detail_view = nullptr;
+    std::unique_ptr<DetailMarksReader> detail_marks_reader;
     QSlider *slider = nullptr;
     QLabel *play_pos_label = nullptr;
     QLabel *time_label = nullptr;

@@ -36,6 +36,7 @@ void MainWindow::on_tick()
     if (wave_bg_pix)
         wave_label->set_ratio(ratio);
     wave_label->set_song_length(d);
+    follow_in_detail_view(p, d);
 
     // The line whose time has come: the follow's choice and the sung line.
     const std::optional<int> due_line = line_tags->follow_target(document.lines(), p);

@@ -22,6 +22,7 @@ namespace tavrinel {
 void MainWindow::start_waveform_render(const QString &path)
 {
     show_status(QStringLiteral("波形を描画中..."), 0);
+    show_detail_render_started();
     const QString wave_color = read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color());
     const QString bg_color = read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color());
 
@@ -109,6 +110,7 @@ void MainWindow::on_waveform_finished(const QString &png_path)
 void MainWindow::handle_render_error(const QString &message)
 {
     show_status(QStringLiteral("描画エラー: %1").arg(message), STATUS_TOAST_SHOWTIME);
+    show_detail_render_error(message);
 }
 
 QString MainWindow::wave_png_path() const
