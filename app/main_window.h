@@ -232,12 +232,15 @@ private:
     void show_stamp_markers();
     void show_selected_marker();
     void handle_render_error(const QString &message);
+    // Replaces song_peaks() and tells the views when it changed.
+    void set_song_peaks(std::shared_ptr<const PeakData> peaks);
     // Tells the current render to stop and keeps it until its thread ends.
     void retire_current_render();
     void stop_all_renders();
     [[nodiscard]] QString wave_png_path() const;
-    // Loads the picture file and shows it behind the playhead.
-    void show_wave_picture(const QString &png_path);
+    // Loads the picture file and shows it behind the playhead; a file that
+    // holds no picture is reported as a render error and false returned.
+    bool show_wave_picture(const QString &png_path);
     [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes);
     [[nodiscard]] LyricsMetadata current_metadata();
     [[nodiscard]] QString newline_setting() const;
