@@ -251,14 +251,17 @@ private:
     // A press outside a text field ends its editing, as a click beside it does.
     void release_text_field_focus();
     void handle_render_error(const QString &message);
+    // Replaces song_peaks() and tells the views when it changed.
+    void set_song_peaks(std::shared_ptr<const PeakData> peaks);
     // Tells the current render to stop and keeps it until its thread ends.
     void retire_current_render();
     void stop_all_renders();
     // Lights the words of row that have begun at position_ms; nothing lit without a row.
     void show_sung_words(std::optional<int> row, qint64 position_ms);
     [[nodiscard]] QString wave_png_path() const;
-    // Loads the picture file and shows it behind the playhead.
-    void show_wave_picture(const QString &png_path);
+    // Loads the picture file and shows it behind the playhead; a file that
+    // holds no picture is reported as a render error and false returned.
+    bool show_wave_picture(const QString &png_path);
     [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes);
     [[nodiscard]] LyricsMetadata current_metadata();
     [[nodiscard]] QString newline_setting() const;
