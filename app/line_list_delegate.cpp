@@ -1,12 +1,77 @@
 #include "app/line_list_delegate.h"
 
 #include "lyrics/time_tags.h"
+#include "lyrics/word_tags.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPainter>
 
+#include <algorithm>
+#include <optional>
+
 namespace tavrinel {
+
+namespace {
+
+// The word tags of a line with any (its end tag included); nothing for the
+// many lines without a '<', which are not read further.
+std::optional<WordTaggedLine> word_tags_of(const QString &text)
+{
+    if (!text.contains(u'<'))
+        return std::nullopt;
+    WordTaggedLine parsed = parse_word_tags(text);
+    const bool any = parsed.end_tag
+        || std::any_of(parsed.words.cbegin(), parsed.words.cend(), [](const TaggedWord &w) { return w.tag_length > 0; });
+    if (!any)
+        return std::nullopt;
+    return parsed;
+}
+
+struct Piece {
+    enum Kind { Stamp, Tag, Word, Plain };
+    qsizetype start = 0;
+    qsizetype length = 0;
+    Kind kind = Plain;
+    int word = -1;
+};
+
+// The line cut into its leading tags, word tags and words, in order, with
+// whatever lies between them as plain text.
+std::vector<Piece> pieces_of(const QString &text, qsizetype stamp_length, const WordTaggedLine &parsed)
+{
+    std::vector<Piece> tagged;
+    if (stamp_length > 0)
+        tagged.push_back({0, stamp_length, Piece::Stamp});
+    for (qsizetype i = 0; i < parsed.words.size(); ++i) {
+        const TaggedWord &word = parsed.words.at(i);
+        if (word.tag_length > 0)
+            tagged.push_back({word.tag_start, word.tag_length, Piece::Tag});
+        if (word.text_length > 0)
+            tagged.push_back({word.text_start, word.text_length, Piece::Word, static_cast<int>(i)});
+    }
+    if (parsed.end_tag)
+        tagged.push_back({parsed.end_tag->start, parsed.end_tag->length, Piece::Tag});
+    std::vector<Piece> pieces;
+    qsizetype at = 0;
+    for (const Piece &piece : tagged) {
+        if (piece.start > at)
+            pieces.push_back({at, piece.start - at, Piece::Plain});
+        pieces.push_back(piece);
+        at = piece.start + piece.length;
+    }
+    if (at < text.size())
+        pieces.push_back({at, text.size() - at, Piece::Plain});
+    return pieces;
+}
+
+} // namespace
+
+void LineListDelegate::set_sung_words(int row, int sung)
+{
+    sung_line = row;
+    sung_count = row >= 0 ? sung : 0;
+}
 
 QFont LineListDelegate::stamp_font(const QFont &font)
 {
@@ -24,7 +89,8 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     initStyleOption(&item, index);
     const QString text = item.text;
     const qsizetype stamp_length = leading_tags_length(text);
-    if (stamp_length == 0) {
+    const std::optional<WordTaggedLine> word_tags = word_tags_of(text);
+    if (stamp_length == 0 && !word_tags) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -51,6 +117,28 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     painter->save();
     painter->setClipRect(area);
+    if (word_tags) {
+        const QColor text_colour = item.palette.color(group, role);
+        QColor faint = text_colour;
+        faint.setAlpha(110);
+        const bool selected = item.state & QStyle::State_Selected;
+        int x = area.left();
+        for (const Piece &piece : pieces_of(text, stamp_length, *word_tags)) {
+            if (piece.kind == Piece::Tag && hide_word_tags)
+                continue;
+            const bool sung = piece.kind == Piece::Word && index.row() == sung_line && piece.word < sung_count;
+            painter->setPen(piece.kind == Piece::Tag ? faint : sung ? sung_colour(selected) : text_colour);
+            const bool in_stamp_font = piece.kind == Piece::Stamp;
+            painter->setFont(in_stamp_font ? stamp : item.font);
+            const QString part = text.mid(piece.start, piece.length);
+            painter->drawText(QPoint(x, baseline), part);
+            x += (in_stamp_font ? stamp_metrics : text_metrics).horizontalAdvance(part);
+            if (x > area.right())
+                break;
+        }
+        painter->restore();
+        return;
+    }
     painter->setPen(item.palette.color(group, role));
     const QString tags = text.left(stamp_length);
     painter->setFont(stamp);
@@ -110,6 +198,17 @@ QSize LineListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         measure.stamp = &measure_for(stamp_option);
         measure.stamp_room = measure.stamp->metrics.horizontalAdvance(QStringLiteral("[00:00.00]"));
     }
+    // Hidden word tags take no room.
+    std::vector<Piece> hidden;
+    if (hide_word_tags) {
+        if (const std::optional<WordTaggedLine> word_tags = word_tags_of(text)) {
+            for (const Piece &piece : pieces_of(text, stamp_length, *word_tags)) {
+                if (piece.kind == Piece::Tag)
+                    hidden.push_back(piece);
+            }
+        }
+    }
+    auto next_hidden = hidden.cbegin();
     int width = 0;
     // Every row has room for a stamp's height too, so a new stamp never makes it taller.
     int height = std::max(measure.frame.height(), measure.stamp->frame.height());
@@ -119,6 +218,11 @@ QSize LineListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         height = std::max(height, g.row_height);
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (next_hidden != hidden.cend() && i == next_hidden->start) {
+            i += next_hidden->length - 1;
+            ++next_hidden;
+            continue;
+        }
         FontMeasure &in = i < stamp_length ? *measure.stamp : measure;
         const QChar unit = text.at(i);
         if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {

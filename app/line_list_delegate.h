@@ -6,6 +6,10 @@
 // one, so that stamping it never widens the list. Rows are measured from cached per-character
 // sizes: the default measurement lays out every row's text, which takes
 // seconds for a list of 100,000 lines.
+//
+// Word tags ("<00:12.84>") are drawn faint, or left out when hidden, so the
+// words read naturally; while a song plays, the words of the line being sung
+// that have begun are drawn in the sung colour.
 
 #include <QFontMetrics>
 #include <QHash>
@@ -30,6 +34,16 @@ public:
     // The font of the stamp column for a row drawn in font.
     [[nodiscard]] static QFont stamp_font(const QFont &font);
 
+    void set_word_tags_hidden(bool hidden) { hide_word_tags = hidden; }
+    [[nodiscard]] bool word_tags_hidden() const { return hide_word_tags; }
+    // The row being sung and how many of its words have begun; row -1 for none.
+    void set_sung_words(int row, int sung);
+    [[nodiscard]] int sung_row() const { return sung_line; }
+    [[nodiscard]] int sung_words() const { return sung_count; }
+
+    // Reads on the selection's blue and on the list's white.
+    [[nodiscard]] static QColor sung_colour(bool selected) { return selected ? QColor(255, 213, 79) : QColor(230, 81, 0); }
+
 private:
     struct Glyph {
         int advance = -1; // -1 until measured
@@ -52,6 +66,9 @@ private:
     mutable QHash<QString, std::shared_ptr<FontMeasure>> measures;
     mutable QFont last_font;
     mutable FontMeasure *last_measure = nullptr; // the measure of last_font, owned by measures
+    bool hide_word_tags = false;
+    int sung_line = -1;
+    int sung_count = 0;
 };
 
 } // namespace tavrinel

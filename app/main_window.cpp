@@ -8,6 +8,9 @@
 #include "lyrics/recovery_autosave.h"
 #include "timing/key_press_recorder.h"
 #include "timing/line_tag_cache.h"
+#include "timing/sung_words.h"
+#include "waveform/detail_view_layout.h"
+#include "waveform/detail_waveform_widget.h"
 #include "waveform/marquee_label.h"
 #include "waveform/waveform_widget.h"
 #include "waveform/waveform_worker.h"
@@ -54,6 +57,8 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     , player(std::make_unique<AudioPlayer>())
     , key_presses(new KeyPressRecorder(this))
     , line_tags(std::make_unique<LineTagCache>())
+    , sung_words(std::make_unique<SungWords>())
+    , detail_marks_reader(std::make_unique<DetailMarksReader>())
 {
     setWindowTitle(QStringLiteral("Tavrinel(Quenby4417)[*]"));
     connect(&document, &LyricsDocument::modified_changed, this, &QWidget::setWindowModified);
@@ -129,7 +134,8 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     list_view = named(new LyricsListView, "list_view");
     list_view->setSelectionMode(QAbstractItemView::SingleSelection);
     list_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_view->setItemDelegate(new LineListDelegate(list_view));
+    line_delegate = new LineListDelegate(list_view);
+    list_view->setItemDelegate(line_delegate);
     list_view->setModel(&document);
     connect(list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::on_select_line);
     connect(list_view, &QListView::doubleClicked, this, &MainWindow::on_double_click_seek);
@@ -145,6 +151,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     btn_insert = named(new QPushButton(QStringLiteral("選択行の前に新規行挿入")), "btn_insert");
     connect(btn_insert, &QPushButton::clicked, this, &MainWindow::insert_line);
     edit_label = named(new QLabel(QStringLiteral("選択行編集")), "edit_label");
+    detail_view = named(new DetailWaveformWidget, "detail_view");
     auto *right_pane = new QWidget;
     build_right_pane(right_pane);
 
@@ -189,9 +196,11 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     timer.start(10);
 
     connect_position_views();
+    connect_detail_view();
     install_key_bindings();
     install_timing_tool_keys();
     apply_font_size(read_int_setting(settings, settings_keys::lyrics_font_size, SettingsDefaults::lyrics_font_size));
+    apply_word_tag_display();
     start_autosave();
 
     setAcceptDrops(true);
@@ -251,6 +260,7 @@ void MainWindow::build_right_pane(QWidget *pane)
 {
     auto *layout = new QVBoxLayout(pane);
     layout->addWidget(list_view, 1);
+    layout->addWidget(detail_view);
     auto *edit_row = new QHBoxLayout;
     edit_row->addWidget(edit_label);
     edit_row->addWidget(edit_line, 1);
@@ -335,6 +345,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
 }
 
+void MainWindow::apply_word_tag_display()
+{
+    const bool hidden = read_bool_setting(settings, settings_keys::hide_word_tags, SettingsDefaults::hide_word_tags);
+    if (hidden == line_delegate->word_tags_hidden())
+        return;
+    line_delegate->set_word_tags_hidden(hidden);
+    // Hidden tags take no room, so the rows are measured again.
+    list_view->doItemsLayout();
+    list_view->viewport()->update();
+}
+
 void MainWindow::apply_font_size(int size)
 {
     QFont font = QApplication::font();
@@ -399,10 +420,15 @@ void MainWindow::scroll_to_row(int row, bool centre)
 
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
+    release_text_field_focus();
+    QMainWindow::mousePressEvent(event);
+}
+
+void MainWindow::release_text_field_focus()
+{
     QWidget *focused = focusWidget();
     if (qobject_cast<QLineEdit *>(focused) || qobject_cast<QPlainTextEdit *>(focused))
         focused->clearFocus();
-    QMainWindow::mousePressEvent(event);
 }
 
 void MainWindow::show_status(const QString &text, int timeout_ms)

@@ -40,9 +40,13 @@ namespace tavrinel {
 class FooterBar;
 class MarqueeLabel;
 class WaveformWidget;
+class DetailWaveformWidget;
+class DetailMarksReader;
 class WaveformWorker;
 class PeakData;
 class LineTagCache;
+class LineListDelegate;
+class SungWords;
 class KeyPressRecorder;
 class RecoveryAutosave;
 struct OpenRequest;
@@ -57,6 +61,8 @@ public:
     ~MainWindow() override;
 
     void apply_font_size(int size);
+    // Word tags faint or hidden in the list, as the settings say.
+    void apply_word_tag_display();
     void update_follow_status_display();
     void on_select_line();
 
@@ -245,13 +251,31 @@ private:
     void seek_from_view(qint64 ms);
     void show_stamp_markers();
     void show_selected_marker();
+    // The detail view: it follows the playhead, marks the lines and words,
+    // seeks on a click and retimes a line whose mark is dragged.
+    void connect_detail_view();
+    void show_detail_marks();
+    void show_detail_colours();
+    // Called by the tick with the playhead and the song's length.
+    void follow_in_detail_view(qint64 position_ms, qint64 length_ms);
+    void show_detail_render_started();
+    void show_detail_render_error(const QString &message);
+    // Moves row's leading stamp to ms (within the song) as one undo step.
+    void retime_line(int row, qint64 ms);
+    // A press outside a text field ends its editing, as a click beside it does.
+    void release_text_field_focus();
     void handle_render_error(const QString &message);
+    // Replaces song_peaks() and tells the views when it changed.
+    void set_song_peaks(std::shared_ptr<const PeakData> peaks);
     // Tells the current render to stop and keeps it until its thread ends.
     void retire_current_render();
     void stop_all_renders();
+    // Lights the words of row that have begun at position_ms; nothing lit without a row.
+    void show_sung_words(std::optional<int> row, qint64 position_ms);
     [[nodiscard]] QString wave_png_path() const;
-    // Loads the picture file and shows it behind the playhead.
-    void show_wave_picture(const QString &png_path);
+    // Loads the picture file and shows it behind the playhead; a file that
+    // holds no picture is reported as a render error and false returned.
+    bool show_wave_picture(const QString &png_path);
     [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes);
     [[nodiscard]] LyricsMetadata current_metadata();
     [[nodiscard]] QString newline_setting() const;
@@ -270,6 +294,8 @@ private:
 
     LyricsDocument document;
     std::unique_ptr<LineTagCache> line_tags;
+    std::unique_ptr<SungWords> sung_words;
+    LineListDelegate *line_delegate = nullptr;
     // After the document, so that it goes first.
     std::unique_ptr<RecoveryAutosave> autosave;
     bool manual_select = false;
@@ -287,6 +313,8 @@ private:
     QGroupBox *meta_box = nullptr;
 
     WaveformWidget *wave_label = nullptr;
+    DetailWaveformWidget *detail_view = nullptr;
+    std::unique_ptr<DetailMarksReader> detail_marks_reader;
     QSlider *slider = nullptr;
     QLabel *play_pos_label = nullptr;
     QLabel *time_label = nullptr;

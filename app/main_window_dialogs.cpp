@@ -23,6 +23,7 @@ void MainWindow::open_settings()
     dialog.set_stamp_delay_ms(stamp_delay_ms());
     dialog.set_lrc_without_word_tags(read_bool_setting(settings, settings_keys::lrc_without_word_tags,
                                                        SettingsDefaults::lrc_without_word_tags));
+    dialog.set_hide_word_tags(read_bool_setting(settings, settings_keys::hide_word_tags, SettingsDefaults::hide_word_tags));
     if (dialogs->run_modal(dialog) != QDialog::Accepted)
         return;
 
@@ -41,7 +42,9 @@ void MainWindow::open_settings()
     settings.setValue(settings_keys::replay_lead_in_ms, chosen.replay_lead_in_ms);
     settings.setValue(settings_keys::stamp_delay_ms, chosen.stamp_delay_ms);
     settings.setValue(settings_keys::lrc_without_word_tags, chosen.lrc_without_word_tags);
+    settings.setValue(settings_keys::hide_word_tags, chosen.hide_word_tags);
     apply_font_size(chosen.font_size);
+    apply_word_tag_display();
 
     // The picture is drawn again only for new colours, off the GUI thread; the
     // old picture stays until the new one is there, and a failure says so.

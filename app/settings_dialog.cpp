@@ -84,6 +84,8 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
     check_lrc_without_word_tags = add_check("check_lrc_without_word_tags",
                                             QStringLiteral("LRC をワード単位のタグなしで保存"),
                                             SettingsDefaults::lrc_without_word_tags);
+    check_hide_word_tags = add_check("check_hide_word_tags", QStringLiteral("一覧でワード単位のタグを隠す"),
+                                     SettingsDefaults::hide_word_tags);
 
     layout->addWidget(new QLabel(QStringLiteral("行の再生し直し (%1+R) の助走:").arg(CTRL_CMD_STRING)));
     replay_lead_in_spin = new QDoubleSpinBox;
@@ -139,6 +141,11 @@ void SettingsDialog::set_lrc_without_word_tags(bool on)
     check_lrc_without_word_tags->setChecked(on);
 }
 
+void SettingsDialog::set_hide_word_tags(bool on)
+{
+    check_hide_word_tags->setChecked(on);
+}
+
 void SettingsDialog::set_stamp_delay_ms(int delay_ms)
 {
     stamp_delay_spin->setValue(delay_ms); // clamped to the range by the spin box
@@ -164,6 +171,7 @@ ChosenSettings SettingsDialog::get_settings() const
                           static_cast<int>(std::lround(replay_lead_in_spin->value() * 1000.0))};
     chosen.stamp_delay_ms = stamp_delay_spin->value();
     chosen.lrc_without_word_tags = check_lrc_without_word_tags->isChecked();
+    chosen.hide_word_tags = check_hide_word_tags->isChecked();
     return chosen;
 }
 

@@ -30,6 +30,7 @@ struct ChosenSettings {
     int replay_lead_in_ms = 1000;
     int stamp_delay_ms = 0;
     bool lrc_without_word_tags = false;
+    bool hide_word_tags = false;
 };
 
 class SettingsDialog : public QDialog
@@ -50,6 +51,7 @@ public:
     // The stamp delay shown for editing; clamped to its range.
     void set_stamp_delay_ms(int delay_ms);
     void set_lrc_without_word_tags(bool on);
+    void set_hide_word_tags(bool on);
 
 private:
     // The name of the colour the user picks; nothing when cancelled.
@@ -66,6 +68,7 @@ private:
     QCheckBox *check_trim = nullptr;
     QCheckBox *check_trim_trailing = nullptr;
     QCheckBox *check_lrc_without_word_tags = nullptr;
+    QCheckBox *check_hide_word_tags = nullptr;
     QDoubleSpinBox *replay_lead_in_spin = nullptr;
     QSpinBox *stamp_delay_spin = nullptr;
 };

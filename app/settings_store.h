@@ -29,6 +29,8 @@ inline const QString replay_lead_in_ms = QStringLiteral("replay_lead_in_ms");
 inline const QString stamp_delay_ms = QStringLiteral("stamp_delay_ms");
 // The LRC save and copy write line tags only, for players that do not know word tags.
 inline const QString lrc_without_word_tags = QStringLiteral("lrc_without_word_tags");
+// The list leaves word tags out instead of drawing them faint.
+inline const QString hide_word_tags = QStringLiteral("hide_word_tags");
 
 } // namespace tavrinel::settings_keys
 
@@ -52,6 +54,7 @@ struct SettingsDefaults {
     static constexpr int replay_lead_in_max_ms = 5000;
     static constexpr int stamp_delay_ms = 0;
     static constexpr bool lrc_without_word_tags = false;
+    static constexpr bool hide_word_tags = false;
     static QString wave_color() { return QStringLiteral("lime"); }
     static QString wave_bg_color() { return QStringLiteral("black"); }
     static QString newline() { return QStringLiteral("lf"); }

@@ -45,6 +45,7 @@ void MainWindow::open_audio()
 void MainWindow::load_audio(const QString &path)
 {
     wave_bg_pix.reset();
+    set_song_peaks(nullptr);
     player->load(path);
     audio_path = path;
     start_waveform_render(path);

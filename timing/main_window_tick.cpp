@@ -1,11 +1,14 @@
 // The 10 ms tick that moves the slider, the playhead and the time display
-// with playback and lets the lyrics list follow the song.
+// with playback, lets the lyrics list follow the song and lights the words
+// of the line being sung.
 
 #include "app/app_constants.h"
+#include "app/line_list_delegate.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "lyrics/time_tags.h"
 #include "timing/line_tag_cache.h"
+#include "timing/sung_words.h"
 #include "waveform/waveform_widget.h"
 
 #include <QLabel>
@@ -33,6 +36,11 @@ void MainWindow::on_tick()
     if (wave_bg_pix)
         wave_label->set_ratio(ratio);
     wave_label->set_song_length(d);
+    follow_in_detail_view(p, d);
+
+    // The line whose time has come: the follow's choice and the sung line.
+    const std::optional<int> due_line = line_tags->follow_target(document.lines(), p);
+    show_sung_words(due_line, p);
 
     if (player->is_playing() && auto_follow_lyrics) {
         std::optional<int> target;
@@ -47,7 +55,7 @@ void MainWindow::on_tick()
                 }
             }
         } else {
-            target = line_tags->follow_target(document.lines(), p);
+            target = due_line;
         }
         if (target && (current_row() != *target || selected_row() < 0)) {
             _is_programmatic_selection = true;
@@ -59,6 +67,19 @@ void MainWindow::on_tick()
 
     const qint64 length = std::max<qint64>(player->get_duration_ms(), 0);
     time_label->setText(format_time(player->get_time_ms()) + QStringLiteral(" / ") + format_time(length));
+}
+
+void MainWindow::show_sung_words(std::optional<int> row, qint64 position_ms)
+{
+    const SungWords::State before = sung_words->state();
+    if (!sung_words->update(document.lines(), row, position_ms))
+        return;
+    const SungWords::State now = sung_words->state();
+    line_delegate->set_sung_words(now.row, now.sung);
+    for (const int changed : {before.row, now.row}) {
+        if (changed >= 0)
+            list_view->update(document.index(changed));
+    }
 }
 
 void MainWindow::toggle_auto_follow()

@@ -11,6 +11,7 @@
 #include "waveform/waveform_worker.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QSlider>
@@ -22,6 +23,7 @@ namespace tavrinel {
 void MainWindow::start_waveform_render(const QString &path)
 {
     show_status(QStringLiteral("波形を描画中..."), 0);
+    show_detail_render_started();
     const QString wave_color = read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color());
     const QString bg_color = read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color());
 
@@ -30,6 +32,10 @@ void MainWindow::start_waveform_render(const QString &path)
     auto *render = new WaveformWorker(path, wave_png_path(), WAVE_PICTURE_WIDTH, WAVE_PICTURE_HEIGHT, wave_color,
                                       bg_color);
     worker = render;
+    connect(render, &WaveformWorker::peaks_ready, this, [this, render](std::shared_ptr<const PeakData> peaks) {
+        if (render == worker)
+            set_song_peaks(std::move(peaks));
+    });
     connect(render, &WaveformWorker::finished, this, [this, render](const QString &png_path) {
         if (render == worker)
             on_waveform_finished(png_path);
@@ -102,13 +108,24 @@ void MainWindow::show_stamp_markers()
 
 void MainWindow::on_waveform_finished(const QString &png_path)
 {
-    show_wave_picture(png_path);
+    if (!show_wave_picture(png_path))
+        return;
     show_status(QStringLiteral("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::handle_render_error(const QString &message)
 {
+    set_song_peaks(nullptr);
     show_status(QStringLiteral("描画エラー: %1").arg(message), STATUS_TOAST_SHOWTIME);
+    show_detail_render_error(message);
+}
+
+void MainWindow::set_song_peaks(std::shared_ptr<const PeakData> peaks)
+{
+    if (peaks == current_song_peaks)
+        return;
+    current_song_peaks = std::move(peaks);
+    emit song_peaks_changed();
 }
 
 QString MainWindow::wave_png_path() const
@@ -116,12 +133,20 @@ QString MainWindow::wave_png_path() const
     return QDir(tmpdir.path()).filePath(QStringLiteral("wave.png"));
 }
 
-void MainWindow::show_wave_picture(const QString &png_path)
+bool MainWindow::show_wave_picture(const QString &png_path)
 {
     // Through QImage: QPixmap's cache knows a file only by name, size and
     // modification second, and could hand back the picture just replaced.
-    wave_bg_pix = QPixmap::fromImage(QImage(png_path));
+    QImageReader reader(png_path);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        handle_render_error(
+            QStringLiteral("波形画像を読み込めません: %1\n%2").arg(png_path, reader.errorString()));
+        return false;
+    }
+    wave_bg_pix = QPixmap::fromImage(picture);
     wave_label->set_background(*wave_bg_pix);
+    return true;
 }
 
 void MainWindow::retire_current_render()

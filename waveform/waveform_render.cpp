@@ -1,6 +1,7 @@
 #include "waveform/waveform_render.h"
 
 #include "waveform/audio_decode.h"
+#include "waveform/peak_data.h"
 
 #include <QImageWriter>
 #include <QPainter>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -31,11 +33,6 @@ constexpr double LINE_WIDTH_PX = 0.5 / 72.0 * DOTS_PER_INCH;
 // sample in index order; a quarter pixel is well inside the 0.69 px pen, so
 // the stroke covers the same pixels as the full polyline would.
 constexpr std::int64_t SUB_COLUMNS = 4;
-
-struct Extent {
-    float lo;
-    float hi;
-};
 
 struct Extremes {
     float lo;
@@ -114,23 +111,17 @@ Extremes extremes_of(const float *samples, std::int64_t begin, std::int64_t end)
 // Appends the indices that stand for samples[begin, end) in index order:
 // the first, the lowest and highest, the last. Within a quarter pixel the
 // line through these covers what the line through all of them covers.
-void reduce_range(const float *samples, std::int64_t begin, std::int64_t end, std::vector<std::int64_t> &out,
-                  Extent &extent)
+void reduce_range(const float *samples, std::int64_t begin, std::int64_t end, std::vector<std::int64_t> &out)
 {
     const std::int64_t count = end - begin;
     if (count <= 0)
         return;
     if (count <= 4) {
-        for (std::int64_t i = begin; i < end; ++i) {
+        for (std::int64_t i = begin; i < end; ++i)
             out.push_back(i);
-            extent.lo = std::min(extent.lo, samples[i]);
-            extent.hi = std::max(extent.hi, samples[i]);
-        }
         return;
     }
     const Extremes e = extremes_of(samples, begin, end);
-    extent.lo = std::min(extent.lo, e.lo);
-    extent.hi = std::max(extent.hi, e.hi);
     const std::int64_t picks[4] = {begin, std::min(e.lo_at, e.hi_at), std::max(e.lo_at, e.hi_at), end - 1};
     std::int64_t last = -1;
     for (const std::int64_t i : picks) {
@@ -156,6 +147,29 @@ QColor parse_colour_text(const QString &text)
     return colour;
 }
 
+std::vector<std::int64_t> samples_to_draw(std::span<const float> samples, int width_px)
+{
+    const auto n = static_cast<std::int64_t>(samples.size());
+    std::vector<std::int64_t> kept;
+    if (n <= 1) {
+        if (n == 1)
+            kept.push_back(0);
+        return kept;
+    }
+    const std::int64_t bins = static_cast<std::int64_t>(std::max(1, width_px)) * SUB_COLUMNS;
+    kept.reserve(static_cast<std::size_t>(std::min<std::int64_t>(n, bins * 4)));
+    // Index i lies at x = i * w / (n - 1), so sub-column b holds the
+    // indices from ceil(b * (n - 1) / bins); the last index joins the last one.
+    auto first_index = [&](std::int64_t b) { return (b * (n - 1) + bins - 1) / bins; };
+    std::int64_t begin = 0;
+    for (std::int64_t b = 0; b < bins; ++b) {
+        const std::int64_t end = b + 1 == bins ? n : first_index(b + 1);
+        reduce_range(samples.data(), begin, end, kept);
+        begin = end;
+    }
+    return kept;
+}
+
 QImage draw_waveform(std::span<const float> samples, int width_px, int height_px, const QColor &wave_color,
                      const QColor &bg_color)
 {
@@ -166,31 +180,20 @@ QImage draw_waveform(std::span<const float> samples, int width_px, int height_px
     const int h = std::max(1, height_px);
     const auto n = static_cast<std::int64_t>(samples.size());
 
-    // Reduce the signal to a few points per sub-column, noting its range.
-    std::vector<std::int64_t> kept;
-    Extent extent{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-    if (n == 1) {
-        kept.push_back(0);
-        extent = {samples[0], samples[0]};
-    } else {
-        const std::int64_t bins = static_cast<std::int64_t>(w) * SUB_COLUMNS;
-        kept.reserve(static_cast<std::size_t>(std::min<std::int64_t>(n, bins * 4)));
-        // Index i lies at x = i * w / (n - 1), so sub-column b holds the
-        // indices from ceil(b * (n - 1) / bins); the last index joins the last one.
-        auto first_index = [&](std::int64_t b) { return (b * (n - 1) + bins - 1) / bins; };
-        std::int64_t begin = 0;
-        for (std::int64_t b = 0; b < bins; ++b) {
-            const std::int64_t end = b + 1 == bins ? n : first_index(b + 1);
-            reduce_range(samples.data(), begin, end, kept, extent);
-            begin = end;
-        }
+    std::vector<std::int64_t> kept = samples_to_draw(samples, w);
+    // The kept samples hold every sub-column's extremes, so the signal's too.
+    float extent_lo = std::numeric_limits<float>::infinity();
+    float extent_hi = -std::numeric_limits<float>::infinity();
+    for (const std::int64_t i : kept) {
+        extent_lo = std::min(extent_lo, samples[static_cast<std::size_t>(i)]);
+        extent_hi = std::max(extent_hi, samples[static_cast<std::size_t>(i)]);
     }
 
     // Normalise by the peak; a silent signal stays as it is.
-    const double peak = std::max(std::abs(static_cast<double>(extent.lo)), std::abs(static_cast<double>(extent.hi)));
+    const double peak = std::max(std::abs(static_cast<double>(extent_lo)), std::abs(static_cast<double>(extent_hi)));
     const double scale = peak > 0.0 ? 1.0 / peak : 1.0;
-    const double lo = extent.lo * scale;
-    const double hi = extent.hi * scale;
+    const double lo = extent_lo * scale;
+    const double hi = extent_hi * scale;
     const double span = hi - lo;
     double top = hi + 0.1 * span;
     double bottom = lo - 0.1 * span;
@@ -229,20 +232,31 @@ QImage draw_waveform(std::span<const float> samples, int width_px, int height_px
     return image;
 }
 
-void render_waveform_background(const QString &audio_path, const QString &out_png, int width_px, int height_px,
-                                const QString &wave_color, const QString &bg_color, std::stop_token stop)
+std::shared_ptr<const PeakData> render_waveform_background(const QString &audio_path, const QString &out_png,
+                                                           int width_px, int height_px, const QString &wave_color,
+                                                           const QString &bg_color, std::stop_token stop)
 {
     QImage image;
+    std::shared_ptr<const PeakData> peaks;
     {
         DecodedAudio audio = load_audio_any(audio_path, std::nullopt, true, stop);
         if (stop.stop_requested())
             throw RenderCancelled();
         const QColor wave = parse_colour_text(wave_color);
         const QColor bg = parse_colour_text(bg_color);
-        image = draw_waveform(audio.channels.front(), width_px, height_px, wave, bg);
+        const std::vector<float> &mono = audio.channels.front();
+        // Both only read the samples: the peaks are made beside the drawing.
+        // (The future waits for its work before the samples go, even on a throw.)
+        std::future<PeakData> peaks_made =
+            std::async(std::launch::async, [&mono, rate = audio.rate] { return PeakData::from_samples(mono, rate); });
+        image = draw_waveform(mono, width_px, height_px, wave, bg);
+        peaks = std::make_shared<const PeakData>(peaks_made.get());
+        if (stop.stop_requested())
+            throw RenderCancelled();
     } // the samples go here
 
     write_waveform_png(image, out_png, stop);
+    return peaks;
 }
 
 void write_waveform_png(const QImage &image, const QString &out_png, std::stop_token stop)
@@ -264,12 +278,15 @@ void write_waveform_png(const QImage &image, const QString &out_png, std::stop_t
     if (!writer.write(image))
         throw failure(writer.errorString());
     file.close();
+    // Asking the name gives the written file one (Linux makes it unnamed), so
+    // the lock covers the rename alone.
+    const QString written = file.fileName();
     {
         std::scoped_lock lock(png_commit_mutex());
         if (stop.stop_requested())
             throw RenderCancelled();
         std::error_code error;
-        std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+        std::filesystem::rename(std::filesystem::path(written.toStdU16String()),
                                 std::filesystem::path(out_png.toStdU16String()), error);
         if (error)
             throw failure(QString::fromLocal8Bit(error.message()));

@@ -1,23 +1,36 @@
 #pragma once
 
 // Draws the whole waveform of a file into a picture off-screen (any thread,
-// no window system) and writes it as PNG.
+// no window system) and writes it as PNG; the peaks for live views come from
+// the same decoded samples.
 
 #include <QColor>
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <stop_token>
+#include <vector>
 
 namespace tavrinel {
 
-// Decodes, draws and writes out_png (replaced whole, never half-written).
-// Throws WaveformError, or RenderCancelled once stop is requested.
-void render_waveform_background(const QString &audio_path, const QString &out_png, int width_px = 1200,
+class PeakData;
+
+// Decodes once, draws and writes out_png (replaced whole, never half-written),
+// and returns the peaks of the same mono samples at their decoded rate; the
+// samples are gone before the picture is written. Throws WaveformError, or
+// RenderCancelled once stop is requested.
+std::shared_ptr<const PeakData> render_waveform_background(const QString &audio_path, const QString &out_png, int width_px = 1200,
                                 int height_px = 220, const QString &wave_color = QStringLiteral("lime"),
                                 const QString &bg_color = QStringLiteral("black"), std::stop_token stop = {});
+
+// The samples the drawing joins by its line, in index order: per quarter of
+// a pixel column the first, the first lowest, the first highest and the last
+// (all of them where a quarter holds at most four).
+[[nodiscard]] std::vector<std::int64_t> samples_to_draw(std::span<const float> samples, int width_px);
 
 // The drawing alone: normalises by the peak (unless all samples are 0) and
 // draws the samples as one 0.5-point line, index 0 on the left edge and N-1

@@ -19,24 +19,32 @@ WaveformWorker::WaveformWorker(QString audio_path_, QString out_png_, int width_
     , wave_color(std::move(wave_color_))
     , bg_color(std::move(bg_color_))
 {
+    // For the queued connection that carries the peaks to the GUI thread.
+    qRegisterMetaType<std::shared_ptr<const PeakData>>();
 }
 
 void WaveformWorker::cancel()
 {
-    // Under the commit lock: once this returns, the render can no longer
-    // replace the picture file.
-    std::scoped_lock lock(png_commit_mutex());
     stop_source.request_stop();
+    // The render checks for the stop under the commit lock, so once a
+    // replacement already under way has ended, no other can follow.
+    std::scoped_lock lock(png_commit_mutex());
+}
+
+bool WaveformWorker::cancel_requested() const
+{
+    return stop_source.stop_requested();
 }
 
 void WaveformWorker::run()
 {
     QString failure;
     try {
-        render_waveform_background(audio_path, out_png, width, height, wave_color, bg_color,
-                                   stop_source.get_token());
+        std::shared_ptr<const PeakData> peaks = render_waveform_background(
+            audio_path, out_png, width, height, wave_color, bg_color, stop_source.get_token());
         if (stop_source.stop_requested())
             return;
+        emit peaks_ready(std::move(peaks));
         emit finished(out_png);
         return;
     } catch (const RenderCancelled &) {

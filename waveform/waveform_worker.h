@@ -1,12 +1,16 @@
 #pragma once
 
-// Renders one file's waveform on its own thread and reports by queued signal.
-// A superseded worker is told to stop; its owner deletes it once its thread
-// has ended, never while it runs.
+// Renders one file's waveform on its own thread and reports by queued signal:
+// the song's peaks, then the written picture. A superseded worker is told to
+// stop; its owner deletes it once its thread has ended, never while it runs.
 
+#include "waveform/peak_data.h"
+
+#include <QMetaType>
 #include <QString>
 #include <QThread>
 
+#include <memory>
 #include <stop_token>
 
 namespace tavrinel {
@@ -20,9 +24,14 @@ public:
                    QString bg_color, QObject *parent = nullptr);
 
     // Asks the render to stop at its next check; no signal follows then.
+    // Once this returns, the render no longer replaces the picture file.
     void cancel();
+    [[nodiscard]] bool cancel_requested() const;
 
 signals:
+    // The peaks of the samples the picture was drawn from; comes just before
+    // finished().
+    void peaks_ready(std::shared_ptr<const tavrinel::PeakData> peaks);
     // Distinct from QThread::finished(), the end-of-run notification.
     void finished(const QString &png_path);
     void error(const QString &message);
@@ -41,3 +50,5 @@ private:
 };
 
 } // namespace tavrinel
+
+Q_DECLARE_METATYPE(std::shared_ptr<const tavrinel::PeakData>)

@@ -1,5 +1,6 @@
 // The cost of one tick of the main window while a song plays with the follow
-// ON, over 100, 5,000 and 50,000 tagged lines. A real window (off-screen)
+// ON, over 100, 5,000 and 50,000 tagged lines, and over 5,000 lines with word
+// tags, whose sung words the tick lights as well. A real window (off-screen)
 // plays a generated tone through libVLC with its waveform picture held, so
 // every tick does its whole work: clock, slider, playhead, follow, label.
 // For comparison it also times the follow's choice made plainly, reading the
@@ -9,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "lyrics/time_tags.h"
+#include "lyrics/word_tags.h"
 #include "tests/support/plain_follow.h"
 
 #include <QApplication>
@@ -88,6 +90,23 @@ QStringList tagged_lines(int count, qint64 song_ms)
     return lines;
 }
 
+// The same lines with four timed words each and an end tag, so the sung word
+// changes on nearly every tick.
+QStringList word_tagged_lines(int count, qint64 song_ms)
+{
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const qint64 start = song_ms * i / count;
+        const qint64 step = song_ms / count / 5;
+        lines.append(ms_to_tag(start) + ms_to_word_tag(start) + QStringLiteral("夜明けの ") + ms_to_word_tag(start + step)
+                     + QStringLiteral("歌が ") + ms_to_word_tag(start + 2 * step) + QStringLiteral("聴こえる ")
+                     + ms_to_word_tag(start + 3 * step) + QStringLiteral("行 %1").arg(i)
+                     + ms_to_word_tag(start + 4 * step));
+    }
+    return lines;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -129,9 +148,14 @@ int main(int argc, char **argv)
     }
 
     std::printf("one on_tick while playing with the follow ON, %d ticks per size\n", ticks);
-    std::printf("%8s %12s %12s %12s %18s\n", "lines", "median us", "p90 us", "p99 us", "plain scan us");
-    for (const int count : {100, 5000, 50000}) {
-        const QStringList lines = tagged_lines(count, song_ms);
+    std::printf("%14s %12s %12s %12s %18s\n", "lines", "median us", "p90 us", "p99 us", "plain scan us");
+    struct Size {
+        int count;
+        bool word_tags;
+    };
+    for (const Size size : {Size{100, false}, Size{5000, false}, Size{50000, false}, Size{5000, true}}) {
+        const int count = size.count;
+        const QStringList lines = size.word_tags ? word_tagged_lines(count, song_ms) : tagged_lines(count, song_ms);
         QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
         window.import_clipboard();
         if (window.lyric_lines().size() != count) {
@@ -168,11 +192,12 @@ int main(int argc, char **argv)
             sink = sink + plain_target(lines, engine.get_time_ms());
             plain.push_back(now_us() - start);
         }
-        std::printf("%8d %12.1f %12.1f %12.1f %18.1f\n", count, median(costs), percentile(costs, 0.9),
+        const QString label = QString::number(count) + (size.word_tags ? QStringLiteral(" words") : QString());
+        std::printf("%14s %12.1f %12.1f %12.1f %18.1f\n", qPrintable(label), median(costs), percentile(costs, 0.9),
                     percentile(costs, 0.99), median(plain));
         std::fflush(stdout);
     }
-    std::printf("target: median under 200 us at 5000 lines\n");
+    std::printf("target: median under 200 us at 5000 lines, with and without word tags\n");
     engine.play_pause();
     return 0;
 }

@@ -1,11 +1,13 @@
-// Times the waveform picture of a 5-minute stereo song (MP3 and WAV) against
-// decoding the same file alone and against ffmpeg's showwavespic, and the
-// peak memory of one render in a fresh process.
+// Times the waveform render of a 5-minute stereo song (MP3 and WAV) -- the
+// picture and the peak data from one decode -- against decoding the same file
+// alone and against ffmpeg's showwavespic, and the peak memory of one render
+// in a fresh process.
 //
 //   bench_waveform [runs]                      (default 5 runs each)
 //   bench_waveform --render-child FILE OUT     (one render, prints VmHWM in kB)
 
 #include "waveform/audio_decode.h"
+#include "waveform/peak_data.h"
 #include "waveform/waveform_render.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -91,6 +94,8 @@ struct Figures {
     double sndfile = 0;
     double in_process = 0;
     double drawing = 0;
+    double peaks = 0;
+    std::size_t peak_bytes = 0;
     double showwavespic = 0;
     long peak_kb = 0;
     long idle_kb = 0;
@@ -112,16 +117,20 @@ Figures measure(const QString &self, const QString &audio, const QString &dir, i
     const QString ffmpeg_png = dir + QStringLiteral("/showwaves.png");
     const QColor wave = parse_colour_text(QStringLiteral("lime"));
     const QColor bg = parse_colour_text(QStringLiteral("black"));
-    std::vector<double> render, sndfile, in_process, drawing, showwavespic;
+    std::vector<double> render, sndfile, in_process, drawing, peaks, showwavespic;
 
     for (int run = 0; run < runs; ++run) {
-        render.push_back(seconds_of([&] { render_waveform_background(audio, png, 1000, 220); }));
+        std::shared_ptr<const PeakData> rendered_peaks;
+        render.push_back(seconds_of([&] { rendered_peaks = render_waveform_background(audio, png, 1000, 220); }));
+        f.peak_bytes = rendered_peaks->memory_bytes();
+        rendered_peaks.reset();
         sndfile.push_back(seconds_of([&] { (void)sndfile_decode(audio); }));
         std::optional<DecodedAudio> decoded;
         in_process.push_back(seconds_of([&] { decoded = decode_in_process(audio, true); }));
         f.samples = decoded->channels.front().size();
         drawing.push_back(seconds_of(
             [&] { write_waveform_png(draw_waveform(decoded->channels.front(), 1000, 220, wave, bg), png); }));
+        peaks.push_back(seconds_of([&] { (void)PeakData::from_samples(decoded->channels.front(), decoded->rate); }));
         decoded.reset();
         showwavespic.push_back(seconds_of([&] {
             run_or_die(QStringLiteral(TAVRINEL_FFMPEG),
@@ -135,6 +144,7 @@ Figures measure(const QString &self, const QString &audio, const QString &dir, i
     f.sndfile = median(sndfile);
     f.in_process = median(in_process);
     f.drawing = median(drawing);
+    f.peaks = median(peaks);
     f.showwavespic = median(showwavespic);
     f.peak_kb = child_peak_kb(self, audio, png);
     f.idle_kb = child_peak_kb(self, QString(), QString());
@@ -147,18 +157,21 @@ void report(const char *name, const Figures &f)
     const double bound_mb = samples_mb + 32.0;
     const double peak_mb = static_cast<double>(f.peak_kb) / 1024.0;
     std::printf("\n== %s (%zu mono samples) ==\n", name, f.samples);
-    std::printf("render_waveform_background -> 1000x220 PNG  %8.3f s\n", f.render);
+    std::printf("render (1000x220 PNG + peak data)          %8.3f s\n", f.render);
     std::printf("libsndfile decode alone                    %8.3f s\n", f.sndfile);
     std::printf("in-process decode alone (mono samples)     %8.3f s\n", f.in_process);
     std::printf("drawing alone (samples -> written PNG)     %8.3f s\n", f.drawing);
+    std::printf("peak data alone (samples -> PeakData)      %8.3f s   (%.2f MB, %.2f %% of the samples)\n", f.peaks,
+                static_cast<double>(f.peak_bytes) / (1024.0 * 1024.0),
+                100.0 * static_cast<double>(f.peak_bytes) / (static_cast<double>(f.samples) * 4.0));
     std::printf("ffmpeg showwavespic                        %8.3f s\n", f.showwavespic);
     std::printf("drawing / libsndfile decode                %8.3f   (target <= 0.10 for the MP3)\n",
                 f.drawing / f.sndfile);
-    std::printf("render / libsndfile decode                 %8.3f   (target <= 1.10 for the MP3)\n",
+    std::printf("render with peaks / libsndfile decode      %8.3f   (target <= 1.10 for the MP3)\n",
                 f.render / f.sndfile);
     std::printf("render / in-process decode                 %8.3f\n", f.render / f.in_process);
     std::printf("showwavespic / render                      %8.2f   (target >= 1.5)\n", f.showwavespic / f.render);
-    std::printf("render peak memory (VmHWM)                 %8.1f MB  (bound: samples %.1f MB + 32 = %.1f MB; "
+    std::printf("render peak memory (child's VmHWM)         %8.1f MB  (bound: samples %.1f MB + 32 = %.1f MB; "
                 "an idle process %.1f MB)  %s\n",
                 peak_mb, samples_mb, bound_mb, static_cast<double>(f.idle_kb) / 1024.0,
                 peak_mb <= bound_mb ? "within" : "OVER");

@@ -7,12 +7,14 @@
 #include "tests/support/test_support.h"
 #include "waveform/marquee_label.h"
 #include "waveform/waveform_widget.h"
+#include "waveform/waveform_worker.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -146,10 +148,13 @@ private slots:
         auto w = test::make_window();
         w.dialogs->file_answers.enqueue(tone_3s);
         w.window->open_audio();
+        // Deleted once its thread has ended and all it signalled has arrived.
+        QPointer<WaveformWorker> superseded = w.window->current_worker();
+        QVERIFY(superseded);
         w.dialogs->file_answers.enqueue(silence_3s);
         w.window->open_audio();
         QTRY_VERIFY_WITH_TIMEOUT(w.window->has_wave_picture(), 20000);
-        QTest::qWait(1000); // room for a superseded render to misbehave
+        QTRY_VERIFY_WITH_TIMEOUT(superseded.isNull(), 20000);
         const QString png = QDir(w.window->temporary_folder()).filePath(QStringLiteral("wave.png"));
         QVERIFY(lit_rows(QImage(png)) <= 3); // silence: one flat line
         QCOMPARE(child<MarqueeLabel>(*w.window, "audio_name_label")->text(), QStringLiteral("silence.wav"));
@@ -157,10 +162,12 @@ private slots:
         // And the other way round: the tone's full band is shown.
         w.dialogs->file_answers.enqueue(silence_3s);
         w.window->open_audio();
+        superseded = w.window->current_worker();
+        QVERIFY(superseded);
         w.dialogs->file_answers.enqueue(tone_3s);
         w.window->open_audio();
         QTRY_VERIFY_WITH_TIMEOUT(w.window->has_wave_picture(), 20000);
-        QTest::qWait(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(superseded.isNull(), 20000);
         QVERIFY(lit_rows(QImage(png)) > 100);
     }
 

@@ -1,6 +1,7 @@
 // The settings dialog through the main window: what OK stores and shows, what
 // Cancel leaves alone, the colour buttons and the redraw of an open song.
 
+#include "app/line_list_delegate.h"
 #include "app/main_window.h"
 #include "waveform/waveform_worker.h"
 #include "app/settings_store.h"
@@ -730,40 +731,53 @@ private slots:
             QCOMPARE(store().value(QStringLiteral("stamp_delay_ms")).toString(), stored.toString());
     }
 
-    // Off unless stored on; OK stores the box, every other way out keeps the store.
-    void lrc_without_word_tags_box_data()
+    // Off unless stored on; OK stores the box, every other way out keeps the
+    // store. The list's choice applies at once.
+    void word_tag_boxes_data()
     {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("caption");
         QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QVariant>("ticked"); // invalid: left as shown
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("after"); // the stored text afterwards, empty when none
 
-        QTest::newRow("default off, OK stores off") << QVariant() << false << QVariant() << true << QStringLiteral("false");
-        QTest::newRow("ticked, OK stores on") << QVariant() << false << QVariant(true) << true << QStringLiteral("true");
-        QTest::newRow("ticked, Cancel stores nothing") << QVariant() << false << QVariant(true) << false << QString();
-        QTest::newRow("stored on shown on and kept") << QVariant(true) << true << QVariant() << true
-                                                     << QStringLiteral("true");
-        QTest::newRow("stored on, unticked, OK stores off")
-            << QVariant(true) << true << QVariant(false) << true << QStringLiteral("false");
-        QTest::newRow("unreadable store shows off") << QVariant(QStringLiteral("yes please")) << false << QVariant()
-                                                    << true << QStringLiteral("false");
+        const std::pair<QString, QString> boxes[] = {
+            {QStringLiteral("lrc_without_word_tags"), QStringLiteral("LRC をワード単位のタグなしで保存")},
+            {QStringLiteral("hide_word_tags"), QStringLiteral("一覧でワード単位のタグを隠す")},
+        };
+        for (const auto &[key, caption] : boxes) {
+            const auto row = [&](const char *name) {
+                return &(QTest::addRow("%s: %s", qPrintable(key), name) << key << caption);
+            };
+            *row("default off, OK stores off") << QVariant() << false << QVariant() << true << QStringLiteral("false");
+            *row("ticked, OK stores on") << QVariant() << false << QVariant(true) << true << QStringLiteral("true");
+            *row("ticked, Cancel stores nothing") << QVariant() << false << QVariant(true) << false << QString();
+            *row("stored on shown on and kept") << QVariant(true) << true << QVariant() << true << QStringLiteral("true");
+            *row("stored on, unticked, OK stores off")
+                << QVariant(true) << true << QVariant(false) << true << QStringLiteral("false");
+            *row("unreadable store shows off") << QVariant(QStringLiteral("yes please")) << false << QVariant() << true
+                                               << QStringLiteral("false");
+        }
     }
-    void lrc_without_word_tags_box()
+    void word_tag_boxes()
     {
+        QFETCH(QString, key);
+        QFETCH(QString, caption);
         QFETCH(QVariant, stored);
         QFETCH(bool, shown);
         QFETCH(QVariant, ticked);
         QFETCH(bool, ok);
         QFETCH(QString, after);
         if (stored.isValid())
-            store().setValue(QStringLiteral("lrc_without_word_tags"), stored);
+            store().setValue(key, stored);
         auto [dialogs, window] = test::make_window();
         std::optional<bool> seen;
         dialogs->modal_handler = [&](QDialog &d) {
             d.show();
-            auto *box = child<QCheckBox>(d, "check_lrc_without_word_tags");
-            [&] { QCOMPARE(box->text(), QStringLiteral("LRC をワード単位のタグなしで保存")); }();
+            auto *box = child<QCheckBox>(d, qPrintable(QStringLiteral("check_") + key));
+            [&] { QCOMPARE(box->text(), caption); }();
             seen = box->isChecked();
             if (ticked.isValid())
                 box->setChecked(ticked.toBool());
@@ -773,10 +787,14 @@ private slots:
         window->open_settings();
         QCOMPARE(seen, std::optional<bool>(shown));
         QSettings &s = window->settings_store();
-        if (after.isEmpty())
-            QCOMPARE(s.value(QStringLiteral("lrc_without_word_tags")).toString(), stored.toString());
-        else
-            QCOMPARE(s.value(QStringLiteral("lrc_without_word_tags")).toString(), after);
+        const QString now_stored = after.isEmpty() ? stored.toString() : after;
+        QCOMPARE(s.value(key).toString(), now_stored);
+        if (key == QStringLiteral("hide_word_tags")) {
+            auto *list = child<QListView>(*window, "list_view");
+            auto *delegate = qobject_cast<LineListDelegate *>(list->itemDelegate());
+            QVERIFY(delegate);
+            QCOMPARE(delegate->word_tags_hidden(), now_stored == QStringLiteral("true"));
+        }
     }
 
     void footer_button_opens_settings()

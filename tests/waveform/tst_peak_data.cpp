@@ -86,7 +86,7 @@ private slots:
         QFETCH(double, samples_per_pixel);
         std::mt19937 random(length);
         std::uniform_real_distribution<float> value(-0.8f, 0.6f);
-        std::vector<float> samples(std::size_t(length));
+        std::vector<float> samples(static_cast<std::size_t>(length));
         for (float &s : samples)
             s = value(random);
         const PeakData peaks = PeakData::from_samples(samples, RATE);

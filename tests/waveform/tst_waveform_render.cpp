@@ -1,5 +1,6 @@
 // Pixel checks of the waveform picture: geometry, colours, and the per-column
-// reduction against drawing every segment.
+// reduction against drawing every segment and, exactly, against a plain scan
+// of each quarter column.
 
 #include "tests/support/test_support.h"
 #include "waveform/audio_decode.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -111,6 +114,137 @@ std::vector<float> make_signal(const QString &kind, int n)
     return s;
 }
 
+// Which quarter of a pixel column each sample falls in, found sample by
+// sample: index i lies at x = i * w / (n - 1), the last one on the right edge.
+std::vector<std::vector<std::int64_t>> quarters_of(std::int64_t n, int w)
+{
+    const std::int64_t quarters = 4 * static_cast<std::int64_t>(w);
+    std::vector<std::vector<std::int64_t>> out(static_cast<std::size_t>(quarters));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::int64_t q = std::min(i * quarters / (n - 1), quarters - 1);
+        out[static_cast<std::size_t>(q)].push_back(i);
+    }
+    return out;
+}
+
+// The kept samples by one plain pass over each quarter: the first, the first
+// lowest, the first highest and the last, or all of at most four.
+std::vector<std::int64_t> plain_scan(const std::vector<float> &s, int w)
+{
+    const auto n = static_cast<std::int64_t>(s.size());
+    if (n == 1)
+        return {0};
+    std::vector<std::int64_t> kept;
+    for (const std::vector<std::int64_t> &quarter : quarters_of(n, w)) {
+        if (quarter.size() <= 4) {
+            kept.insert(kept.end(), quarter.begin(), quarter.end());
+            continue;
+        }
+        std::int64_t lowest = quarter.front();
+        std::int64_t highest = quarter.front();
+        for (const std::int64_t i : quarter) {
+            if (s[static_cast<std::size_t>(i)] < s[static_cast<std::size_t>(lowest)])
+                lowest = i;
+            if (s[static_cast<std::size_t>(i)] > s[static_cast<std::size_t>(highest)])
+                highest = i;
+        }
+        for (const std::int64_t i :
+             {quarter.front(), std::min(lowest, highest), std::max(lowest, highest), quarter.back()}) {
+            if (kept.empty() || kept.back() != i)
+                kept.push_back(i);
+        }
+    }
+    return kept;
+}
+
+// The picture of the line through the given samples only, placed as the
+// whole signal places them.
+QImage draw_through(const std::vector<float> &s, const std::vector<std::int64_t> &kept, int w, int h,
+                    const QColor &wave, const QColor &bg)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const float v : s) {
+        low = std::min(low, static_cast<double>(v));
+        high = std::max(high, static_cast<double>(v));
+    }
+    const double peak = std::max(std::abs(low), std::abs(high));
+    const double scale = peak > 0.0 ? 1.0 / peak : 1.0;
+    const double span = (high - low) * scale;
+    const double top = span > 0.0 ? high * scale + 0.1 * span : high * scale + 1.0;
+    const double bottom = span > 0.0 ? low * scale - 0.1 * span : low * scale - 1.0;
+    const double y_per_unit = h / (top - bottom);
+    const double x_per_index = static_cast<double>(w) / static_cast<double>(s.size() - 1);
+    QPolygonF line;
+    for (const std::int64_t i : kept) {
+        const double value = static_cast<double>(s[static_cast<std::size_t>(i)]) * scale;
+        line.append(QPointF(static_cast<double>(i) * x_per_index, (top - value) * y_per_unit));
+    }
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(bg);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(wave, 0.5 / 72.0 * 100.0, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+    painter.drawPolyline(line);
+    return image;
+}
+
+// Signals whose extremes are hard to find right: ties everywhere, the ends
+// of the float range, values that are not normal numbers.
+std::vector<float> make_edge_signal(const QString &kind, std::int64_t n, int w)
+{
+    std::mt19937 random(90210);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> pick(0, 4);
+    constexpr float big = std::numeric_limits<float>::max();
+    constexpr float tiny = std::numeric_limits<float>::min();
+    constexpr float denormal = std::numeric_limits<float>::denorm_min();
+    std::vector<float> s(static_cast<std::size_t>(n));
+    for (float &v : s) {
+        const int k = pick(random);
+        if (kind == QLatin1String("noise"))
+            v = uniform(random);
+        else if (kind == QLatin1String("five levels"))
+            v = static_cast<float>(k - 2) * 0.5f;
+        else if (kind == QLatin1String("all equal"))
+            v = 0.25f;
+        else if (kind == QLatin1String("largest floats"))
+            v = k == 0 ? big : k == 1 ? -big : k == 2 ? std::nextafter(big, 0.0f) : uniform(random);
+        else if (kind == QLatin1String("smallest normals"))
+            v = k == 0 ? tiny : k == 1 ? -tiny : k == 2 ? 0.0f : k == 3 ? -0.0f : 2 * tiny;
+        else if (kind == QLatin1String("denormals"))
+            v = static_cast<float>(k - 2) * denormal * static_cast<float>(1 + k * 1000);
+        else if (kind == QLatin1String("signed zeros"))
+            v = k % 2 ? 0.0f : -0.0f;
+        else
+            v = 0.0f;
+    }
+    if (kind == QLatin1String("spike at first sample"))
+        s.front() = 1.0f;
+    if (kind == QLatin1String("dip at last sample"))
+        s.back() = -1.0f;
+    if (kind == QLatin1String("spikes at quarter ends")) {
+        // The first sample of every quarter high, the last low: the lanes'
+        // first and last positions hold the extremes.
+        for (const std::vector<std::int64_t> &quarter : quarters_of(n, w)) {
+            s[static_cast<std::size_t>(quarter.front())] = 0.75f;
+            s[static_cast<std::size_t>(quarter.back())] = -0.75f;
+        }
+    }
+    return s;
+}
+
+const QStringList edge_kinds{QStringLiteral("noise"),
+                             QStringLiteral("five levels"),
+                             QStringLiteral("all equal"),
+                             QStringLiteral("largest floats"),
+                             QStringLiteral("smallest normals"),
+                             QStringLiteral("denormals"),
+                             QStringLiteral("signed zeros"),
+                             QStringLiteral("spike at first sample"),
+                             QStringLiteral("dip at last sample"),
+                             QStringLiteral("spikes at quarter ends")};
+
 } // namespace
 
 class WaveformRenderTest : public QObject
@@ -164,6 +298,78 @@ private slots:
                                 .arg(differing)
                                 .arg(line_pixels)
                                 .arg(worst)));
+    }
+
+    // Every real song has at least 16 samples per quarter column, the case
+    // the vectorised search takes: it must keep exactly what a plain scan keeps.
+    void kept_samples_match_a_plain_scan_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qint64>("count");
+        // 25 px = 100 quarters; per quarter 16 (the last 17), 17, 18, 19, a
+        // mix of 16 and 17, 21 or 22, 64, 1003: tails of every length mod 4.
+        const qint64 counts[] = {1601, 1701, 1801, 1901, 1651, 2177, 6403, 100307};
+        for (const QString &kind : edge_kinds) {
+            for (const qint64 count : counts)
+                QTest::addRow("%s, %lld samples", qPrintable(kind), count) << kind << 25 << count;
+        }
+        QTest::newRow("noise, 1 px") << QStringLiteral("noise") << 1 << qint64{67};
+        QTest::newRow("noise, a full-width picture") << QStringLiteral("noise") << 1000 << qint64{4000 * 37 + 5};
+    }
+    void kept_samples_match_a_plain_scan()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, width);
+        QFETCH(qint64, count);
+        const std::vector<float> signal = make_edge_signal(kind, count, width);
+        const std::vector<std::int64_t> expected = plain_scan(signal, width);
+        const std::vector<std::int64_t> kept = samples_to_draw(signal, width);
+        if (kept != expected) {
+            const auto [at_kept, at_expected] = std::mismatch(kept.begin(), kept.end(), expected.begin(), expected.end());
+            const auto at = static_cast<std::size_t>(at_kept - kept.begin());
+            QFAIL(qPrintable(QStringLiteral("%1 kept, %2 expected; first difference at entry %3: %4 instead of %5")
+                                 .arg(kept.size())
+                                 .arg(expected.size())
+                                 .arg(at)
+                                 .arg(at_kept == kept.end() ? -1 : *at_kept)
+                                 .arg(at_expected == expected.end() ? -1 : *at_expected)));
+        }
+    }
+
+    // The picture of the whole signal is, pixel for pixel, the line through
+    // what the plain scan keeps.
+    void picture_matches_the_plain_scan_exactly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("count");
+        for (const QString &kind : edge_kinds)
+            QTest::addRow("%s", qPrintable(kind)) << kind << qint64{4000 * 17 + 3};
+        QTest::newRow("song, 44.1 kHz for 3 s") << QStringLiteral("song") << qint64{44100 * 3};
+    }
+    void picture_matches_the_plain_scan_exactly()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, count);
+        const std::vector<float> signal =
+            kind == QLatin1String("song") ? make_signal(kind, static_cast<int>(count)) : make_edge_signal(kind, count, W);
+        const QColor wave(0, 255, 0);
+        const QColor bg(0, 0, 0);
+        const QImage fast = draw_waveform(signal, W, H, wave, bg);
+        const QImage slow = draw_through(signal, plain_scan(signal, W), W, H, wave, bg);
+        int lit = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (qGreen(slow.pixel(x, y)) > 0)
+                    ++lit;
+                if (fast.pixel(x, y) != slow.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, the plain scan draws %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(fast.pixelColor(x, y).name(), slow.pixelColor(x, y).name())));
+            }
+        }
+        QVERIFY2(lit > W, qPrintable(QStringLiteral("only %1 lit pixels").arg(lit)));
     }
 
     void zero_level_data()

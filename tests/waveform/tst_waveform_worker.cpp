@@ -1,8 +1,10 @@
-// The render thread against real files: what it signals, what it writes, and
-// what a cancelled render leaves behind. Runs without a GUI application, as
-// the worker must draw off-screen.
+// The render thread against real files: what it signals (the peaks, then the
+// picture), what it writes, and what a cancelled render leaves behind. Runs
+// without a GUI application, as the worker must draw off-screen.
 
 #include "tests/support/test_support.h"
+#include "waveform/peak_data.h"
+#include "waveform/waveform_render.h"
 #include "waveform/waveform_worker.h"
 
 #include <QDir>
@@ -10,21 +12,32 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <signal.h>
+#include <sndfile.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <thread>
+#include <vector>
 
 using namespace tavrinel;
 
 namespace {
 
 struct Outcome {
+    std::vector<std::shared_ptr<const PeakData>> peaks;
     QStringList finished;
     QStringList errors;
+    // "peaks", "finished", "error" in the order they arrived.
+    QStringList order;
     bool thread_ended = false;
 };
 
@@ -35,8 +48,19 @@ Outcome run_worker(WaveformWorker &worker, const std::function<void()> &while_ru
     Outcome out;
     QObject context;
     QEventLoop loop;
-    QObject::connect(&worker, &WaveformWorker::finished, &context, [&](const QString &png) { out.finished << png; });
-    QObject::connect(&worker, &WaveformWorker::error, &context, [&](const QString &message) { out.errors << message; });
+    QObject::connect(&worker, &WaveformWorker::peaks_ready, &context,
+                     [&](const std::shared_ptr<const PeakData> &peaks) {
+                         out.peaks.push_back(peaks);
+                         out.order << QStringLiteral("peaks");
+                     });
+    QObject::connect(&worker, &WaveformWorker::finished, &context, [&](const QString &png) {
+        out.finished << png;
+        out.order << QStringLiteral("finished");
+    });
+    QObject::connect(&worker, &WaveformWorker::error, &context, [&](const QString &message) {
+        out.errors << message;
+        out.order << QStringLiteral("error");
+    });
     QObject::connect(&worker, &QThread::finished, &context, [&] {
         out.thread_ended = true;
         loop.quit();
@@ -64,6 +88,42 @@ QByteArray read_file(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A float WAV of silence with a 1 kHz burst of amplitude 0.8 in the first
+// channel over [burst_from, burst_to) seconds; any further channel stays silent.
+void write_burst(const QString &path, int rate, int channels, double seconds, double burst_from, double burst_to)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file)
+        qFatal("cannot write %s: %s", qPrintable(path), sf_strerror(nullptr));
+    const auto frames = static_cast<sf_count_t>(std::llround(seconds * rate));
+    std::vector<float> interleaved(static_cast<std::size_t>(frames * channels), 0.0f);
+    for (sf_count_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        if (t >= burst_from && t < burst_to)
+            interleaved[static_cast<std::size_t>(i * channels)] =
+                static_cast<float>(0.8 * std::sin(2.0 * std::numbers::pi * 1000.0 * t));
+    }
+    if (sf_writef_float(file, interleaved.data(), frames) != frames)
+        qFatal("short write to %s", qPrintable(path));
+    sf_close(file);
+}
+
+// The temporary file beside the picture, once it is written whole.
+bool written_temporary_beside(const QString &png)
+{
+    const QFileInfo target(png);
+    const QStringList temporaries =
+        QDir(target.path()).entryList({target.fileName() + QStringLiteral(".*")}, QDir::Files);
+    if (temporaries.size() != 1)
+        return false;
+    // A PNG ends with its IEND chunk and that chunk's checksum.
+    return read_file(target.dir().filePath(temporaries.front())).endsWith(QByteArray::fromHex("49454e44ae426082"));
 }
 
 } // namespace
@@ -94,6 +154,8 @@ private slots:
         QVERIFY(out.thread_ended);
         QCOMPARE(out.errors, QStringList());
         QCOMPARE(out.finished, QStringList{png});
+        QCOMPARE(out.order, (QStringList{QStringLiteral("peaks"), QStringLiteral("finished")}));
+        QVERIFY(out.peaks.front());
         const QImage image(png);
         QCOMPARE(image.size(), QSize(1000, 220));
         QCOMPARE(image.pixelColor(0, 0), QColor(0, 0, 0));
@@ -137,6 +199,7 @@ private slots:
         const Outcome out = run_worker(worker);
         QVERIFY(out.thread_ended);
         QCOMPARE(out.finished, QStringList());
+        QCOMPARE(out.order, QStringList{QStringLiteral("error")});
         QCOMPARE(out.errors.size(), 1);
         QVERIFY2(out.errors.front().startsWith(expected), qPrintable(out.errors.front()));
         QVERIFY(!QFile::exists(png));
@@ -154,9 +217,105 @@ private slots:
         worker.cancel();
         const Outcome out = run_worker(worker);
         QVERIFY(out.thread_ended);
-        QCOMPARE(out.finished, QStringList());
-        QCOMPARE(out.errors, QStringList());
+        QCOMPARE(out.order, QStringList());
         QCOMPARE(read_file(png), QByteArray("newer picture"));
+    }
+
+    // Cancelled with its picture written and only the replacement left: the
+    // replacement waits on the commit lock, held here, so the cancel lands
+    // at exactly that point. The newer picture stays and nothing is signalled.
+    void cancelled_at_the_commit_keeps_the_newer_picture()
+    {
+        QTemporaryDir dir;
+        const QString audio = dir.filePath(QStringLiteral("song.wav"));
+        test::make_tone(audio, 1.0);
+        const QString png = dir.filePath(QStringLiteral("wave.png"));
+        write_file(png, "newer picture");
+
+        WaveformWorker worker(audio, png, 1000, 220, QStringLiteral("lime"), QStringLiteral("black"));
+        std::unique_lock hold(png_commit_mutex());
+        const Outcome out = run_worker(worker, [&] {
+            // Joined after the lock is released below.
+            std::jthread canceller;
+            const auto release = qScopeGuard([&] {
+                if (hold.owns_lock())
+                    hold.unlock();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(written_temporary_beside(png), 60000);
+            // cancel() asks for the stop, then waits for the lock itself.
+            canceller = std::jthread([&] { worker.cancel(); });
+            QTRY_VERIFY(worker.cancel_requested());
+        });
+        QVERIFY(!hold.owns_lock());
+        QVERIFY(out.thread_ended);
+        QCOMPARE(out.order, QStringList());
+        QCOMPARE(read_file(png), QByteArray("newer picture"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("song.wav"), QStringLiteral("wave.png")}));
+    }
+
+    // The peaks come from the samples the picture is drawn from: the mono mix
+    // at the file's own rate, with a tone burst exactly where it was written.
+    void peaks_hold_the_burst_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<double>("burst_from");
+        QTest::addColumn<double>("burst_to");
+        QTest::addColumn<float>("peak"); // of the mono mix
+        QTest::newRow("mono 44.1 kHz") << 44100 << 1 << 4.0 << 1.0 << 1.5 << 0.8f;
+        QTest::newRow("stereo 48 kHz, burst on the left only") << 48000 << 2 << 3.0 << 2.0 << 2.25 << 0.4f;
+        QTest::newRow("mono 22.05 kHz, burst at the very end") << 22050 << 1 << 2.5 << 2.0 << 2.5 << 0.8f;
+    }
+    void peaks_hold_the_burst()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        QFETCH(double, seconds);
+        QFETCH(double, burst_from);
+        QFETCH(double, burst_to);
+        QFETCH(float, peak);
+        QTemporaryDir dir;
+        const QString audio = dir.filePath(QStringLiteral("burst.wav"));
+        write_burst(audio, rate, channels, seconds, burst_from, burst_to);
+        const QString png = dir.filePath(QStringLiteral("wave.png"));
+
+        WaveformWorker worker(audio, png, 1000, 220, QStringLiteral("lime"), QStringLiteral("black"));
+        const Outcome out = run_worker(worker);
+        QCOMPARE(out.errors, QStringList());
+        QCOMPARE(out.peaks.size(), std::size_t{1});
+        const PeakData &peaks = *out.peaks.front();
+        QCOMPARE(peaks.sample_rate(), rate);
+        QCOMPARE(peaks.sample_count(), std::llround(seconds * rate));
+        QCOMPARE(peaks.duration_ms(), std::llround(seconds * 1000));
+        QVERIFY2(std::abs(peaks.peak() - peak) < 0.001f, qPrintable(QString::number(peaks.peak())));
+
+        const qint64 first = std::llround(burst_from * rate);
+        const qint64 end = std::llround(burst_to * rate);
+        for (const PeakLevel &level : peaks.levels()) {
+            const qint64 size = level.samples_per_peak;
+            QCOMPARE(level.size(), (peaks.sample_count() + size - 1) / size);
+            for (qint64 e = 0; e < level.size(); ++e) {
+                const qint64 from = e * size;
+                const qint64 to = std::min(from + size, peaks.sample_count());
+                const int low = level.lows[static_cast<std::size_t>(e)];
+                const int high = level.highs[static_cast<std::size_t>(e)];
+                const QByteArray where = QStringLiteral("%1 samples per entry, entry %2: %3..%4")
+                                             .arg(size)
+                                             .arg(e)
+                                             .arg(low)
+                                             .arg(high)
+                                             .toUtf8();
+                if (to <= first || from >= end) {
+                    QVERIFY2(low == 0 && high == 0, where.constData());
+                } else if (from >= first && to <= end) {
+                    // A 1 kHz cycle is shorter than the finest entry.
+                    QVERIFY2(low <= -120 && high >= 120, where.constData());
+                } else {
+                    QVERIFY2(low < 0 && high > 0, where.constData());
+                }
+            }
+        }
     }
 
     // Cancelled while an ffmpeg child still decodes: the child is ended, no
@@ -184,8 +343,7 @@ private slots:
         });
         qputenv("PATH", old_path);
         QVERIFY(out.thread_ended);
-        QCOMPARE(out.finished, QStringList());
-        QCOMPARE(out.errors, QStringList());
+        QCOMPARE(out.order, QStringList());
         QCOMPARE(read_file(png), QByteArray("newer picture"));
         const int pid = read_file(pid_file).trimmed().toInt();
         QVERIFY(pid > 0);

@@ -1,0 +1,144 @@
+// The detail view in the window against real libVLC playing a generated tone:
+// the hint without a song, the placeholder while the song's peaks are on
+// their way, the song's peaks once they are there, a retimed mark as one undo
+// step on exactly its line, and a double-clicked mark selecting its line.
+
+#include "app/main_window.h"
+#include "lyrics/time_tags.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+#include "waveform/detail_waveform_widget.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavrinel;
+using tavrinel::test::child;
+
+class TestDetailViewWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QString tone;
+    test::WindowUnderTest w;
+
+    MainWindow &window() { return *w.window; }
+    DetailWaveformWidget &view() { return *child<DetailWaveformWidget>(window(), "detail_view"); }
+
+    const QStringList lines{QStringLiteral("[00:02.00]a"), QStringLiteral("[00:05.00]<00:05.00>b <00:06.00>c"),
+                            QStringLiteral("no stamp"), QStringLiteral("[00:09.00][00:30.00]d")};
+
+private slots:
+    void initTestCase()
+    {
+        test::use_private_settings();
+        QVERIFY(folder.isValid());
+        tone = QDir(folder.path()).filePath(QStringLiteral("tone.wav"));
+        test::make_tone(tone, 12.0);
+        w = test::make_window();
+        window().resize(1200, 800);
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    }
+    void cleanupTestCase() { w.window.reset(); }
+
+    // Runs first: the song is opened here.
+    void hint_then_placeholder_then_the_songs_peaks()
+    {
+        QCOMPARE(view().shown_message(), QStringLiteral("音楽ファイルを開くと波形が表示されます"));
+        QVERIFY(view().height() >= 90 && view().height() <= 110);
+
+        window().load_audio(tone);
+        // The render runs in its thread; its peaks cannot be here before the window's events run.
+        QCOMPARE(view().shown_message(), QStringLiteral("波形を作成中…"));
+        QTRY_VERIFY(window().has_wave_picture());
+        QTRY_VERIFY(window().audio_player().get_duration_ms() > 0);
+        // Whatever the render delivered is what the view draws from.
+        QTRY_COMPARE(view().peaks(), window().song_peaks());
+        if (window().song_peaks())
+            QTRY_COMPARE(view().shown_message(), QString());
+        else
+            QCOMPARE(view().shown_message(), QStringLiteral("波形を作成中…"));
+        QTRY_COMPARE(view().song_length(), window().audio_player().get_duration_ms());
+    }
+
+    void marks_follow_the_lines()
+    {
+        window().lyrics_document().replace_lines(lines, QStringLiteral("open"));
+        QTRY_COMPARE(view().marks().markers.size(), std::size_t{3});
+        QCOMPARE(view().marks().markers[1].label, QStringLiteral("b c"));
+        QCOMPARE(view().marks().word_times, (std::vector<qint64>{5'000, 6'000}));
+    }
+
+    void retime_changes_one_line_as_one_step_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("expected"); // empty: nothing changes
+
+        QTest::newRow("a stamped line") << 0 << qint64{3'340} << QStringLiteral("[00:03.34]a");
+        QTest::newRow("word tags stay as they are")
+            << 1 << qint64{4'500} << QStringLiteral("[00:04.50]<00:05.00>b <00:06.00>c");
+        QTest::newRow("only the leading stamp of several moves")
+            << 3 << qint64{7'000} << QStringLiteral("[00:07.00][00:30.00]d");
+        QTest::newRow("to its own time: no step") << 0 << qint64{2'000} << QString();
+        QTest::newRow("a line without a stamp: no step") << 2 << qint64{4'000} << QString();
+    }
+    void retime_changes_one_line_as_one_step()
+    {
+        QFETCH(int, row);
+        QFETCH(qint64, ms);
+        QFETCH(QString, expected);
+
+        LyricsDocument &document = window().lyrics_document();
+        document.replace_lines(lines, QStringLiteral("open"));
+        const int steps_before = document.history().index();
+
+        emit view().retime_requested(row, ms);
+
+        QStringList after = lines;
+        if (!expected.isEmpty())
+            after[row] = expected;
+        CHECK_LINES(window(), after);
+        QCOMPARE(document.history().index(), steps_before + (expected.isEmpty() ? 0 : 1));
+        if (!expected.isEmpty()) {
+            window().undo();
+            CHECK_LINES(window(), lines);
+        }
+    }
+
+    void retime_stays_within_the_song()
+    {
+        LyricsDocument &document = window().lyrics_document();
+        document.replace_lines(lines, QStringLiteral("open"));
+        const qint64 length = window().audio_player().get_duration_ms();
+        QVERIFY(length > 0);
+        emit view().retime_requested(0, length + 5'000);
+        QCOMPARE(document.lines().at(0), ms_to_tag(length) + QStringLiteral("a"));
+    }
+
+    void double_clicked_mark_selects_its_line()
+    {
+        window().lyrics_document().replace_lines(lines, QStringLiteral("open"));
+        test::set_current_row(window(), 0);
+        emit view().line_activated(3);
+        QCOMPARE(test::selected_row(window()), 3);
+        QTRY_COMPARE(view().selected_row(), std::optional<int>(3));
+    }
+
+    void zoom_keys_change_the_span()
+    {
+        const qint64 before = view().span_ms();
+        QTest::keyClick(&window(), Qt::Key_Minus, Qt::ControlModifier);
+        QVERIFY(view().span_ms() > before);
+        QTest::keyClick(&window(), Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(view().span_ms(), before);
+        QTest::keyClick(&window(), Qt::Key_Equal, Qt::ControlModifier);
+        QVERIFY(view().span_ms() < before);
+    }
+};
+
+QTEST_MAIN(TestDetailViewWindow)
+#include "test_detail_view_window.moc"

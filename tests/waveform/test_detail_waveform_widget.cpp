@@ -1,0 +1,298 @@
+// The detail view as the person uses it, with real mouse events on a widget
+// given generated peaks: a click seeks, a dragged mark asks to retime its
+// line once it is let go, a double-click on a mark selects its line,
+// Ctrl+wheel zooms within the limits, and a tick that moves nothing visible
+// does not repaint.
+
+#include "waveform/detail_waveform_widget.h"
+#include "waveform/waveform_widget.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace tavrinel;
+
+namespace {
+
+constexpr int RATE = 8'000;
+constexpr qint64 SONG_MS = 60'000;
+constexpr int WIDTH = 800; // 8 s over 800 px: 10 ms a column
+
+// A minute of silence with a loud 440 Hz stretch from 30.5 to 31.5 s.
+std::shared_ptr<const PeakData> song_peaks()
+{
+    std::vector<float> samples(static_cast<std::size_t>(RATE * SONG_MS / 1000), 0.0f);
+    for (qint64 i = RATE * 30'500 / 1000; i < RATE * 31'500 / 1000; ++i)
+        samples[static_cast<std::size_t>(i)] = 0.9f * static_cast<float>(std::sin(2 * M_PI * 440.0 * i / RATE));
+    return std::make_shared<const PeakData>(PeakData::from_samples(samples, RATE));
+}
+
+DetailMarks three_marks()
+{
+    DetailMarks marks;
+    marks.markers = {{0, 28'000, QStringLiteral("first")},
+                     {1, 31'000, QStringLiteral("second")},
+                     {2, 40'000, QStringLiteral("third")}};
+    marks.word_times = {31'000, 31'500, 32'000};
+    return marks;
+}
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void send_wheel(QWidget &widget, int delta, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+    QWheelEvent event(at, widget.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &event);
+}
+
+} // namespace
+
+class TestDetailWaveformWidget : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<const PeakData> peaks = song_peaks();
+    std::unique_ptr<DetailWaveformWidget> view;
+
+    // Playhead at 30 s: the window starts at 27.33 s (column 2733), so
+    // x = (ms - 27330) / 10; the marks stand at x 67 and 367, the third is out of view.
+    void make_view(qint64 position = 30'000)
+    {
+        view = std::make_unique<DetailWaveformWidget>();
+        view->resize(WIDTH, DetailWaveformWidget::STRIP_HEIGHT);
+        view->set_peaks(peaks);
+        view->set_song_length(SONG_MS);
+        view->set_position(position);
+        view->set_marks(three_marks());
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QCOMPARE(view->width(), WIDTH);
+    }
+
+private slots:
+    void cleanup() { view.reset(); }
+
+    void click_and_drag_data()
+    {
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<QList<int>>("path"); // press x, moves..., release x
+        QTest::addColumn<qint64>("seek");     // -1: no seek asked for
+        QTest::addColumn<int>("row");         // -1: no retime asked for
+        QTest::addColumn<qint64>("retime");
+
+        QTest::newRow("a click away from the marks seeks there")
+            << qint64{30'000} << QList<int>{500, 500} << qint64{32'330} << -1 << qint64{0};
+        QTest::newRow("a click 13 px beside a mark seeks")
+            << qint64{30'000} << QList<int>{380, 380} << qint64{31'130} << -1 << qint64{0};
+        QTest::newRow("a mark dragged to the right") << qint64{30'000} << QList<int>{367, 420, 500} << qint64{-1} << 1
+                                                     << qint64{32'330};
+        QTest::newRow("taken 1 px beside, the mark keeps its distance to the pointer")
+            << qint64{30'000} << QList<int>{368, 500} << qint64{-1} << 1 << qint64{32'320};
+        QTest::newRow("a mark dragged to the left")
+            << qint64{30'000} << QList<int>{67 + 3, 20, 10} << qint64{-1} << 0 << qint64{27'400};
+        QTest::newRow("a drag that ends where it started changes nothing")
+            << qint64{30'000} << QList<int>{367, 450, 300, 367} << qint64{-1} << -1 << qint64{0};
+        QTest::newRow("a press and release on a mark changes nothing")
+            << qint64{30'000} << QList<int>{366, 366} << qint64{-1} << -1 << qint64{0};
+        // At 27 s the window is 24.33..32.33 s, the first mark at x 367.
+        QTest::newRow("dragged before the window's start: the earliest time in view")
+            << qint64{27'000} << QList<int>{367, -50} << qint64{-1} << 0 << qint64{24'330};
+        // Near the end the window is 52..60 s; a mark at 58 s (row 3) is at x 600.
+        QTest::newRow("never past the song's end")
+            << qint64{59'000} << QList<int>{600, 900} << qint64{-1} << 3 << qint64{60'000};
+    }
+    void click_and_drag()
+    {
+        QFETCH(qint64, position);
+        QFETCH(QList<int>, path);
+        QFETCH(qint64, seek);
+        QFETCH(int, row);
+        QFETCH(qint64, retime);
+
+        make_view(position);
+        DetailMarks marks = three_marks();
+        marks.markers.push_back({3, 58'000, QStringLiteral("last")});
+        view->set_marks(marks);
+        QSignalSpy seeks(view.get(), &DetailWaveformWidget::seek_requested);
+        QSignalSpy retimes(view.get(), &DetailWaveformWidget::retime_requested);
+        const int y = view->height() / 2;
+
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(path.first(), y));
+        for (qsizetype i = 1; i + 1 < path.size(); ++i) {
+            QTest::mouseMove(view.get(), QPoint(path[i], y));
+            // While dragged the mark moves in the view only; the marks it was given stay.
+            QCOMPARE(view->marks(), marks);
+        }
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(path.last(), y));
+
+        QCOMPARE(seeks.size(), seek >= 0 ? 1 : 0);
+        if (seek >= 0)
+            QCOMPARE(seeks.first().first().toLongLong(), seek);
+        QCOMPARE(retimes.size(), row >= 0 ? 1 : 0);
+        if (row >= 0) {
+            QCOMPARE(retimes.first().at(0).toInt(), row);
+            QCOMPARE(retimes.first().at(1).toLongLong(), retime);
+        }
+        // Once let go, no mark is shown away from its line's time.
+        for (const PlacedMarker &placed : view->placed_markers())
+            QVERIFY(!placed.moving);
+    }
+
+    void dragged_mark_shows_where_it_is_dragged()
+    {
+        make_view();
+        const int y = view->height() / 2;
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(367, y));
+        QTest::mouseMove(view.get(), QPoint(450, y));
+        const std::vector<PlacedMarker> placed = view->placed_markers();
+        const auto moving = std::find_if(placed.begin(), placed.end(), [](const PlacedMarker &m) { return m.moving; });
+        QVERIFY(moving != placed.end());
+        QCOMPARE(moving->row, 1);
+        QCOMPARE(moving->ms, qint64{31'830});
+        QCOMPARE(moving->x, 450);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(450, y));
+    }
+
+    void double_click_on_a_mark_selects_its_line_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("row"); // -1: none
+        QTest::newRow("on the second mark") << 367 << 1;
+        QTest::newRow("3 px beside the first mark") << 70 << 0;
+        QTest::newRow("away from the marks") << 600 << -1;
+    }
+    void double_click_on_a_mark_selects_its_line()
+    {
+        QFETCH(int, x);
+        QFETCH(int, row);
+        make_view();
+        QSignalSpy activated(view.get(), &DetailWaveformWidget::line_activated);
+        QSignalSpy retimes(view.get(), &DetailWaveformWidget::retime_requested);
+        QTest::mouseDClick(view.get(), Qt::LeftButton, {}, QPoint(x, view->height() / 2));
+        QCOMPARE(activated.size(), row >= 0 ? 1 : 0);
+        if (row >= 0)
+            QCOMPARE(activated.first().first().toInt(), row);
+        QCOMPARE(retimes.size(), 0);
+    }
+
+    void ctrl_wheel_zooms_within_limits_data()
+    {
+        QTest::addColumn<int>("notches"); // up (in) when positive
+        QTest::addColumn<bool>("with_ctrl");
+        QTest::addColumn<qint64>("span");
+        QTest::newRow("one notch in") << 1 << true << qint64{6'000};
+        QTest::newRow("one notch out") << -1 << true << qint64{12'000};
+        QTest::newRow("far in stops at 2 s") << 20 << true << qint64{2'000};
+        QTest::newRow("far out stops at 60 s") << -20 << true << qint64{60'000};
+        QTest::newRow("without Ctrl the wheel does not zoom") << 3 << false << qint64{8'000};
+    }
+    void ctrl_wheel_zooms_within_limits()
+    {
+        QFETCH(int, notches);
+        QFETCH(bool, with_ctrl);
+        QFETCH(qint64, span);
+        make_view();
+        QCOMPARE(view->span_ms(), DETAIL_DEFAULT_SPAN_MS);
+        for (int i = 0; i < std::abs(notches); ++i)
+            send_wheel(*view, notches > 0 ? 120 : -120, with_ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(view->span_ms(), span);
+        // The playhead keeps its place a third in unless the song's start holds the window.
+        QCOMPARE(view->shown_window().axis.span_ms, span);
+        QVERIFY(view->shown_window().axis.column_of(30'000).has_value());
+    }
+
+    void half_notches_add_up_to_one_step()
+    {
+        make_view();
+        send_wheel(*view, 60, Qt::ControlModifier);
+        QCOMPARE(view->span_ms(), DETAIL_DEFAULT_SPAN_MS);
+        send_wheel(*view, 60, Qt::ControlModifier);
+        QCOMPARE(view->span_ms(), qint64{6'000});
+    }
+
+    void paints_the_waveform_the_marks_and_the_playhead()
+    {
+        make_view();
+        view->set_selected_row(1);
+        QImage image(WIDTH, DetailWaveformWidget::STRIP_HEIGHT, QImage::Format_RGB32);
+        QPainter painter(&image);
+        view->paint(painter, image.width(), image.height());
+        painter.end();
+
+        // The waveform's band: find it where the loud stretch (x 317..417) is drawn.
+        const auto wave_rows_in = [&](int x) {
+            int rows = 0;
+            for (int y = 0; y < image.height(); ++y)
+                rows += QColor(image.pixel(x, y)) == QColor(0, 255, 0) ? 1 : 0;
+            return rows;
+        };
+        QVERIFY2(wave_rows_in(340) > 30, "the loud stretch is drawn tall");
+        QVERIFY2(wave_rows_in(200) <= 1, "silence is a flat line");
+        // The playhead a third in: 30 s is column 267.
+        QCOMPARE(QColor(image.pixel(267, 5)), QColor(Qt::red));
+        // The selected mark in its colour, the other one in the marks' grey.
+        QCOMPARE(QColor(image.pixel(367, 50)), WaveformWidget::selected_marker_colour());
+        QCOMPARE(QColor(image.pixel(67, 50)), WaveformWidget::marker_colour());
+        // Word ticks low in the strip, under the marks.
+        QCOMPARE(QColor(image.pixel(417, image.height() - 20)), DetailWaveformWidget::word_tick_colour());
+    }
+
+    void shows_the_message_without_peaks()
+    {
+        make_view();
+        view->set_message(QStringLiteral("波形を作成中…"));
+        QCOMPARE(view->shown_message(), QString());
+        view->set_peaks(nullptr);
+        QCOMPARE(view->shown_message(), QStringLiteral("波形を作成中…"));
+        QSignalSpy seeks(view.get(), &DetailWaveformWidget::seek_requested);
+        QSignalSpy retimes(view.get(), &DetailWaveformWidget::retime_requested);
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(367, 50));
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(500, 50));
+        QCOMPARE(seeks.size(), 0);
+        QCOMPARE(retimes.size(), 0);
+    }
+
+    void repaints_only_when_something_visible_moved()
+    {
+        make_view();
+        PaintCounter counter;
+        view->installEventFilter(&counter);
+        QApplication::processEvents();
+        counter.paints = 0;
+
+        // 30.001..30.006 s: the window starts at the same column and the playhead stays.
+        for (qint64 ms = 30'001; ms <= 30'006; ++ms)
+            view->set_position(ms);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QCOMPARE(counter.paints, 0);
+
+        view->set_position(30'020); // two columns on
+        QTRY_COMPARE(counter.paints, 1);
+        QCOMPARE(view->shown_window().first_column, qint64{2'735});
+    }
+};
+
+QTEST_MAIN(TestDetailWaveformWidget)
+#include "test_detail_waveform_widget.moc"

@@ -1,0 +1,342 @@
+#include "waveform/detail_waveform_widget.h"
+
+#include "lyrics/time_tags.h"
+#include "waveform/waveform_widget.h"
+
+#include <QFontMetrics>
+#include <QLine>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrinel {
+
+namespace {
+
+// The bands of the strip from the top: line labels, waveform, word ticks, time labels.
+struct Bands {
+    int label_bottom = 0;
+    int wave_bottom = 0;
+    int ticks_bottom = 0;
+    int height = 0;
+};
+
+Bands bands_of(int height, int text_height)
+{
+    Bands bands;
+    bands.height = height;
+    bands.label_bottom = text_height + 2;
+    bands.ticks_bottom = height - text_height - 1;
+    bands.wave_bottom = bands.ticks_bottom - 10;
+    return bands;
+}
+
+constexpr std::size_t max_cached_labels = 2'000;
+
+} // namespace
+
+DetailWaveformWidget::DetailWaveformWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(STRIP_HEIGHT);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    setFont(small);
+}
+
+void DetailWaveformWidget::set_peaks(std::shared_ptr<const PeakData> peaks)
+{
+    if (peaks == peak_data)
+        return;
+    peak_data = std::move(peaks);
+    drag.reset();
+    place_window();
+    update();
+}
+
+void DetailWaveformWidget::set_song_length(qint64 ms)
+{
+    ms = std::max<qint64>(ms, 0);
+    if (ms == length_ms)
+        return;
+    length_ms = ms;
+    place_window();
+    update();
+}
+
+void DetailWaveformWidget::set_position(qint64 ms)
+{
+    position = ms;
+    place_window();
+}
+
+void DetailWaveformWidget::set_marks(DetailMarks marks)
+{
+    if (marks == line_marks)
+        return;
+    line_marks = std::move(marks);
+    if (label_cache.size() > max_cached_labels)
+        label_cache.clear();
+    update();
+}
+
+void DetailWaveformWidget::set_selected_row(std::optional<int> row)
+{
+    if (row == selected)
+        return;
+    selected = row;
+    update();
+}
+
+void DetailWaveformWidget::set_message(const QString &text)
+{
+    if (text == message)
+        return;
+    message = text;
+    update();
+}
+
+void DetailWaveformWidget::set_colours(const QColor &wave, const QColor &background)
+{
+    wave_colour = wave;
+    background_colour = background;
+    update();
+}
+
+void DetailWaveformWidget::zoom(int steps)
+{
+    set_span(span_after_zoom(span, steps));
+}
+
+void DetailWaveformWidget::set_span(qint64 ms)
+{
+    ms = clamp_span(ms);
+    if (ms == span)
+        return;
+    span = ms;
+    place_window();
+    update();
+    emit span_changed(span);
+}
+
+QString DetailWaveformWidget::shown_message() const
+{
+    return shows_waveform() ? QString() : message;
+}
+
+qint64 DetailWaveformWidget::song_end() const
+{
+    return length_ms;
+}
+
+void DetailWaveformWidget::place_window()
+{
+    const DetailWindow placed = detail_window(position, span, width(), song_end());
+    const int x = placed.axis.column_of(std::clamp<qint64>(position, 0, song_end())).value_or(-1);
+    if (placed == window && x == playhead_x)
+        return;
+    window = placed;
+    playhead_x = x;
+    if (shows_waveform())
+        update();
+}
+
+qint64 DetailWaveformWidget::pointer_time(double x) const
+{
+    return std::min(window.axis.time_at(x), song_end());
+}
+
+std::vector<PlacedMarker> DetailWaveformWidget::placed_markers() const
+{
+    std::optional<MovedMarker> moved;
+    if (drag)
+        moved = MovedMarker{drag->row, drag->now_ms};
+    return place_markers(line_marks.markers, window.axis, selected, moved);
+}
+
+const QStaticText &DetailWaveformWidget::label_text(const QString &text)
+{
+    auto found = label_cache.find(text);
+    if (found == label_cache.end()) {
+        QStaticText prepared(text);
+        prepared.setTextFormat(Qt::PlainText);
+        prepared.prepare(QTransform(), font());
+        found = label_cache.emplace(text, prepared).first;
+    }
+    return found->second;
+}
+
+void DetailWaveformWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, width(), height());
+}
+
+void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
+{
+    painter.fillRect(0, 0, w, h, background_colour);
+    const QColor text_colour = background_colour.lightness() < 128 ? QColor(220, 220, 220) : QColor(40, 40, 40);
+    if (!shows_waveform()) {
+        painter.setPen(text_colour);
+        painter.drawText(QRect(0, 0, w, h), Qt::AlignCenter | Qt::TextWordWrap, message);
+        return;
+    }
+    const QFontMetrics metrics(font());
+    const Bands bands = bands_of(h, metrics.height());
+    const TimeAxis &axis = window.axis;
+
+    // Past the song's end the strip is dimmed and empty.
+    const int end_x = std::min(w, static_cast<int>(std::ceil(axis.x_of(song_end()))));
+    if (end_x < w)
+        painter.fillRect(end_x, 0, w - end_x, h, background_colour.lightness() < 128 ? background_colour.lighter(160)
+                                                                                      : background_colour.darker(115));
+
+    column_extents(*peak_data, window, extents);
+    const int top = bands.label_bottom + 1;
+    const double half = (bands.wave_bottom - top) / 2.0;
+    const double centre = top + half;
+    QList<QLine> columns;
+    columns.reserve(std::min<int>(w, end_x));
+    for (int x = 0; x < std::min<int>(end_x, static_cast<int>(extents.size())); ++x) {
+        const PeakRange &range = extents[static_cast<std::size_t>(x)];
+        const int y_high = static_cast<int>(std::floor(centre - range.high * half));
+        const int y_low = static_cast<int>(std::ceil(centre - range.low * half));
+        columns.append(QLine(x, y_high, x, std::max(y_low, y_high)));
+    }
+    painter.setPen(wave_colour);
+    painter.drawLines(columns);
+
+    // Seconds along the bottom.
+    painter.setPen(text_colour);
+    for (const TimeLabel &label : time_labels(axis, song_end())) {
+        painter.drawLine(label.x, bands.ticks_bottom, label.x, bands.ticks_bottom + 3);
+        painter.drawStaticText(label.x + 2, bands.ticks_bottom, label_text(label.text));
+    }
+
+    // Word ticks under the line marks.
+    painter.setPen(word_tick_colour());
+    QList<QLine> ticks;
+    for (const int x : word_tick_columns(line_marks.word_times, axis))
+        ticks.append(QLine(x, bands.wave_bottom + 2, x, bands.ticks_bottom - 1));
+    painter.drawLines(ticks);
+
+    // Line marks, each with the start of its text; a label covers the part of
+    // the one before that would run into it.
+    const std::vector<PlacedMarker> placed = placed_markers();
+    for (const PlacedMarker &marker : placed) {
+        const QColor colour =
+            marker.selected || marker.moving ? WaveformWidget::selected_marker_colour() : WaveformWidget::marker_colour();
+        painter.setPen(QPen(colour, marker.moving ? 2 : 1));
+        painter.drawLine(marker.x, 0, marker.x, bands.wave_bottom);
+        const QString text = marker.moving ? format_time(marker.ms) : marker.label;
+        if (text.isEmpty() || marker.label_room < 8)
+            continue;
+        const QStaticText &label = label_text(text);
+        const int room = marker.moving ? static_cast<int>(label.size().width()) + 4 : marker.label_room - 3;
+        const int label_width = std::min(static_cast<int>(label.size().width()) + 4, room);
+        painter.fillRect(marker.x + 1, 0, label_width, bands.label_bottom, background_colour);
+        painter.save();
+        painter.setClipRect(marker.x + 1, 0, label_width, bands.label_bottom);
+        painter.setPen(marker.selected || marker.moving ? colour : text_colour);
+        painter.drawStaticText(marker.x + 3, 1, label);
+        painter.restore();
+    }
+
+    if (playhead_x >= 0) {
+        painter.setPen(QPen(Qt::red, 2));
+        painter.drawLine(playhead_x, 0, playhead_x, h);
+    }
+}
+
+void DetailWaveformWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place_window();
+    update();
+}
+
+void DetailWaveformWidget::mousePressEvent(QMouseEvent *event)
+{
+    emit pressed();
+    if (event->button() != Qt::LeftButton || !shows_waveform()) {
+        event->ignore();
+        return;
+    }
+    const double x = event->position().x();
+    const std::vector<PlacedMarker> placed = placed_markers();
+    if (const std::optional<std::size_t> hit = marker_at(placed, x)) {
+        const qint64 at = pointer_time(x);
+        drag = Drag{placed[*hit].row, placed[*hit].ms, at, placed[*hit].ms};
+        update();
+    } else {
+        emit seek_requested(std::clamp<qint64>(pointer_time(x), 0, song_end()));
+    }
+    event->accept();
+}
+
+void DetailWaveformWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const double x = event->position().x();
+    if (!drag) {
+        const bool over_mark = shows_waveform() && marker_at(placed_markers(), x).has_value();
+        setCursor(over_mark ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        return;
+    }
+    const qint64 now = dragged_time(drag->mark_ms, drag->press_ms, pointer_time(x), song_end());
+    if (now != drag->now_ms) {
+        drag->now_ms = now;
+        update();
+    }
+}
+
+void DetailWaveformWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!drag || event->button() != Qt::LeftButton)
+        return;
+    const Drag ended = *drag;
+    drag.reset();
+    update();
+    const qint64 target = dragged_time(ended.mark_ms, ended.press_ms, pointer_time(event->position().x()), song_end());
+    if (target != ended.mark_ms)
+        emit retime_requested(ended.row, target);
+}
+
+void DetailWaveformWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !shows_waveform()) {
+        event->ignore();
+        return;
+    }
+    const std::vector<PlacedMarker> placed = placed_markers();
+    if (const std::optional<std::size_t> hit = marker_at(placed, event->position().x())) {
+        drag.reset();
+        emit line_activated(placed[*hit].row);
+        event->accept();
+        return;
+    }
+    // A second click away from the marks seeks as the first did.
+    mousePressEvent(event);
+}
+
+void DetailWaveformWidget::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    // High-resolution wheels send parts of a notch; whole notches zoom.
+    wheel_remainder += event->angleDelta().y();
+    const int notches = wheel_remainder / QWheelEvent::DefaultDeltasPerStep;
+    wheel_remainder -= notches * QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0)
+        zoom(notches);
+    event->accept();
+}
+
+} // namespace tavrinel

@@ -1,0 +1,116 @@
+#pragma once
+
+// A strip that shows a few seconds of the song around the playhead, drawn
+// live from the song's peaks: it scrolls with playback, marks each stamped
+// line with the start of its text and each word time with a short tick, and
+// labels the seconds. A click asks to seek; a mark dragged and let go asks to
+// retime its line; a double-click on a mark asks to select its line.
+// Ctrl+wheel zooms. Without peaks it shows a message instead.
+
+#include "waveform/detail_view_layout.h"
+
+#include <QColor>
+#include <QStaticText>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace tavrinel {
+
+class DetailWaveformWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int STRIP_HEIGHT = 100;
+
+    explicit DetailWaveformWidget(QWidget *parent = nullptr);
+
+    // Null clears the picture; the message shows instead.
+    void set_peaks(std::shared_ptr<const PeakData> peaks);
+    // The song's length as the player knows it; the drawn and clicked times stay within it.
+    void set_song_length(qint64 ms);
+    // Repaints only when the window or the playhead's column changed.
+    void set_position(qint64 ms);
+    void set_marks(DetailMarks marks);
+    void set_selected_row(std::optional<int> row);
+    // What shows while there are no peaks: a hint, a render under way, an error.
+    void set_message(const QString &text);
+    void set_colours(const QColor &wave, const QColor &background);
+    // Positive steps zoom in (a shorter span); the span stays within its limits.
+    void zoom(int steps);
+    void set_span(qint64 ms);
+
+    [[nodiscard]] qint64 span_ms() const { return span; }
+    [[nodiscard]] qint64 position_ms() const { return position; }
+    [[nodiscard]] qint64 song_length() const { return length_ms; }
+    [[nodiscard]] const DetailWindow &shown_window() const { return window; }
+    [[nodiscard]] const std::shared_ptr<const PeakData> &peaks() const { return peak_data; }
+    [[nodiscard]] const DetailMarks &marks() const { return line_marks; }
+    [[nodiscard]] std::optional<int> selected_row() const { return selected; }
+    // The message when it is what the view shows; empty while the waveform shows.
+    [[nodiscard]] QString shown_message() const;
+    // The marks as the view draws them now, a dragged one where it is dragged.
+    [[nodiscard]] std::vector<PlacedMarker> placed_markers() const;
+
+    // Draws the view into painter over a width x height area, as paintEvent does.
+    void paint(QPainter &painter, int width, int height);
+
+    [[nodiscard]] static QColor word_tick_colour() { return {255, 170, 0}; }
+
+signals:
+    // A click away from the marks, at a time of the song.
+    void seek_requested(qint64 ms);
+    // A mark dragged to another time and let go there (snapped to 10 ms).
+    void retime_requested(int row, qint64 ms);
+    // A double-click on a mark.
+    void line_activated(int row);
+    // Any press on the view, so that the window can take the focus from a text field.
+    void pressed();
+    void span_changed(qint64 ms);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    struct Drag {
+        int row = 0;
+        qint64 mark_ms = 0;  // the line's time when the drag began
+        qint64 press_ms = 0; // the time under the pointer then
+        qint64 now_ms = 0;   // where the mark is shown
+    };
+
+    [[nodiscard]] bool shows_waveform() const { return peak_data && !peak_data->is_empty() && length_ms > 0; }
+    [[nodiscard]] qint64 song_end() const;
+    // Places the window for the position; repaints when what shows changed.
+    void place_window();
+    [[nodiscard]] qint64 pointer_time(double x) const;
+    [[nodiscard]] const QStaticText &label_text(const QString &text);
+
+    std::shared_ptr<const PeakData> peak_data;
+    qint64 length_ms = 0;
+    qint64 position = 0;
+    qint64 span = DETAIL_DEFAULT_SPAN_MS;
+    DetailWindow window;
+    int playhead_x = -1;
+    DetailMarks line_marks;
+    std::optional<int> selected;
+    std::optional<Drag> drag;
+    QString message;
+    QColor wave_colour{0, 255, 0};
+    QColor background_colour{0, 0, 0};
+    int wheel_remainder = 0;
+    std::vector<PeakRange> extents;
+    std::unordered_map<QString, QStaticText> label_cache;
+};
+
+} // namespace tavrinel

@@ -1,0 +1,137 @@
+// The detail view under the lyrics list: a few seconds around the playhead
+// drawn from the song's peaks. It follows the tick, shows the lines' stamps
+// and word times, seeks on a click, retimes a line whose mark is dragged and
+// selects a line whose mark is double-clicked; Ctrl+wheel and Ctrl+= / Ctrl+-
+// zoom it.
+
+#include "app/app_constants.h"
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "lyrics/time_tags.h"
+#include "timing/line_tag_cache.h"
+#include "waveform/detail_view_layout.h"
+#include "waveform/detail_waveform_widget.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace tavrinel {
+
+namespace {
+
+const QString no_song_hint = QStringLiteral("音楽ファイルを開くと波形が表示されます");
+const QString rendering_placeholder = QStringLiteral("波形を作成中…");
+
+} // namespace
+
+void MainWindow::connect_detail_view()
+{
+    detail_view->set_message(no_song_hint);
+    detail_view->setToolTip(QStringLiteral("クリック: その位置へ移動 / 印をドラッグ: タイムスタンプを移動 / "
+                                           "印をダブルクリック: その行を選択 / Ctrl+ホイール, Ctrl+= / Ctrl+-: 拡大・縮小"));
+    show_detail_colours();
+    connect(detail_view, &DetailWaveformWidget::pressed, this, &MainWindow::release_text_field_focus);
+    connect(detail_view, &DetailWaveformWidget::seek_requested, this, &MainWindow::seek_from_view);
+    connect(detail_view, &DetailWaveformWidget::retime_requested, this, &MainWindow::retime_line);
+    connect(detail_view, &DetailWaveformWidget::line_activated, this, [this](int row) {
+        if (row < 0 || row >= document.lines().size())
+            return;
+        // As a click on the list: a selection by hand.
+        set_current_row(row);
+        scroll_to_row(row, true);
+    });
+    connect(this, &MainWindow::song_peaks_changed, this, [this] { detail_view->set_peaks(song_peaks()); });
+
+    // The marks are read once a burst of changes has run, not on every tick.
+    auto *marks_refresh = new QTimer(this);
+    marks_refresh->setSingleShot(true);
+    marks_refresh->setInterval(0);
+    connect(marks_refresh, &QTimer::timeout, this, &MainWindow::show_detail_marks);
+    const auto lines_changed = [marks_refresh] { marks_refresh->start(); };
+    connect(&document, &QAbstractItemModel::dataChanged, this, lines_changed);
+    connect(&document, &QAbstractItemModel::rowsInserted, this, lines_changed);
+    connect(&document, &QAbstractItemModel::rowsRemoved, this, lines_changed);
+    connect(&document, &QAbstractItemModel::rowsMoved, this, lines_changed);
+    connect(&document, &QAbstractItemModel::layoutChanged, this, lines_changed);
+    connect(&document, &QAbstractItemModel::modelReset, this, lines_changed);
+    connect(list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const int row = selected_row();
+        detail_view->set_selected_row(row >= 0 ? std::optional<int>(row) : std::nullopt);
+    });
+
+    const auto bind = [this](const QKeySequence &keys, int steps) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, steps] { detail_view->zoom(steps); });
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Equal), 1);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Plus), 1);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Minus), -1);
+}
+
+void MainWindow::show_detail_marks()
+{
+    const QStringList &lines = document.lines();
+    std::vector<std::optional<qint64>> times;
+    times.reserve(static_cast<std::size_t>(lines.size()));
+    for (qsizetype row = 0; row < lines.size(); ++row)
+        times.push_back(line_tags->time_of(lines, row));
+    detail_view->set_marks(detail_marks_reader->read(lines, times));
+    // Rows inserted or removed above the selection move it without a selection signal.
+    const int row = selected_row();
+    detail_view->set_selected_row(row >= 0 ? std::optional<int>(row) : std::nullopt);
+}
+
+void MainWindow::show_detail_colours()
+{
+    const QColor wave(read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color()));
+    const QColor background(
+        read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color()));
+    detail_view->set_colours(wave.isValid() ? wave : QColor(Qt::green),
+                             background.isValid() ? background : QColor(Qt::black));
+}
+
+void MainWindow::follow_in_detail_view(qint64 position_ms, qint64 length_ms)
+{
+    detail_view->set_song_length(length_ms);
+    detail_view->set_position(position_ms);
+}
+
+void MainWindow::show_detail_render_started()
+{
+    show_detail_colours();
+    detail_view->set_message(rendering_placeholder);
+}
+
+void MainWindow::show_detail_render_error(const QString &message)
+{
+    detail_view->set_message(QStringLiteral("描画エラー: %1").arg(message));
+}
+
+void MainWindow::retime_line(int row, qint64 ms)
+{
+    if (row < 0 || row >= document.lines().size())
+        return;
+    const QString &line = document.lines().at(row);
+    const QList<LeadingTag> tags = leading_tags(line);
+    if (tags.isEmpty()) {
+        show_status(QStringLiteral("行頭にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const qint64 length = player->get_duration_ms();
+    const qint64 target = length > 0 ? std::clamp<qint64>(ms, 0, length) : std::max<qint64>(ms, 0);
+    const QString tag = ms_to_tag(target);
+    const QString retimed = tag + line.mid(tags.first().length);
+    if (retimed == line)
+        return;
+    document.set_line(row, retimed, QStringLiteral("タイムスタンプの移動"));
+    if (row == selected_row())
+        edit_line->setText(retimed);
+    show_status(QStringLiteral("タイムスタンプ: %1").arg(format_time(*first_tag_to_ms(tag))), STATUS_TOAST_SHOWTIME);
+}
+
+} // namespace tavrinel
