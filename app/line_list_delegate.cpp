@@ -29,15 +29,15 @@ std::optional<WordTaggedLine> word_tags_of(const QString &text)
 }
 
 struct Piece {
-    enum Kind { Stamp, Tag, Word, Plain };
+    enum Kind { Stamp, Tag, Word, Plain, SplitMark };
     qsizetype start = 0;
     qsizetype length = 0;
     Kind kind = Plain;
     int word = -1;
 };
 
-// The line cut into its leading tags, word tags and words, in order, with
-// whatever lies between them as plain text.
+// The line cut into its leading tags, word tags, words and the '|' between
+// words, in order, with whatever lies between them as plain text.
 std::vector<Piece> pieces_of(const QString &text, qsizetype stamp_length, const WordTaggedLine &parsed)
 {
     std::vector<Piece> tagged;
@@ -62,7 +62,29 @@ std::vector<Piece> pieces_of(const QString &text, qsizetype stamp_length, const 
     }
     if (at < text.size())
         pieces.push_back({at, text.size() - at, Piece::Plain});
-    return pieces;
+
+    // The '|' that word stamping leaves where the next words start are marks, not words.
+    std::vector<Piece> split;
+    split.reserve(pieces.size());
+    for (const Piece &piece : pieces) {
+        if (piece.kind != Piece::Word && piece.kind != Piece::Plain) {
+            split.push_back(piece);
+            continue;
+        }
+        qsizetype from = piece.start;
+        const qsizetype end = piece.start + piece.length;
+        for (qsizetype i = piece.start; i < end; ++i) {
+            if (text.at(i) != u'|')
+                continue;
+            if (i > from)
+                split.push_back({from, i - from, piece.kind, piece.word});
+            split.push_back({i, 1, Piece::SplitMark, piece.word});
+            from = i + 1;
+        }
+        if (end > from)
+            split.push_back({from, end - from, piece.kind, piece.word});
+    }
+    return split;
 }
 
 } // namespace
@@ -127,7 +149,8 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             if (piece.kind == Piece::Tag && hide_word_tags)
                 continue;
             const bool sung = piece.kind == Piece::Word && index.row() == sung_line && piece.word < sung_count;
-            painter->setPen(piece.kind == Piece::Tag ? faint : sung ? sung_colour(selected) : text_colour);
+            const bool mark = piece.kind == Piece::Tag || piece.kind == Piece::SplitMark;
+            painter->setPen(mark ? faint : sung ? sung_colour(selected) : text_colour);
             const bool in_stamp_font = piece.kind == Piece::Stamp;
             painter->setFont(in_stamp_font ? stamp : item.font);
             const QString part = text.mid(piece.start, piece.length);

@@ -199,11 +199,25 @@ private slots:
         hide_tags(false);
     }
 
-    void word_tags_are_drawn_fainter_than_the_stamp()
+    // Everything after the stamp in these lines is a mark, not a word.
+    void word_marks_are_drawn_fainter_than_the_stamp_data()
     {
-        hide_tags(false);
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("a word tag") << QStringLiteral("[00:10.00]<00:10.00>") << false;
+        QTest::newRow("split points left by word stamping")
+            << QStringLiteral("[00:10.00]<00:10.00>||||") << false;
+        QTest::newRow("split points stay when word tags are hidden")
+            << QStringLiteral("[00:10.00]<00:10.00>||||") << true;
+    }
+
+    void word_marks_are_drawn_fainter_than_the_stamp()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, hidden);
+        hide_tags(hidden);
         QVERIFY(show_moment(1'000));
-        QVERIFY(test::load_lines(shared.dialogs, window(), {QStringLiteral("[00:10.00]<00:10.00>"), QStringLiteral("x")}));
+        QVERIFY(test::load_lines(shared.dialogs, window(), {line, QStringLiteral("x")}));
         test::set_current_row(window(), 1);
         const QImage image = row_image(window(), 0);
         const int left = first_ink_column(image);
@@ -211,8 +225,9 @@ private slots:
                                     .horizontalAdvance(QStringLiteral("[00:10.00]"));
         const int stamp_ink = darkest(image, left, left + stamp_width - 2);
         const int tag_ink = darkest(image, left + stamp_width + 2, image.width());
-        QVERIFY2(stamp_ink < 80 && tag_ink > stamp_ink + 60,
-                 qPrintable(QStringLiteral("stamp %1, word tag %2").arg(stamp_ink).arg(tag_ink)));
+        QVERIFY2(stamp_ink < 80 && tag_ink > stamp_ink + 60 && tag_ink < 250,
+                 qPrintable(QStringLiteral("stamp %1, marks %2").arg(stamp_ink).arg(tag_ink)));
+        hide_tags(false);
     }
 };
 
