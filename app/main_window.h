@@ -254,7 +254,7 @@ private:
     // The detail view: it follows the playhead, marks the lines and words,
     // seeks on a click and retimes a line whose mark is dragged.
     void connect_detail_view();
-    void show_detail_marks();
+    void show_detail_marks(const std::vector<std::optional<qint64>> &times);
     void show_detail_colours();
     // Called by the tick with the playhead and the song's length.
     void follow_in_detail_view(qint64 position_ms, qint64 length_ms);

@@ -12,7 +12,6 @@
 #include "waveform/detail_view_layout.h"
 #include "waveform/detail_waveform_widget.h"
 
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QShortcut>
@@ -45,23 +44,8 @@ void MainWindow::connect_detail_view()
         scroll_to_row(row, true);
     });
     connect(this, &MainWindow::song_peaks_changed, this, [this] { detail_view->set_peaks(song_peaks()); });
-
-    // The marks are read once a burst of changes has run, not on every tick.
-    auto *marks_refresh = new QTimer(this);
-    marks_refresh->setSingleShot(true);
-    marks_refresh->setInterval(0);
-    connect(marks_refresh, &QTimer::timeout, this, &MainWindow::show_detail_marks);
-    const auto lines_changed = [marks_refresh] { marks_refresh->start(); };
-    connect(&document, &QAbstractItemModel::dataChanged, this, lines_changed);
-    connect(&document, &QAbstractItemModel::rowsInserted, this, lines_changed);
-    connect(&document, &QAbstractItemModel::rowsRemoved, this, lines_changed);
-    connect(&document, &QAbstractItemModel::rowsMoved, this, lines_changed);
-    connect(&document, &QAbstractItemModel::layoutChanged, this, lines_changed);
-    connect(&document, &QAbstractItemModel::modelReset, this, lines_changed);
-    connect(list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const int row = selected_row();
-        detail_view->set_selected_row(row >= 0 ? std::optional<int>(row) : std::nullopt);
-    });
+    // The marks and the selected one come with the whole-song view's
+    // (show_stamp_markers, show_selected_marker): once a burst of changes has run.
 
     const auto bind = [this](const QKeySequence &keys, int steps) {
         auto *shortcut = new QShortcut(keys, this);
@@ -73,17 +57,9 @@ void MainWindow::connect_detail_view()
     bind(QKeySequence(Qt::CTRL | Qt::Key_Minus), -1);
 }
 
-void MainWindow::show_detail_marks()
+void MainWindow::show_detail_marks(const std::vector<std::optional<qint64>> &times)
 {
-    const QStringList &lines = document.lines();
-    std::vector<std::optional<qint64>> times;
-    times.reserve(static_cast<std::size_t>(lines.size()));
-    for (qsizetype row = 0; row < lines.size(); ++row)
-        times.push_back(line_tags->time_of(lines, row));
-    detail_view->set_marks(detail_marks_reader->read(lines, times));
-    // Rows inserted or removed above the selection move it without a selection signal.
-    const int row = selected_row();
-    detail_view->set_selected_row(row >= 0 ? std::optional<int>(row) : std::nullopt);
+    detail_view->set_marks(detail_marks_reader->read(document.lines(), times));
 }
 
 void MainWindow::show_detail_colours()

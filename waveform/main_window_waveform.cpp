@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "timing/line_tag_cache.h"
+#include "waveform/detail_waveform_widget.h"
 #include "waveform/position_slider_style.h"
 #include "waveform/waveform_widget.h"
 #include "waveform/waveform_worker.h"
@@ -76,7 +77,9 @@ void MainWindow::connect_position_views()
 void MainWindow::show_selected_marker()
 {
     const int row = selected_row();
-    wave_label->set_selected_line(row >= 0 ? std::optional<int>(row) : std::nullopt);
+    const std::optional<int> selected = row >= 0 ? std::optional<int>(row) : std::nullopt;
+    wave_label->set_selected_line(selected);
+    detail_view->set_selected_row(selected);
 }
 
 void MainWindow::seek_from_view(qint64 ms)
@@ -100,6 +103,7 @@ void MainWindow::show_stamp_markers()
     times.reserve(static_cast<std::size_t>(lines.size()));
     for (qsizetype row = 0; row < lines.size(); ++row)
         times.push_back(line_tags->time_of(lines, row));
+    show_detail_marks(times);
     wave_label->set_stamp_times(std::move(times));
     // Rows inserted or removed above the selection move it without a
     // selection signal.
