@@ -42,6 +42,30 @@ PeakRange block_extremes(const float *data, qint64 count)
     return {low, high};
 }
 
+// The largest absolute value; NaN is skipped.
+float absolute_peak_of(std::span<const float> samples)
+{
+    const auto count = static_cast<qint64>(samples.size());
+    const float *data = samples.data();
+    float peak = 0.0f;
+    qint64 i = 0;
+    if (count >= 8) {
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        __m128 most = _mm_setzero_ps();
+        for (; i + 4 <= count; i += 4)
+            most = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(data + i), magnitude), most);
+        alignas(16) float most_v[4];
+        _mm_store_ps(most_v, most);
+        for (const float v : most_v)
+            peak = std::max(peak, v);
+    }
+    for (; i < count; ++i) {
+        const float v = std::abs(data[i]);
+        peak = v > peak ? v : peak;
+    }
+    return peak;
+}
+
 qint8 quantise_down(float value, float scale)
 {
     return static_cast<qint8>(std::clamp(std::floor(value * scale), -127.0f, 127.0f));
@@ -71,48 +95,43 @@ PeakData PeakData::from_samples(std::span<const float> input, int sample_rate)
     if (input.empty())
         return data;
 
-    // The finest blocks in full precision first; every coarser level is
-    // made from the one below it, so the samples are read once.
-    const qint64 finest = block_sizes.front();
-    const qint64 finest_count = (data.samples + finest - 1) / finest;
-    std::vector<PeakRange> ranges(static_cast<std::size_t>(finest_count));
-    float peak = 0.0f;
-    for (qint64 b = 0; b < finest_count; ++b) {
-        const qint64 first = b * finest;
-        PeakRange r = block_extremes(input.data() + first, std::min(finest, data.samples - first));
-        if (r.low > r.high) // all NaN
-            r = {0.0f, 0.0f};
-        ranges[static_cast<std::size_t>(b)] = r;
-        peak = std::max({peak, std::abs(r.low), std::abs(r.high)});
-    }
+    // Two reads of the samples and nothing held beside them but the levels
+    // themselves: the peak first, then the finest level quantised at once.
+    // Every coarser level is made from the one below it; rounding is
+    // monotonic, so that gives the same values as quantising the samples.
+    float peak = absolute_peak_of(input);
     if (!std::isfinite(peak))
         peak = std::numeric_limits<float>::max();
     data.absolute_peak = peak;
     const float scale = peak > 0.0f ? 127.0f / peak : 0.0f;
 
-    for (std::size_t level_index = 0; level_index < data.level_list.size(); ++level_index) {
+    PeakLevel &finest = data.level_list.front();
+    const qint64 block = finest.samples_per_peak;
+    const auto finest_count = static_cast<std::size_t>((data.samples + block - 1) / block);
+    finest.lows.resize(finest_count);
+    finest.highs.resize(finest_count);
+    for (std::size_t b = 0; b < finest_count; ++b) {
+        const qint64 first = static_cast<qint64>(b) * block;
+        const PeakRange r = block_extremes(input.data() + first, std::min(block, data.samples - first));
+        const bool all_nan = r.low > r.high;
+        finest.lows[b] = all_nan ? qint8(0) : quantise_down(r.low, scale);
+        finest.highs[b] = all_nan ? qint8(0) : quantise_up(r.high, scale);
+    }
+
+    for (std::size_t level_index = 1; level_index < data.level_list.size(); ++level_index) {
+        const PeakLevel &finer = data.level_list[level_index - 1];
         PeakLevel &level = data.level_list[level_index];
-        if (level_index > 0) {
-            const qint64 factor = level.samples_per_peak / data.level_list[level_index - 1].samples_per_peak;
-            const auto count = static_cast<qint64>(ranges.size());
-            std::vector<PeakRange> coarser(static_cast<std::size_t>((count + factor - 1) / factor));
-            for (qint64 b = 0; b < count; ++b) {
-                PeakRange &into = coarser[static_cast<std::size_t>(b / factor)];
-                const PeakRange &from = ranges[static_cast<std::size_t>(b)];
-                if (b % factor == 0) {
-                    into = from;
-                } else {
-                    into.low = std::min(into.low, from.low);
-                    into.high = std::max(into.high, from.high);
-                }
-            }
-            ranges = std::move(coarser);
-        }
-        level.lows.resize(ranges.size());
-        level.highs.resize(ranges.size());
-        for (std::size_t b = 0; b < ranges.size(); ++b) {
-            level.lows[b] = quantise_down(ranges[b].low, scale);
-            level.highs[b] = quantise_up(ranges[b].high, scale);
+        const auto factor = static_cast<std::size_t>(level.samples_per_peak / finer.samples_per_peak);
+        const std::size_t count = (finer.lows.size() + factor - 1) / factor;
+        level.lows.resize(count);
+        level.highs.resize(count);
+        for (std::size_t b = 0; b < count; ++b) {
+            const std::size_t from = b * factor;
+            const std::size_t to = std::min(from + factor, finer.lows.size());
+            level.lows[b] = *std::min_element(finer.lows.begin() + static_cast<std::ptrdiff_t>(from),
+                                              finer.lows.begin() + static_cast<std::ptrdiff_t>(to));
+            level.highs[b] = *std::max_element(finer.highs.begin() + static_cast<std::ptrdiff_t>(from),
+                                               finer.highs.begin() + static_cast<std::ptrdiff_t>(to));
         }
     }
     return data;

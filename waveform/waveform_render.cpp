@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <future>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -245,12 +244,12 @@ std::shared_ptr<const PeakData> render_waveform_background(const QString &audio_
         const QColor wave = parse_colour_text(wave_color);
         const QColor bg = parse_colour_text(bg_color);
         const std::vector<float> &mono = audio.channels.front();
-        // Both only read the samples: the peaks are made beside the drawing.
-        // (The future waits for its work before the samples go, even on a throw.)
-        std::future<PeakData> peaks_made =
-            std::async(std::launch::async, [&mono, rate = audio.rate] { return PeakData::from_samples(mono, rate); });
         image = draw_waveform(mono, width_px, height_px, wave, bg);
-        peaks = std::make_shared<const PeakData>(peaks_made.get());
+        if (stop.stop_requested())
+            throw RenderCancelled();
+        // A few milliseconds beside the decode's hundreds; made here, in turn,
+        // the render's memory stays the samples and the levels alone.
+        peaks = std::make_shared<const PeakData>(PeakData::from_samples(mono, audio.rate));
         if (stop.stop_requested())
             throw RenderCancelled();
     } // the samples go here
