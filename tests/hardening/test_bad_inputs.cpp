@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <sndfile.h>
+#include <vlc/vlc.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -164,7 +165,8 @@ private slots:
             rng.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
             write_bytes(path, noise);
         } else if (kind == u"nan.wav"_s) {
-            test::run_ffmpeg({u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=frequency=440:duration=1"_s, u"-c:a"_s,
+            // Long enough that libVLC plays it in time rather than at once.
+            test::run_ffmpeg({u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=frequency=440:duration=3"_s, u"-c:a"_s,
                               u"pcm_f32le"_s, path});
             QByteArray bytes = read_all(path);
             // Every 100th sample of the data becomes NaN, +inf or -inf.
@@ -215,7 +217,11 @@ private slots:
         if (playable)
             QVERIFY(QTest::qWaitFor([&] { return player.get_duration_ms() > 0; }, 10000));
         player.play_pause();
-        const bool plays = QTest::qWaitFor([&] { return player.is_playing(); }, playable ? 10000 : 1500);
+        // libVLC shows "playing" for a moment even on a file it then gives up
+        // on, so a file plays when its position moves.
+        const bool plays = QTest::qWaitFor(
+            [&] { return player.is_playing() && libvlc_media_player_get_time(player.media_player()) > 0; },
+            playable ? 10000 : 1500);
         qInfo("libVLC: length %lld ms, %s", static_cast<long long>(player.get_duration_ms()),
               plays ? "plays" : "does not play");
         QCOMPARE(plays, playable);
