@@ -135,6 +135,12 @@ private slots:
         QCOMPARE(mono.channels.size(), std::size_t(1));
         QCOMPARE(mono.channels[0].size(), stereo->channels[0].size());
         QVERIFY(std::abs(peak_of(mono.channels[0]) - 0.25f) < 0.03f);
+        // Sample for sample the mean of the two channels, however the decoder mixes.
+        float worst = 0.0f;
+        for (std::size_t f = 0; f < mono.channels[0].size(); ++f)
+            worst = std::max(worst, std::abs(mono.channels[0][f]
+                                             - 0.5f * (stereo->channels[0][f] + stereo->channels[1][f])));
+        QVERIFY2(worst < 1e-5f, qPrintable(QString::number(worst)));
     }
 
     // A VBR MP3 without a Xing header: libsndfile trusts the first frame's
