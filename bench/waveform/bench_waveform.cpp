@@ -108,8 +108,10 @@ double median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
-// The runs interleave the five measurements, so a change in the machine's
-// load during the run weighs on all of them alike.
+// The runs interleave the in-process measurements, so a change in the
+// machine's load during the run weighs on all of them alike. ffmpeg's runs
+// come after them: whatever ran first after an ffmpeg child took 10-30 %
+// longer than the same work a moment later.
 Figures measure(const QString &self, const QString &audio, const QString &dir, int runs)
 {
     Figures f;
@@ -131,7 +133,8 @@ Figures measure(const QString &self, const QString &audio, const QString &dir, i
         drawing.push_back(seconds_of(
             [&] { write_waveform_png(draw_waveform(decoded->channels.front(), 1000, 220, wave, bg), png); }));
         peaks.push_back(seconds_of([&] { (void)PeakData::from_samples(decoded->channels.front(), decoded->rate); }));
-        decoded.reset();
+    }
+    for (int run = 0; run < runs; ++run) {
         showwavespic.push_back(seconds_of([&] {
             run_or_die(QStringLiteral(TAVRINEL_FFMPEG),
                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
