@@ -4,6 +4,7 @@
 // Ctrl+wheel zooms within the limits, and a tick that moves nothing visible
 // does not repaint.
 
+#include "tests/support/paint_counter.h"
 #include "waveform/detail_waveform_widget.h"
 #include "waveform/waveform_widget.h"
 
@@ -43,20 +44,6 @@ DetailMarks three_marks()
     marks.word_times = {31'000, 31'500, 32'000};
     return marks;
 }
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 void send_wheel(QWidget &widget, int delta, Qt::KeyboardModifiers modifiers)
 {
@@ -276,7 +263,7 @@ private slots:
     void repaints_only_when_something_visible_moved()
     {
         make_view();
-        PaintCounter counter;
+        test::PaintCounter counter;
         view->installEventFilter(&counter);
         QApplication::processEvents();
         counter.paints = 0;

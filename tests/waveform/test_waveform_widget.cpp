@@ -1,6 +1,7 @@
 // The whole-song view as a widget: the time a click asks for, and the marks
 // it paints over the picture.
 
+#include "tests/support/paint_counter.h"
 #include "waveform/waveform_widget.h"
 
 #include <QPixmap>
@@ -23,21 +24,6 @@ QColor colour_at(QWidget &widget, int x)
 {
     return widget.grab().toImage().pixelColor(x, widget.height() / 2);
 }
-
-// Counts the paints of a widget, to see that a change repaints it.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -145,7 +131,7 @@ private slots:
         picture.fill(Qt::black);
         view.set_background(picture);
         show_at(view, 1000, SONG);
-        PaintCounter counter;
+        test::PaintCounter counter;
         view.installEventFilter(&counter);
 
         view.set_stamp_times({qint64{120'000}});
