@@ -212,11 +212,15 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
     painter.setPen(wave_colour);
     painter.drawLines(columns);
 
-    // Seconds along the bottom.
+    // Seconds along the bottom, each centred under its tick: a tick beside
+    // the text read as part of it.
     painter.setPen(text_colour);
     for (const TimeLabel &label : time_labels(axis, song_end())) {
-        painter.drawLine(label.x, bands.ticks_bottom, label.x, bands.ticks_bottom + 3);
-        painter.drawStaticText(label.x + 2, bands.ticks_bottom, label_text(label.text));
+        painter.drawLine(label.x, bands.ticks_bottom - 5, label.x, bands.ticks_bottom - 2);
+        const QStaticText &text = label_text(label.text);
+        const int text_width = static_cast<int>(text.size().width());
+        const int left = std::clamp(label.x - text_width / 2, 0, std::max(0, w - text_width));
+        painter.drawStaticText(left, bands.ticks_bottom, text);
     }
 
     // Word ticks under the line marks.
