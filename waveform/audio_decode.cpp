@@ -195,9 +195,6 @@ std::optional<DecodedAudio> decode_mpeg(const QString &path, bool mono, const st
         return std::nullopt;
     mpg123_handle *mh = handle.get();
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
-    // Mixed before the synthesis, a mono decode runs one filter bank, not two.
-    if (mono)
-        mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_MONO_MIX, 0.0);
     mpg123_format_none(mh);
     const long *rates = nullptr;
     std::size_t rate_count = 0;
