@@ -43,6 +43,12 @@ struct DecodedAudio {
 [[nodiscard]] DecodedAudio load_audio_any(const QString &audio_path, std::optional<int> sr = std::nullopt,
                                           bool mono = true, std::stop_token stop = {});
 
+// libmpg123 alone; nothing when it cannot read the file. parts 2 decodes the
+// two halves at once on two threads and gives nothing when they do not join
+// up exactly; the in-process stage does that for long songs on its own.
+[[nodiscard]] std::optional<DecodedAudio> decode_mpeg(const QString &path, bool mono, int parts,
+                                                      std::stop_token stop = {});
+
 // The in-process stage alone; nothing when it cannot read the file.
 [[nodiscard]] std::optional<DecodedAudio> decode_in_process(const QString &path, bool mono, std::stop_token stop = {});
 

@@ -34,6 +34,14 @@ float peak_of(const std::vector<float> &samples)
     return peak;
 }
 
+float largest_difference(const std::vector<float> &a, const std::vector<float> &b)
+{
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
+}
+
 // Sets PATH for the lifetime of the guard.
 class PathGuard
 {
@@ -174,6 +182,65 @@ private slots:
         // The quiet tone of the last seconds is there.
         const std::vector<float> tail(audio.channels[0].end() - 44100, audio.channels[0].end() - 4410);
         QVERIFY(peak_of(tail) > 0.03f && peak_of(tail) < 0.08f);
+
+        // A song this long is decoded in halves: the same as in one go.
+        const std::optional<DecodedAudio> whole = decode_mpeg(path, true, 1);
+        QVERIFY(whole.has_value());
+        QCOMPARE(whole->channels[0].size(), audio.channels[0].size());
+        QVERIFY2(largest_difference(whole->channels[0], audio.channels[0]) <= 1e-6f,
+                 qPrintable(QString::number(largest_difference(whole->channels[0], audio.channels[0]))));
+    }
+
+    // Two halves decoded at once join up into the whole stream: nothing lost,
+    // doubled or shifted at the seam, whatever the layer, rate and reservoir.
+    void mpeg_halves_join_up_data()
+    {
+        QTest::addColumn<QString>("file_name");
+        QTest::addColumn<QStringList>("encoding");
+        QTest::newRow("44.1 kHz joint stereo") << QStringLiteral("cbr.mp3")
+                                               << QStringList{QStringLiteral("-b:a"), QStringLiteral("128k")};
+        QTest::newRow("VBR without Xing header")
+            << QStringLiteral("vbr.mp3")
+            << QStringList{QStringLiteral("-q:a"), QStringLiteral("4"), QStringLiteral("-write_xing"), QStringLiteral("0")};
+        // The smallest frames: the bit reservoir reaches back the most frames.
+        QTest::newRow("8 kHz mono at 8 kbit/s") << QStringLiteral("low.mp3")
+                                                << QStringList{QStringLiteral("-ar"), QStringLiteral("8000"),
+                                                               QStringLiteral("-ac"), QStringLiteral("1"),
+                                                               QStringLiteral("-b:a"), QStringLiteral("8k")};
+        QTest::newRow("24 kHz stereo") << QStringLiteral("mpeg2.mp3")
+                                       << QStringList{QStringLiteral("-ar"), QStringLiteral("24000"),
+                                                      QStringLiteral("-b:a"), QStringLiteral("32k")};
+        QTest::newRow("layer II at 48 kHz") << QStringLiteral("layer2.mp2")
+                                            << QStringList{QStringLiteral("-c:a"), QStringLiteral("mp2"),
+                                                           QStringLiteral("-ar"), QStringLiteral("48000")};
+    }
+    void mpeg_halves_join_up()
+    {
+        QFETCH(QString, file_name);
+        QFETCH(QStringList, encoding);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file_name);
+        // Different sounds left and right, with a sweep that shows any shift.
+        test::run_ffmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                     QStringLiteral("aevalsrc='0.6*sin(2*PI*(200+300*t)*t)|0.3*random(0)-0.15':"
+                                                    "s=44100:d=7.3")}
+                         + encoding + QStringList{path});
+        for (const bool mono : {true, false}) {
+            const std::optional<DecodedAudio> whole = decode_mpeg(path, mono, 1);
+            const std::optional<DecodedAudio> halves = decode_mpeg(path, mono, 2);
+            QVERIFY(whole.has_value());
+            QVERIFY(halves.has_value());
+            QCOMPARE(halves->rate, whole->rate);
+            QCOMPARE(halves->channels.size(), whole->channels.size());
+            for (std::size_t c = 0; c < whole->channels.size(); ++c) {
+                QCOMPARE(halves->channels[c].size(), whole->channels[c].size());
+                const float difference = largest_difference(whole->channels[c], halves->channels[c]);
+                QVERIFY2(difference <= 1e-6f, qPrintable(QStringLiteral("mono %1, channel %2: %3")
+                                                             .arg(mono)
+                                                             .arg(c)
+                                                             .arg(difference)));
+            }
+        }
     }
 
     // A float WAV can hold infinities and NaNs (a damaged or hand-made file).
