@@ -125,10 +125,9 @@ public:
     [[nodiscard]] bool in_word_mode() const { return word_mode; }
 
     // timing/corrections after a first pass
-    // Moves the selected line's leading stamp; a run on one line is one step.
+    // Moves the selected line's leading stamp, or in word mode its last stamped
+    // word; a run on one line is one step.
     void nudge_stamp(qint64 delta_ms);
-    // Moves the selected line's last stamped word; a run on one line is one step.
-    void nudge_word(qint64 delta_ms);
     // ms_text: a signed whole number of milliseconds as the user typed it.
     void shift_stamps(const QString &ms_text, bool from_selected_line);
     // Turns the [offset:] value into real times and empties it.

@@ -45,12 +45,10 @@ void MainWindow::install_timing_tool_keys()
     };
     // A focused single-line field claims the word-moving keys for itself, so
     // these reach the stamp only while the focus is elsewhere.
-    // In word mode the keys move the word being timed, not the line.
-    const auto nudge = [this](qint64 delta_ms) { word_mode ? nudge_word(delta_ms) : nudge_stamp(delta_ms); };
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Left), [nudge] { nudge(-NUDGE_SMALL_MS); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Right), [nudge] { nudge(NUDGE_SMALL_MS); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [nudge] { nudge(-NUDGE_LARGE_MS); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [nudge] { nudge(NUDGE_LARGE_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { nudge_stamp(-NUDGE_SMALL_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { nudge_stamp(NUDGE_SMALL_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [this] { nudge_stamp(-NUDGE_LARGE_MS); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [this] { nudge_stamp(NUDGE_LARGE_MS); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { toggle_word_mode(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { replay_line(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { select_next_timing_issue(); });
@@ -63,33 +61,26 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
         show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const std::optional<NudgedLine> nudged = nudge_leading_tag(document.lines().at(row), delta_ms);
+    // In word mode the keys move the word being timed, not the line.
+    const QString &line = document.lines().at(row);
+    std::optional<NudgedLine> nudged;
+    if (!word_mode)
+        nudged = nudge_leading_tag(line, delta_ms);
+    else if (const std::optional<NudgedWord> word = nudge_last_word(line, delta_ms))
+        nudged = NudgedLine{word->line, word->ms};
     if (!nudged) {
-        show_status(QStringLiteral("選択行の行頭にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
+        show_status(word_mode ? QStringLiteral("選択行にワードのタイムスタンプがありません")
+                              : QStringLiteral("選択行の行頭にタイムスタンプがありません"),
+                    STATUS_TOAST_SHOWTIME);
         return;
     }
-    document.set_line(row, nudged->line, QStringLiteral("タイムスタンプの微調整"), LyricsDocument::Merge::LineNudge);
-    edit_line->setText(nudged->line);
-    show_status(QStringLiteral("タイムスタンプ: %1 (%2)").arg(format_time(nudged->ms), signed_ms(delta_ms)),
-                STATUS_TOAST_SHOWTIME);
-}
-
-void MainWindow::nudge_word(qint64 delta_ms)
-{
-    const int row = selected_row();
-    if (row < 0) {
-        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
-        return;
-    }
-    const std::optional<NudgedWord> nudged = nudge_last_word(document.lines().at(row), delta_ms);
-    if (!nudged) {
-        show_status(QStringLiteral("選択行にワードのタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
-        return;
-    }
-    document.set_line(row, nudged->line, QStringLiteral("ワードのタイムスタンプの微調整"),
+    document.set_line(row, nudged->line,
+                      word_mode ? QStringLiteral("ワードのタイムスタンプの微調整")
+                                : QStringLiteral("タイムスタンプの微調整"),
                       LyricsDocument::Merge::LineNudge);
     edit_line->setText(nudged->line);
-    show_status(QStringLiteral("ワードのタイムスタンプ: %1 (%2)").arg(format_time(nudged->ms), signed_ms(delta_ms)),
+    const QString what = word_mode ? QStringLiteral("ワードのタイムスタンプ") : QStringLiteral("タイムスタンプ");
+    show_status(QStringLiteral("%1: %2 (%3)").arg(what, format_time(nudged->ms), signed_ms(delta_ms)),
                 STATUS_TOAST_SHOWTIME);
 }
 

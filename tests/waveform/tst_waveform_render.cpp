@@ -28,6 +28,18 @@ namespace {
 constexpr int W = 1000;
 constexpr int H = 220;
 
+// The polyline on a filled picture, with the pen the program draws with.
+QImage painted(const QPolygonF &line, int w, int h, QImage::Format format, const QColor &wave, const QColor &bg)
+{
+    QImage image(w, h, format);
+    image.fill(bg);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(wave, 0.5 / 72.0 * 100.0, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+    painter.drawPolyline(line);
+    return image;
+}
+
 // The picture drawn the slow way: every sample a vertex of one polyline.
 QImage draw_every_segment(const std::vector<float> &samples, int w, int h, const QColor &wave, const QColor &bg)
 {
@@ -47,13 +59,7 @@ QImage draw_every_segment(const std::vector<float> &samples, int w, int h, const
     const auto n = static_cast<double>(norm.size());
     for (std::size_t i = 0; i < norm.size(); ++i)
         line.append(QPointF(static_cast<double>(i) * w / (n - 1), (top - norm[i]) / (top - bottom) * h));
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(bg);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(wave, 0.5 / 72.0 * 100.0, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
-    painter.drawPolyline(line);
-    return image;
+    return painted(line, w, h, QImage::Format_ARGB32_Premultiplied, wave, bg);
 }
 
 int channel_distance(QRgb a, QRgb b)
@@ -180,13 +186,7 @@ QImage draw_through(const std::vector<float> &s, const std::vector<std::int64_t>
         const double value = static_cast<double>(s[static_cast<std::size_t>(i)]) * scale;
         line.append(QPointF(static_cast<double>(i) * x_per_index, (top - value) * y_per_unit));
     }
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(bg);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(wave, 0.5 / 72.0 * 100.0, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
-    painter.drawPolyline(line);
-    return image;
+    return painted(line, w, h, QImage::Format_RGB32, wave, bg);
 }
 
 // Signals whose extremes are hard to find right: ties everywhere, the ends
