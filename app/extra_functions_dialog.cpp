@@ -66,9 +66,17 @@ ExtraFunctionsDialog::ExtraFunctionsDialog(QWidget *parent)
     stamps_layout->addWidget(next_issue);
     layout->addWidget(stamps);
 
+    // Return in the shift field shifts; no button is the dialog's default,
+    // so Return anywhere else changes nothing in the lyrics.
+    connect(shift_ms, &QLineEdit::returnPressed, shift, &QPushButton::click);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 } // namespace tavrinel

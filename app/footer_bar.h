@@ -1,7 +1,10 @@
 #pragma once
 
-// The eleven command buttons under the two panes, in a centred grid. Each
-// button only says what the user asked for; the window carries it out.
+// The eleven command buttons under the two panes, in a centred grid, with
+// the texts and tooltips of their commands. Each button only says which
+// command the user asked for; the window carries it out.
+
+#include "app/command_table.h"
 
 #include <QWidget>
 
@@ -18,25 +21,13 @@ public:
     explicit FooterBar(QWidget *parent = nullptr);
 
     [[nodiscard]] QGridLayout *grid() const { return m_grid; }
-    // Tooltips that say what each button does and its key.
-    void add_tooltips();
+    // Tooltips that say what each button does and its keys.
+    void add_tooltips(const QString &modifier);
 
 signals:
-    void open_audio_requested();
-    void open_lyrics_requested();
-    void import_clipboard_requested();
-    void stamp_blank_requested();
-    void delete_line_requested();
-    void clear_all_requested();
-    void save_lrc_requested();
-    void copy_requested();
-    void extra_functions_requested();
-    void settings_requested();
-    void help_requested();
+    void command_requested(tavrinel::CommandId id);
 
 private:
-    QPushButton *add_button(int row, int column, const QString &text);
-
     QGridLayout *m_grid = nullptr;
 };
 

@@ -15,7 +15,6 @@
 #include "waveform/waveform_widget.h"
 #include "waveform/waveform_worker.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDoubleValidator>
@@ -28,7 +27,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
@@ -97,14 +95,10 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     time_label = named(new QLabel(QStringLiteral("00:00 / 00:00")), "time_label");
     time_label->setAlignment(Qt::AlignCenter);
 
-    btn_play_pause = named(new QPushButton(QStringLiteral("再生/一時停止(Space)")), "btn_play_pause");
-    connect(btn_play_pause, &QPushButton::clicked, this, [this] { player->play_pause(); });
-    btn_rate_down = named(new QPushButton(QStringLiteral("-0.25x")), "btn_rate_down");
-    connect(btn_rate_down, &QPushButton::clicked, this, [this] { adjust_rate(-0.25); });
-    btn_rate_reset = named(new QPushButton(QStringLiteral("1.0x")), "btn_rate_reset");
-    connect(btn_rate_reset, &QPushButton::clicked, this, [this] { change_rate(1.0); });
-    btn_rate_up = named(new QPushButton(QStringLiteral("+0.25x")), "btn_rate_up");
-    connect(btn_rate_up, &QPushButton::clicked, this, [this] { adjust_rate(0.25); });
+    btn_play_pause = command_button(CommandId::play_pause, "btn_play_pause");
+    btn_rate_down = command_button(CommandId::rate_down, "btn_rate_down");
+    btn_rate_reset = command_button(CommandId::rate_reset, "btn_rate_reset");
+    btn_rate_up = command_button(CommandId::rate_up, "btn_rate_up");
     rate_caption = named(new QLabel(QStringLiteral("速度:")), "rate_caption");
     rate_input = named(new QLineEdit(QStringLiteral("1.0")), "rate_input");
     rate_input->setFixedWidth(60);
@@ -144,12 +138,9 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     connect(&document, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { list_view->selectionModel()->clear(); });
     edit_line = named(new QLineEdit, "edit_line");
-    btn_apply = named(new QPushButton(QStringLiteral("反映")), "btn_apply");
-    connect(btn_apply, &QPushButton::clicked, this, &MainWindow::on_apply_edit);
-    btn_timestamp = named(new QPushButton(QStringLiteral("タイムスタンプ (Enter)")), "btn_timestamp");
-    connect(btn_timestamp, &QPushButton::clicked, this, &MainWindow::stamp_time);
-    btn_insert = named(new QPushButton(QStringLiteral("選択行の前に新規行挿入")), "btn_insert");
-    connect(btn_insert, &QPushButton::clicked, this, &MainWindow::insert_line);
+    btn_apply = command_button(CommandId::apply_edit, "btn_apply");
+    btn_timestamp = command_button(CommandId::stamp, "btn_timestamp");
+    btn_insert = command_button(CommandId::insert_line, "btn_insert");
     edit_label = named(new QLabel(QStringLiteral("選択行編集")), "edit_label");
     detail_view = named(new DetailWaveformWidget, "detail_view");
     auto *right_pane = new QWidget;
@@ -163,17 +154,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     right_pane->setMinimumWidth(1);
 
     footer = named(new FooterBar(this), "footer");
-    connect(footer, &FooterBar::open_audio_requested, this, &MainWindow::open_audio);
-    connect(footer, &FooterBar::open_lyrics_requested, this, &MainWindow::open_lyrics);
-    connect(footer, &FooterBar::import_clipboard_requested, this, &MainWindow::import_clipboard);
-    connect(footer, &FooterBar::stamp_blank_requested, this, &MainWindow::stamp_blank);
-    connect(footer, &FooterBar::delete_line_requested, this, &MainWindow::delete_line);
-    connect(footer, &FooterBar::clear_all_requested, this, &MainWindow::clear_all_lines);
-    connect(footer, &FooterBar::save_lrc_requested, this, &MainWindow::save_lrc);
-    connect(footer, &FooterBar::copy_requested, this, &MainWindow::copy_to_clipboard);
-    connect(footer, &FooterBar::extra_functions_requested, this, &MainWindow::open_extra_functions);
-    connect(footer, &FooterBar::settings_requested, this, &MainWindow::open_settings);
-    connect(footer, &FooterBar::help_requested, this, &MainWindow::show_help);
+    connect(footer, &FooterBar::command_requested, this, [this](CommandId id) { run_command(id); });
     auto *central = new QWidget;
     auto *central_layout = new QVBoxLayout(central);
     central_layout->addWidget(hsplitter, 1);
@@ -192,13 +173,16 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     status->addPermanentWidget(word_mode_label);
     update_word_mode_display();
 
+    connect(player.get(), &AudioPlayer::opened, this, [this](bool playable) {
+        song_plays = playable;
+        judge_song();
+    });
     connect(&timer, &QTimer::timeout, this, &MainWindow::on_tick);
     timer.start(10);
 
     connect_position_views();
     connect_detail_view();
-    install_key_bindings();
-    install_timing_tool_keys();
+    install_command_keys();
     apply_font_size(read_int_setting(settings, settings_keys::lyrics_font_size, SettingsDefaults::lyrics_font_size));
     apply_word_tag_display();
     start_autosave();
@@ -268,54 +252,6 @@ void MainWindow::build_right_pane(QWidget *pane)
     layout->addLayout(edit_row);
     layout->addWidget(btn_timestamp);
     layout->addWidget(btn_insert);
-}
-
-void MainWindow::install_key_bindings()
-{
-    const auto bind = [this](const QKeySequence &keys, auto command) {
-        auto *shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::ApplicationShortcut);
-        connect(shortcut, &QShortcut::activated, this, command);
-    };
-    bind(QKeySequence(Qt::Key_Return), [this] { on_return_key(); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_Return), [this] { word_mode ? end_words_or_stamp_blank() : stamp_blank(); });
-    bind(QKeySequence(Qt::Key_Up), [this] { move_line(-1); });
-    bind(QKeySequence(Qt::Key_Down), [this] { move_line(+1); });
-    bind(QKeySequence(Qt::Key_Space), [this] { player->play_pause(); });
-    bind(QKeySequence(Qt::Key_Left), [this] { skip_seconds(-5); });
-    bind(QKeySequence(Qt::Key_Right), [this] { skip_seconds(5); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { insert_line(); });
-    bind(QKeySequence(Qt::Key_Backspace), [this] { delete_line(); });
-
-    auto *follow_action = new QAction(this);
-    follow_action->setObjectName(QStringLiteral("follow_action"));
-    follow_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    follow_action->setShortcutContext(Qt::WindowShortcut);
-    connect(follow_action, &QAction::triggered, this, &MainWindow::toggle_auto_follow);
-    addAction(follow_action);
-
-    for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Undo))
-        bind(keys, [this] { undo(); });
-    for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Redo))
-        bind(keys, [this] { redo(); });
-}
-
-void MainWindow::on_return_key()
-{
-    // A field that merely holds the focus (the first field has it at start)
-    // leaves Return to the stamp; one the user has typed into finishes.
-    const QList<QLineEdit *> finishing = {rate_input, ti, ar, al, by, offset};
-    if (auto *field = qobject_cast<QLineEdit *>(focusWidget());
-        field && finishing.contains(field) && field->isModified()) {
-        // Leaving the field emits editingFinished, which applies it.
-        field->clearFocus();
-        field->setModified(false);
-        return;
-    }
-    if (word_mode)
-        stamp_word();
-    else
-        stamp_time();
 }
 
 bool MainWindow::settle_unsaved_changes()

@@ -6,6 +6,7 @@
 // render. Its commands live beside the subsystem they belong to (lyrics/,
 // playback/, timing/, waveform/), one source file per group.
 
+#include "app/command_table.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_document.h"
 #include "lyrics/lyrics_file.h"
@@ -50,6 +51,7 @@ class SungWords;
 class KeyPressRecorder;
 class RecoveryAutosave;
 struct OpenRequest;
+struct StampSituation;
 
 class MainWindow : public QMainWindow
 {
@@ -160,7 +162,12 @@ public:
     void open_settings();
     void open_extra_functions();
     void show_help();
-    [[nodiscard]] static QString help_text(const QString &modifier, const QString &version);
+
+    // app/commands: runs a row of the command table, as its key or button does.
+    void run_command(CommandId id, int argument = 0);
+    // Whether the window's keys may act now: the window is the active one
+    // and no dialog, message box or popup of the program is over it.
+    [[nodiscard]] bool keys_may_fire() const;
 
     // Read access for the tests and the dialogs.
     [[nodiscard]] const QStringList &lyric_lines() const { return document.lines(); }
@@ -205,12 +212,20 @@ private:
     void add_first_start_hints();
     void build_left_pane(QWidget *pane);
     void build_right_pane(QWidget *pane);
-    void install_key_bindings();
-    void install_timing_tool_keys();
+    // A button that runs a command of the table, with its text.
+    QPushButton *command_button(CommandId id, const char *object_name);
+    // The table's keys as shortcuts of this window.
+    void install_command_keys();
+    void on_command_key(CommandId id, int argument);
     void update_word_mode_display();
-    // A stamp that finished the selected line: the next line becomes the
-    // selection, held against the follow.
+    // A stamp that finished row: the next line becomes the selection, held
+    // against the follow.
     void move_past_stamped_line(int row);
+    // Where a stamp goes now: the selected line, or while the follow shows
+    // the line being sung, the line after it.
+    [[nodiscard]] StampSituation stamp_situation(int selected) const;
+    // "N 行目: old → new" when a stamp replaced one that was there.
+    void report_replaced_stamp(int row, const QString &before, const QString &after);
     // Every line's new text (and the metadata when given) as one step.
     void rewrite_all_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
                            const QString &name);
@@ -258,12 +273,20 @@ private:
     // Called by the tick with the playhead and the song's length.
     void follow_in_detail_view(qint64 position_ms, qint64 length_ms);
     void show_detail_render_started();
+    // Back to the hint a window without a song shows.
+    void show_detail_song_missing();
     void show_detail_render_error(const QString &message);
     // Moves row's leading stamp to ms (within the song) as one undo step.
     void retime_line(int row, qint64 ms);
     // A press outside a text field ends its editing, as a click beside it does.
     void release_text_field_focus();
-    void handle_render_error(const QString &message);
+    // decoded: the render read the song and failed after (its picture).
+    void handle_render_error(const QString &message, bool decoded = false);
+    // Whether the open song can be drawn and played, once each is known: a
+    // song that can be neither leaves the window.
+    void judge_song();
+    // Takes the song out of the window: no picture, no peaks, no marks, no name.
+    void drop_song(const QString &reason);
     // Replaces song_peaks() and tells the views when it changed.
     void set_song_peaks(std::shared_ptr<const PeakData> peaks);
     // Tells the current render to stop and keeps it until its thread ends.
@@ -346,6 +369,11 @@ private:
     // Superseded renders still running; stopped and waited for at exit.
     QList<QPointer<WaveformWorker>> retired_workers;
     std::shared_ptr<const PeakData> current_song_peaks;
+    // What is known of the open song: whether its render decoded it and
+    // whether libVLC opened it; the render's error waits for libVLC's answer.
+    std::optional<bool> song_decodes;
+    std::optional<bool> song_plays;
+    QString song_render_error;
 };
 
 } // namespace tavrinel

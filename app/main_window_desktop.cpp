@@ -201,14 +201,15 @@ void MainWindow::add_first_start_hints()
     wave_label->setAlignment(Qt::AlignCenter);
     wave_label->setWordWrap(true);
 
-    btn_play_pause->setToolTip(QStringLiteral("曲を再生または一時停止します (Space)。← → で 5 秒戻る・進む"));
-    btn_timestamp->setToolTip(QStringLiteral("選択行に再生位置のタイムタグを付け、次の行へ進みます (Enter)"));
-    btn_insert->setToolTip(QStringLiteral("選択行の前に空の行を挿入します (%1+I)").arg(CTRL_CMD_STRING));
-    btn_apply->setToolTip(QStringLiteral("編集欄の文字を選択行に反映します"));
-    btn_rate_down->setToolTip(QStringLiteral("再生速度を 0.25 倍下げます"));
-    btn_rate_reset->setToolTip(QStringLiteral("再生速度を 1.0 倍に戻します"));
-    btn_rate_up->setToolTip(QStringLiteral("再生速度を 0.25 倍上げます"));
-    footer->add_tooltips();
+    const std::pair<QPushButton *, CommandId> buttons[] = {
+        {btn_play_pause, CommandId::play_pause}, {btn_timestamp, CommandId::stamp},
+        {btn_insert, CommandId::insert_line},    {btn_apply, CommandId::apply_edit},
+        {btn_rate_down, CommandId::rate_down},   {btn_rate_reset, CommandId::rate_reset},
+        {btn_rate_up, CommandId::rate_up},
+    };
+    for (const auto &[button, id] : buttons)
+        button->setToolTip(tooltip_text(command(id), CTRL_CMD_STRING));
+    footer->add_tooltips(CTRL_CMD_STRING);
 }
 
 } // namespace tavrinel

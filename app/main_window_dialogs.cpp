@@ -71,37 +71,9 @@ void MainWindow::open_extra_functions()
     dialogs->run_modal(dialog);
 }
 
-QString MainWindow::help_text(const QString &modifier, const QString &version)
-{
-    const QStringList help_lines = {
-        QStringLiteral("【保存処理について】"),
-        QStringLiteral("　保存ボタンを押すと、作成した歌詞が現在再生している音声ファイルと同ディレクトリに「音楽ファイル名.lrc」として保存されます。"),
-        QStringLiteral("　任意の場所に保存したい場合は、設定ダイアログで「保存時に場所を選択する」にチェックを入れてください。"),
-        QString(),
-        QStringLiteral("【操作説明】"),
-        QStringLiteral("Enter: タイムスタンプ付与"),
-        QStringLiteral("Shift+Enter: 間奏スタンプ"),
-        QStringLiteral("↑/↓: 選択行移動"),
-        QStringLiteral("←/→: 5秒巻戻/早送り"),
-        QStringLiteral("Space: 再生/停止"),
-        QStringLiteral("%1+A: 歌詞の自動追従 ON/OFF").arg(modifier),
-        QStringLiteral("%1+I: 新規行挿入").arg(modifier),
-        QStringLiteral("Backspace: 選択行削除"),
-        QStringLiteral("%1+Z: 直前の変更を元に戻す").arg(modifier),
-        QStringLiteral("%1+Shift+Z / %1+Y: 元に戻した変更をやり直す").arg(modifier),
-        QStringLiteral("%1+←/→: 選択行のタイムスタンプを 0.01 秒早く/遅く").arg(modifier),
-        QStringLiteral("%1+Shift+←/→: 選択行のタイムスタンプを 0.1 秒早く/遅く").arg(modifier),
-        QStringLiteral("%1+R: 選択行を少し前から再生").arg(modifier),
-        QStringLiteral("%1+G: タイミングを確認する次の行を選択").arg(modifier),
-        QString(),
-        QStringLiteral("バージョン: %1").arg(version),
-    };
-    return help_lines.join(QLatin1Char('\n'));
-}
-
 void MainWindow::show_help()
 {
-    dialogs->inform(this, QStringLiteral("ヘルプ"), help_text(CTRL_CMD_STRING, VERSION_INFO));
+    dialogs->inform(this, QStringLiteral("ヘルプ"), tavrinel::help_text(CTRL_CMD_STRING, VERSION_INFO));
 }
 
 } // namespace tavrinel

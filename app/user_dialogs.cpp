@@ -20,9 +20,10 @@ QString QtUserDialogs::save_file_name(QWidget *parent, const QString &caption, c
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
-bool QtUserDialogs::ask_yes_no(QWidget *parent, const QString &title, const QString &text)
+bool QtUserDialogs::ask_yes_no(QWidget *parent, const QString &title, const QString &text, bool yes_by_default)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 yes_by_default ? QMessageBox::Yes : QMessageBox::No)
         == QMessageBox::Yes;
 }
 

@@ -23,8 +23,9 @@ public:
                                    const QString &filter) = 0;
     virtual QString save_file_name(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter) = 0;
-    // Yes and No, No the default; true only for Yes.
-    virtual bool ask_yes_no(QWidget *parent, const QString &title, const QString &text) = 0;
+    // Yes and No, No the default unless yes_by_default; true only for Yes.
+    virtual bool ask_yes_no(QWidget *parent, const QString &title, const QString &text,
+                            bool yes_by_default = false) = 0;
     // Save (保存), Discard (破棄) and Cancel (キャンセル), Save the default;
     // closing the box counts as Cancel.
     virtual SaveChoice ask_save_changes(QWidget *parent, const QString &title, const QString &text) = 0;
@@ -43,7 +44,7 @@ public:
                            const QString &filter) override;
     QString save_file_name(QWidget *parent, const QString &caption, const QString &dir,
                            const QString &filter) override;
-    bool ask_yes_no(QWidget *parent, const QString &title, const QString &text) override;
+    bool ask_yes_no(QWidget *parent, const QString &title, const QString &text, bool yes_by_default = false) override;
     SaveChoice ask_save_changes(QWidget *parent, const QString &title, const QString &text) override;
     void warn(QWidget *parent, const QString &title, const QString &text) override;
     void inform(QWidget *parent, const QString &title, const QString &text) override;

@@ -25,11 +25,13 @@ protected:
 class LyricsDocument::SetLineCommand : public Command
 {
 public:
-    SetLineCommand(LyricsDocument &document, int row, QString text, const QString &name, Merge merge)
+    SetLineCommand(LyricsDocument &document, int row, QString text, const QString &name, Merge merge,
+                   std::optional<int> row_after)
         : Command(document, name)
         , m_row(row)
         , m_other(std::move(text))
         , m_merge(merge)
+        , m_row_after(row_after)
     {
     }
 
@@ -55,34 +57,44 @@ public:
         return true;
     }
 
-    [[nodiscard]] std::optional<int> row_after_redo() const override { return m_row; }
+    [[nodiscard]] std::optional<int> row_after_redo() const override
+    {
+        return m_row_after ? m_document.existing_row(*m_row_after) : m_row;
+    }
     [[nodiscard]] std::optional<int> row_after_undo() const override { return m_row; }
 
 private:
     int m_row = 0;
     QString m_other;
     Merge m_merge = Merge::Single;
+    std::optional<int> m_row_after;
 };
 
 class LyricsDocument::InsertLinesCommand : public Command
 {
 public:
-    InsertLinesCommand(LyricsDocument &document, int row, QStringList new_lines, const QString &name)
+    InsertLinesCommand(LyricsDocument &document, int row, QStringList new_lines, const QString &name,
+                       std::optional<int> row_after)
         : Command(document, name)
         , m_row(row)
         , m_lines(std::move(new_lines))
+        , m_row_after(row_after)
     {
     }
 
     void redo() override { m_document.insert_rows(m_row, m_lines); }
     void undo() override { (void)m_document.take_rows(m_row, static_cast<int>(m_lines.size())); }
 
-    [[nodiscard]] std::optional<int> row_after_redo() const override { return m_row; }
+    [[nodiscard]] std::optional<int> row_after_redo() const override
+    {
+        return m_row_after ? m_document.existing_row(*m_row_after) : m_row;
+    }
     [[nodiscard]] std::optional<int> row_after_undo() const override { return m_document.existing_row(m_row); }
 
 private:
     int m_row = 0;
     QStringList m_lines;
+    std::optional<int> m_row_after;
 };
 
 class LyricsDocument::RemoveLinesCommand : public Command
@@ -177,18 +189,20 @@ QVariant LyricsDocument::data(const QModelIndex &index, int role) const
     return {};
 }
 
-void LyricsDocument::set_line(int row, const QString &text, const QString &name, Merge merge)
+void LyricsDocument::set_line(int row, const QString &text, const QString &name, Merge merge,
+                              std::optional<int> row_after)
 {
     if (row < 0 || row >= m_lines.size() || m_lines.at(row) == text)
         return;
-    m_history.push(new SetLineCommand(*this, row, text, name, merge));
+    m_history.push(new SetLineCommand(*this, row, text, name, merge, row_after));
 }
 
-void LyricsDocument::insert_lines(int row, const QStringList &new_lines, const QString &name)
+void LyricsDocument::insert_lines(int row, const QStringList &new_lines, const QString &name,
+                                  std::optional<int> row_after)
 {
     if (new_lines.isEmpty() || row < 0 || row > m_lines.size())
         return;
-    m_history.push(new InsertLinesCommand(*this, row, new_lines, name));
+    m_history.push(new InsertLinesCommand(*this, row, new_lines, name, row_after));
 }
 
 void LyricsDocument::remove_lines(int row, int count, const QString &name)

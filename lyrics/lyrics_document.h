@@ -28,7 +28,10 @@ public:
     // What an undo or redo changed, for the window to select and report.
     struct Step {
         QString name; // a short description of the change, shown to the user
-        std::optional<int> row; // the row to select afterwards; none when no row is to move
+        // The row to select afterwards: after an undo the changed row, after a
+        // redo the row the change selected when it was made; none when no row
+        // is to move.
+        std::optional<int> row;
     };
 
     explicit LyricsDocument(QObject *parent = nullptr);
@@ -40,9 +43,13 @@ public:
     [[nodiscard]] const LyricsMetadata &metadata() const { return m_metadata; }
 
     // Each of these is one undo step named by `name`; a change that changes
-    // nothing is not recorded.
-    void set_line(int row, const QString &text, const QString &name, Merge merge = Merge::Single);
-    void insert_lines(int row, const QStringList &new_lines, const QString &name);
+    // nothing is not recorded. row_after: the row the command that made the
+    // change selected afterwards (a stamp moves on to the next line), which a
+    // redo selects again; by default the changed row.
+    void set_line(int row, const QString &text, const QString &name, Merge merge = Merge::Single,
+                  std::optional<int> row_after = std::nullopt);
+    void insert_lines(int row, const QStringList &new_lines, const QString &name,
+                      std::optional<int> row_after = std::nullopt);
     void remove_lines(int row, int count, const QString &name);
     // focus_row: the row an undo or redo of this step selects.
     void replace_lines(const QStringList &new_lines, const QString &name, int focus_row = 0);

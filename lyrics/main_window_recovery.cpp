@@ -89,7 +89,8 @@ void MainWindow::offer_recovery()
             .arg(snapshot.saved_at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
             .arg(snapshot.lines.size())
             .arg(song);
-    if (!dialogs->ask_yes_no(this, QStringLiteral("歌詞の復元"), question)) {
+    // Yes by default: a Return given out of habit keeps the work.
+    if (!dialogs->ask_yes_no(this, QStringLiteral("歌詞の復元"), question, true)) {
         const std::optional<QString> aside = move_recovery_file_aside(claimed->path, QStringLiteral("recovered"), now);
         show_status(aside ? QStringLiteral("復元しなかった歌詞を %1 に残しました").arg(native(*aside))
                           : QStringLiteral("復元しなかった歌詞は %1 に残っています").arg(native(claimed->path)),

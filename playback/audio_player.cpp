@@ -18,6 +18,11 @@ constexpr const char *MEDIA_DEMUX_OPTION = ":demux=avformat";
 // moment of the song. libVLC may still show "playing" briefly while it opens.
 constexpr const char *MEDIA_START_PAUSED_OPTION = ":start-paused";
 
+constexpr libvlc_event_e WATCHED_EVENTS[] = {
+    libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused, libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerEndReached, libvlc_MediaPlayerStopped,
+};
+
 } // namespace
 
 AudioPlayer::AudioPlayer()
@@ -32,11 +37,19 @@ AudioPlayer::AudioPlayer()
         instance = nullptr;
         throw std::runtime_error("libVLC could not create a media player");
     }
+    libvlc_event_manager_t *events = libvlc_media_player_event_manager(player);
+    for (const libvlc_event_e type : WATCHED_EVENTS)
+        libvlc_event_attach(events, type, &AudioPlayer::on_vlc_event, this);
 }
 
 AudioPlayer::~AudioPlayer()
 {
     if (player) {
+        // libVLC calls back under the event manager's lock, so once detached
+        // no callback can still be running into this object.
+        libvlc_event_manager_t *events = libvlc_media_player_event_manager(player);
+        for (const libvlc_event_e type : WATCHED_EVENTS)
+            libvlc_event_detach(events, type, &AudioPlayer::on_vlc_event, this);
         libvlc_media_player_stop(player);
         libvlc_media_player_release(player);
     }
@@ -54,48 +67,126 @@ void AudioPlayer::set_media_from_path(const QString &path, Start start)
             libvlc_media_add_option(media, MEDIA_START_PAUSED_OPTION);
     }
     // A null media detaches the old one; the player keeps its own reference.
+    // The old input has ended once this returns, so every event after the
+    // count goes up belongs to the new media.
     libvlc_media_player_set_media(player, media);
     if (media)
         libvlc_media_release(media);
+    ++media_generation;
+}
+
+void AudioPlayer::start_opening(Start start)
+{
+    open_state = OpenState::opening;
+    settling_event = start == Start::paused ? libvlc_MediaPlayerPaused : libvlc_MediaPlayerPlaying;
+    libvlc_media_player_play(player);
 }
 
 void AudioPlayer::load(const QString &path)
 {
     audio_path = path;
-    set_media_from_path(path, Start::paused);
-    libvlc_media_player_play(player);
     wants_playing = false;
     clock.reset();
+    set_media_from_path(path, Start::paused);
+    start_opening(Start::paused);
+}
+
+void AudioPlayer::unload()
+{
+    audio_path.reset();
+    wants_playing = false;
+    clock.reset();
+    libvlc_media_player_stop(player);
+    libvlc_media_player_set_media(player, nullptr);
+    ++media_generation;
+    open_state = OpenState::none;
 }
 
 void AudioPlayer::play_pause()
 {
+    if (!audio_path)
+        return;
     // A song that has played to its end starts again from the beginning.
     if (libvlc_media_player_get_state(player) == libvlc_Ended) {
         libvlc_media_player_stop(player);
-        if (audio_path) {
-            set_media_from_path(*audio_path, Start::playing);
-            libvlc_media_player_play(player);
-            wants_playing = true;
-            set_time_ms(0);
-        }
+        set_media_from_path(*audio_path, Start::playing);
+        wants_playing = true;
+        start_opening(Start::playing);
+        set_time_ms(0);
         return;
     }
     clock.reset();
-    // libVLC's play resumes only an input that has already paused: one still
-    // opening, whose start-paused pause is yet to come, is told to play
-    // explicitly, which it does after that pause. Without an input (stopped,
-    // failed) play opens the media again.
+    settle_open_from_state();
+    // An input still opening has its start-paused pause to come, which would
+    // swallow a play given now: the request waits for the open to settle.
+    if (open_state == OpenState::opening) {
+        wants_playing = !wants_playing;
+        return;
+    }
+    // Without an input (stopped, failed) play opens the media again, paused,
+    // and the request is given once it has.
     const libvlc_state_t state = libvlc_media_player_get_state(player);
-    const bool has_input = state == libvlc_Opening || state == libvlc_Buffering || state == libvlc_Playing
-        || state == libvlc_Paused;
+    const bool has_input = state == libvlc_Playing || state == libvlc_Paused;
     if (wants_playing)
         libvlc_media_player_set_pause(player, 1);
     else if (has_input)
         libvlc_media_player_set_pause(player, 0);
     else
-        libvlc_media_player_play(player);
+        start_opening(Start::paused);
     wants_playing = !wants_playing;
+}
+
+void AudioPlayer::on_vlc_event(const libvlc_event_t *event, void *engine)
+{
+    auto *self = static_cast<AudioPlayer *>(engine);
+    const int type = event->type;
+    const int generation = self->media_generation.load();
+    // Queued to the GUI thread; dropped there if this object is gone by then.
+    QMetaObject::invokeMethod(
+        self, [self, type, generation] { self->handle_vlc_event(type, generation); }, Qt::QueuedConnection);
+}
+
+void AudioPlayer::handle_vlc_event(int type, int generation)
+{
+    if (generation != media_generation.load())
+        return;
+    if (type == libvlc_MediaPlayerEncounteredError) {
+        wants_playing = false;
+        if (open_state == OpenState::opening)
+            settle(false);
+        return;
+    }
+    if (open_state != OpenState::opening)
+        return;
+    if (type == settling_event) {
+        if (wants_playing && type == libvlc_MediaPlayerPaused)
+            libvlc_media_player_set_pause(player, 0);
+        settle(libvlc_media_player_get_length(player) > 0);
+    } else if (type == libvlc_MediaPlayerEndReached || type == libvlc_MediaPlayerStopped) {
+        wants_playing = false;
+        settle(false);
+    }
+}
+
+void AudioPlayer::settle_open_from_state()
+{
+    if (open_state != OpenState::opening)
+        return;
+    // Paused comes only with the start-paused pause (the input shows
+    // "playing" for a moment before it), so it means the pause has landed.
+    const libvlc_state_t state = libvlc_media_player_get_state(player);
+    if (state == libvlc_Paused && settling_event == libvlc_MediaPlayerPaused)
+        settle(libvlc_media_player_get_length(player) > 0);
+    else if (state == libvlc_Error) {
+        wants_playing = false;
+        settle(false);
+    }
+}
+
+void AudioPlayer::settle(bool playable)
+{
+    open_state = playable ? OpenState::open : OpenState::failed;
+    emit opened(playable);
 }
 
 bool AudioPlayer::is_playing() const

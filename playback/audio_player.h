@@ -4,27 +4,47 @@
 // a file, with an interpolated clock that is finer than libVLC's own reports.
 // Play and pause follow what was last asked for, not libVLC's state, which
 // lags a request by a few milliseconds. Used from the GUI thread only.
+//
+// libVLC reports what its input does by events on its own threads; they are
+// handed to the GUI thread, where an open counts as settled once the input
+// has made its start-paused pause (or has failed). A play asked for before
+// then is kept and given once the open has settled, so it cannot be lost to
+// the pause that is still to come.
 
 #include "playback/interpolated_clock.h"
 
+#include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
+struct libvlc_event_t;
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
 
 namespace tavrinel {
 
-class AudioPlayer
+class AudioPlayer : public QObject
 {
+    Q_OBJECT
+
 public:
     AudioPlayer();
-    ~AudioPlayer();
+    ~AudioPlayer() override;
     AudioPlayer(const AudioPlayer &) = delete;
     AudioPlayer &operator=(const AudioPlayer &) = delete;
 
     void load(const QString &path);
+    // No song any more: the media is let go and play does nothing.
+    void unload();
+    // libVLC has opened the loaded file and stands paused at its start, or
+    // has given up on it.
+    [[nodiscard]] bool open_settled() const { return open_state != OpenState::opening; }
+    // Settles an open whose outcome libVLC already shows (its input stands
+    // paused, or failed) before that event has reached this thread; emits
+    // opened() then. For a caller that decides now rather than on the event.
+    void settle_open_from_state();
     void play_pause();
     [[nodiscard]] bool is_playing() const;
     // Whether play was asked for last; libVLC follows a moment later.
@@ -47,9 +67,22 @@ public:
     // libVLC's own player, for the engine's tests that listen to what it plays.
     [[nodiscard]] libvlc_media_player_t *media_player() const { return player; }
 
+signals:
+    // The loaded file has opened (playable: libVLC knows its length) or
+    // libVLC could not open it (playable false); again after each new open
+    // of the same file (a play after the end or after a failure).
+    void opened(bool playable);
+
 private:
     enum class Start { paused, playing };
+    enum class OpenState { none, opening, open, failed };
     void set_media_from_path(const QString &path, Start start);
+    // Starts libVLC's input and waits for the event that says it settled.
+    void start_opening(Start start);
+    void settle(bool playable);
+    // On libVLC's thread: passes the event on to the GUI thread.
+    static void on_vlc_event(const libvlc_event_t *event, void *engine);
+    void handle_vlc_event(int type, int generation);
     [[nodiscard]] static double monotonic_seconds();
 
     libvlc_instance_t *instance = nullptr;
@@ -58,6 +91,11 @@ private:
     bool wants_playing = false;
     std::optional<QString> audio_path;
     InterpolatedClock clock;
+    OpenState open_state = OpenState::none;
+    // The event that ends an open: the start-paused pause, or the start of play.
+    int settling_event = 0;
+    // Counts the media set on the player; an event of an earlier one is dropped.
+    std::atomic<int> media_generation = 0;
 };
 
 } // namespace tavrinel

@@ -6,14 +6,18 @@
 #include "app/settings_store.h"
 #include "waveform/audio_decode.h"
 #include "waveform/marquee_label.h"
+#include "waveform/waveform_widget.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include <cmath>
+#include <cstdio>
 
 namespace tavrinel {
 
@@ -22,6 +26,21 @@ namespace {
 QString two_decimals(double rate)
 {
     return QString::number(rate, 'f', 2);
+}
+
+// Why a file is no song, in the user's words.
+QString unreadable_song_reason(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QStringLiteral("ファイルが存在しません");
+    if (file.isDir())
+        return QStringLiteral("フォルダーです");
+    if (!file.isReadable())
+        return QStringLiteral("読み取りが許可されていません");
+    if (file.size() == 0)
+        return QStringLiteral("空のファイルです");
+    return QStringLiteral("音声として読み取れない形式です");
 }
 
 } // namespace
@@ -46,10 +65,51 @@ void MainWindow::load_audio(const QString &path)
 {
     wave_bg_pix.reset();
     set_song_peaks(nullptr);
+    song_decodes.reset();
+    song_plays.reset();
+    song_render_error.clear();
     player->load(path);
     audio_path = path;
     start_waveform_render(path);
     audio_name_label->setText(QFileInfo(path).fileName());
+}
+
+void MainWindow::judge_song()
+{
+    if (!audio_path)
+        return;
+    if (song_decodes == false && song_plays == false) {
+        drop_song(unreadable_song_reason(*audio_path));
+        return;
+    }
+    // The render's error is the song's news only once libVLC plays it.
+    if (song_decodes == false && song_plays == true && !song_render_error.isEmpty()) {
+        show_status(QStringLiteral("描画エラー: %1").arg(song_render_error), STATUS_TOAST_SHOWTIME);
+        song_render_error.clear();
+    }
+}
+
+void MainWindow::drop_song(const QString &reason)
+{
+    const QString name = QFileInfo(*audio_path).fileName();
+    if (!song_render_error.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(song_render_error));
+    retire_current_render();
+    player->unload();
+    audio_path.reset();
+    wave_bg_pix.reset();
+    wave_label->clear_background();
+    wave_label->set_song_length(0);
+    set_song_peaks(nullptr);
+    show_detail_song_missing();
+    audio_name_label->setText(QStringLiteral("音声ファイル: (未読み込み)"));
+    {
+        const QSignalBlocker blocker(slider);
+        slider->setValue(0);
+    }
+    time_label->setText(QStringLiteral("00:00 / 00:00"));
+    song_render_error.clear();
+    show_error(QStringLiteral("音声ファイルを読めません: %1（%2）").arg(name, reason), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::on_slider_changed(int v)

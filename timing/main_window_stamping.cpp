@@ -4,6 +4,10 @@
 #include "app/app_constants.h"
 #include "app/main_window.h"
 #include "lyrics/time_tags.h"
+#include "lyrics/word_segments.h"
+#include "playback/audio_player.h"
+#include "timing/line_tag_cache.h"
+#include "timing/stamp_target.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -18,16 +22,50 @@ bool MainWindow::has_song_for_stamps()
     return false;
 }
 
+StampSituation MainWindow::stamp_situation(int selected) const
+{
+    StampSituation situation;
+    situation.selected_row = selected;
+    situation.line_count = static_cast<int>(document.lines().size());
+    situation.following = auto_follow_lyrics && player->is_play_requested() && !manual_select;
+    if (situation.following) {
+        situation.followed_row = line_tags->follow_target(document.lines(), player->get_time_ms());
+        if (word_mode && situation.followed_row)
+            situation.followed_row_unfinished = end_words_early(document.lines().at(*situation.followed_row), 0).has_value();
+    }
+    return situation;
+}
+
 void MainWindow::stamp_time()
 {
-    const int i = selected_row();
-    if (i < 0 || !has_song_for_stamps())
+    if (selected_row() < 0 || !has_song_for_stamps())
         return;
-    const QString tag = ms_to_tag(stamp_position_ms());
-    const QString stamped = tag + remove_all_tags(document.lines().at(i));
-    document.set_line(i, stamped, QStringLiteral("タイムスタンプ"));
+    const StampTarget target = stamp_target(stamp_situation(selected_row()));
+    if (!target.row) {
+        show_status(QStringLiteral("最後の行は歌い終わっています: 次に始まる行がありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const int i = *target.row;
+    const QString before = document.lines().at(i);
+    const QString stamped = ms_to_tag(stamp_position_ms()) + remove_all_tags(before);
+    const int next = std::min(i + 1, static_cast<int>(document.lines().size()) - 1);
+    document.set_line(i, stamped, QStringLiteral("タイムスタンプ"), LyricsDocument::Merge::Single, next);
     edit_line->setText(stamped);
     move_past_stamped_line(i);
+    report_replaced_stamp(i, before, stamped);
+}
+
+void MainWindow::report_replaced_stamp(int row, const QString &before, const QString &after)
+{
+    const QList<LeadingTag> old_tags = leading_tags(before);
+    const QList<LeadingTag> new_tags = leading_tags(after);
+    if (old_tags.isEmpty() || new_tags.isEmpty())
+        return;
+    // The times as the tags write them, without their brackets.
+    const auto shown = [](qint64 ms) { return ms_to_tag(ms).mid(1).chopped(1); };
+    show_status(QStringLiteral("%1 行目: %2 → %3")
+                    .arg(QString::number(row + 1), shown(old_tags.first().ms), shown(new_tags.first().ms)),
+                STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::move_past_stamped_line(int row)
@@ -42,14 +80,12 @@ void MainWindow::stamp_blank()
 {
     if (!has_song_for_stamps())
         return;
-    int i = current_row();
-    if (i < 0)
-        i = 0;
+    const int i = interlude_row(stamp_situation(current_row()));
     const QString tag = ms_to_tag(stamp_position_ms());
-    document.insert_lines(i, {tag}, QStringLiteral("間奏タイムスタンプ"));
     // The lyric line the person is about to stamp moved one row down; it
     // stays the selection, so the next Return stamps it and not the interlude.
-    const int lyric = std::min(i + 1, static_cast<int>(document.lines().size()) - 1);
+    const int lyric = std::min(i + 1, static_cast<int>(document.lines().size()));
+    document.insert_lines(i, {tag}, QStringLiteral("間奏タイムスタンプ"), lyric);
     set_current_row(lyric);
     _enter_manual_mode(lyric);
 }

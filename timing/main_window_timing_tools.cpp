@@ -14,14 +14,10 @@
 
 #include <QLineEdit>
 #include <QListView>
-#include <QShortcut>
 
 namespace tavrinel {
 
 namespace {
-
-constexpr qint64 NUDGE_SMALL_MS = 10;
-constexpr qint64 NUDGE_LARGE_MS = 100;
 
 QString signed_ms(qint64 ms)
 {
@@ -35,24 +31,6 @@ QString clamped_note(int clamped_tags)
 }
 
 } // namespace
-
-void MainWindow::install_timing_tool_keys()
-{
-    const auto bind = [this](const QKeySequence &keys, auto command) {
-        auto *shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::ApplicationShortcut);
-        connect(shortcut, &QShortcut::activated, this, command);
-    };
-    // A focused single-line field claims the word-moving keys for itself, so
-    // these reach the stamp only while the focus is elsewhere.
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { nudge_stamp(-NUDGE_SMALL_MS); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { nudge_stamp(NUDGE_SMALL_MS); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [this] { nudge_stamp(-NUDGE_LARGE_MS); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [this] { nudge_stamp(NUDGE_LARGE_MS); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { toggle_word_mode(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { replay_line(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { select_next_timing_issue(); });
-}
 
 void MainWindow::nudge_stamp(qint64 delta_ms)
 {

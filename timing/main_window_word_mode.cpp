@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_segments.h"
+#include "timing/stamp_target.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,23 +31,33 @@ void MainWindow::update_word_mode_display()
 
 void MainWindow::stamp_word()
 {
-    const int row = selected_row();
-    if (row < 0 || !has_song_for_stamps())
+    if (selected_row() < 0 || !has_song_for_stamps())
         return;
+    const StampTarget target = stamp_target(stamp_situation(selected_row()));
+    if (!target.row) {
+        show_status(QStringLiteral("最後の行は歌い終わっています: 次に始まる行がありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const int row = *target.row;
+    const QString before = document.lines().at(row);
     const qint64 ms = stamp_position_ms();
-    const std::optional<WordStamp> stamp = stamp_next_word(document.lines().at(row), ms);
+    const std::optional<WordStamp> stamp = stamp_next_word(before, ms);
     if (!stamp) {
         // A line without words (an interlude, an empty line) takes a line stamp.
         stamp_time();
         return;
     }
     if (stamp->kind == WordStampKind::end) {
-        document.set_line(row, stamp->line, QStringLiteral("ワードの終わりのタイムスタンプ"));
+        const int next = std::min(row + 1, static_cast<int>(document.lines().size()) - 1);
+        document.set_line(row, stamp->line, QStringLiteral("ワードの終わりのタイムスタンプ"),
+                          LyricsDocument::Merge::Single, next);
         edit_line->setText(stamp->line);
         move_past_stamped_line(row);
         return;
     }
     document.set_line(row, stamp->line, QStringLiteral("ワードのタイムスタンプ"));
+    if (row != selected_row())
+        set_current_row(row);
     edit_line->setText(stamp->line);
     // The line is being timed: the follow must not take it away meanwhile.
     _enter_manual_mode(row);
@@ -54,6 +65,9 @@ void MainWindow::stamp_word()
     show_status(QStringLiteral("ワード %1 / %2: %3").arg(QString::number(stamp->segment + 1), QString::number(words),
                                                          format_time(ms)),
                 STATUS_TOAST_SHOWTIME);
+    // A restarted line gives up the stamps it had: say so.
+    if (first_tag_to_ms(before) != first_tag_to_ms(stamp->line))
+        report_replaced_stamp(row, before, stamp->line);
 }
 
 void MainWindow::end_words_or_stamp_blank()
@@ -67,7 +81,8 @@ void MainWindow::end_words_or_stamp_blank()
     if (!has_song_for_stamps())
         return;
     const std::optional<QString> ended = end_words_early(document.lines().at(row), stamp_position_ms());
-    document.set_line(row, *ended, QStringLiteral("ワードの終わりのタイムスタンプ"));
+    const int next = std::min(row + 1, static_cast<int>(document.lines().size()) - 1);
+    document.set_line(row, *ended, QStringLiteral("ワードの終わりのタイムスタンプ"), LyricsDocument::Merge::Single, next);
     edit_line->setText(*ended);
     move_past_stamped_line(row);
 }

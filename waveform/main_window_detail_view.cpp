@@ -14,7 +14,6 @@
 
 #include <QLineEdit>
 #include <QListView>
-#include <QShortcut>
 
 #include <algorithm>
 
@@ -30,8 +29,7 @@ const QString rendering_placeholder = QStringLiteral("波形を作成中…");
 void MainWindow::connect_detail_view()
 {
     detail_view->set_message(no_song_hint);
-    detail_view->setToolTip(QStringLiteral("クリック: その位置へ移動 / 印をドラッグ: タイムスタンプを移動 / "
-                                           "印をダブルクリック: その行を選択 / Ctrl+ホイール, Ctrl+= / Ctrl+-: 拡大・縮小"));
+    detail_view->setToolTip(tooltip_text(command(CommandId::zoom_detail), CTRL_CMD_STRING));
     show_detail_colours();
     connect(detail_view, &DetailWaveformWidget::pressed, this, &MainWindow::release_text_field_focus);
     connect(detail_view, &DetailWaveformWidget::seek_requested, this, &MainWindow::seek_from_view);
@@ -46,15 +44,6 @@ void MainWindow::connect_detail_view()
     connect(this, &MainWindow::song_peaks_changed, this, [this] { detail_view->set_peaks(song_peaks()); });
     // The marks and the selected one come with the whole-song view's
     // (show_stamp_markers, show_selected_marker): once a burst of changes has run.
-
-    const auto bind = [this](const QKeySequence &keys, int steps) {
-        auto *shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::ApplicationShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, steps] { detail_view->zoom(steps); });
-    };
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Equal), 1);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Plus), 1);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Minus), -1);
 }
 
 void MainWindow::show_detail_marks(const std::vector<std::optional<qint64>> &times)
@@ -81,6 +70,12 @@ void MainWindow::show_detail_render_started()
 {
     show_detail_colours();
     detail_view->set_message(rendering_placeholder);
+}
+
+void MainWindow::show_detail_song_missing()
+{
+    detail_view->set_peaks(nullptr);
+    detail_view->set_message(no_song_hint);
 }
 
 void MainWindow::show_detail_render_error(const QString &message)

@@ -114,14 +114,26 @@ void MainWindow::on_waveform_finished(const QString &png_path)
 {
     if (!show_wave_picture(png_path))
         return;
+    song_decodes = true;
     show_status(QStringLiteral("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
 }
 
-void MainWindow::handle_render_error(const QString &message)
+void MainWindow::handle_render_error(const QString &message, bool decoded)
 {
     set_song_peaks(nullptr);
-    show_status(QStringLiteral("描画エラー: %1").arg(message), STATUS_TOAST_SHOWTIME);
     show_detail_render_error(message);
+    if (decoded || song_decodes.has_value()) {
+        // The song was read (now or by an earlier render, before new colours).
+        if (decoded)
+            song_decodes = true;
+        show_status(QStringLiteral("描画エラー: %1").arg(message), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    song_decodes = false;
+    song_render_error = message;
+    // Whether libVLC plays the song decides what to say; it may know already.
+    player->settle_open_from_state();
+    judge_song();
 }
 
 void MainWindow::set_song_peaks(std::shared_ptr<const PeakData> peaks)
@@ -144,8 +156,7 @@ bool MainWindow::show_wave_picture(const QString &png_path)
     QImageReader reader(png_path);
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        handle_render_error(
-            QStringLiteral("波形画像を読み込めません: %1\n%2").arg(png_path, reader.errorString()));
+        handle_render_error(QStringLiteral("波形画像を読み込めません: %1\n%2").arg(png_path, reader.errorString()), true);
         return false;
     }
     wave_bg_pix = QPixmap::fromImage(picture);

@@ -23,6 +23,14 @@ void WaveformWidget::set_background(const QPixmap &pixmap)
     update();
 }
 
+void WaveformWidget::clear_background()
+{
+    bg_pixmap.reset();
+    m_ratio = 0.0;
+    composed = QImage();
+    update();
+}
+
 void WaveformWidget::set_ratio(double r)
 {
     // Compared with the stored value, so small steps add up until they show.

@@ -25,6 +25,8 @@ public:
     explicit WaveformWidget(QWidget *parent = nullptr);
 
     void set_background(const QPixmap &pixmap);
+    // No picture any more: the view shows its text again.
+    void clear_background();
     // Repaints only when the playhead moved by more than 0.0005 of the width.
     void set_ratio(double r);
     // The song's length, which places the marks and the clicked times.

@@ -38,7 +38,7 @@ public:
     explicit BenchDialogs(QString path) : song(std::move(path)) {}
     QString open_file_name(QWidget *, const QString &, const QString &, const QString &) override { return song; }
     QString save_file_name(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    bool ask_yes_no(QWidget *, const QString &, const QString &) override { return true; }
+    bool ask_yes_no(QWidget *, const QString &, const QString &, bool) override { return true; }
     SaveChoice ask_save_changes(QWidget *, const QString &, const QString &) override { return SaveChoice::Discard; }
     void warn(QWidget *, const QString &, const QString &) override {}
     void inform(QWidget *, const QString &, const QString &) override {}

@@ -122,7 +122,8 @@ private slots:
         QCOMPARE(child<MarqueeLabel>(*w.window, "audio_name_label")->text(), QStringLiteral("音声ファイル: (未読み込み)"));
     }
 
-    void undecodable_file_reports_a_drawing_error()
+    // Neither drawn nor played: the window has no song, and says why in words.
+    void undecodable_file_leaves_no_song()
     {
         const QString broken = file(QStringLiteral("noise.mp3"));
         {
@@ -134,11 +135,34 @@ private slots:
             out.write(bytes);
         }
         auto w = test::make_window();
+        // After a good song, whose picture, peaks and marks must not stay.
+        QVERIFY(open(w, tone_3s));
+        QVERIFY(w.window->song_peaks());
+        w.window->lyrics_document().replace_lines({QStringLiteral("[00:01.00]one"), QStringLiteral("two")},
+                                                  QStringLiteral("test"));
+        test::set_current_row(*w.window, 1);
         w.dialogs->file_answers.enqueue(broken);
         w.window->open_audio();
-        QTRY_VERIFY_WITH_TIMEOUT(test::status_text(*w.window).startsWith(QStringLiteral("描画エラー: ")), 20000);
-        QVERIFY(test::status_text(*w.window).size() > QStringLiteral("描画エラー: ").size());
+        QTRY_COMPARE_WITH_TIMEOUT(test::status_text(*w.window),
+                                  QStringLiteral("音声ファイルを読めません: noise.mp3（音声として読み取れない形式です）"), 20000);
         QVERIFY(!w.window->has_wave_picture());
+        QVERIFY(!w.window->song_peaks());
+        QVERIFY(!w.window->loaded_audio_path());
+        QCOMPARE(child<WaveformWidget>(*w.window, "wave_label")->song_length(), 0);
+        QVERIFY(child<WaveformWidget>(*w.window, "wave_label")->stamp_markers().columns.empty());
+        QCOMPARE(child<MarqueeLabel>(*w.window, "audio_name_label")->text(), QStringLiteral("音声ファイル: (未読み込み)"));
+
+        // Every stamp refuses; nothing changes.
+        const QStringList lines = w.window->lyric_lines();
+        const auto refuses = [&](auto &&stamp) {
+            stamp();
+            return w.window->lyric_lines() == lines
+                && test::status_text(*w.window) == QStringLiteral("先に音声ファイルを開いてください");
+        };
+        QVERIFY(refuses([&] { w.window->run_command(CommandId::stamp); }));
+        QVERIFY(refuses([&] { w.window->run_command(CommandId::stamp_interlude); }));
+        QVERIFY(refuses([&] { test::button_with_text(*w.window, QStringLiteral("間奏タイムスタンプ (Shift+Enter)"))->click(); }));
+        QVERIFY(refuses([&] { child<QPushButton>(*w.window, "btn_timestamp")->click(); }));
         // The window goes on: the next file opens normally.
         QVERIFY(open(w, tone_3s));
     }

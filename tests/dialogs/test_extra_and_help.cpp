@@ -23,13 +23,6 @@ const QString follow_text = QStringLiteral("自動追従 ON/OFF 切り替え");
 const QString export_text = QStringLiteral("歌詞をタイムスタンプなしでテキストファイルに保存");
 const QString calibration_text = QStringLiteral("スタンプ遅延の測定");
 
-QPushButton *button_with_text(QWidget &parent, const QString &text)
-{
-    for (QPushButton *b : parent.findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    qFatal("no button %s", qPrintable(text));
-}
 
 void write_file(const QString &path, const QByteArray &bytes)
 {
@@ -109,7 +102,7 @@ private slots:
         int result = -1;
         dialogs->modal_handler = [&](QDialog &d) {
             d.show();
-            button_with_text(d, follow_text)->click();
+            test::button_with_text(d, follow_text)->click();
             open_after = d.isVisible();
             result = d.result();
             return d.result();
@@ -135,7 +128,7 @@ private slots:
         bool open_between = false, open_after = false;
         w.dialogs->modal_handler = [&](QDialog &d) {
             d.show();
-            QPushButton *convert = button_with_text(d, convert_text);
+            QPushButton *convert = test::button_with_text(d, convert_text);
             convert->click();
             after_first = window.lyric_lines();
             first_message = test::status_text(window);
@@ -175,7 +168,7 @@ private slots:
         bool open_after = false;
         w.dialogs->modal_handler = [&](QDialog &d) {
             d.show();
-            button_with_text(d, export_text)->click();
+            test::button_with_text(d, export_text)->click();
             open_after = d.isVisible();
             return d.result();
         };
@@ -203,7 +196,7 @@ private slots:
             if (!extra) {
                 extra = &d;
                 d.show();
-                button_with_text(d, calibration_text)->click();
+                test::button_with_text(d, calibration_text)->click();
                 return d.result();
             }
             extra_open_during = extra->isVisible();
@@ -257,6 +250,13 @@ private slots:
             "MOD+Shift+←/→: 選択行のタイムスタンプを 0.1 秒早く/遅く\n"
             "MOD+R: 選択行を少し前から再生\n"
             "MOD+G: タイミングを確認する次の行を選択\n"
+            "MOD+K: ワード単位のタイムスタンプ ON/OFF（ON の間、Enter は次のワード、Shift+Enter は行を終える、"
+            "MOD+←/→ は最後のワードを調整）\n"
+            "MOD+= / MOD+-: 詳細波形の拡大/縮小\n"
+            "詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動、印をダブルクリックでその行を選択、"
+            "MOD+ホイールで拡大/縮小\n"
+            "全体の波形・再生位置バー: クリックでその位置へ移動\n"
+            "歌詞の行をダブルクリック: その行のタイムスタンプの位置へ移動\n"
             "\n"
             "バージョン: v1.1.2");
         for (const QString &modifier : {QStringLiteral("Ctrl"), QStringLiteral("command")})
@@ -267,17 +267,17 @@ private slots:
     {
         QFETCH(QString, modifier);
         QFETCH(QString, expected);
-        const QString text = MainWindow::help_text(modifier, QStringLiteral("v1.1.2"));
+        const QString text = tavrinel::help_text(modifier, QStringLiteral("v1.1.2"));
         QCOMPARE(text, expected);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 21);
+        QCOMPARE(lines.size(), 26);
         QCOMPARE(lines[1].at(0), QChar(0x3000));
         QCOMPARE(lines[2].at(0), QChar(0x3000));
         QVERIFY(lines[3].isEmpty());
-        QVERIFY(lines[19].isEmpty());
+        QVERIFY(lines[24].isEmpty());
         QVERIFY(!text.endsWith(QLatin1Char('\n')));
         QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
-        QCOMPARE(MainWindow::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),
+        QCOMPARE(tavrinel::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),
                  QStringLiteral("バージョン: v9.9"));
     }
 
@@ -292,7 +292,7 @@ private slots:
         QFETCH(bool, by_footer);
         auto [dialogs, window] = test::make_window();
         if (by_footer)
-            button_with_text(*window, QStringLiteral("ヘルプ"))->click();
+            test::button_with_text(*window, QStringLiteral("ヘルプ"))->click();
         else
             window->show_help();
         QCOMPARE(dialogs->asked.size(), 1);
@@ -304,7 +304,7 @@ private slots:
         const QString modifier = QStringLiteral("Ctrl");
 #endif
         const QString text = dialogs->asked.first().text;
-        QCOMPARE(text, MainWindow::help_text(modifier, QStringLiteral("v1.1.2")));
+        QCOMPARE(text, tavrinel::help_text(modifier, QStringLiteral("v1.1.2")));
         QVERIFY(text.endsWith(QStringLiteral("\nバージョン: v1.1.2")));
         QVERIFY(text.contains(QLatin1Char('\n') + modifier + QStringLiteral("+Z: 直前の変更を元に戻す\n")));
     }
@@ -312,7 +312,7 @@ private slots:
     void footer_button_opens_extra_functions()
     {
         auto [dialogs, window] = test::make_window();
-        button_with_text(*window, QStringLiteral("その他機能"))->click();
+        test::button_with_text(*window, QStringLiteral("その他機能"))->click();
         QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
         QCOMPARE(dialogs->asked.first().title, QStringLiteral("その他機能"));
     }

@@ -120,22 +120,23 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("playable"); // by libVLC
 
-        QTest::newRow("zero-byte .wav") << u"empty-wav.wav"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
-        QTest::newRow("zero-byte .mp3") << u"empty-mp3.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
-        QTest::newRow("WAV header only") << u"header.wav"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
+        // message: why a file that is neither drawn nor played is no song.
+        QTest::newRow("zero-byte .wav") << u"empty-wav.wav"_s << false << u"空のファイルです"_s << false;
+        QTest::newRow("zero-byte .mp3") << u"empty-mp3.mp3"_s << false << u"空のファイルです"_s << false;
+        QTest::newRow("WAV header only") << u"header.wav"_s << false << u"音声として読み取れない形式です"_s << false;
         QTest::newRow("truncated WAV") << u"half-wav.wav"_s << true << QString() << true;
         QTest::newRow("truncated MP3") << u"half-mp3.mp3"_s << true << QString() << true;
         QTest::newRow("truncated FLAC") << u"half-flac.flac"_s << true << QString() << true;
         QTest::newRow("truncated Ogg") << u"half-ogg.ogg"_s << true << QString() << true;
         QTest::newRow("Ogg cut inside its headers")
-            << u"head-ogg.ogg"_s << false << u"音声にサンプルがひとつもないため、波形を描画できません。"_s << false;
-        QTest::newRow("random bytes .mp3") << u"random-mp3.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
-        QTest::newRow("random bytes .wav") << u"random-wav.wav"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
+            << u"head-ogg.ogg"_s << false << u"音声として読み取れない形式です"_s << false;
+        QTest::newRow("random bytes .mp3") << u"random-mp3.mp3"_s << false << u"音声として読み取れない形式です"_s << false;
+        QTest::newRow("random bytes .wav") << u"random-wav.wav"_s << false << u"音声として読み取れない形式です"_s << false;
         QTest::newRow("float WAV with NaN and infinity") << u"nan.wav"_s << true << QString() << true;
         // libsndfile reads it, libVLC and ffmpeg do not.
         QTest::newRow("MATLAB file named .wav") << u"matlab.wav"_s << true << QString() << false;
-        QTest::newRow("folder") << u"a folder.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
-        QTest::newRow("missing file") << u"missing.mp3"_s << false << u"FFmpeg デコードに失敗しました。"_s << false;
+        QTest::newRow("folder") << u"a folder.mp3"_s << false << u"フォルダーです"_s << false;
+        QTest::newRow("missing file") << u"missing.mp3"_s << false << u"ファイルが存在しません"_s << false;
     }
     void bad_audio_file()
     {
@@ -202,17 +203,24 @@ private slots:
             QCOMPARE(seen, DRAWN);
             QVERIFY(w.window->has_wave_picture());
         } else {
-            QVERIFY2(seen.startsWith(u"描画エラー: "_s), qPrintable(seen));
-            QVERIFY2(seen.contains(message), qPrintable(seen));
-            // ffmpeg's complaint names the file.
-            if (message.startsWith(u"FFmpeg"_s))
-                QVERIFY2(seen.contains(u"\nERR: "_s) && seen.contains(path), qPrintable(seen));
+            // Neither drawn nor played: no song, and why in words.
+            QCOMPARE(seen, u"音声ファイルを読めません: %1（%2）"_s.arg(QFileInfo(path).fileName(), message));
             QVERIFY(!w.window->has_wave_picture());
+            QVERIFY(!w.window->loaded_audio_path());
         }
 
         // Nothing lost, and the program goes on: playing, stamping, saving.
         QCOMPARE(w.window->lyric_lines(), lyric_lines);
         QCOMPARE(fields(*w.window), before_fields);
+        if (!drawn) {
+            test::set_current_row(*w.window, 0);
+            w.window->run_command(CommandId::stamp);
+            QCOMPARE(test::status_text(*w.window), u"先に音声ファイルを開いてください"_s);
+            QCOMPARE(w.window->lyric_lines(), lyric_lines);
+            QCOMPARE(open_audio_and_wait(w, song), DRAWN);
+            QVERIFY(w.window->has_wave_picture());
+            return;
+        }
         AudioPlayer &player = w.window->audio_player();
         if (playable)
             QVERIFY(QTest::qWaitFor([&] { return player.get_duration_ms() > 0; }, 10000));

@@ -20,6 +20,7 @@ struct AskedDialog {
     QString title;
     QString text;      // question or message text; the start folder or path for file dialogs
     QString filter;
+    bool yes_by_default = false; // a question whose default button is Yes
 };
 
 class ScriptedDialogs final : public UserDialogs
@@ -46,9 +47,9 @@ public:
         asked.append({QStringLiteral("save"), caption, dir, filter});
         return file_answers.isEmpty() ? QString() : file_answers.dequeue();
     }
-    bool ask_yes_no(QWidget *, const QString &title, const QString &text) override
+    bool ask_yes_no(QWidget *, const QString &title, const QString &text, bool yes_by_default = false) override
     {
-        asked.append({QStringLiteral("question"), title, text, {}});
+        asked.append({QStringLiteral("question"), title, text, {}, yes_by_default});
         return !yes_no_answers.isEmpty() && yes_no_answers.dequeue();
     }
     SaveChoice ask_save_changes(QWidget *, const QString &title, const QString &text) override

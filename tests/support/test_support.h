@@ -59,7 +59,9 @@ private:
 #include <memory>
 
 class QListView;
+class QPushButton;
 class QRect;
+class QWidget;
 
 namespace tavrinel {
 class MainWindow;
@@ -107,6 +109,11 @@ void deselect_row(MainWindow &window, int row);
 // Opens path as the song through the scripted dialog and waits for its
 // picture, its length and the pause that opening asks for.
 [[nodiscard]] bool open_song(ScriptedDialogs *dialogs, MainWindow &window, const QString &path);
+
+// The button under parent whose text is text, or whose text starts with it;
+// a missing one ends the test run.
+[[nodiscard]] QPushButton *button_with_text(QWidget &parent, const QString &text);
+[[nodiscard]] QPushButton *button_starting_with(QWidget &parent, const QString &text);
 
 // A widget of the window by its member name; a missing one ends the test run.
 template<typename W>

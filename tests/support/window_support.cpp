@@ -5,6 +5,7 @@
 #include "playback/audio_player.h"
 
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QListView>
 #include <QStatusBar>
 #include <QTest>
@@ -88,6 +89,24 @@ bool open_song(ScriptedDialogs *dialogs, MainWindow &window, const QString &path
                 && song_stands_paused(window);
         },
         20000);
+}
+
+QPushButton *button_with_text(QWidget &parent, const QString &text)
+{
+    for (QPushButton *button : parent.findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    qFatal("no button %s", qPrintable(text));
+}
+
+QPushButton *button_starting_with(QWidget &parent, const QString &text)
+{
+    for (QPushButton *button : parent.findChildren<QPushButton *>()) {
+        if (button->text().startsWith(text))
+            return button;
+    }
+    qFatal("no button starting with %s", qPrintable(text));
 }
 
 } // namespace tavrinel::test

@@ -179,7 +179,13 @@ private slots:
         QCOMPARE(window->held_row().value_or(-1), next_row);
         const bool moved = next_row != row;
         QCOMPARE(window->follows_lyrics(), !moved);
-        QCOMPARE(test::status_text(*window), moved ? follow_off_by_selection : follow_on_message);
+        // A stamp that replaces one says so, old and new; otherwise the
+        // follow's own message stands.
+        const QList<LeadingTag> replaced = leading_tags(lines.at(row));
+        const QString expected_status = !replaced.isEmpty()
+            ? QStringLiteral("%1 行目: %2 → 00:00.00").arg(row + 1).arg(ms_to_tag(replaced.first().ms).mid(1, 8))
+            : moved ? follow_off_by_selection : follow_on_message;
+        QCOMPARE(test::status_text(*window), expected_status);
     }
 
     void stamp_without_selection_does_nothing()

@@ -521,6 +521,7 @@ private slots:
         QVERIFY(wave_of(*fresh)->ratio() >= 0.495);
     }
 
+    // A file that is no song leaves the window without one: the tick idles.
     void tick_idle_without_a_length()
     {
         auto [dialogs, fresh] = test::make_window();
@@ -532,10 +533,11 @@ private slots:
         }
         dialogs->file_answers.enqueue(not_audio);
         fresh->open_audio();
-        QTRY_VERIFY_WITH_TIMEOUT(test::status_text(*fresh).startsWith(QStringLiteral("描画エラー: ")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::status_text(*fresh),
+                                  QStringLiteral("音声ファイルを読めません: not audio.wav（音声として読み取れない形式です）"),
+                                  20000);
+        QVERIFY(!fresh->loaded_audio_path());
         QVERIFY(!fresh->has_wave_picture());
-        fresh->on_waveform_finished(picture);
-        QVERIFY(fresh->has_wave_picture());
         QVERIFY(fresh->audio_player().get_duration_ms() <= 0);
 
         fresh->on_tick();

@@ -23,13 +23,6 @@ namespace {
 
 const QStringList SONG_LINES{u"[00:12.34]一行目"_s, u"二行目"_s, u"[1:02:03] 三行目 "_s, u"[00:00.00]"_s};
 
-QPushButton *button_with_text(QWidget &parent, const QString &text)
-{
-    for (QPushButton *b : parent.findChildren<QPushButton *>())
-        if (b->text().startsWith(text))
-            return b;
-    qFatal("no button %s", qPrintable(text));
-}
 
 // A shown, active window holding lines with row selected and the follow as asked.
 bool prepare(test::WindowUnderTest &t, const QStringList &lines, int row, bool follow)
@@ -54,7 +47,7 @@ void shift_through_dialog(test::WindowUnderTest &t, const QString &ms_text, bool
         d.show();
         child<QLineEdit>(d, "shift_ms_input")->setText(ms_text);
         child<QComboBox>(d, "shift_scope")->setCurrentIndex(from_selected ? 1 : 0);
-        button_with_text(d, u"タイムスタンプをずらす"_s)->click();
+        test::button_starting_with(d, u"タイムスタンプをずらす"_s)->click();
         open_after = d.isVisible();
         return int(QDialog::Rejected);
     };
@@ -309,7 +302,7 @@ private slots:
         // Typed but not yet finished: what the user sees is what is applied.
         offset_field->setText(offset);
         t.dialogs->modal_handler = [&](QDialog &d) {
-            button_with_text(d, u"オフセットをタイムスタンプに反映"_s)->click();
+            test::button_starting_with(d, u"オフセットをタイムスタンプに反映"_s)->click();
             return int(QDialog::Rejected);
         };
         w.open_extra_functions();
@@ -537,7 +530,7 @@ private slots:
         bool open_after = true;
         t.dialogs->modal_handler = [&](QDialog &d) {
             d.show();
-            button_with_text(d, u"タイミングを確認する次の行を選択"_s)->click();
+            test::button_starting_with(d, u"タイミングを確認する次の行を選択"_s)->click();
             open_after = d.isVisible();
             return d.result();
         };

@@ -68,7 +68,7 @@ private slots:
         QVERIFY(test::write_all(broken, QByteArray("this was never an mp3 file\n").repeated(100)));
         w.dialogs->file_answers.enqueue(broken);
         window.open_audio();
-        QTRY_VERIFY_WITH_TIMEOUT(test::status_text(window).startsWith(QStringLiteral("描画エラー: ")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::status_text(window).startsWith(QStringLiteral("音声ファイルを読めません: ")), 20000);
         QVERIFY(!window.song_peaks());
         QCOMPARE(changed.size(), 4);
     }

@@ -1,0 +1,183 @@
+#include "app/command_table.h"
+
+#include "app/open_arguments.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace tavrinel {
+
+namespace {
+
+QList<KeyBinding> bound(std::initializer_list<KeyBinding> bindings)
+{
+    return QList<KeyBinding>(bindings);
+}
+
+// The keys a person is promised, then the platform's own for the same
+// action, each once: Qt's list for X11 lacks Ctrl+Y, Windows' lacks nothing.
+QList<KeyBinding> literal_and_platform(const QList<QKeySequence> &literal, QKeySequence::StandardKey standard)
+{
+    QList<QKeySequence> keys = literal;
+    for (const QKeySequence &platform : QKeySequence::keyBindings(standard)) {
+        if (!keys.contains(platform))
+            keys.append(platform);
+    }
+    QList<KeyBinding> bindings;
+    for (const QKeySequence &key : std::as_const(keys))
+        bindings.append({key, 0});
+    return bindings;
+}
+
+QList<Command> build_table()
+{
+    const QString audio_types = audio_extensions().join(QStringLiteral(", "));
+    // clang-format off
+    return {
+        {CommandId::stamp, QStringLiteral("stamp"), bound({{QKeySequence(Qt::Key_Return), 0}}), Qt::WindowShortcut,
+         QStringLiteral("Enter"), QStringLiteral("タイムスタンプ付与"),
+         QStringLiteral("タイムスタンプ (Enter)"), QStringLiteral("選択行に再生位置のタイムタグを付け、次の行へ進みます")},
+        {CommandId::stamp_interlude, QStringLiteral("stamp_interlude"),
+         bound({{QKeySequence(Qt::SHIFT | Qt::Key_Return), 0}}), Qt::WindowShortcut,
+         QStringLiteral("Shift+Enter"), QStringLiteral("間奏スタンプ"),
+         QStringLiteral("間奏タイムスタンプ (Shift+Enter)"), QStringLiteral("間奏の空行にタイムタグを付けます")},
+        {CommandId::move_line, QStringLiteral("move_line"),
+         bound({{QKeySequence(Qt::Key_Up), -1}, {QKeySequence(Qt::Key_Down), +1}}), Qt::WindowShortcut,
+         QStringLiteral("↑/↓"), QStringLiteral("選択行移動"), {}, {}},
+        {CommandId::skip, QStringLiteral("skip"),
+         bound({{QKeySequence(Qt::Key_Left), -5}, {QKeySequence(Qt::Key_Right), +5}}), Qt::WindowShortcut,
+         QStringLiteral("←/→"), QStringLiteral("5秒巻戻/早送り"), {}, {}},
+        {CommandId::play_pause, QStringLiteral("play_pause"), bound({{QKeySequence(Qt::Key_Space), 0}}),
+         Qt::WindowShortcut, QStringLiteral("Space"), QStringLiteral("再生/停止"),
+         QStringLiteral("再生/一時停止(Space)"), QStringLiteral("曲を再生または一時停止します")},
+        {CommandId::toggle_follow, QStringLiteral("toggle_follow"), bound({{QKeySequence(Qt::CTRL | Qt::Key_A), 0}}),
+         Qt::WindowShortcut, QStringLiteral("%1+A"), QStringLiteral("歌詞の自動追従 ON/OFF"), {}, {}},
+        {CommandId::insert_line, QStringLiteral("insert_line"), bound({{QKeySequence(Qt::CTRL | Qt::Key_I), 0}}),
+         Qt::WindowShortcut, QStringLiteral("%1+I"), QStringLiteral("新規行挿入"),
+         QStringLiteral("選択行の前に新規行挿入"), QStringLiteral("選択行の前に空の行を挿入します")},
+        {CommandId::delete_line, QStringLiteral("delete_line"), bound({{QKeySequence(Qt::Key_Backspace), 0}}),
+         Qt::WindowShortcut, QStringLiteral("Backspace"), QStringLiteral("選択行削除"),
+         QStringLiteral("選択行を削除 (BackSpace)"), QStringLiteral("選択行を削除します")},
+        {CommandId::undo, QStringLiteral("undo"),
+         literal_and_platform({QKeySequence(Qt::CTRL | Qt::Key_Z)}, QKeySequence::Undo), Qt::WindowShortcut,
+         QStringLiteral("%1+Z"), QStringLiteral("直前の変更を元に戻す"), {}, {}},
+        {CommandId::redo, QStringLiteral("redo"),
+         literal_and_platform({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                              QKeySequence::Redo),
+         Qt::WindowShortcut, QStringLiteral("%1+Shift+Z / %1+Y"), QStringLiteral("元に戻した変更をやり直す"), {}, {}},
+        {CommandId::nudge, QStringLiteral("nudge"),
+         bound({{QKeySequence(Qt::CTRL | Qt::Key_Left), -10}, {QKeySequence(Qt::CTRL | Qt::Key_Right), +10}}),
+         Qt::WindowShortcut, QStringLiteral("%1+←/→"), QStringLiteral("選択行のタイムスタンプを 0.01 秒早く/遅く"), {}, {}},
+        {CommandId::nudge_large, QStringLiteral("nudge_large"),
+         bound({{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), -100},
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), +100}}),
+         Qt::WindowShortcut, QStringLiteral("%1+Shift+←/→"), QStringLiteral("選択行のタイムスタンプを 0.1 秒早く/遅く"), {}, {}},
+        {CommandId::replay_line, QStringLiteral("replay_line"), bound({{QKeySequence(Qt::CTRL | Qt::Key_R), 0}}),
+         Qt::WindowShortcut, QStringLiteral("%1+R"), QStringLiteral("選択行を少し前から再生"), {}, {}},
+        {CommandId::next_timing_issue, QStringLiteral("next_timing_issue"),
+         bound({{QKeySequence(Qt::CTRL | Qt::Key_G), 0}}), Qt::WindowShortcut,
+         QStringLiteral("%1+G"), QStringLiteral("タイミングを確認する次の行を選択"), {}, {}},
+        {CommandId::toggle_word_mode, QStringLiteral("toggle_word_mode"),
+         bound({{QKeySequence(Qt::CTRL | Qt::Key_K), 0}}), Qt::WindowShortcut, QStringLiteral("%1+K"),
+         QStringLiteral("ワード単位のタイムスタンプ ON/OFF（ON の間、Enter は次のワード、Shift+Enter は行を終える、"
+                        "%1+←/→ は最後のワードを調整）"),
+         {}, {}},
+        {CommandId::zoom_detail, QStringLiteral("zoom_detail"),
+         bound({{QKeySequence(Qt::CTRL | Qt::Key_Equal), +1}, {QKeySequence(Qt::CTRL | Qt::Key_Plus), +1},
+                {QKeySequence(Qt::CTRL | Qt::Key_Minus), -1}}),
+         Qt::WindowShortcut, QStringLiteral("%1+= / %1+-"), QStringLiteral("詳細波形の拡大/縮小"), {},
+         QStringLiteral("クリック: その位置へ移動 / 印をドラッグ: タイムスタンプを移動 / "
+                        "印をダブルクリック: その行を選択 / %1+ホイール: 拡大・縮小")},
+
+        {CommandId::open_audio, QStringLiteral("open_audio"), {}, Qt::WindowShortcut, {}, {},
+         QStringLiteral("音楽ファイルを開く"),
+         QStringLiteral("曲を開きます (%1)。ファイルをウィンドウにドロップしても開けます").arg(audio_types)},
+        {CommandId::open_lyrics, QStringLiteral("open_lyrics"), {}, Qt::WindowShortcut, {}, {},
+         QStringLiteral("歌詞ファイルを開く"),
+         QStringLiteral("歌詞ファイル (.lrc, .txt) を開きます。ファイルをウィンドウにドロップしても開けます")},
+        {CommandId::import_clipboard, QStringLiteral("import_clipboard"), {}, Qt::WindowShortcut, {}, {},
+         QStringLiteral("クリップボード取込"), QStringLiteral("クリップボードの文字を歌詞として取り込みます")},
+        {CommandId::clear_all, QStringLiteral("clear_all"), {}, Qt::WindowShortcut, {}, {},
+         QStringLiteral("歌詞を全て削除"), QStringLiteral("歌詞をすべて削除します")},
+        {CommandId::save_lrc, QStringLiteral("save_lrc"), {}, Qt::WindowShortcut, {}, {},
+         QStringLiteral("lrcファイルを書き出し"), QStringLiteral("タイムタグ付きの歌詞を曲と同じ名前の .lrc に書き出します")},
+        {CommandId::copy_lrc, QStringLiteral("copy_lrc"), {}, Qt::WindowShortcut, {}, {},
+         QStringLiteral("歌詞をクリップボードにコピー"), QStringLiteral("タイムタグ付きの歌詞をクリップボードにコピーします")},
+        {CommandId::extra_functions, QStringLiteral("extra_functions"), {}, Qt::WindowShortcut, {}, {},
+         QStringLiteral("その他機能"),
+         QStringLiteral("空白の変換、自動追従の切り替え、テキスト書き出し、タイムスタンプの修正、スタンプ遅延の測定")},
+        {CommandId::settings, QStringLiteral("settings"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("設定"),
+         QStringLiteral("文字の大きさ、波形の色、改行コードなどの設定")},
+        {CommandId::help, QStringLiteral("help"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("ヘルプ"),
+         QStringLiteral("キー操作の一覧とバージョン")},
+        {CommandId::apply_edit, QStringLiteral("apply_edit"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("反映"),
+         QStringLiteral("編集欄の文字を選択行に反映します")},
+        {CommandId::rate_down, QStringLiteral("rate_down"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("-0.25x"),
+         QStringLiteral("再生速度を 0.25 倍下げます")},
+        {CommandId::rate_reset, QStringLiteral("rate_reset"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("1.0x"),
+         QStringLiteral("再生速度を 1.0 倍に戻します")},
+        {CommandId::rate_up, QStringLiteral("rate_up"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("+0.25x"),
+         QStringLiteral("再生速度を 0.25 倍上げます")},
+    };
+    // clang-format on
+}
+
+// What the mouse does, after the keys in the help box.
+const QStringList pointer_help = {
+    QStringLiteral("詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動、"
+                   "印をダブルクリックでその行を選択、%1+ホイールで拡大/縮小"),
+    QStringLiteral("全体の波形・再生位置バー: クリックでその位置へ移動"),
+    QStringLiteral("歌詞の行をダブルクリック: その行のタイムスタンプの位置へ移動"),
+};
+
+} // namespace
+
+const QList<Command> &command_table()
+{
+    static const QList<Command> table = build_table();
+    return table;
+}
+
+const Command &command(CommandId id)
+{
+    const QList<Command> &table = command_table();
+    const auto row = std::find_if(table.cbegin(), table.cend(), [id](const Command &c) { return c.id == id; });
+    Q_ASSERT(row != table.cend());
+    return *row;
+}
+
+QString keys_text(const Command &command, const QString &modifier)
+{
+    return QString(command.keys_text).replace(QStringLiteral("%1"), modifier);
+}
+
+QString tooltip_text(const Command &command, const QString &modifier)
+{
+    const QString tip = QString(command.tooltip).replace(QStringLiteral("%1"), modifier);
+    if (command.bindings.isEmpty())
+        return tip;
+    return QStringLiteral("%1 (%2)").arg(tip, keys_text(command, modifier));
+}
+
+QString help_text(const QString &modifier, const QString &version)
+{
+    QStringList lines = {
+        QStringLiteral("【保存処理について】"),
+        QStringLiteral("　保存ボタンを押すと、作成した歌詞が現在再生している音声ファイルと同ディレクトリに「音楽ファイル名.lrc」として保存されます。"),
+        QStringLiteral("　任意の場所に保存したい場合は、設定ダイアログで「保存時に場所を選択する」にチェックを入れてください。"),
+        QString(),
+        QStringLiteral("【操作説明】"),
+    };
+    for (const Command &row : command_table()) {
+        if (!row.help.isEmpty())
+            lines.append(keys_text(row, modifier) + QStringLiteral(": ") + QString(row.help).replace(QStringLiteral("%1"), modifier));
+    }
+    for (const QString &gesture : pointer_help)
+        lines.append(QString(gesture).replace(QStringLiteral("%1"), modifier));
+    lines.append(QString());
+    lines.append(QStringLiteral("バージョン: %1").arg(version));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace tavrinel

@@ -1,0 +1,169 @@
+// The window's commands as the command table lists them: the keys become
+// shortcuts of this window, the buttons run the same rows, and each row gets
+// its handler here.
+
+#include "app/app_constants.h"
+#include "app/main_window.h"
+#include "app/text_field_keys.h"
+#include "waveform/detail_waveform_widget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tavrinel {
+
+QPushButton *MainWindow::command_button(CommandId id, const char *object_name)
+{
+    auto *button = new QPushButton(command(id).button_text);
+    button->setObjectName(QLatin1StringView(object_name));
+    connect(button, &QPushButton::clicked, this, [this, id] { run_command(id); });
+    return button;
+}
+
+void MainWindow::install_command_keys()
+{
+    for (const Command &row : command_table()) {
+        for (const KeyBinding &binding : row.bindings) {
+            auto *action = new QAction(this);
+            action->setObjectName(QStringLiteral("key_%1_%2").arg(row.name, binding.keys.toString(QKeySequence::PortableText)));
+            action->setShortcut(binding.keys);
+            action->setShortcutContext(row.context);
+            const CommandId id = row.id;
+            const int argument = binding.argument;
+            connect(action, &QAction::triggered, this, [this, id, argument] { on_command_key(id, argument); });
+            addAction(action);
+        }
+    }
+    QList<QKeySequence> redo_keys;
+    for (const KeyBinding &binding : command(CommandId::redo).bindings)
+        redo_keys.append(binding.keys);
+    new TextFieldKeys(this, redo_keys);
+}
+
+bool MainWindow::keys_may_fire() const
+{
+    // A popup (a completer's list, a menu) or a modal dialog takes the keys
+    // even where Qt would still hand a shortcut to this window.
+    return isActiveWindow() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+void MainWindow::on_command_key(CommandId id, int argument)
+{
+    if (!keys_may_fire())
+        return;
+    if (id == CommandId::stamp) {
+        on_return_key();
+        return;
+    }
+    run_command(id, argument);
+}
+
+void MainWindow::on_return_key()
+{
+    // A field that merely holds the focus (the first field has it at start)
+    // leaves Return to the stamp; one the user has typed into finishes.
+    const QList<QLineEdit *> finishing = {rate_input, ti, ar, al, by, offset};
+    if (auto *field = qobject_cast<QLineEdit *>(focusWidget());
+        field && finishing.contains(field) && field->isModified()) {
+        // Leaving the field emits editingFinished, which applies it.
+        field->clearFocus();
+        field->setModified(false);
+        return;
+    }
+    run_command(CommandId::stamp);
+}
+
+void MainWindow::run_command(CommandId id, int argument)
+{
+    switch (id) {
+    case CommandId::stamp:
+        word_mode ? stamp_word() : stamp_time();
+        return;
+    case CommandId::stamp_interlude:
+        word_mode ? end_words_or_stamp_blank() : stamp_blank();
+        return;
+    case CommandId::move_line:
+        move_line(argument);
+        return;
+    case CommandId::skip:
+        skip_seconds(argument);
+        return;
+    case CommandId::play_pause:
+        player->play_pause();
+        return;
+    case CommandId::toggle_follow:
+        toggle_auto_follow();
+        return;
+    case CommandId::insert_line:
+        insert_line();
+        return;
+    case CommandId::delete_line:
+        delete_line();
+        return;
+    case CommandId::undo:
+        undo();
+        return;
+    case CommandId::redo:
+        redo();
+        return;
+    case CommandId::nudge:
+    case CommandId::nudge_large:
+        nudge_stamp(argument);
+        return;
+    case CommandId::replay_line:
+        replay_line();
+        return;
+    case CommandId::next_timing_issue:
+        select_next_timing_issue();
+        return;
+    case CommandId::toggle_word_mode:
+        toggle_word_mode();
+        return;
+    case CommandId::zoom_detail:
+        detail_view->zoom(argument);
+        return;
+    case CommandId::open_audio:
+        open_audio();
+        return;
+    case CommandId::open_lyrics:
+        open_lyrics();
+        return;
+    case CommandId::import_clipboard:
+        import_clipboard();
+        return;
+    case CommandId::clear_all:
+        clear_all_lines();
+        return;
+    case CommandId::save_lrc:
+        save_lrc();
+        return;
+    case CommandId::copy_lrc:
+        copy_to_clipboard();
+        return;
+    case CommandId::extra_functions:
+        open_extra_functions();
+        return;
+    case CommandId::settings:
+        open_settings();
+        return;
+    case CommandId::help:
+        show_help();
+        return;
+    case CommandId::apply_edit:
+        on_apply_edit();
+        return;
+    case CommandId::rate_down:
+        adjust_rate(-0.25);
+        return;
+    case CommandId::rate_reset:
+        change_rate(1.0);
+        return;
+    case CommandId::rate_up:
+        adjust_rate(0.25);
+        return;
+    }
+}
+
+} // namespace tavrinel
