@@ -301,6 +301,8 @@ private slots:
 
         QCOMPARE(t.dialogs->count(u"question"_s), 1);
         QCOMPARE(t.dialogs->asked.first().title, u"歌詞の復元"_s);
+        // A Return given out of habit restores rather than throws the work away.
+        QVERIFY(t.dialogs->asked.first().yes_by_default);
         QCOMPARE(t.dialogs->asked.first().text,
                  u"前回、保存されないまま終了した歌詞があります。\n自動保存: %1（3 行、曲: %2）\n\n"
                  "復元しますか？「いいえ」を選んでもファイルは消さずに残します。"_s

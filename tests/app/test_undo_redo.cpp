@@ -149,6 +149,56 @@ private slots:
         }
     }
 
+    // Redo selects what the change selected when it was made, so the next
+    // Return goes on where the person was: after a stamp, the next line.
+    void redo_selects_what_the_change_selected_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("selected_after_redo");
+        QTest::addColumn<QStringList>("after_next_return");
+        QTest::newRow("stamp") << u"stamp"_s << 2
+                               << QStringList{u"[00:01.00]a b"_s, u"[00:00.00]b"_s, u"[00:00.00]c"_s};
+        QTest::newRow("interlude stamp") << u"interlude"_s << 2
+                                         << QStringList{u"[00:01.00]a b"_s, u"[00:00.00]"_s, u"[00:00.00]b"_s, u"c"_s};
+        QTest::newRow("last word of a line") << u"word end"_s << 2
+                                             << QStringList{u"[00:01.00]a b"_s, u"[00:00.00]<00:00.00>b<00:00.00>"_s,
+                                                            u"[00:00.00]c"_s};
+    }
+    void redo_selects_what_the_change_selected()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, selected_after_redo);
+        QFETCH(QStringList, after_next_return);
+        auto t = test::make_window();
+        QVERIFY(test::open_song(t.dialogs, *t.window, m_song));
+        QVERIFY(prepare(t));
+        MainWindow &w = *t.window;
+        if (command == u"stamp"_s) {
+            QTest::keyClick(&w, Qt::Key_Return);
+        } else if (command == u"interlude"_s) {
+            QTest::keyClick(&w, Qt::Key_Return, Qt::ShiftModifier);
+        } else {
+            w.toggle_word_mode();
+            QTest::keyClick(&w, Qt::Key_Return); // the only word
+            test::set_current_row(w, 1);
+            QTest::keyClick(&w, Qt::Key_Return); // its end
+            w.toggle_word_mode();
+        }
+        const int selected_after = selected_row(w);
+        QCOMPARE(selected_after, selected_after_redo);
+        const QStringList changed = w.lyric_lines();
+
+        w.undo();
+        QCOMPARE(selected_row(w), 1); // the changed line
+        w.redo();
+        QCOMPARE(w.lyric_lines(), changed);
+        QCOMPARE(selected_row(w), selected_after_redo);
+        QCOMPARE(child<QLineEdit>(w, "edit_line")->text(), changed.at(selected_after_redo));
+
+        QTest::keyClick(&w, Qt::Key_Return);
+        QCOMPARE(w.lyric_lines(), after_next_return);
+    }
+
     void a_text_field_keeps_its_own_undo()
     {
         auto t = test::make_window();

@@ -115,6 +115,56 @@ private slots:
         QCOMPARE(test::status_text(*window), message);
     }
 
+    // Return in a field of the dialog runs no button that edits the lyrics:
+    // in the shift field it shifts (a number) or says what is wrong.
+    void return_in_a_field_runs_only_the_shift_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("lines_after");
+        QTest::addColumn<QString>("status_start");
+        const QStringList start = {QStringLiteral("[00:01.00]a b"), QStringLiteral("c d")};
+        QTest::newRow("letters in the shift field") << QStringLiteral("shift_ms_input") << QStringLiteral("abc") << start
+                                                    << QStringLiteral("ずらす量はミリ秒の整数で入力してください");
+        QTest::newRow("a number in the shift field")
+            << QStringLiteral("shift_ms_input") << QStringLiteral("250")
+            << QStringList{QStringLiteral("[00:01.25]a b"), QStringLiteral("c d")}
+            << QStringLiteral("1 行のタイムスタンプを +250ms ずらしました");
+        QTest::newRow("the scope list") << QStringLiteral("shift_scope") << QString() << start << QString();
+    }
+    void return_in_a_field_runs_only_the_shift()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, lines_after);
+        QFETCH(QString, status_start);
+        test::WindowUnderTest w = test::make_window();
+        load_lyrics(w, dir.filePath(QStringLiteral("shift.txt")), QByteArrayLiteral("[00:01.00]a b\nc d\n"));
+        MainWindow &window = *w.window;
+        bool open_after = false;
+        w.dialogs->modal_handler = [&](QDialog &d) {
+            d.show();
+            if (!QTest::qWaitForWindowActive(&d))
+                return int(QDialog::Rejected);
+            auto *target = d.findChild<QWidget *>(field);
+            target->setFocus();
+            if (!typed.isEmpty())
+                QTest::keyClicks(target, typed);
+            QTest::keyClick(target, Qt::Key_Return);
+            open_after = d.isVisible();
+            d.reject();
+            return d.result();
+        };
+        const QString status_before = test::status_text(window);
+        window.open_extra_functions();
+        QVERIFY(open_after);
+        QCOMPARE(window.lyric_lines(), lines_after);
+        if (status_start.isEmpty())
+            QCOMPARE(test::status_text(window), status_before);
+        else
+            QVERIFY2(test::status_text(window).startsWith(status_start), qPrintable(test::status_text(window)));
+    }
+
     void space_button_stays_open()
     {
         test::WindowUnderTest w = test::make_window();
