@@ -1,0 +1,501 @@
+// Every key of the command table pressed in a real window, as a person
+// presses it: the window runs on a private X server (Xvfb) with the xcb
+// platform, and xdotool sends the keys through the server (XTEST), so the
+// platform's own key lists, focus and shortcut handling decide what happens,
+// not the offscreen platform's. Each row prepares a situation (a song paused
+// at 10 s and four lines, a dialog open, a text field focused, the follow on
+// while playing, a failed song), presses its keys and checks the effect.
+
+#include "app/main_window.h"
+#include "app/user_dialogs.h"
+#include "lyrics/time_tags.h"
+#include "playback/audio_player.h"
+#include "tests/e2e/x_display.h"
+#include "tests/support/test_support.h"
+#include "waveform/detail_waveform_widget.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <vlc/vlc.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+using tavrinel::test::child;
+
+namespace {
+
+const QStringList LINES = {u"[00:01.00]one"_s, u"[00:05.00]two"_s, u"three"_s, u"four"_s};
+
+// Counts the key releases the application gets, so a test knows when the
+// keys it sent have been handled (a release comes after its press).
+class KeyReleaseCounter : public QObject
+{
+public:
+    int released = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A release reaches the window first, then its widgets: counted once,
+        // at the window, which stays when a key closes a dialog.
+        if (event->type() == QEvent::KeyRelease && event->spontaneous() && watched->isWindowType()) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
+                || key == Qt::Key_Meta;
+            if (!modifier)
+                ++released;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+e2e::XDisplay *x_display = nullptr;
+
+// The window under test with its song, its lines and what a check needs.
+struct Session {
+    std::unique_ptr<MainWindow> window;
+    QString song;
+    QString not_audio;
+
+    [[nodiscard]] QStringList lines() const { return window->lyric_lines(); }
+    [[nodiscard]] int selected() const { return test::selected_row(*window); }
+    [[nodiscard]] QString status() const { return window->statusBar()->currentMessage(); }
+    [[nodiscard]] qint64 position() const
+    {
+        return libvlc_media_player_get_time(window->audio_player().media_player());
+    }
+};
+
+using Prepare = std::function<void(Session &)>;
+// Empty when the effect is what it should be, else what was seen instead.
+using Check = std::function<QString(Session &)>;
+
+QString unless(bool ok, const QString &seen)
+{
+    return ok ? QString() : seen;
+}
+
+Check lines_are(const QStringList &expected, int selected)
+{
+    return [=](Session &s) {
+        return unless(s.lines() == expected && s.selected() == selected,
+                      u"lines %1, row %2"_s.arg(s.lines().join(u" | "_s)).arg(s.selected()));
+    };
+}
+
+Check nothing_changed(int selected = 2)
+{
+    return lines_are(LINES, selected);
+}
+
+QStringList with_line(int row, const QString &text)
+{
+    QStringList lines = LINES;
+    lines[row] = text;
+    return lines;
+}
+
+Check position_is(qint64 ms)
+{
+    return [=](Session &s) {
+        (void)QTest::qWaitFor([&] { return s.position() == ms; }, 5000);
+        return unless(s.position() == ms, u"position %1"_s.arg(s.position()));
+    };
+}
+
+void select(Session &s, int row)
+{
+    test::set_current_row(*s.window, row);
+}
+
+void focus(QWidget *widget)
+{
+    widget->activateWindow();
+    widget->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+}
+
+// What a window manager does for a window that opens: the X server's
+// keyboard focus goes to it.
+void give_keyboard_to(QWidget *window)
+{
+    (void)QTest::qWaitForWindowExposed(window, 10000);
+    x_display->xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(window->winId())});
+    window->activateWindow();
+}
+
+// Sends keys (xdotool's names, in order) and waits until each was handled.
+void press(KeyReleaseCounter &counter, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        const int before = counter.released;
+        x_display->xdotool({u"key"_s, key});
+        if (!QTest::qWaitFor([&] { return counter.released > before; }, 10000))
+            QFAIL(qPrintable(u"the key %1 never arrived"_s.arg(key)));
+    }
+    QCoreApplication::processEvents();
+}
+
+// Runs open (which shows a modal dialog and returns once it has closed),
+// presses keys while the dialog is up and records the check's verdict
+// then; afterwards closes whatever modal window is left.
+QString with_modal_dialog(Session &s, KeyReleaseCounter &counter, const std::function<void()> &open,
+                          const QStringList &keys, const Check &check, const QString &type_first = {})
+{
+    QString verdict = u"the dialog never opened"_s;
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000))
+            return;
+        QWidget *dialog = QApplication::activeModalWidget();
+        // No window manager gives the new window the keyboard: as one would,
+        // the test does.
+        give_keyboard_to(dialog);
+        if (!QTest::qWaitForWindowActive(dialog, 10000)) {
+            verdict = u"the dialog never became active"_s;
+            dialog->close();
+            return;
+        }
+        if (!type_first.isEmpty()) {
+            x_display->xdotool({u"type"_s, u"--delay"_s, u"30"_s, type_first});
+            // The file name completer's list pops up over the dialog.
+            (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10000);
+            if (!QApplication::activePopupWidget()) {
+                verdict = u"the completer never showed"_s;
+                dialog->close();
+                return;
+            }
+        }
+        press(counter, keys);
+        verdict = check(s);
+        // Close what is left: a popup, then the dialogs.
+        for (int i = 0; i < 5 && (QApplication::activePopupWidget() || QApplication::activeModalWidget()); ++i) {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            else if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            QCoreApplication::processEvents();
+        }
+    });
+    open();
+    return verdict;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Prepare)
+Q_DECLARE_METATYPE(Check)
+
+class TestKeysXcb : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString song;
+    QString not_audio;
+    KeyReleaseCounter counter;
+
+    // A shown, active window with the song paused at 10 s, the four lines
+    // (opened from a file, so unmodified), row 2 selected, the follow off
+    // and the keyboard focus on the list.
+    [[nodiscard]] bool start(Session &s)
+    {
+        s.song = song;
+        s.not_audio = not_audio;
+        s.window = std::make_unique<MainWindow>(std::make_unique<QtUserDialogs>());
+        MainWindow &w = *s.window;
+        w.show();
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w, 10000))
+            return false;
+        const QString lyrics = dir.filePath(u"lines.lrc"_s);
+        if (!test::write_all(lyrics, LINES.join(u'\n').toUtf8()) || !w.load_lyrics(lyrics))
+            return false;
+        w.load_audio(song);
+        if (!QTest::qWaitFor([&] { return w.has_wave_picture() && test::song_stands_paused(w); }, 20000))
+            return false;
+        w.audio_player().set_time_ms(10000);
+        if (!QTest::qWaitFor([&] { return s.position() == 10000; }, 10000))
+            return false;
+        if (w.follows_lyrics())
+            w.toggle_auto_follow();
+        select(s, 2);
+        test::list_view(w)->setFocus();
+        return QTest::qWaitFor([&] { return test::list_view(w)->hasFocus(); }, 5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+        song = dir.filePath(u"song.wav"_s);
+        test::make_tone(song, 20.0, 8000);
+        not_audio = dir.filePath(u"notes.mp3"_s);
+        QVERIFY(test::write_all(not_audio, QByteArray("these are notes, not a song\n").repeated(50)));
+        qApp->installEventFilter(&counter);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<Prepare>("prepare");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<Check>("check");
+        const Prepare plain = [](Session &) {};
+        const auto on_row = [](int row) { return Prepare([row](Session &s) { select(s, row); }); };
+
+        // Every key of the table, in the plain situation.
+        QTest::newRow("Return stamps") << plain << QStringList{u"Return"_s}
+                                       << lines_are(with_line(2, u"[00:10.00]three"_s), 3);
+        QTest::newRow("Shift+Return stamps an interlude")
+            << plain << QStringList{u"shift+Return"_s}
+            << lines_are({u"[00:01.00]one"_s, u"[00:05.00]two"_s, u"[00:10.00]"_s, u"three"_s, u"four"_s}, 3);
+        QTest::newRow("Up") << plain << QStringList{u"Up"_s} << nothing_changed(1);
+        QTest::newRow("Down") << plain << QStringList{u"Down"_s} << nothing_changed(3);
+        QTest::newRow("Left") << plain << QStringList{u"Left"_s} << position_is(5000);
+        QTest::newRow("Right") << plain << QStringList{u"Right"_s} << position_is(15000);
+        QTest::newRow("Space plays") << plain << QStringList{u"space"_s} << Check([](Session &s) {
+            return unless(s.window->audio_player().is_play_requested(), u"not playing"_s);
+        });
+        QTest::newRow("Ctrl+A follows") << plain << QStringList{u"ctrl+a"_s} << Check([](Session &s) {
+            return unless(s.window->follows_lyrics(), u"the follow is off"_s);
+        });
+        QTest::newRow("Ctrl+I inserts") << plain << QStringList{u"ctrl+i"_s}
+                                        << lines_are({u"[00:01.00]one"_s, u"[00:05.00]two"_s, QString(), u"three"_s, u"four"_s}, 2);
+        QTest::newRow("Backspace deletes") << plain << QStringList{u"BackSpace"_s}
+                                           << lines_are({u"[00:01.00]one"_s, u"[00:05.00]two"_s, u"four"_s}, 2);
+        const Prepare stamped = [](Session &s) { s.window->run_command(CommandId::stamp); };
+        const Prepare stamped_and_undone = [](Session &s) {
+            s.window->run_command(CommandId::stamp);
+            s.window->undo();
+        };
+        QTest::newRow("Ctrl+Z undoes") << stamped << QStringList{u"ctrl+z"_s} << nothing_changed(2);
+        QTest::newRow("Ctrl+Shift+Z redoes") << stamped_and_undone << QStringList{u"ctrl+shift+z"_s}
+                                             << lines_are(with_line(2, u"[00:10.00]three"_s), 3);
+        QTest::newRow("Ctrl+Y redoes") << stamped_and_undone << QStringList{u"ctrl+y"_s}
+                                       << lines_are(with_line(2, u"[00:10.00]three"_s), 3);
+        QTest::newRow("Ctrl+Left nudges") << on_row(1) << QStringList{u"ctrl+Left"_s}
+                                          << lines_are(with_line(1, u"[00:04.99]two"_s), 1);
+        QTest::newRow("Ctrl+Right nudges") << on_row(1) << QStringList{u"ctrl+Right"_s}
+                                           << lines_are(with_line(1, u"[00:05.01]two"_s), 1);
+        QTest::newRow("Ctrl+Shift+Left nudges more") << on_row(1) << QStringList{u"ctrl+shift+Left"_s}
+                                                     << lines_are(with_line(1, u"[00:04.90]two"_s), 1);
+        QTest::newRow("Ctrl+Shift+Right nudges more") << on_row(1) << QStringList{u"ctrl+shift+Right"_s}
+                                                      << lines_are(with_line(1, u"[00:05.10]two"_s), 1);
+        QTest::newRow("Ctrl+R replays the line") << on_row(1) << QStringList{u"ctrl+r"_s} << Check([](Session &s) {
+            return unless(s.window->audio_player().is_play_requested()
+                              && s.status() == u"2 行目を %1 から再生します"_s.arg(format_time(4000)),
+                          s.status());
+        });
+        QTest::newRow("Ctrl+G finds the line to check") << on_row(0) << QStringList{u"ctrl+g"_s} << nothing_changed(2);
+        QTest::newRow("Ctrl+K word mode") << plain << QStringList{u"ctrl+k"_s} << Check([](Session &s) {
+            return unless(s.window->in_word_mode(), u"word mode is off"_s);
+        });
+        const auto span_is = [](qint64 ms) {
+            return Check([ms](Session &s) {
+                const qint64 span = child<DetailWaveformWidget>(*s.window, "detail_view")->span_ms();
+                return unless(span == ms, u"span %1"_s.arg(span));
+            });
+        };
+        QTest::newRow("Ctrl+= zooms in") << plain << QStringList{u"ctrl+equal"_s} << span_is(6000);
+        QTest::newRow("Ctrl++ zooms in") << plain << QStringList{u"ctrl+plus"_s} << span_is(6000);
+        QTest::newRow("Ctrl+- zooms out") << plain << QStringList{u"ctrl+minus"_s} << span_is(12000);
+
+        // A text field keeps the keys it edits with; the window's other keys work.
+        const auto title_holds = [](const QString &text, int cursor) {
+            return Prepare([=](Session &s) {
+                auto *title = child<QLineEdit>(*s.window, "ti");
+                title->setText(text);
+                focus(title);
+                title->setCursorPosition(cursor);
+            });
+        };
+        const auto title_is = [](const QString &text) {
+            return Check([=](Session &s) {
+                const QString shown = child<QLineEdit>(*s.window, "ti")->text();
+                const QString verdict = nothing_changed()(s);
+                return unless(shown == text && verdict.isEmpty() && !s.window->in_word_mode(),
+                              u"title %1, %2, word mode %3"_s.arg(shown, verdict).arg(s.window->in_word_mode()));
+            });
+        };
+        QTest::newRow("Ctrl+K in a field deletes to the end") << title_holds(u"abcdef"_s, 3) << QStringList{u"ctrl+k"_s}
+                                                              << title_is(u"abc"_s);
+        QTest::newRow("Backspace in a field edits it") << title_holds(u"abcdef"_s, 3) << QStringList{u"BackSpace"_s}
+                                                       << title_is(u"abdef"_s);
+        QTest::newRow("Space in a field types") << title_holds(u"ab"_s, 2) << QStringList{u"space"_s}
+                                                << title_is(u"ab "_s);
+        const Prepare typed_then_undo_ready = [](Session &s) {
+            // The document has a step to redo, which Ctrl+Y in the field must not take.
+            s.window->run_command(CommandId::stamp);
+            s.window->undo();
+            select(s, 2);
+            auto *title = child<QLineEdit>(*s.window, "ti");
+            focus(title);
+            QTest::keyClicks(title, u"xyz"_s);
+        };
+        QTest::newRow("Ctrl+Z, Ctrl+Y in a field are the field's")
+            << typed_then_undo_ready << QStringList{u"ctrl+z"_s, u"ctrl+y"_s} << title_is(u"xyz"_s);
+        QTest::newRow("Up in a field moves the selection") << title_holds(u"abc"_s, 1) << QStringList{u"Up"_s}
+                                                           << nothing_changed(1);
+        QTest::newRow("Return in the edit field stamps") << Prepare([](Session &s) {
+            focus(child<QLineEdit>(*s.window, "edit_line"));
+        }) << QStringList{u"Return"_s} << lines_are(with_line(2, u"[00:10.00]three"_s), 3);
+
+        // Redo, then Return: the stamp goes on to the next line.
+        QTest::newRow("redo then Return") << plain
+                                          << QStringList{u"Return"_s, u"ctrl+z"_s, u"ctrl+shift+z"_s, u"Return"_s}
+                                          << lines_are({u"[00:01.00]one"_s, u"[00:05.00]two"_s, u"[00:10.00]three"_s,
+                                                        u"[00:10.00]four"_s},
+                                                       3);
+
+        // A song that is no song: every stamp refuses.
+        const Prepare failed_song = [](Session &s) {
+            s.window->load_audio(s.not_audio);
+            QTRY_VERIFY_WITH_TIMEOUT(s.status().startsWith(u"音声ファイルを読めません: "_s), 20000);
+        };
+        const Check refused = [](Session &s) {
+            const QString verdict = nothing_changed()(s);
+            return unless(verdict.isEmpty() && s.status() == u"先に音声ファイルを開いてください"_s,
+                          verdict + u" / "_s + s.status());
+        };
+        QTest::newRow("Return after a failed song") << failed_song << QStringList{u"Return"_s} << refused;
+        QTest::newRow("Shift+Return after a failed song") << failed_song << QStringList{u"shift+Return"_s} << refused;
+    }
+
+    void keys()
+    {
+        QFETCH(Prepare, prepare);
+        QFETCH(QStringList, keys);
+        QFETCH(Check, check);
+        Session s;
+        QVERIFY(start(s));
+        prepare(s);
+        if (QTest::currentTestFailed())
+            return;
+        press(counter, keys);
+        const QString verdict = check(s);
+        QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+    }
+
+    // No command of the window runs while a dialog, a message box or a
+    // popup of the program is over it.
+    void keys_stay_out_of_dialogs_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("keys");
+        enum { file_dialog, help_box, settings };
+        // The start of a file's name in the dialog's folder (the lyrics'):
+        // the completer offers the rest.
+        const QString folder = u"li"_s;
+        QTest::newRow("the lyrics file dialog with its completer")
+            << int(file_dialog) << folder << QStringList{u"Down"_s, u"Return"_s};
+        QTest::newRow("the file dialog, keys of the window")
+            << int(file_dialog) << QString() << QStringList{u"BackSpace"_s, u"ctrl+i"_s, u"ctrl+z"_s, u"shift+Return"_s};
+        QTest::newRow("the help box") << int(help_box) << QString()
+                                      << QStringList{u"BackSpace"_s, u"ctrl+i"_s, u"Up"_s, u"Return"_s};
+        QTest::newRow("the settings dialog")
+            << int(settings) << QString() << QStringList{u"ctrl+i"_s, u"ctrl+z"_s, u"shift+Return"_s, u"Return"_s};
+    }
+    void keys_stay_out_of_dialogs()
+    {
+        QFETCH(int, dialog);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, keys);
+        Session s;
+        QVERIFY(start(s));
+        const std::function<void()> open = [&] {
+            switch (dialog) {
+            case 0:
+                s.window->open_lyrics();
+                break;
+            case 1:
+                s.window->show_help();
+                break;
+            default:
+                s.window->open_settings();
+            }
+        };
+        const QString verdict = with_modal_dialog(s, counter, open, keys, nothing_changed(), typed);
+        QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+        QCOMPARE(s.lines(), LINES);
+        QVERIFY(!s.window->isWindowModified());
+    }
+
+    // While the song plays with the follow on, the selection is the line
+    // being sung; Return stamps the line that begins now, the one after it,
+    // and says whose stamp it replaced.
+    void follow_on_while_playing()
+    {
+        Session s;
+        QVERIFY(start(s));
+        MainWindow &w = *s.window;
+        const QStringList lines = {u"[00:01.00]one"_s, u"[00:03.00]two"_s, u"[00:05.00]three"_s, u"[00:09.00]four"_s};
+        w.lyrics_document().replace_lines(lines, u"test"_s);
+        w.audio_player().set_time_ms(2000);
+        QVERIFY(QTest::qWaitFor([&] { return s.position() == 2000; }, 10000));
+        w.toggle_auto_follow();
+        QVERIFY(w.follows_lyrics());
+        w.run_command(CommandId::play_pause);
+        QVERIFY(QTest::qWaitFor([&] { return s.selected() == 1; }, 10000));
+        press(counter, {u"Return"_s});
+        const QStringList after = w.lyric_lines();
+        QCOMPARE(after.at(1), lines.at(1));
+        const std::optional<qint64> stamp = first_tag_to_ms(after.at(2));
+        QVERIFY(stamp);
+        QVERIFY2(*stamp >= 3000 && *stamp < 5000, qPrintable(after.at(2)));
+        QVERIFY2(s.status().startsWith(u"3 行目: 00:05.00 → 00:0"_s), qPrintable(s.status()));
+        QCOMPARE(s.selected(), 3);
+    }
+
+    // The recovery question's default is Yes: a reflexive Return restores.
+    void the_recovery_question_takes_return_as_yes()
+    {
+        QtUserDialogs dialogs;
+        QWidget parent;
+        parent.show();
+        give_keyboard_to(&parent);
+        QVERIFY(QTest::qWaitForWindowActive(&parent));
+        bool answer = false;
+        Session none;
+        const QString verdict = with_modal_dialog(
+            none, counter,
+            [&] { answer = dialogs.ask_yes_no(&parent, u"歌詞の復元"_s, u"復元しますか？"_s, true); },
+            {u"Return"_s}, [](Session &) { return QString(); });
+        QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+        QVERIFY(answer);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    test::use_private_settings();
+    // The X server first: the application connects to it as it starts.
+    QCoreApplication *bootstrap = new QCoreApplication(argc, argv);
+    QTemporaryDir logs;
+    e2e::XDisplay display;
+    display.start(QStringLiteral(E2E_XVFB), QStringLiteral(E2E_XDOTOOL), logs.filePath(QStringLiteral("xvfb.log")), 1280,
+                  1024);
+    delete bootstrap;
+    x_display = &display;
+    qputenv("DISPLAY", display.name().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestKeysXcb test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_keys_xcb.moc"
