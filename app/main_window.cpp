@@ -7,8 +7,6 @@
 #include "app/settings_store.h"
 #include "lyrics/recovery_autosave.h"
 #include "timing/key_press_recorder.h"
-#include "timing/line_tag_cache.h"
-#include "timing/sung_words.h"
 #include "waveform/detail_view_layout.h"
 #include "waveform/detail_waveform_widget.h"
 #include "waveform/marquee_label.h"
@@ -54,9 +52,6 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     , settings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"))
     , player(std::make_unique<AudioPlayer>())
     , key_presses(new KeyPressRecorder(this))
-    , line_tags(std::make_unique<LineTagCache>())
-    , sung_words(std::make_unique<SungWords>())
-    , detail_marks_reader(std::make_unique<DetailMarksReader>())
 {
     setWindowTitle(QStringLiteral("Tavrinel(Quenby4417)[*]"));
     connect(&document, &LyricsDocument::modified_changed, this, &QWidget::setWindowModified);
@@ -137,6 +132,13 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     // the loss an ordinary selection change, as emptying a list is.
     connect(&document, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { list_view->selectionModel()->clear(); });
+    // The edit field shows the selected line as the document has it, after
+    // any change of that line, whoever made it.
+    connect(&document, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &top, const QModelIndex &bottom) {
+        const int row = selected_row();
+        if (row >= top.row() && row <= bottom.row())
+            mirror_selected_line();
+    });
     edit_line = named(new QLineEdit, "edit_line");
     btn_apply = command_button(CommandId::apply_edit, "btn_apply");
     btn_timestamp = command_button(CommandId::stamp, "btn_timestamp");
@@ -324,11 +326,16 @@ void MainWindow::on_select_line()
         update_follow_status_display();
         show_status(QStringLiteral("手動選択を検知したため自動追従を OFF にしました"), STATUS_TOAST_SHOWTIME);
     }
+    mirror_selected_line();
+}
+
+void MainWindow::mirror_selected_line()
+{
     const int row = selected_row();
-    if (row < 0)
-        edit_line->clear();
-    else
-        edit_line->setText(document.lines().at(row));
+    const QString text = row < 0 ? QString() : document.lines().at(row);
+    // Setting the same text again would move the cursor of a field being edited.
+    if (edit_line->text() != text)
+        edit_line->setText(text);
 }
 
 int MainWindow::current_row() const

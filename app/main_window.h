@@ -11,6 +11,7 @@
 #include "lyrics/lyrics_document.h"
 #include "lyrics/lyrics_file.h"
 #include "playback/audio_player.h"
+#include "timing/sung_words.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -42,12 +43,9 @@ class FooterBar;
 class MarqueeLabel;
 class WaveformWidget;
 class DetailWaveformWidget;
-class DetailMarksReader;
 class WaveformWorker;
 class PeakData;
-class LineTagCache;
 class LineListDelegate;
-class SungWords;
 class KeyPressRecorder;
 class RecoveryAutosave;
 struct OpenRequest;
@@ -67,9 +65,10 @@ public:
     void apply_word_tag_display();
     void update_follow_status_display();
     void on_select_line();
+    // The edit field shows the selected line's text, or nothing.
+    void mirror_selected_line();
 
-    // lyrics/time tags and files
-    [[nodiscard]] QString remove_all_tags(const QString &line) const;
+    // lyrics/files
     void open_lyrics();
     // Opens path as the lyrics, as open_lyrics does once a file is chosen and
     // the unsaved changes are settled; false when it could not be read.
@@ -218,6 +217,8 @@ private:
     void install_command_keys();
     void on_command_key(CommandId id, int argument);
     void update_word_mode_display();
+    // The row after row, or row itself at the end.
+    [[nodiscard]] int next_row(int row) const;
     // A stamp that finished row: the next line becomes the selection, held
     // against the follow.
     void move_past_stamped_line(int row);
@@ -268,7 +269,7 @@ private:
     // The detail view: it follows the playhead, marks the lines and words,
     // seeks on a click and retimes a line whose mark is dragged.
     void connect_detail_view();
-    void show_detail_marks(const std::vector<std::optional<qint64>> &times);
+    void show_detail_marks();
     void show_detail_colours();
     // Called by the tick with the playhead and the song's length.
     void follow_in_detail_view(qint64 position_ms, qint64 length_ms);
@@ -301,6 +302,8 @@ private:
     [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes);
     [[nodiscard]] LyricsMetadata current_metadata();
     [[nodiscard]] QString newline_setting() const;
+    // The white space a stamp trims, as the settings say.
+    [[nodiscard]] LyricsDocument::Trim stamp_trim() const;
     // Settles where save_lrc / save_txt write; nothing when cancelled.
     [[nodiscard]] std::optional<QString> choose_export_target(const QString &suffix, const QString &remembered_dir_key,
                                                               const QString &caption, const QString &filter);
@@ -315,8 +318,8 @@ private:
     KeyPressRecorder *key_presses = nullptr; // owned as a child
 
     LyricsDocument document;
-    std::unique_ptr<LineTagCache> line_tags;
-    std::unique_ptr<SungWords> sung_words;
+    // The words lit in the list: which row, and how many of its words.
+    SungWords lit_words;
     LineListDelegate *line_delegate = nullptr;
     // After the document, so that it goes first.
     std::unique_ptr<RecoveryAutosave> autosave;
@@ -336,7 +339,6 @@ private:
 
     WaveformWidget *wave_label = nullptr;
     DetailWaveformWidget *detail_view = nullptr;
-    std::unique_ptr<DetailMarksReader> detail_marks_reader;
     QSlider *slider = nullptr;
     QLabel *play_pos_label = nullptr;
     QLabel *time_label = nullptr;

@@ -1,5 +1,7 @@
 #include "lyrics/lyrics_document.h"
 
+#include "lyrics/time_tags.h"
+
 #include <utility>
 
 namespace tavrinel {
@@ -175,6 +177,27 @@ LyricsDocument::LyricsDocument(QObject *parent)
     connect(&m_history, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modified_changed(!clean); });
 }
 
+std::optional<qint64> LyricsDocument::line_time(int row) const
+{
+    if (row < 0 || row >= line_count())
+        return std::nullopt;
+    return times(row).first_tag;
+}
+
+std::vector<std::optional<qint64>> LyricsDocument::line_times() const
+{
+    std::vector<std::optional<qint64>> stamps;
+    stamps.reserve(m_times.size());
+    for (const LineTimes &line : m_times)
+        stamps.push_back(line.first_tag);
+    return stamps;
+}
+
+std::optional<int> LyricsDocument::line_at(qint64 position_ms) const
+{
+    return m_index.last_row_at_or_before(position_ms);
+}
+
 int LyricsDocument::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
@@ -274,8 +297,12 @@ std::optional<int> LyricsDocument::existing_row(int row) const
 void LyricsDocument::write_line(int row, const QString &text)
 {
     m_lines[row] = text;
-    const QModelIndex changed = index(row);
-    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    LineTimes &line = m_times[static_cast<std::size_t>(row)];
+    line = read_line_times(text);
+    m_index.set(row, line.first_tag);
+    const QModelIndex changed_index = index(row);
+    emit dataChanged(changed_index, changed_index, {Qt::DisplayRole, Qt::EditRole});
+    emit changed();
 }
 
 void LyricsDocument::insert_rows(int row, const QStringList &new_lines)
@@ -285,7 +312,15 @@ void LyricsDocument::insert_rows(int row, const QStringList &new_lines)
         m_lines.insert(row, new_lines.first());
     else
         m_lines = m_lines.mid(0, row) + new_lines + m_lines.mid(row);
+    std::vector<LineTimes> inserted;
+    inserted.reserve(static_cast<std::size_t>(new_lines.size()));
+    for (const QString &line : new_lines)
+        inserted.push_back(read_line_times(line));
+    m_times.insert(m_times.begin() + row, std::make_move_iterator(inserted.begin()),
+                   std::make_move_iterator(inserted.end()));
+    m_index.reset(line_times());
     endInsertRows();
+    emit changed();
 }
 
 QStringList LyricsDocument::take_rows(int row, int count)
@@ -293,7 +328,10 @@ QStringList LyricsDocument::take_rows(int row, int count)
     beginRemoveRows({}, row, row + count - 1);
     QStringList taken = m_lines.mid(row, count);
     m_lines.remove(row, count);
+    m_times.erase(m_times.begin() + row, m_times.begin() + row + count);
+    m_index.reset(line_times());
     endRemoveRows();
+    emit changed();
     return taken;
 }
 
@@ -301,20 +339,120 @@ void LyricsDocument::swap_lines(QStringList &other)
 {
     beginResetModel();
     m_lines.swap(other);
+    read_all_times();
     endResetModel();
+    emit changed();
 }
 
 void LyricsDocument::swap_line_texts(QStringList &other)
 {
     m_lines.swap(other);
+    read_all_times();
     if (!m_lines.isEmpty())
         emit dataChanged(index(0), index(static_cast<int>(m_lines.size()) - 1), {Qt::DisplayRole, Qt::EditRole});
+    emit changed();
 }
 
 void LyricsDocument::swap_metadata(LyricsMetadata &other)
 {
     std::swap(m_metadata, other);
     emit metadata_changed();
+    emit changed();
+}
+
+void LyricsDocument::read_all_times()
+{
+    m_times.clear();
+    m_times.reserve(static_cast<std::size_t>(m_lines.size()));
+    for (const QString &line : std::as_const(m_lines))
+        m_times.push_back(read_line_times(line));
+    m_index.reset(line_times());
+}
+
+// ---- time setters
+
+void LyricsDocument::stamp_line(int row, qint64 ms, Trim trim, std::optional<int> row_after)
+{
+    if (row < 0 || row >= line_count())
+        return;
+    const QString stamped = ms_to_tag(ms) + remove_leading_tags(m_lines.at(row), trim.leading, trim.trailing);
+    set_line(row, stamped, QStringLiteral("タイムスタンプ"), Merge::Single, row_after);
+}
+
+void LyricsDocument::insert_interlude(int row, qint64 ms, std::optional<int> row_after)
+{
+    insert_lines(row, {ms_to_tag(ms)}, QStringLiteral("間奏タイムスタンプ"), row_after);
+}
+
+bool LyricsDocument::set_line_time(int row, qint64 ms)
+{
+    if (row < 0 || row >= line_count())
+        return false;
+    const QString &line = m_lines.at(row);
+    const QList<LeadingTag> tags = leading_tags(line);
+    if (tags.isEmpty())
+        return false;
+    set_line(row, ms_to_tag(ms) + line.mid(tags.first().length), QStringLiteral("タイムスタンプの移動"));
+    return true;
+}
+
+std::optional<WordStamp> LyricsDocument::stamp_next_word(int row, qint64 ms, std::optional<int> row_after_end)
+{
+    if (row < 0 || row >= line_count())
+        return std::nullopt;
+    std::optional<WordStamp> stamp = tavrinel::stamp_next_word(m_lines.at(row), ms);
+    if (!stamp)
+        return std::nullopt;
+    if (stamp->kind == WordStampKind::end)
+        set_line(row, stamp->line, QStringLiteral("ワードの終わりのタイムスタンプ"), Merge::Single, row_after_end);
+    else
+        set_line(row, stamp->line, QStringLiteral("ワードのタイムスタンプ"));
+    return stamp;
+}
+
+std::optional<QString> LyricsDocument::end_words(int row, qint64 ms, std::optional<int> row_after)
+{
+    if (row < 0 || row >= line_count())
+        return std::nullopt;
+    std::optional<QString> ended = end_words_early(m_lines.at(row), ms);
+    if (ended)
+        set_line(row, *ended, QStringLiteral("ワードの終わりのタイムスタンプ"), Merge::Single, row_after);
+    return ended;
+}
+
+std::optional<qint64> LyricsDocument::nudge(int row, qint64 delta_ms, bool word)
+{
+    if (row < 0 || row >= line_count())
+        return std::nullopt;
+    const QString &line = m_lines.at(row);
+    std::optional<NudgedLine> nudged;
+    if (!word)
+        nudged = nudge_leading_tag(line, delta_ms);
+    else if (const std::optional<NudgedWord> moved = nudge_last_word(line, delta_ms))
+        nudged = NudgedLine{moved->line, moved->ms};
+    if (!nudged)
+        return std::nullopt;
+    set_line(row, nudged->line,
+             word ? QStringLiteral("ワードのタイムスタンプの微調整") : QStringLiteral("タイムスタンプの微調整"),
+             Merge::LineNudge);
+    return nudged->ms;
+}
+
+ShiftedLines LyricsDocument::shift_times(qint64 delta_ms, int first_row, int focus_row)
+{
+    ShiftedLines shifted = shift_leading_tags(m_lines, delta_ms, first_row);
+    if (shifted.moved_lines > 0)
+        rewrite_lines(shifted.lines, std::nullopt, QStringLiteral("タイムスタンプの一括移動"), focus_row);
+    return shifted;
+}
+
+ShiftedLines LyricsDocument::apply_offset(qint64 offset_ms, int focus_row)
+{
+    ShiftedLines shifted = tavrinel::apply_offset(m_lines, offset_ms);
+    LyricsMetadata without_offset = m_metadata;
+    without_offset.offset.clear();
+    rewrite_lines(shifted.lines, without_offset, QStringLiteral("オフセットの反映"), focus_row);
+    return shifted;
 }
 
 } // namespace tavrinel

@@ -1,18 +1,30 @@
 #pragma once
 
 // The lyrics being made: the lines exactly as written (time tags, white space
-// and empty lines included) and the five metadata values. Every change goes
-// through one of the public setters, each of which pushes one step on the
-// document's undo stack, so that views learn of every change through the
-// model's signals and every change can be undone and redone.
+// and empty lines included), what their tags say about time, and the five
+// metadata values. Every change goes through one of the public setters, each
+// of which pushes one step on the document's undo stack, so that views learn
+// of every change through the model's signals and every change can be undone
+// and redone.
+//
+// The document speaks time: each line's times are read once whenever it is
+// written (LineTimes), an index answers which line is being sung at a time,
+// and the time setters (a stamp, a line's or a word's new time, a shift, the
+// offset) are its own undo commands, so a caller says what time a line gets
+// and never cuts tags out of text itself.
 
+#include "lyrics/line_time_index.h"
+#include "lyrics/line_times.h"
 #include "lyrics/lyrics_file.h"
+#include "lyrics/stamp_shift.h"
+#include "lyrics/word_segments.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
 #include <QUndoStack>
 
 #include <optional>
+#include <vector>
 
 namespace tavrinel {
 
@@ -34,6 +46,12 @@ public:
         std::optional<int> row;
     };
 
+    // The white space a stamp trims after it removes a line's leading tags.
+    struct Trim {
+        bool leading = true;
+        bool trailing = true;
+    };
+
     explicit LyricsDocument(QObject *parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
@@ -41,11 +59,22 @@ public:
 
     [[nodiscard]] const QStringList &lines() const { return m_lines; }
     [[nodiscard]] const LyricsMetadata &metadata() const { return m_metadata; }
+    [[nodiscard]] int line_count() const { return static_cast<int>(m_lines.size()); }
 
-    // Each of these is one undo step named by `name`; a change that changes
-    // nothing is not recorded. row_after: the row the command that made the
-    // change selected afterwards (a stamp moves on to the next line), which a
-    // redo selects again; by default the changed row.
+    // ---- time
+    [[nodiscard]] const LineTimes &times(int row) const { return m_times[static_cast<std::size_t>(row)]; }
+    // The line's stamp as the follow and the marks take it (its first tag).
+    [[nodiscard]] std::optional<qint64> line_time(int row) const;
+    // Every line's stamp, in list order.
+    [[nodiscard]] std::vector<std::optional<qint64>> line_times() const;
+    // The line being sung at position_ms: the last line in list order whose
+    // stamp is at or before it.
+    [[nodiscard]] std::optional<int> line_at(qint64 position_ms) const;
+
+    // ---- text: each of these is one undo step named by `name`; a change that
+    // changes nothing is not recorded. row_after: the row the command that
+    // made the change selected afterwards (a stamp moves on to the next
+    // line), which a redo selects again; by default the changed row.
     void set_line(int row, const QString &text, const QString &name, Merge merge = Merge::Single,
                   std::optional<int> row_after = std::nullopt);
     void insert_lines(int row, const QStringList &new_lines, const QString &name,
@@ -62,6 +91,30 @@ public:
     void rewrite_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
                        const QString &name, int focus_row = 0);
 
+    // ---- time setters, each one undo step
+    // The line gets ms as its only leading tag, its old leading tags and the
+    // white space `trim` asks for removed. row_after as above.
+    void stamp_line(int row, qint64 ms, Trim trim, std::optional<int> row_after);
+    // A line holding only the tag of ms, inserted at row.
+    void insert_interlude(int row, qint64 ms, std::optional<int> row_after);
+    // The line's first leading tag moved to ms (a mark dragged); false when
+    // the line has none. A move to the time it has records nothing.
+    bool set_line_time(int row, qint64 ms);
+    // The next step of stamping the line's words (its next word, or its end);
+    // nothing for a line without words. An end selects row_after on redo.
+    std::optional<WordStamp> stamp_next_word(int row, qint64 ms, std::optional<int> row_after_end);
+    // Ends a partly stamped line at ms; nothing when no word is stamped or
+    // the line has ended.
+    std::optional<QString> end_words(int row, qint64 ms, std::optional<int> row_after);
+    // The line's leading stamp, or with `word` its last stamped word, moved
+    // by delta_ms; a run on one line is one step. Nothing when there is
+    // nothing to move; otherwise the new time.
+    std::optional<qint64> nudge(int row, qint64 delta_ms, bool word);
+    // Every leading tag from first_row on moved by delta_ms, as one step.
+    ShiftedLines shift_times(qint64 delta_ms, int first_row, int focus_row);
+    // Every leading tag less offset_ms and the [offset:] field emptied, as one step.
+    ShiftedLines apply_offset(qint64 offset_ms, int focus_row);
+
     // Nothing when there is nothing to undo or redo.
     std::optional<Step> undo();
     std::optional<Step> redo();
@@ -76,6 +129,9 @@ public:
 signals:
     void metadata_changed();
     void modified_changed(bool modified);
+    // Lines or metadata changed, in any way: one signal for whoever keeps
+    // something of the whole document (the recovery file, the marks).
+    void changed();
 
 private:
     class Command;
@@ -91,8 +147,12 @@ private:
     void swap_lines(QStringList &other);
     void swap_line_texts(QStringList &other);
     void swap_metadata(LyricsMetadata &other);
+    // Reads every line's times again and rebuilds the index.
+    void read_all_times();
 
     QStringList m_lines;
+    std::vector<LineTimes> m_times; // one per line, read when the line is written
+    LineTimeIndex m_index;
     LyricsMetadata m_metadata;
     QUndoStack m_history;
 };

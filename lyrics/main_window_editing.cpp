@@ -28,7 +28,6 @@ void MainWindow::insert_line()
         i = 0;
     document.insert_lines(i, {QString()}, QStringLiteral("行の挿入"));
     set_current_row(i);
-    edit_line->clear();
     show_status(QStringLiteral("新規行を挿入しました"), STATUS_TOAST_SHOWTIME);
 }
 
@@ -81,8 +80,6 @@ void MainWindow::report_history_step(const LyricsDocument::Step &step, bool undo
     if (step.row) {
         set_current_row(*step.row);
         scroll_to_row(*step.row, true);
-        // The row may have stayed selected while its text changed.
-        edit_line->setText(document.lines().at(*step.row));
     }
     show_status((undone ? QStringLiteral("元に戻しました: %1") : QStringLiteral("やり直しました: %1")).arg(step.name),
                 STATUS_TOAST_SHOWTIME);
@@ -122,10 +119,8 @@ void MainWindow::convert_spaces()
     for (QString &line : converted)
         line.replace(to_half ? ideographic_space : space, to_half ? space : ideographic_space);
     document.replace_lines(converted, QStringLiteral("スペース変換"), std::max(row, 0));
-    if (row >= 0) {
+    if (row >= 0)
         set_current_row(row);
-        edit_line->setText(document.lines().value(row));
-    }
     show_status(to_half ? QStringLiteral("全角スペースを半角に変換しました")
                         : QStringLiteral("半角スペースを全角に変換しました"),
                 STATUS_TOAST_SHOWTIME);

@@ -36,12 +36,10 @@ QStringList lrc_lines(const QSettings &settings, const QStringList &lines)
 
 } // namespace
 
-QString MainWindow::remove_all_tags(const QString &line) const
+LyricsDocument::Trim MainWindow::stamp_trim() const
 {
-    return remove_leading_tags(
-        line, read_bool_setting(settings, settings_keys::trim_whitespace, SettingsDefaults::trim_whitespace),
-        read_bool_setting(settings, settings_keys::trim_trailing_whitespace,
-                          SettingsDefaults::trim_trailing_whitespace));
+    return {read_bool_setting(settings, settings_keys::trim_whitespace, SettingsDefaults::trim_whitespace),
+            read_bool_setting(settings, settings_keys::trim_trailing_whitespace, SettingsDefaults::trim_trailing_whitespace)};
 }
 
 void MainWindow::open_lyrics()
@@ -86,7 +84,6 @@ void MainWindow::select_first_line()
         return;
     set_current_row(0);
     scroll_to_row(0, true);
-    edit_line->setText(document.lines().first());
 }
 
 void MainWindow::commit_metadata_fields()

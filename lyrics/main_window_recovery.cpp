@@ -40,12 +40,7 @@ void MainWindow::start_autosave()
     // The autosave is the context: it goes before the document, whose undo
     // stack still reports a change of its clean state while it is destroyed.
     RecoveryAutosave *writer = autosave.get();
-    const auto schedule = [writer] { writer->schedule(); };
-    connect(&document, &QAbstractItemModel::dataChanged, writer, schedule);
-    connect(&document, &QAbstractItemModel::rowsInserted, writer, schedule);
-    connect(&document, &QAbstractItemModel::rowsRemoved, writer, schedule);
-    connect(&document, &QAbstractItemModel::modelReset, writer, schedule);
-    connect(&document, &LyricsDocument::metadata_changed, writer, schedule);
+    connect(&document, &LyricsDocument::changed, writer, &RecoveryAutosave::schedule);
     // Saved, copied as LRC, opened from a file, or undone back to any of
     // those: the document is on disk and needs no recovery file.
     connect(&document, &LyricsDocument::modified_changed, writer, [writer](bool modified) {

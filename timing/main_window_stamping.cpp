@@ -6,7 +6,6 @@
 #include "lyrics/time_tags.h"
 #include "lyrics/word_segments.h"
 #include "playback/audio_player.h"
-#include "timing/line_tag_cache.h"
 #include "timing/stamp_target.h"
 
 #include <QLineEdit>
@@ -29,7 +28,7 @@ StampSituation MainWindow::stamp_situation(int selected) const
     situation.line_count = static_cast<int>(document.lines().size());
     situation.following = auto_follow_lyrics && player->is_play_requested() && !manual_select;
     if (situation.following) {
-        situation.followed_row = line_tags->follow_target(document.lines(), player->get_time_ms());
+        situation.followed_row = document.line_at(player->get_time_ms());
         if (word_mode && situation.followed_row)
             situation.followed_row_unfinished = end_words_early(document.lines().at(*situation.followed_row), 0).has_value();
     }
@@ -47,12 +46,9 @@ void MainWindow::stamp_time()
     }
     const int i = *target.row;
     const QString before = document.lines().at(i);
-    const QString stamped = ms_to_tag(stamp_position_ms()) + remove_all_tags(before);
-    const int next = std::min(i + 1, static_cast<int>(document.lines().size()) - 1);
-    document.set_line(i, stamped, QStringLiteral("タイムスタンプ"), LyricsDocument::Merge::Single, next);
-    edit_line->setText(stamped);
+    document.stamp_line(i, stamp_position_ms(), stamp_trim(), next_row(i));
     move_past_stamped_line(i);
-    report_replaced_stamp(i, before, stamped);
+    report_replaced_stamp(i, before, document.lines().at(i));
 }
 
 void MainWindow::report_replaced_stamp(int row, const QString &before, const QString &after)
@@ -68,9 +64,14 @@ void MainWindow::report_replaced_stamp(int row, const QString &before, const QSt
                 STATUS_TOAST_SHOWTIME);
 }
 
+int MainWindow::next_row(int row) const
+{
+    return std::min(row + 1, document.line_count() - 1);
+}
+
 void MainWindow::move_past_stamped_line(int row)
 {
-    const int n = std::min(row + 1, static_cast<int>(document.lines().size()) - 1);
+    const int n = next_row(row);
     set_current_row(n);
     scroll_to_row(n, true);
     _enter_manual_mode(n);
@@ -81,11 +82,10 @@ void MainWindow::stamp_blank()
     if (!has_song_for_stamps())
         return;
     const int i = interlude_row(stamp_situation(current_row()));
-    const QString tag = ms_to_tag(stamp_position_ms());
     // The lyric line the person is about to stamp moved one row down; it
     // stays the selection, so the next Return stamps it and not the interlude.
-    const int lyric = std::min(i + 1, static_cast<int>(document.lines().size()));
-    document.insert_lines(i, {tag}, QStringLiteral("間奏タイムスタンプ"), lyric);
+    const int lyric = std::min(i + 1, document.line_count());
+    document.insert_interlude(i, stamp_position_ms(), lyric);
     set_current_row(lyric);
     _enter_manual_mode(lyric);
 }
@@ -103,7 +103,7 @@ void MainWindow::move_line(int delta)
 
 void MainWindow::on_double_click_seek(const QModelIndex &index)
 {
-    const std::optional<qint64> t = first_tag_to_ms(document.lines().value(index.row()));
+    const std::optional<qint64> t = document.line_time(index.row());
     if (!t)
         return;
     manual_select = false;

@@ -7,7 +7,6 @@
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "lyrics/time_tags.h"
-#include "timing/line_tag_cache.h"
 #include "timing/sung_words.h"
 #include "waveform/waveform_widget.h"
 
@@ -39,7 +38,7 @@ void MainWindow::on_tick()
     follow_in_detail_view(p, d);
 
     // The line whose time has come: the follow's choice and the sung line.
-    const std::optional<int> due_line = line_tags->follow_target(document.lines(), p);
+    const std::optional<int> due_line = document.line_at(p);
     show_sung_words(due_line, p);
 
     if (player->is_playing() && auto_follow_lyrics) {
@@ -48,7 +47,7 @@ void MainWindow::on_tick()
             const int h = *manual_index;
             target = h;
             if (h + 1 >= 0 && h + 1 < document.lines().size()) {
-                const std::optional<qint64> next = line_tags->time_of(document.lines(), h + 1);
+                const std::optional<qint64> next = document.line_time(h + 1);
                 if (next && p >= *next) {
                     manual_select = false;
                     manual_index.reset();
@@ -71,12 +70,13 @@ void MainWindow::on_tick()
 
 void MainWindow::show_sung_words(std::optional<int> row, qint64 position_ms)
 {
-    const SungWords::State before = sung_words->state();
-    if (!sung_words->update(document.lines(), row, position_ms))
+    const SungWords now = sung_words_at(document, row, position_ms);
+    if (now == lit_words)
         return;
-    const SungWords::State now = sung_words->state();
+    const int before = lit_words.row;
+    lit_words = now;
     line_delegate->set_sung_words(now.row, now.sung);
-    for (const int changed : {before.row, now.row}) {
+    for (const int changed : {before, now.row}) {
         if (changed >= 0)
             list_view->update(document.index(changed));
     }

@@ -9,7 +9,7 @@
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_segments.h"
-#include "timing/stamp_shift.h"
+#include "lyrics/stamp_shift.h"
 #include "timing/timing_check.h"
 
 #include <QLineEdit>
@@ -40,35 +40,16 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
         return;
     }
     // In word mode the keys move the word being timed, not the line.
-    const QString &line = document.lines().at(row);
-    std::optional<NudgedLine> nudged;
-    if (!word_mode)
-        nudged = nudge_leading_tag(line, delta_ms);
-    else if (const std::optional<NudgedWord> word = nudge_last_word(line, delta_ms))
-        nudged = NudgedLine{word->line, word->ms};
-    if (!nudged) {
+    const std::optional<qint64> moved = document.nudge(row, delta_ms, word_mode);
+    if (!moved) {
         show_status(word_mode ? QStringLiteral("選択行にワードのタイムスタンプがありません")
                               : QStringLiteral("選択行の行頭にタイムスタンプがありません"),
                     STATUS_TOAST_SHOWTIME);
         return;
     }
-    document.set_line(row, nudged->line,
-                      word_mode ? QStringLiteral("ワードのタイムスタンプの微調整")
-                                : QStringLiteral("タイムスタンプの微調整"),
-                      LyricsDocument::Merge::LineNudge);
-    edit_line->setText(nudged->line);
     const QString what = word_mode ? QStringLiteral("ワードのタイムスタンプ") : QStringLiteral("タイムスタンプ");
-    show_status(QStringLiteral("%1: %2 (%3)").arg(what, format_time(nudged->ms), signed_ms(delta_ms)),
+    show_status(QStringLiteral("%1: %2 (%3)").arg(what, format_time(*moved), signed_ms(delta_ms)),
                 STATUS_TOAST_SHOWTIME);
-}
-
-void MainWindow::rewrite_all_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
-                                   const QString &name)
-{
-    document.rewrite_lines(new_lines, new_metadata, name, std::max(current_row(), 0));
-    // The rows stay and so does the selection; the edit field shows the new text.
-    if (const int row = selected_row(); row >= 0)
-        edit_line->setText(document.lines().at(row));
 }
 
 void MainWindow::shift_stamps(const QString &ms_text, bool from_selected_line)
@@ -92,12 +73,11 @@ void MainWindow::shift_stamps(const QString &ms_text, bool from_selected_line)
         show_status(QStringLiteral("ずらす量が 0 のため変更はありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const ShiftedLines shifted = shift_leading_tags(document.lines(), *delta, first_row);
+    const ShiftedLines shifted = document.shift_times(*delta, first_row, std::max(current_row(), 0));
     if (shifted.moved_lines == 0) {
         show_status(QStringLiteral("ずらすタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    rewrite_all_lines(shifted.lines, std::nullopt, QStringLiteral("タイムスタンプの一括移動"));
     show_status(QStringLiteral("%1 行のタイムスタンプを %2 ずらしました%3")
                     .arg(QString::number(shifted.moved_lines), signed_ms(*delta), clamped_note(shifted.clamped_tags)),
                 STATUS_TOAST_SHOWTIME);
@@ -122,9 +102,7 @@ void MainWindow::apply_offset_to_stamps()
         show_status(QStringLiteral("オフセットを反映する歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const ShiftedLines shifted = tavrinel::apply_offset(document.lines(), *offset_ms);
-    metadata.offset.clear();
-    rewrite_all_lines(shifted.lines, metadata, QStringLiteral("オフセットの反映"));
+    const ShiftedLines shifted = document.apply_offset(*offset_ms, std::max(current_row(), 0));
     show_status(QStringLiteral("オフセット %1 を %2 行のタイムスタンプに反映しました%3")
                     .arg(signed_ms(*offset_ms), QString::number(shifted.moved_lines),
                          clamped_note(shifted.clamped_tags)),
@@ -142,7 +120,7 @@ void MainWindow::replay_line()
         show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const std::optional<qint64> stamp = first_tag_to_ms(document.lines().at(row));
+    const std::optional<qint64> stamp = document.line_time(row);
     if (!stamp) {
         show_status(QStringLiteral("選択行にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
         return;

@@ -41,24 +41,18 @@ void MainWindow::stamp_word()
     const int row = *target.row;
     const QString before = document.lines().at(row);
     const qint64 ms = stamp_position_ms();
-    const std::optional<WordStamp> stamp = stamp_next_word(before, ms);
+    const std::optional<WordStamp> stamp = document.stamp_next_word(row, ms, next_row(row));
     if (!stamp) {
         // A line without words (an interlude, an empty line) takes a line stamp.
         stamp_time();
         return;
     }
     if (stamp->kind == WordStampKind::end) {
-        const int next = std::min(row + 1, static_cast<int>(document.lines().size()) - 1);
-        document.set_line(row, stamp->line, QStringLiteral("ワードの終わりのタイムスタンプ"),
-                          LyricsDocument::Merge::Single, next);
-        edit_line->setText(stamp->line);
         move_past_stamped_line(row);
         return;
     }
-    document.set_line(row, stamp->line, QStringLiteral("ワードのタイムスタンプ"));
     if (row != selected_row())
         set_current_row(row);
-    edit_line->setText(stamp->line);
     // The line is being timed: the follow must not take it away meanwhile.
     _enter_manual_mode(row);
     const qsizetype words = segment_line(stamp->line).segments.size();
@@ -80,10 +74,7 @@ void MainWindow::end_words_or_stamp_blank()
     }
     if (!has_song_for_stamps())
         return;
-    const std::optional<QString> ended = end_words_early(document.lines().at(row), stamp_position_ms());
-    const int next = std::min(row + 1, static_cast<int>(document.lines().size()) - 1);
-    document.set_line(row, *ended, QStringLiteral("ワードの終わりのタイムスタンプ"), LyricsDocument::Merge::Single, next);
-    edit_line->setText(*ended);
+    (void)document.end_words(row, stamp_position_ms(), next_row(row));
     move_past_stamped_line(row);
 }
 

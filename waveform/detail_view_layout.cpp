@@ -1,6 +1,5 @@
 #include "waveform/detail_view_layout.h"
 
-#include "lyrics/word_tags.h"
 
 #include <algorithm>
 #include <array>
@@ -95,53 +94,15 @@ qint64 span_after_zoom(qint64 span_ms, int steps)
     return span_ladder[static_cast<std::size_t>(std::clamp<qint64>(target, 0, last))];
 }
 
-QString marker_label(const QString &line)
+DetailMarks marks_in_time_order(std::vector<DetailMarker> markers, std::vector<qint64> word_times)
 {
-    const QString text = line_text_without_tags(line, true, true);
-    if (text.size() <= DETAIL_LABEL_CHARS)
-        return text;
-    // Not in the middle of a surrogate pair.
-    qsizetype cut = DETAIL_LABEL_CHARS;
-    if (text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return text.left(cut);
-}
-
-DetailMarks DetailMarksReader::read(const QStringList &lines, const std::vector<std::optional<qint64>> &stamp_times)
-{
-    entries.resize(static_cast<std::size_t>(lines.size()));
-    DetailMarks marks;
-    for (qsizetype row = 0; row < lines.size(); ++row) {
-        Entry &cached = entries[static_cast<std::size_t>(row)];
-        const QString &line = lines.at(row);
-        // A shared buffer is the very same text; anything else is read again.
-        if (!line.isSharedWith(cached.text)) {
-            if (line != cached.text) {
-                cached.label = marker_label(line);
-                cached.word_times.clear();
-                // The end tag, where the last word ends, is checked as well.
-                const WordTaggedLine parsed = parse_word_tags(line);
-                for (const TaggedWord &word : parsed.words) {
-                    if (word.ms)
-                        cached.word_times.push_back(*word.ms);
-                }
-                if (parsed.end_tag)
-                    cached.word_times.push_back(parsed.end_tag->ms);
-            }
-            cached.text = line;
-        }
-        const auto index = static_cast<std::size_t>(row);
-        if (index < stamp_times.size() && stamp_times[index])
-            marks.markers.push_back(DetailMarker{static_cast<int>(row), *stamp_times[index], cached.label});
-        marks.word_times.insert(marks.word_times.end(), cached.word_times.begin(), cached.word_times.end());
-    }
     // Stable: lines at the same time keep their list order.
     const auto by_time = [](const DetailMarker &a, const DetailMarker &b) { return a.ms < b.ms; };
-    if (!std::is_sorted(marks.markers.begin(), marks.markers.end(), by_time))
-        std::stable_sort(marks.markers.begin(), marks.markers.end(), by_time);
-    if (!std::is_sorted(marks.word_times.begin(), marks.word_times.end()))
-        std::sort(marks.word_times.begin(), marks.word_times.end());
-    return marks;
+    if (!std::is_sorted(markers.begin(), markers.end(), by_time))
+        std::stable_sort(markers.begin(), markers.end(), by_time);
+    if (!std::is_sorted(word_times.begin(), word_times.end()))
+        std::sort(word_times.begin(), word_times.end());
+    return {std::move(markers), std::move(word_times)};
 }
 
 std::vector<PlacedMarker> place_markers(const std::vector<DetailMarker> &markers, const TimeAxis &axis,

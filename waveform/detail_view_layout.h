@@ -2,7 +2,8 @@
 
 // Where everything of the detail view goes, without a widget: the stretch of
 // the song around the playhead that the view shows, the peaks of each pixel
-// column, the marks of the stamped lines with their labels, the word ticks,
+// column, the marks of the stamped lines with their labels (given, not read
+// from lyrics), the word ticks,
 // the time labels, which mark a point hits and the time a drag ends at. The
 // widget paints what these functions give and turns mouse positions into
 // times with them.
@@ -26,8 +27,6 @@ inline constexpr qint64 DETAIL_DEFAULT_SPAN_MS = 8'000;
 inline constexpr double DETAIL_PLAYHEAD_FRACTION = 1.0 / 3.0;
 // How far from a mark a press still takes hold of it.
 inline constexpr int DETAIL_HIT_TOLERANCE_PX = 4;
-// A mark's label shows at most this many characters of its line.
-inline constexpr int DETAIL_LABEL_CHARS = 16;
 
 // The stretch the view shows. Column c covers the song's global column
 // first_column + c of a grid of span / width ms columns laid from the song's
@@ -66,7 +65,7 @@ void column_extents(const PeakData &peaks, const DetailWindow &window, std::vect
 struct DetailMarker {
     int row = 0;
     qint64 ms = 0;
-    QString label; // the first characters of the text, without tags
+    QString label; // the first characters of the line's words
 
     friend bool operator==(const DetailMarker &, const DetailMarker &) = default;
 };
@@ -80,27 +79,9 @@ struct DetailMarks {
     friend bool operator==(const DetailMarks &, const DetailMarks &) = default;
 };
 
-// The label of a line: its first DETAIL_LABEL_CHARS characters without the
-// leading tags and word tags, trimmed.
-[[nodiscard]] QString marker_label(const QString &line);
-
-// Reads the marks from the lines, given each line's stamp time (as the
-// whole-song view takes them). The labels and word times of a line are read
-// again only when its text changed, so a change of one line of many costs
-// little more than the sort.
-class DetailMarksReader
-{
-public:
-    [[nodiscard]] DetailMarks read(const QStringList &lines, const std::vector<std::optional<qint64>> &stamp_times);
-
-private:
-    struct Entry {
-        QString text;
-        QString label;
-        std::vector<qint64> word_times;
-    };
-    std::vector<Entry> entries;
-};
+// The marks in time order: stamped lines at one time keep their list order,
+// and the word times are sorted.
+[[nodiscard]] DetailMarks marks_in_time_order(std::vector<DetailMarker> markers, std::vector<qint64> word_times);
 
 // A mark where the view draws it.
 struct PlacedMarker {

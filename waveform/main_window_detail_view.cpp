@@ -8,7 +8,6 @@
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "lyrics/time_tags.h"
-#include "timing/line_tag_cache.h"
 #include "waveform/detail_view_layout.h"
 #include "waveform/detail_waveform_widget.h"
 
@@ -46,9 +45,18 @@ void MainWindow::connect_detail_view()
     // (show_stamp_markers, show_selected_marker): once a burst of changes has run.
 }
 
-void MainWindow::show_detail_marks(const std::vector<std::optional<qint64>> &times)
+void MainWindow::show_detail_marks()
 {
-    detail_view->set_marks(detail_marks_reader->read(document.lines(), times));
+    std::vector<DetailMarker> markers;
+    std::vector<qint64> word_times;
+    for (int row = 0; row < document.line_count(); ++row) {
+        const LineTimes &times = document.times(row);
+        if (times.first_tag)
+            markers.push_back({row, *times.first_tag, times.label});
+        const std::vector<qint64> words = times.word_tag_times();
+        word_times.insert(word_times.end(), words.begin(), words.end());
+    }
+    detail_view->set_marks(marks_in_time_order(std::move(markers), std::move(word_times)));
 }
 
 void MainWindow::show_detail_colours()
@@ -85,24 +93,19 @@ void MainWindow::show_detail_render_error(const QString &message)
 
 void MainWindow::retime_line(int row, qint64 ms)
 {
-    if (row < 0 || row >= document.lines().size())
+    if (row < 0 || row >= document.line_count())
         return;
-    const QString &line = document.lines().at(row);
-    const QList<LeadingTag> tags = leading_tags(line);
-    if (tags.isEmpty()) {
+    const qint64 length = player->get_duration_ms();
+    const qint64 target = length > 0 ? std::clamp<qint64>(ms, 0, length) : std::max<qint64>(ms, 0);
+    const QString before = document.lines().at(row);
+    if (!document.set_line_time(row, target)) {
         show_status(QStringLiteral("行頭にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const qint64 length = player->get_duration_ms();
-    const qint64 target = length > 0 ? std::clamp<qint64>(ms, 0, length) : std::max<qint64>(ms, 0);
-    const QString tag = ms_to_tag(target);
-    const QString retimed = tag + line.mid(tags.first().length);
-    if (retimed == line)
+    if (document.lines().at(row) == before)
         return;
-    document.set_line(row, retimed, QStringLiteral("タイムスタンプの移動"));
-    if (row == selected_row())
-        edit_line->setText(retimed);
-    show_status(QStringLiteral("タイムスタンプ: %1").arg(format_time(*first_tag_to_ms(tag))), STATUS_TOAST_SHOWTIME);
+    show_status(QStringLiteral("タイムスタンプ: %1").arg(format_time(document.times(row).line_tags.first())),
+                STATUS_TOAST_SHOWTIME);
 }
 
 } // namespace tavrinel

@@ -5,7 +5,6 @@
 #include "app/app_constants.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
-#include "timing/line_tag_cache.h"
 #include "waveform/detail_waveform_widget.h"
 #include "waveform/position_slider_style.h"
 #include "waveform/waveform_widget.h"
@@ -63,13 +62,7 @@ void MainWindow::connect_position_views()
     marker_refresh->setSingleShot(true);
     marker_refresh->setInterval(0);
     connect(marker_refresh, &QTimer::timeout, this, &MainWindow::show_stamp_markers);
-    const auto lines_changed = [marker_refresh] { marker_refresh->start(); };
-    connect(&document, &QAbstractItemModel::dataChanged, this, lines_changed);
-    connect(&document, &QAbstractItemModel::rowsInserted, this, lines_changed);
-    connect(&document, &QAbstractItemModel::rowsRemoved, this, lines_changed);
-    connect(&document, &QAbstractItemModel::rowsMoved, this, lines_changed);
-    connect(&document, &QAbstractItemModel::layoutChanged, this, lines_changed);
-    connect(&document, &QAbstractItemModel::modelReset, this, lines_changed);
+    connect(&document, &LyricsDocument::changed, marker_refresh, qOverload<>(&QTimer::start));
     connect(list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::show_selected_marker);
 }
@@ -98,13 +91,8 @@ void MainWindow::seek_from_view(qint64 ms)
 
 void MainWindow::show_stamp_markers()
 {
-    const QStringList &lines = document.lines();
-    std::vector<std::optional<qint64>> times;
-    times.reserve(static_cast<std::size_t>(lines.size()));
-    for (qsizetype row = 0; row < lines.size(); ++row)
-        times.push_back(line_tags->time_of(lines, row));
-    show_detail_marks(times);
-    wave_label->set_stamp_times(std::move(times));
+    show_detail_marks();
+    wave_label->set_stamp_times(document.line_times());
     // Rows inserted or removed above the selection move it without a
     // selection signal.
     show_selected_marker();

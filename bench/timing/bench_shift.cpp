@@ -9,7 +9,7 @@
 #include "lyrics/time_tags.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
-#include "timing/stamp_shift.h"
+#include "lyrics/stamp_shift.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 // Times what the whole-song view costs when the lyrics change with 5,000
-// stamped lines: reading each line's stamp (one line changed, the rest from
-// the cache), placing the marks and repainting the view, against a tick's
+// stamped lines: taking every line's stamp from the document (which read the
+// changed line as it was written), placing the marks and repainting the view, against a tick's
 // repaint (the playhead moved, the marks unchanged). Paints go through Qt's
 // raster engine on the offscreen platform unless another one is chosen.
 //
 //   bench_stamp_markers [runs]    (default 300 repaints each)
 
+#include "lyrics/lyrics_document.h"
 #include "lyrics/time_tags.h"
-#include "timing/line_tag_cache.h"
 #include "waveform/stamp_markers.h"
 #include "waveform/waveform_widget.h"
 
@@ -94,16 +94,9 @@ Figures measure(int width, int height, int runs)
     while (!(view.windowHandle() && view.windowHandle()->isExposed()) && waited.elapsed() < 5000)
         QApplication::processEvents();
 
-    QStringList lines = stamped_lines();
-    LineTagCache tags;
-    const auto read_times = [&] {
-        std::vector<std::optional<qint64>> times;
-        times.reserve(static_cast<std::size_t>(lines.size()));
-        for (qsizetype row = 0; row < lines.size(); ++row)
-            times.push_back(tags.time_of(lines, row));
-        return times;
-    };
-    (void)read_times(); // fills the cache, as the window's first look does
+    LyricsDocument document;
+    document.replace_lines(stamped_lines(), QStringLiteral("bench"));
+    const auto read_times = [&] { return document.line_times(); };
 
     Figures f;
     std::vector<double> placing, change, ticks;
@@ -112,7 +105,7 @@ Figures measure(int width, int height, int runs)
         // Each run retimes one line by a second, so its mark moves columns.
         const int row = (run * 7919) % LINES;
         const qint64 moved = std::min<qint64>(SONG_MS * row / LINES + 1'000 * (1 + run % 3), SONG_MS);
-        lines[row] = ms_to_tag(moved) + QStringLiteral("line %1").arg(row);
+        (void)document.set_line_time(row, moved);
 
         change.push_back(ms_of([&] {
             view.set_stamp_times(read_times());

@@ -131,32 +131,23 @@ private slots:
         QCOMPARE(span_after_zoom(span, steps), expected);
     }
 
-    void marks_are_read_in_time_order_with_labels_and_word_times()
+    // The labels and word times come from the document (its own tests); the
+    // layout puts the marks in time order.
+    void marks_are_put_in_time_order()
     {
-        const QStringList lines{
-            QStringLiteral("[00:10.00]<00:10.00>夜明けの <00:10.84>歌が<00:12.90>"),
-            QStringLiteral("no stamp here"),
-            QStringLiteral("[00:05.50]  an early line that is much longer than a label  "),
-            QStringLiteral("<00:20.00>words <00:21.00>only"),
-        };
-        const std::vector<std::optional<qint64>> times{10'000, std::nullopt, 5'500, std::nullopt};
-        DetailMarksReader reader;
-        const DetailMarks marks = reader.read(lines, times);
+        const DetailMarks marks = marks_in_time_order(
+            {{0, 10'000, QStringLiteral("夜明けの 歌が")}, {2, 5'500, QStringLiteral("an early line th")},
+             {3, 10'000, QStringLiteral("same time, later")}, {5, 4'000, QStringLiteral("earliest")}},
+            {10'000, 10'840, 12'900, 20'000, 21'000, 4'000});
         const std::vector<DetailMarker> expected_markers{
+            {5, 4'000, QStringLiteral("earliest")},
             {2, 5'500, QStringLiteral("an early line th")},
             {0, 10'000, QStringLiteral("夜明けの 歌が")},
+            {3, 10'000, QStringLiteral("same time, later")},
         };
         QCOMPARE(marks.markers, expected_markers);
-        const std::vector<qint64> expected_words{10'000, 10'840, 12'900, 20'000, 21'000};
+        const std::vector<qint64> expected_words{4'000, 10'000, 10'840, 12'900, 20'000, 21'000};
         QCOMPARE(marks.word_times, expected_words);
-
-        // A changed line is read again; the others come from the cache unchanged.
-        QStringList changed = lines;
-        changed[0] = QStringLiteral("[00:10.00]<00:11.00>ほか");
-        const DetailMarks again = reader.read(changed, times);
-        QCOMPARE(again.markers[1].label, QStringLiteral("ほか"));
-        const std::vector<qint64> expected_again{11'000, 20'000, 21'000};
-        QCOMPARE(again.word_times, expected_again);
     }
 
     void marks_in_view_with_their_label_room_data()

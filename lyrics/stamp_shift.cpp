@@ -1,4 +1,4 @@
-#include "timing/stamp_shift.h"
+#include "lyrics/stamp_shift.h"
 
 #include "lyrics/time_tags.h"
 

@@ -1,7 +1,7 @@
 // The rules that move stamps, without a window: nudging one line's stamp,
 // shifting many, reading a number of milliseconds and applying an offset.
 
-#include "timing/stamp_shift.h"
+#include "lyrics/stamp_shift.h"
 
 #include "lyrics/time_tags.h"
 
