@@ -11,7 +11,6 @@
 #include "waveform/detail_waveform_widget.h"
 #include "waveform/marquee_label.h"
 #include "waveform/waveform_widget.h"
-#include "waveform/waveform_worker.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,16 +49,13 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     : QMainWindow(parent)
     , dialogs(user_dialogs ? std::move(user_dialogs) : std::make_unique<QtUserDialogs>())
     , settings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"))
-    , player(std::make_unique<AudioPlayer>())
+    , session(std::make_unique<SongSession>())
     , key_presses(new KeyPressRecorder(this))
 {
     setWindowTitle(QStringLiteral("Tavrinel(Quenby4417)[*]"));
     connect(&document, &LyricsDocument::modified_changed, this, &QWidget::setWindowModified);
     connect(&document, &LyricsDocument::metadata_changed, this, &MainWindow::show_document_metadata);
     resize(1200, 760);
-
-    manual_timer.setSingleShot(true);
-    connect(&manual_timer, &QTimer::timeout, this, &MainWindow::_manual_timeout);
 
     ti = named(new QLineEdit, "ti");
     ar = named(new QLineEdit, "ar");
@@ -107,7 +103,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     volume_slider->setRange(0, 100);
     const int stored_volume = read_int_setting(settings, settings_keys::volume, SettingsDefaults::volume);
     volume_slider->setValue(stored_volume);
-    player->set_volume(volume_slider->value());
+    session->player().set_volume(volume_slider->value());
     // Connected only now, so that start-up writes no volume back.
     connect(volume_slider, &QSlider::valueChanged, this, &MainWindow::on_volume_changed);
     volume_slider->setToolTip(QStringLiteral("音量"));
@@ -166,8 +162,8 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     status = named(new QStatusBar, "status");
     setStatusBar(status);
 
-    auto_follow_lyrics = read_bool_setting(settings, settings_keys::auto_follow_lyrics,
-                                           SettingsDefaults::auto_follow_lyrics);
+    session->set_follows(
+        read_bool_setting(settings, settings_keys::auto_follow_lyrics, SettingsDefaults::auto_follow_lyrics));
     follow_status_label = named(new QLabel, "follow_status_label");
     status->addPermanentWidget(follow_status_label);
     update_follow_status_display();
@@ -175,10 +171,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     status->addPermanentWidget(word_mode_label);
     update_word_mode_display();
 
-    connect(player.get(), &AudioPlayer::opened, this, [this](bool playable) {
-        song_plays = playable;
-        judge_song();
-    });
+    connect_song_session();
     connect(&timer, &QTimer::timeout, this, &MainWindow::on_tick);
     timer.start(10);
 
@@ -199,7 +192,6 @@ MainWindow::~MainWindow()
 {
     // A normal end: the work is saved, or the user chose to leave it.
     discard_recovery();
-    stop_all_renders();
     // Taking the window apart is no user's action: a field losing the focus
     // and the list losing its rows must reach no command of a window that is
     // half gone.
@@ -310,8 +302,8 @@ void MainWindow::apply_font_size(int size)
 
 void MainWindow::update_follow_status_display()
 {
-    const QString color = auto_follow_lyrics ? QStringLiteral("lime") : QStringLiteral("orange");
-    follow_status_label->setText(auto_follow_lyrics ? QStringLiteral("【自動追従: ON】")
+    const QString color = session->follows() ? QStringLiteral("lime") : QStringLiteral("orange");
+    follow_status_label->setText(session->follows() ? QStringLiteral("【自動追従: ON】")
                                                     : QStringLiteral("【自動追従: OFF】"));
     follow_status_label->setStyleSheet(
         QStringLiteral("color: %1; font-weight: bold; margin-right: 10px;").arg(color));
@@ -320,8 +312,8 @@ void MainWindow::update_follow_status_display()
 void MainWindow::on_select_line()
 {
     // Any selection change the tick did not make switches the follow off.
-    if (!_is_programmatic_selection && auto_follow_lyrics) {
-        auto_follow_lyrics = false;
+    if (!_is_programmatic_selection && session->follows()) {
+        session->set_follows(false);
         settings.setValue(settings_keys::auto_follow_lyrics, false);
         update_follow_status_display();
         show_status(QStringLiteral("手動選択を検知したため自動追従を OFF にしました"), STATUS_TOAST_SHOWTIME);

@@ -7,6 +7,7 @@
 // playback/, timing/, waveform/), one source file per group.
 
 #include "app/command_table.h"
+#include "app/song_session.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_document.h"
 #include "lyrics/lyrics_file.h"
@@ -15,8 +16,6 @@
 
 #include <QList>
 #include <QMainWindow>
-#include <QPixmap>
-#include <QPointer>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -43,8 +42,6 @@ class FooterBar;
 class MarqueeLabel;
 class WaveformWidget;
 class DetailWaveformWidget;
-class WaveformWorker;
-class PeakData;
 class LineListDelegate;
 class KeyPressRecorder;
 class RecoveryAutosave;
@@ -112,8 +109,6 @@ public:
     void stamp_blank();
     void move_line(int delta);
     void on_double_click_seek(const QModelIndex &index);
-    void _enter_manual_mode(int idx, int ms = 2000);
-    void _manual_timeout();
     void on_tick();
     void toggle_auto_follow();
 
@@ -123,7 +118,6 @@ public:
     void stamp_word();
     // Shift+Return in word mode: ends a partly stamped line early, else stamps an interlude.
     void end_words_or_stamp_blank();
-    [[nodiscard]] bool in_word_mode() const { return word_mode; }
 
     // timing/corrections after a first pass
     // Moves the selected line's leading stamp, or in word mode its last stamped
@@ -141,9 +135,6 @@ public:
     [[nodiscard]] int stamp_delay_ms() const;
     // Pauses the song and measures the delay with a click track; OK stores it.
     void open_stamp_calibration();
-
-    // waveform
-    void on_waveform_finished(const QString &png_path);
 
     // app/desktop: files dropped on the window or named on the command line
     // Opens the request's lyrics (after the unsaved-changes question) and song,
@@ -171,28 +162,14 @@ public:
     // Read access for the tests and the dialogs.
     [[nodiscard]] const QStringList &lyric_lines() const { return document.lines(); }
     [[nodiscard]] LyricsDocument &lyrics_document() { return document; }
-    [[nodiscard]] AudioPlayer &audio_player() { return *player; }
-    [[nodiscard]] std::optional<QString> loaded_audio_path() const { return audio_path; }
+    [[nodiscard]] SongSession &song_session() { return *session; }
     [[nodiscard]] QString temporary_folder() const { return tmpdir.path(); }
-    [[nodiscard]] bool follows_lyrics() const { return auto_follow_lyrics; }
-    [[nodiscard]] bool in_manual_mode() const { return manual_select; }
-    [[nodiscard]] std::optional<int> held_row() const { return manual_index; }
-    [[nodiscard]] const QTimer &manual_mode_timer() const { return manual_timer; }
-    [[nodiscard]] bool has_wave_picture() const { return wave_bg_pix.has_value(); }
     [[nodiscard]] QSettings &settings_store() { return settings; }
-    [[nodiscard]] QPointer<WaveformWorker> current_worker() const { return worker; }
-    // The current song's peaks from its render; null without a song, while it
-    // renders and after a failed render.
-    [[nodiscard]] std::shared_ptr<const PeakData> song_peaks() const { return current_song_peaks; }
 
     // Asks whether to save a modified document before it is replaced or the
     // window closes; true when the caller may go on (saved, discarded, or
     // nothing to save).
     [[nodiscard]] bool settle_unsaved_changes();
-
-signals:
-    // song_peaks() was set or cleared.
-    void song_peaks_changed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -259,7 +236,6 @@ private:
     // Writes the document to the recovery file a moment after each change.
     void start_autosave();
     void report_history_step(const LyricsDocument::Step &step, bool undone);
-    void start_waveform_render(const QString &path);
     // The whole-song view and the position slider: a click seeks, and the
     // view marks each stamped line.
     void connect_position_views();
@@ -277,28 +253,17 @@ private:
     // Back to the hint a window without a song shows.
     void show_detail_song_missing();
     void show_detail_render_error(const QString &message);
+    // The session's news of the song, shown.
+    void connect_song_session();
+    void show_unreadable_song(const QString &name, const QString &reason, const QString &details);
+    // How the song's picture is drawn, from the settings.
+    [[nodiscard]] PictureStyle picture_style() const;
     // Moves row's leading stamp to ms (within the song) as one undo step.
     void retime_line(int row, qint64 ms);
     // A press outside a text field ends its editing, as a click beside it does.
     void release_text_field_focus();
-    // decoded: the render read the song and failed after (its picture).
-    void handle_render_error(const QString &message, bool decoded = false);
-    // Whether the open song can be drawn and played, once each is known: a
-    // song that can be neither leaves the window.
-    void judge_song();
-    // Takes the song out of the window: no picture, no peaks, no marks, no name.
-    void drop_song(const QString &reason);
-    // Replaces song_peaks() and tells the views when it changed.
-    void set_song_peaks(std::shared_ptr<const PeakData> peaks);
-    // Tells the current render to stop and keeps it until its thread ends.
-    void retire_current_render();
-    void stop_all_renders();
     // Lights the words of row that have begun at position_ms; nothing lit without a row.
     void show_sung_words(std::optional<int> row, qint64 position_ms);
-    [[nodiscard]] QString wave_png_path() const;
-    // Loads the picture file and shows it behind the playhead; a file that
-    // holds no picture is reported as a render error and false returned.
-    bool show_wave_picture(const QString &png_path);
     [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes);
     [[nodiscard]] LyricsMetadata current_metadata();
     [[nodiscard]] QString newline_setting() const;
@@ -311,10 +276,8 @@ private:
     std::unique_ptr<UserDialogs> dialogs;
 
     QSettings settings;
-    std::optional<QString> audio_path;
-    std::optional<QPixmap> wave_bg_pix;
     QTemporaryDir tmpdir;
-    std::unique_ptr<AudioPlayer> player;
+    std::unique_ptr<SongSession> session;
     KeyPressRecorder *key_presses = nullptr; // owned as a child
 
     LyricsDocument document;
@@ -323,9 +286,6 @@ private:
     LineListDelegate *line_delegate = nullptr;
     // After the document, so that it goes first.
     std::unique_ptr<RecoveryAutosave> autosave;
-    bool manual_select = false;
-    std::optional<int> manual_index;
-    QTimer manual_timer;
     bool _is_programmatic_selection = false;
 
     QLineEdit *ti = nullptr;
@@ -362,20 +322,9 @@ private:
     FooterBar *footer = nullptr;
     QStatusBar *status = nullptr;
 
-    bool auto_follow_lyrics = true;
     QLabel *follow_status_label = nullptr;
-    bool word_mode = false;
     QLabel *word_mode_label = nullptr;
     QTimer timer;
-    QPointer<WaveformWorker> worker;
-    // Superseded renders still running; stopped and waited for at exit.
-    QList<QPointer<WaveformWorker>> retired_workers;
-    std::shared_ptr<const PeakData> current_song_peaks;
-    // What is known of the open song: whether its render decoded it and
-    // whether libVLC opened it; the render's error waits for libVLC's answer.
-    std::optional<bool> song_decodes;
-    std::optional<bool> song_plays;
-    QString song_render_error;
 };
 
 } // namespace tavrinel

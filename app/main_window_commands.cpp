@@ -79,10 +79,10 @@ void MainWindow::run_command(CommandId id, int argument)
 {
     switch (id) {
     case CommandId::stamp:
-        word_mode ? stamp_word() : stamp_time();
+        session->word_mode() ? stamp_word() : stamp_time();
         return;
     case CommandId::stamp_interlude:
-        word_mode ? end_words_or_stamp_blank() : stamp_blank();
+        session->word_mode() ? end_words_or_stamp_blank() : stamp_blank();
         return;
     case CommandId::move_line:
         move_line(argument);
@@ -91,7 +91,7 @@ void MainWindow::run_command(CommandId id, int argument)
         skip_seconds(argument);
         return;
     case CommandId::play_pause:
-        player->play_pause();
+        session->player().play_pause();
         return;
     case CommandId::toggle_follow:
         toggle_auto_follow();

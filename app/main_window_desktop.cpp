@@ -125,7 +125,7 @@ void MainWindow::open_matching_lyrics(const QString &song)
 
 void MainWindow::open_matching_song(const QString &lyrics)
 {
-    if (audio_path)
+    if (session->is_open())
         return;
     const std::optional<QString> song = matching_song_path(lyrics);
     if (!song)

@@ -48,8 +48,8 @@ void MainWindow::open_settings()
 
     // The picture is drawn again only for new colours, off the GUI thread; the
     // old picture stays until the new one is there, and a failure says so.
-    if (colours_changed && audio_path)
-        start_waveform_render(*audio_path);
+    if (colours_changed)
+        session->redraw(picture_style());
 
     const auto on_off = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };
     show_status(QStringLiteral("設定を保存しました (フォント: %1, 場所選択: %2, 行頭スペース削除: %3, 行末スペース削除: %4)")

@@ -46,7 +46,7 @@ void MainWindow::open_lyrics()
 {
     if (!settle_unsaved_changes())
         return;
-    const QString start_dir = audio_path ? QFileInfo(*audio_path).absolutePath()
+    const QString start_dir = session->is_open() ? QFileInfo(*session->path()).absolutePath()
                                          : read_text_setting(settings, settings_keys::last_lyrics_dir, QDir::homePath());
     QString path = dialogs->open_file_name(this, QStringLiteral("歌詞ファイルを選択"), start_dir,
                                            QStringLiteral("Lyrics (*.lrc *.txt);;All files (*.*)"));
@@ -108,7 +108,7 @@ void MainWindow::show_document_metadata()
 std::optional<QString> MainWindow::choose_export_target(const QString &suffix, const QString &remembered_dir_key,
                                                         const QString &caption, const QString &filter)
 {
-    const QString default_target = replace_suffix(*audio_path, suffix);
+    const QString default_target = replace_suffix(*session->path(), suffix);
     const QString cancelled = QStringLiteral("保存をキャンセルしました");
 
     if (read_bool_setting(settings, settings_keys::ask_save_path, SettingsDefaults::ask_save_path)) {
@@ -164,7 +164,7 @@ QString MainWindow::newline_setting() const
 
 void MainWindow::save_lrc()
 {
-    if (!audio_path) {
+    if (!session->is_open()) {
         show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
     }
@@ -179,7 +179,7 @@ void MainWindow::save_lrc()
 
 void MainWindow::save_txt()
 {
-    if (!audio_path) {
+    if (!session->is_open()) {
         show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
     }

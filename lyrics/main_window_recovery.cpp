@@ -34,7 +34,7 @@ void MainWindow::start_autosave()
     autosave = std::make_unique<RecoveryAutosave>(recovery_folder(), [this]() -> std::optional<RecoverySnapshot> {
         if (!document.is_modified())
             return std::nullopt;
-        return RecoverySnapshot{document.lines(), document.metadata(), audio_path,
+        return RecoverySnapshot{document.lines(), document.metadata(), session->path(),
                                 QDateTime::currentDateTimeUtc()};
     });
     // The autosave is the context: it goes before the document, whose undo

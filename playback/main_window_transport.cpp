@@ -28,21 +28,6 @@ QString two_decimals(double rate)
     return QString::number(rate, 'f', 2);
 }
 
-// Why a file is no song, in the user's words.
-QString unreadable_song_reason(const QString &path)
-{
-    const QFileInfo file(path);
-    if (!file.exists())
-        return QStringLiteral("ファイルが存在しません");
-    if (file.isDir())
-        return QStringLiteral("フォルダーです");
-    if (!file.isReadable())
-        return QStringLiteral("読み取りが許可されていません");
-    if (file.size() == 0)
-        return QStringLiteral("空のファイルです");
-    return QStringLiteral("音声として読み取れない形式です");
-}
-
 } // namespace
 
 void MainWindow::open_audio()
@@ -63,87 +48,41 @@ void MainWindow::open_audio()
 
 void MainWindow::load_audio(const QString &path)
 {
-    wave_bg_pix.reset();
-    set_song_peaks(nullptr);
-    song_decodes.reset();
-    song_plays.reset();
-    song_render_error.clear();
-    player->load(path);
-    audio_path = path;
-    start_waveform_render(path);
+    session->open(path, picture_style());
     audio_name_label->setText(QFileInfo(path).fileName());
-}
-
-void MainWindow::judge_song()
-{
-    if (!audio_path)
-        return;
-    if (song_decodes == false && song_plays == false) {
-        drop_song(unreadable_song_reason(*audio_path));
-        return;
-    }
-    // The render's error is the song's news only once libVLC plays it.
-    if (song_decodes == false && song_plays == true && !song_render_error.isEmpty()) {
-        show_status(QStringLiteral("描画エラー: %1").arg(song_render_error), STATUS_TOAST_SHOWTIME);
-        song_render_error.clear();
-    }
-}
-
-void MainWindow::drop_song(const QString &reason)
-{
-    const QString name = QFileInfo(*audio_path).fileName();
-    if (!song_render_error.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(song_render_error));
-    retire_current_render();
-    player->unload();
-    audio_path.reset();
-    wave_bg_pix.reset();
-    wave_label->clear_background();
-    wave_label->set_song_length(0);
-    set_song_peaks(nullptr);
-    show_detail_song_missing();
-    audio_name_label->setText(QStringLiteral("音声ファイル: (未読み込み)"));
-    {
-        const QSignalBlocker blocker(slider);
-        slider->setValue(0);
-    }
-    time_label->setText(QStringLiteral("00:00 / 00:00"));
-    song_render_error.clear();
-    show_error(QStringLiteral("音声ファイルを読めません: %1（%2）").arg(name, reason), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::on_slider_changed(int v)
 {
-    if (!audio_path)
+    if (!session->is_open())
         return;
-    manual_select = false;
-    manual_index.reset();
-    const qint64 d = player->get_duration_ms();
+    session->release_hold();
+    const qint64 d = session->player().get_duration_ms();
     if (d > 0)
-        player->set_time_ms(static_cast<qint64>(static_cast<double>(d) * (v / 1000.0)));
+        session->player().set_time_ms(static_cast<qint64>(static_cast<double>(d) * (v / 1000.0)));
 }
 
 void MainWindow::skip_seconds(int sec)
 {
-    qint64 t = player->get_time_ms() + static_cast<qint64>(sec) * 1000;
+    qint64 t = session->player().get_time_ms() + static_cast<qint64>(sec) * 1000;
     if (t < 0)
         t = 0;
-    const qint64 d = player->get_duration_ms();
+    const qint64 d = session->player().get_duration_ms();
     if (d > 0 && t > d - 1)
         t = d - 1;
-    player->set_time_ms(t);
+    session->player().set_time_ms(t);
 }
 
 void MainWindow::change_rate(double rate)
 {
-    player->set_rate(rate);
+    session->player().set_rate(rate);
     rate_input->setText(two_decimals(rate));
     show_status(QStringLiteral("再生速度を %1x に変更しました").arg(two_decimals(rate)), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::adjust_rate(double delta)
 {
-    change_rate(std::clamp(player->get_rate() + delta, 0.5, 5.0));
+    change_rate(std::clamp(session->player().get_rate() + delta, 0.5, 5.0));
 }
 
 void MainWindow::apply_rate_input()
@@ -160,7 +99,7 @@ void MainWindow::apply_rate_input()
     // A NaN fails both comparisons, so it is refused explicitly.
     if (std::isnan(rate) || rate < 0.5 || rate > 5.0) {
         dialogs->warn(this, QStringLiteral("範囲外"), QStringLiteral("再生速度は 0.5x ～ 5.0x の範囲で指定してください。"));
-        rate_input->setText(two_decimals(player->get_rate()));
+        rate_input->setText(two_decimals(session->player().get_rate()));
         return;
     }
     change_rate(rate);
@@ -168,7 +107,7 @@ void MainWindow::apply_rate_input()
 
 void MainWindow::on_volume_changed(int value)
 {
-    player->set_volume(value);
+    session->player().set_volume(value);
     settings.setValue(settings_keys::volume, value);
 }
 

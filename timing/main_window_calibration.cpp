@@ -17,14 +17,14 @@ int MainWindow::stamp_delay_ms() const
 
 qint64 MainWindow::stamp_position_ms()
 {
-    return apply_stamp_delay(key_press_position_ms(*player, *key_presses), stamp_delay_ms(), player->get_rate());
+    return apply_stamp_delay(key_press_position_ms(session->player(), *key_presses), stamp_delay_ms(), session->player().get_rate());
 }
 
 void MainWindow::open_stamp_calibration()
 {
     // The clicks must be heard alone.
-    if (player->is_play_requested())
-        player->play_pause();
+    if (session->player().is_play_requested())
+        session->player().play_pause();
     const QString track = tmpdir.filePath(QStringLiteral("click_track.wav"));
     if (!write_click_track(track)) {
         show_error(QStringLiteral("クリック音を作成できませんでした: ") + track, STATUS_TOAST_SHOWTIME);

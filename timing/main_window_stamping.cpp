@@ -1,5 +1,5 @@
-// Stamping lines with the playback time, moving through the lines and the
-// manual mode that holds a chosen row against the follow for 2000 ms.
+// Stamping lines with the playback time and moving through the lines; each
+// selects a row the session holds against the follow for a moment.
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
@@ -15,7 +15,7 @@ namespace tavrinel {
 
 bool MainWindow::has_song_for_stamps()
 {
-    if (audio_path)
+    if (session->is_open())
         return true;
     show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
     return false;
@@ -26,10 +26,10 @@ StampSituation MainWindow::stamp_situation(int selected) const
     StampSituation situation;
     situation.selected_row = selected;
     situation.line_count = static_cast<int>(document.lines().size());
-    situation.following = auto_follow_lyrics && player->is_play_requested() && !manual_select;
+    situation.following = session->selection_is_followed();
     if (situation.following) {
-        situation.followed_row = document.line_at(player->get_time_ms());
-        if (word_mode && situation.followed_row)
+        situation.followed_row = document.line_at(session->player().get_time_ms());
+        if (session->word_mode() && situation.followed_row)
             situation.followed_row_unfinished = end_words_early(document.lines().at(*situation.followed_row), 0).has_value();
     }
     return situation;
@@ -74,7 +74,7 @@ void MainWindow::move_past_stamped_line(int row)
     const int n = next_row(row);
     set_current_row(n);
     scroll_to_row(n, true);
-    _enter_manual_mode(n);
+    session->hold(n);
 }
 
 void MainWindow::stamp_blank()
@@ -87,7 +87,7 @@ void MainWindow::stamp_blank()
     const int lyric = std::min(i + 1, document.line_count());
     document.insert_interlude(i, stamp_position_ms(), lyric);
     set_current_row(lyric);
-    _enter_manual_mode(lyric);
+    session->hold(lyric);
 }
 
 void MainWindow::move_line(int delta)
@@ -98,7 +98,7 @@ void MainWindow::move_line(int delta)
     const int n = std::clamp(current_row() + delta, 0, count - 1);
     set_current_row(n);
     scroll_to_row(n, false);
-    _enter_manual_mode(n);
+    session->hold(n);
 }
 
 void MainWindow::on_double_click_seek(const QModelIndex &index)
@@ -106,22 +106,8 @@ void MainWindow::on_double_click_seek(const QModelIndex &index)
     const std::optional<qint64> t = document.line_time(index.row());
     if (!t)
         return;
-    manual_select = false;
-    manual_index.reset();
-    player->set_time_ms(*t);
-}
-
-void MainWindow::_enter_manual_mode(int idx, int ms)
-{
-    manual_select = true;
-    manual_index = idx;
-    manual_timer.start(ms);
-}
-
-void MainWindow::_manual_timeout()
-{
-    manual_select = false;
-    manual_index.reset();
+    session->release_hold();
+    session->player().set_time_ms(*t);
 }
 
 } // namespace tavrinel

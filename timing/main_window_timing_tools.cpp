@@ -40,14 +40,14 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
         return;
     }
     // In word mode the keys move the word being timed, not the line.
-    const std::optional<qint64> moved = document.nudge(row, delta_ms, word_mode);
+    const std::optional<qint64> moved = document.nudge(row, delta_ms, session->word_mode());
     if (!moved) {
-        show_status(word_mode ? QStringLiteral("選択行にワードのタイムスタンプがありません")
+        show_status(session->word_mode() ? QStringLiteral("選択行にワードのタイムスタンプがありません")
                               : QStringLiteral("選択行の行頭にタイムスタンプがありません"),
                     STATUS_TOAST_SHOWTIME);
         return;
     }
-    const QString what = word_mode ? QStringLiteral("ワードのタイムスタンプ") : QStringLiteral("タイムスタンプ");
+    const QString what = session->word_mode() ? QStringLiteral("ワードのタイムスタンプ") : QStringLiteral("タイムスタンプ");
     show_status(QStringLiteral("%1: %2 (%3)").arg(what, format_time(*moved), signed_ms(delta_ms)),
                 STATUS_TOAST_SHOWTIME);
 }
@@ -111,7 +111,7 @@ void MainWindow::apply_offset_to_stamps()
 
 void MainWindow::replay_line()
 {
-    if (!audio_path) {
+    if (!session->is_open()) {
         show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
     }
@@ -127,12 +127,12 @@ void MainWindow::replay_line()
     }
     const qint64 lead_in = replay_lead_in_ms();
     qint64 target = std::max<qint64>(*stamp - lead_in, 0);
-    const qint64 length = player->get_duration_ms();
+    const qint64 length = session->player().get_duration_ms();
     if (length > 0)
         target = std::min(target, length - 1);
-    player->set_time_ms(target);
-    if (!player->is_play_requested())
-        player->play_pause();
+    session->player().set_time_ms(target);
+    if (!session->player().is_play_requested())
+        session->player().play_pause();
     show_status(QStringLiteral("%1 行目を %2 から再生します").arg(QString::number(row + 1), format_time(target)),
                 STATUS_TOAST_SHOWTIME);
 }
@@ -160,7 +160,7 @@ void MainWindow::select_next_timing_issue()
     }
     set_current_row(next->row);
     scroll_to_row(next->row, true);
-    _enter_manual_mode(next->row);
+    session->hold(next->row);
     show_status(next->issue == TimingIssue::missing_stamp
                     ? QStringLiteral("%1 行目: タイムスタンプがありません").arg(next->row + 1)
                     : QStringLiteral("%1 行目: 前の行より早いタイムスタンプです").arg(next->row + 1),

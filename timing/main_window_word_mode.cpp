@@ -15,18 +15,18 @@ namespace tavrinel {
 
 void MainWindow::toggle_word_mode()
 {
-    word_mode = !word_mode;
+    session->set_word_mode(!session->word_mode());
     update_word_mode_display();
-    show_status(word_mode ? QStringLiteral("ワード単位のタイムスタンプを ON にしました")
+    show_status(session->word_mode() ? QStringLiteral("ワード単位のタイムスタンプを ON にしました")
                           : QStringLiteral("ワード単位のタイムスタンプを OFF にしました"),
                 STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::update_word_mode_display()
 {
-    word_mode_label->setText(word_mode ? QStringLiteral("【ワード: ON】") : QStringLiteral("【ワード: OFF】"));
+    word_mode_label->setText(session->word_mode() ? QStringLiteral("【ワード: ON】") : QStringLiteral("【ワード: OFF】"));
     word_mode_label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; margin-right: 10px;")
-                                       .arg(word_mode ? QStringLiteral("lime") : QStringLiteral("gray")));
+                                       .arg(session->word_mode() ? QStringLiteral("lime") : QStringLiteral("gray")));
 }
 
 void MainWindow::stamp_word()
@@ -54,7 +54,7 @@ void MainWindow::stamp_word()
     if (row != selected_row())
         set_current_row(row);
     // The line is being timed: the follow must not take it away meanwhile.
-    _enter_manual_mode(row);
+    session->hold(row);
     const qsizetype words = segment_line(stamp->line).segments.size();
     show_status(QStringLiteral("ワード %1 / %2: %3").arg(QString::number(stamp->segment + 1), QString::number(words),
                                                          format_time(ms)),

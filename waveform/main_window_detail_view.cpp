@@ -40,7 +40,7 @@ void MainWindow::connect_detail_view()
         set_current_row(row);
         scroll_to_row(row, true);
     });
-    connect(this, &MainWindow::song_peaks_changed, this, [this] { detail_view->set_peaks(song_peaks()); });
+    connect(session.get(), &SongSession::peaks_changed, this, [this] { detail_view->set_peaks(session->peaks()); });
     // The marks and the selected one come with the whole-song view's
     // (show_stamp_markers, show_selected_marker): once a burst of changes has run.
 }
@@ -95,7 +95,7 @@ void MainWindow::retime_line(int row, qint64 ms)
 {
     if (row < 0 || row >= document.line_count())
         return;
-    const qint64 length = player->get_duration_ms();
+    const qint64 length = session->player().get_duration_ms();
     const qint64 target = length > 0 ? std::clamp<qint64>(ms, 0, length) : std::max<qint64>(ms, 0);
     const QString before = document.lines().at(row);
     if (!document.set_line_time(row, target)) {

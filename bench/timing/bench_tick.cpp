@@ -136,11 +136,11 @@ int main(int argc, char **argv)
     window.resize(1200, 800);
     window.show();
     window.open_audio();
-    if (!wait_for([&] { return window.has_wave_picture() && window.audio_player().get_duration_ms() > 0; }, 30000)) {
+    if (!wait_for([&] { return window.song_session().picture().has_value() && window.song_session().player().get_duration_ms() > 0; }, 30000)) {
         std::fprintf(stderr, "the song did not open\n");
         return 1;
     }
-    AudioPlayer &engine = window.audio_player();
+    AudioPlayer &engine = window.song_session().player();
     engine.play_pause();
     if (!wait_for([&] { return engine.is_playing() && engine.get_time_ms() > 0; }, 10000)) {
         std::fprintf(stderr, "the song does not play\n");
@@ -162,7 +162,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the lines did not load\n");
             return 1;
         }
-        if (!window.follows_lyrics())
+        if (!window.song_session().follows())
             window.toggle_auto_follow();
         engine.set_time_ms(song_ms / 3);
         wait_for([&] { return engine.get_time_ms() >= song_ms / 3; }, 5000);
@@ -179,7 +179,7 @@ int main(int argc, char **argv)
             if (i % 20 == 0)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
-        if (!window.follows_lyrics() || !engine.is_playing()) {
+        if (!window.song_session().follows() || !engine.is_playing()) {
             std::fprintf(stderr, "the follow or the playback stopped during the run\n");
             return 1;
         }

@@ -82,7 +82,7 @@ private:
 
     static QString loaded_song(MainWindow &window)
     {
-        const std::optional<QString> path = window.loaded_audio_path();
+        const std::optional<QString> path = window.song_session().path();
         return path ? QFileInfo(*path).fileName() : QString();
     }
 

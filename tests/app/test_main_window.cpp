@@ -189,7 +189,7 @@ private slots:
     {
         auto [dialogs, window] = test::make_window();
         QCOMPARE(child<QSlider>(*window, "volume_slider")->value(), 100);
-        QVERIFY(window->follows_lyrics());
+        QVERIFY(window->song_session().follows());
         QCOMPARE(child<QListView>(*window, "list_view")->font().pointSize(), 12);
         QVERIFY(store().allKeys().isEmpty());
         QCOMPARE(read_text_setting(store(), settings_keys::wave_color, SettingsDefaults::wave_color()), QStringLiteral("lime"));
@@ -229,7 +229,7 @@ private slots:
         }
         auto [dialogs, window] = test::make_window();
         QCOMPARE(child<QSlider>(*window, "volume_slider")->value(), expected_volume);
-        QCOMPARE(window->follows_lyrics(), expected_follow);
+        QCOMPARE(window->song_session().follows(), expected_follow);
         QCOMPARE(child<QListView>(*window, "list_view")->font().pointSize(), expected_font);
         QCOMPARE(store().value(settings_keys::volume), volume); // untouched by construction
     }
@@ -405,9 +405,9 @@ private slots:
         QTest::keySequence(window.get(), QKeySequence::Undo);
         QCOMPARE(window->lyric_lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 
-        const bool before = window->follows_lyrics();
+        const bool before = window->song_session().follows();
         QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(window->follows_lyrics(), !before);
+        QCOMPARE(window->song_session().follows(), !before);
     }
 
     void rows_are_never_narrower_than_their_text_data()

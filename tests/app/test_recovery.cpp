@@ -77,7 +77,7 @@ class TestRecovery : public QObject
         const RecoverySnapshot written = on_disk(window);
         QCOMPARE(written.lines, window.lyric_lines());
         QCOMPARE(written.metadata, window.lyrics_document().metadata());
-        QCOMPARE(written.audio_path, window.loaded_audio_path());
+        QCOMPARE(written.audio_path, window.song_session().path());
     }
 
 private slots:
@@ -152,7 +152,7 @@ private slots:
         QVERIFY(w.lyrics_document().is_modified());
         QVERIFY(written.wait());
         // A song opened after the write is in the next one.
-        QTRY_COMPARE(on_disk(w).audio_path, w.loaded_audio_path());
+        QTRY_COMPARE(on_disk(w).audio_path, w.song_session().path());
         check_file_holds_document(w);
     }
 
@@ -231,9 +231,9 @@ private slots:
         const QByteArray bytes = test::read_all(w.recovery_autosave().file_path());
 
         // The song plays and the list follows it, row after row, for many periods.
-        if (!w.follows_lyrics())
+        if (!w.song_session().follows())
             w.toggle_auto_follow();
-        w.audio_player().play_pause();
+        w.song_session().player().play_pause();
         periods.clear();
         QSet<int> rows_followed;
         while (periods.size() < 12) {
@@ -321,10 +321,10 @@ private slots:
             status += u"。曲 %1 が見つからないため開いていません"_s.arg(native(gone));
         QCOMPARE(test::status_text(w), status);
         if (with_song && song_still_there) {
-            QCOMPARE(w.loaded_audio_path(), std::optional<QString>(m_song));
-            QTRY_VERIFY_WITH_TIMEOUT(w.has_wave_picture(), 20000);
+            QCOMPARE(w.song_session().path(), std::optional<QString>(m_song));
+            QTRY_VERIFY_WITH_TIMEOUT(w.song_session().picture().has_value(), 20000);
         } else {
-            QCOMPARE(w.loaded_audio_path(), std::nullopt);
+            QCOMPARE(w.song_session().path(), std::nullopt);
         }
 
         // Taken over: the work stays on disk under this instance's name, the dead file is gone.

@@ -68,7 +68,7 @@ class TestTransport : public QObject
     static bool position_near(MainWindow &window, qint64 target, qint64 tolerance)
     {
         return QTest::qWaitFor(
-            [&] { return std::abs(window.audio_player().get_time_ms() - target) <= tolerance; }, 5000);
+            [&] { return std::abs(window.song_session().player().get_time_ms() - target) <= tolerance; }, 5000);
     }
 
 private slots:
@@ -99,9 +99,9 @@ private slots:
         QCOMPARE(asked.filter, QStringLiteral("Audio (*.mp3 *.wav *.ogg *.flac *.m4a);;All files (*.*)"));
         QCOMPARE(child<MarqueeLabel>(*w.window, "audio_name_label")->text(), QStringLiteral("tone 20s.wav"));
         QCOMPARE(store().value(settings_keys::last_audio_dir).toString(), folder.path());
-        QCOMPARE(w.window->loaded_audio_path().value(), tone_20s);
+        QCOMPARE(w.window->song_session().path().value(), tone_20s);
 
-        QTRY_VERIFY_WITH_TIMEOUT(w.window->has_wave_picture(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->song_session().picture().has_value(), 20000);
         QCOMPARE(test::status_text(*w.window), QStringLiteral("波形の読み込みが完了しました"));
         const QImage picture(QDir(w.window->temporary_folder()).filePath(QStringLiteral("wave.png")));
         QCOMPARE(picture.size(), QSize(1000, 220));
@@ -116,7 +116,7 @@ private slots:
     {
         auto w = test::make_window();
         w.window->open_audio();
-        QVERIFY(!w.window->loaded_audio_path());
+        QVERIFY(!w.window->song_session().path());
         QVERIFY(test::status_text(*w.window).isEmpty());
         QVERIFY(!store().contains(settings_keys::last_audio_dir));
         QCOMPARE(child<MarqueeLabel>(*w.window, "audio_name_label")->text(), QStringLiteral("音声ファイル: (未読み込み)"));
@@ -137,7 +137,7 @@ private slots:
         auto w = test::make_window();
         // After a good song, whose picture, peaks and marks must not stay.
         QVERIFY(open(w, tone_3s));
-        QVERIFY(w.window->song_peaks());
+        QVERIFY(w.window->song_session().peaks());
         w.window->lyrics_document().replace_lines({QStringLiteral("[00:01.00]one"), QStringLiteral("two")},
                                                   QStringLiteral("test"));
         test::set_current_row(*w.window, 1);
@@ -145,9 +145,9 @@ private slots:
         w.window->open_audio();
         QTRY_COMPARE_WITH_TIMEOUT(test::status_text(*w.window),
                                   QStringLiteral("音声ファイルを読めません: noise.mp3（音声として読み取れない形式です）"), 20000);
-        QVERIFY(!w.window->has_wave_picture());
-        QVERIFY(!w.window->song_peaks());
-        QVERIFY(!w.window->loaded_audio_path());
+        QVERIFY(!w.window->song_session().picture().has_value());
+        QVERIFY(!w.window->song_session().peaks());
+        QVERIFY(!w.window->song_session().path());
         QCOMPARE(child<WaveformWidget>(*w.window, "wave_label")->song_length(), 0);
         QVERIFY(child<WaveformWidget>(*w.window, "wave_label")->stamp_markers().columns.empty());
         QCOMPARE(child<MarqueeLabel>(*w.window, "audio_name_label")->text(), QStringLiteral("音声ファイル: (未読み込み)"));
@@ -173,11 +173,11 @@ private slots:
         w.dialogs->file_answers.enqueue(tone_3s);
         w.window->open_audio();
         // Deleted once its thread has ended and all it signalled has arrived.
-        QPointer<WaveformWorker> superseded = w.window->current_worker();
+        QPointer<WaveformWorker> superseded = w.window->song_session().current_render();
         QVERIFY(superseded);
         w.dialogs->file_answers.enqueue(silence_3s);
         w.window->open_audio();
-        QTRY_VERIFY_WITH_TIMEOUT(w.window->has_wave_picture(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->song_session().picture().has_value(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(superseded.isNull(), 20000);
         const QString png = QDir(w.window->temporary_folder()).filePath(QStringLiteral("wave.png"));
         QVERIFY(lit_rows(QImage(png)) <= 3); // silence: one flat line
@@ -186,11 +186,11 @@ private slots:
         // And the other way round: the tone's full band is shown.
         w.dialogs->file_answers.enqueue(silence_3s);
         w.window->open_audio();
-        superseded = w.window->current_worker();
+        superseded = w.window->song_session().current_render();
         QVERIFY(superseded);
         w.dialogs->file_answers.enqueue(tone_3s);
         w.window->open_audio();
-        QTRY_VERIFY_WITH_TIMEOUT(w.window->has_wave_picture(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->song_session().picture().has_value(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(superseded.isNull(), 20000);
         QVERIFY(lit_rows(QImage(png)) > 100);
     }
@@ -210,7 +210,7 @@ private slots:
         QFETCH(double, fraction);
         auto w = test::make_window();
         QVERIFY(open(w, tone_20s));
-        const qint64 length = w.window->audio_player().get_duration_ms();
+        const qint64 length = w.window->song_session().player().get_duration_ms();
         auto *slider = child<QSlider>(*w.window, "slider");
         slider->setValue(value == 0 ? 10 : 0); // a change, so that the value below is one too
         slider->setValue(value);
@@ -223,10 +223,10 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("a\nb"));
         w.window->import_clipboard();
         w.window->move_line(1);
-        QVERIFY(w.window->in_manual_mode());
+        QVERIFY(w.window->song_session().holding());
         child<QSlider>(*w.window, "slider")->setValue(500);
-        QVERIFY(w.window->in_manual_mode());
-        QCOMPARE(w.window->audio_player().get_time_ms(), -1);
+        QVERIFY(w.window->song_session().holding());
+        QCOMPARE(w.window->song_session().player().get_time_ms(), -1);
     }
 
     void slider_move_ends_manual_mode()
@@ -236,10 +236,10 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("a\nb"));
         w.window->import_clipboard();
         w.window->move_line(1);
-        QVERIFY(w.window->in_manual_mode());
+        QVERIFY(w.window->song_session().holding());
         child<QSlider>(*w.window, "slider")->setValue(300);
-        QVERIFY(!w.window->in_manual_mode());
-        QVERIFY(!w.window->held_row());
+        QVERIFY(!w.window->song_session().holding());
+        QVERIFY(!w.window->song_session().held_row());
     }
 
     void skips_are_clamped_data()
@@ -262,7 +262,7 @@ private slots:
         QFETCH(qint64, expected_ms);
         auto w = test::make_window();
         QVERIFY(open(w, tone_20s));
-        AudioPlayer &player = w.window->audio_player();
+        AudioPlayer &player = w.window->song_session().player();
         player.set_time_ms(start_ms);
         QVERIFY(position_near(*w.window, start_ms, 30));
         w.window->skip_seconds(seconds);
@@ -292,7 +292,7 @@ private slots:
         w.window->adjust_rate(delta);
         QCOMPARE(child<QLineEdit>(*w.window, "rate_input")->text(), shown);
         QCOMPARE(test::status_text(*w.window), QStringLiteral("再生速度を %1x に変更しました").arg(shown));
-        QCOMPARE(w.window->audio_player().get_rate(), shown.toDouble());
+        QCOMPARE(w.window->song_session().player().get_rate(), shown.toDouble());
     }
 
     void rate_reset_button()
@@ -301,7 +301,7 @@ private slots:
         w.window->change_rate(2.5);
         child<QPushButton>(*w.window, "btn_rate_reset")->click();
         QCOMPARE(child<QLineEdit>(*w.window, "rate_input")->text(), QStringLiteral("1.00"));
-        QCOMPARE(w.window->audio_player().get_rate(), 1.0);
+        QCOMPARE(w.window->song_session().player().get_rate(), 1.0);
     }
 
     void typed_rate_data()
@@ -335,13 +335,13 @@ private slots:
             QCOMPARE(w.dialogs->asked.last().kind, QStringLiteral("warning"));
             QCOMPARE(w.dialogs->asked.last().title, QStringLiteral("範囲外"));
             QCOMPARE(w.dialogs->asked.last().text, QStringLiteral("再生速度は 0.5x ～ 5.0x の範囲で指定してください。"));
-            QCOMPARE(w.window->audio_player().get_rate(), 1.25);
+            QCOMPARE(w.window->song_session().player().get_rate(), 1.25);
         } else if (kind == u"status") {
             QCOMPARE(test::status_text(*w.window),
                      QStringLiteral("無効な値です。0.5〜5.0の範囲の数値で指定してください。"));
-            QCOMPARE(w.window->audio_player().get_rate(), 1.25);
+            QCOMPARE(w.window->song_session().player().get_rate(), 1.25);
         } else {
-            QCOMPARE(w.window->audio_player().get_rate(), field_after.toDouble());
+            QCOMPARE(w.window->song_session().player().get_rate(), field_after.toDouble());
             QCOMPARE(w.dialogs->count(QStringLiteral("warning")), 0);
         }
     }
@@ -351,9 +351,9 @@ private slots:
         auto w = test::make_window();
         QVERIFY(open(w, tone_20s));
         child<QPushButton>(*w.window, "btn_play_pause")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w.window->audio_player().is_playing(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->song_session().player().is_playing(), 5000);
         child<QPushButton>(*w.window, "btn_play_pause")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.window->audio_player().is_playing(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.window->song_session().player().is_playing(), 5000);
     }
 
     // Opening must leave no moment in which a Space sees the song playing
@@ -372,7 +372,7 @@ private slots:
         auto w = test::make_window();
         w.window->show();
         QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
-        AudioPlayer &engine = w.window->audio_player();
+        AudioPlayer &engine = w.window->song_session().player();
         libvlc_media_player_t *vlc = engine.media_player();
         for (int attempt = 0; attempt < 6; ++attempt) {
             std::optional<test::BusyCores> busy(std::in_place);

@@ -163,7 +163,7 @@ private slots:
         QGuiApplication::clipboard()->setText(u"one\ntwo"_s);
         t.window->import_clipboard();
         t.window->toggle_auto_follow();
-        const bool follow = t.window->follows_lyrics();
+        const bool follow = t.window->song_session().follows();
         auto *edit = child<QLineEdit>(*t.window, qPrintable(field));
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
@@ -174,10 +174,10 @@ private slots:
 
         QCOMPARE(t.window->lyric_lines(), (QStringList{u"one"_s, u"two"_s})); // nothing stamped
         QCOMPARE(test::selected_row(*t.window), 0);
-        QCOMPARE(t.window->follows_lyrics(), follow);
+        QCOMPARE(t.window->song_session().follows(), follow);
         QVERIFY(!edit->hasFocus());
         if (field == u"rate_input"_s) {
-            QCOMPARE(t.window->audio_player().get_rate(), 1.5);
+            QCOMPARE(t.window->song_session().player().get_rate(), 1.5);
             QCOMPARE(test::status_text(*t.window), u"再生速度を 1.50x に変更しました"_s);
         } else {
             const LyricsMetadata &metadata = t.window->lyrics_document().metadata();

@@ -97,7 +97,7 @@ private slots:
         QFETCH(QString, message);
         store().setValue(QStringLiteral("auto_follow_lyrics"), stored_follow);
         auto [dialogs, window] = test::make_window();
-        QCOMPARE(window->follows_lyrics(), stored_follow);
+        QCOMPARE(window->song_session().follows(), stored_follow);
         bool open_after = true;
         int result = -1;
         dialogs->modal_handler = [&](QDialog &d) {
@@ -110,7 +110,7 @@ private slots:
         window->open_extra_functions();
         QVERIFY(!open_after);
         QCOMPARE(result, int(QDialog::Rejected));
-        QCOMPARE(window->follows_lyrics(), !stored_follow);
+        QCOMPARE(window->song_session().follows(), !stored_follow);
         QCOMPARE(window->settings_store().value(QStringLiteral("auto_follow_lyrics")).toBool(), !stored_follow);
         QCOMPARE(test::status_text(*window), message);
     }
@@ -208,7 +208,7 @@ private slots:
         test::make_tone(audio, 0.5);
         w.dialogs->file_answers.enqueue(audio);
         w.window->open_audio();
-        QTRY_VERIFY_WITH_TIMEOUT(w.window->has_wave_picture(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->song_session().picture().has_value(), 60000);
         load_lyrics(w, dir.filePath(QStringLiteral("song_lyrics.lrc")),
                     QByteArrayLiteral("[ti:t]\n[00:01.00]first  \n[00:02.50][00:03.00]second\n"));
         MainWindow &window = *w.window;
@@ -236,7 +236,7 @@ private slots:
         test::make_tone(audio, 5.0);
         QVERIFY(test::open_song(w.dialogs, *w.window, audio));
         MainWindow &window = *w.window;
-        window.audio_player().play_pause();
+        window.song_session().player().play_pause();
         QStringList opened;
         bool extra_open_during = true;
         bool song_playing_during = true;
@@ -250,7 +250,7 @@ private slots:
                 return d.result();
             }
             extra_open_during = extra->isVisible();
-            song_playing_during = window.audio_player().is_play_requested();
+            song_playing_during = window.song_session().player().is_play_requested();
             return int(QDialog::Rejected);
         };
         window.open_extra_functions();
@@ -272,7 +272,7 @@ private slots:
         };
         window->open_extra_functions();
         QVERIFY(!open_after);
-        QVERIFY(window->follows_lyrics());
+        QVERIFY(window->song_session().follows());
         QCOMPARE(test::status_text(*window), QString());
     }
 

@@ -156,7 +156,7 @@ private:
             qFatal("cannot copy the tone");
         w.dialogs->file_answers.enqueue(path);
         w.window->open_audio();
-        if (!QTest::qWaitFor([&] { return w.window->has_wave_picture(); }, 60000))
+        if (!QTest::qWaitFor([&] { return w.window->song_session().picture().has_value(); }, 60000))
             qFatal("the waveform of %s never arrived", qPrintable(path));
         return path;
     }
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(status(*window), message);
         QCOMPARE(list_font_size(*window), expected[0].toInt());
         // Without a song nothing is drawn.
-        QVERIFY(!window->has_wave_picture());
+        QVERIFY(!window->song_session().picture().has_value());
         QVERIFY(!QFile::exists(window->temporary_folder() + QStringLiteral("/wave.png")));
         QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
         QCOMPARE(dialogs->asked.first().title, QStringLiteral("設定"));
@@ -577,7 +577,7 @@ private slots:
         window.open_settings();
 
         // The drawing runs on a worker; the window goes on at once.
-        QVERIFY(window.current_worker());
+        QVERIFY(window.song_session().current_render());
         QCOMPARE(status(window),
                  QStringLiteral("設定を保存しました (フォント: 12, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)"));
         QTRY_COMPARE_WITH_TIMEOUT(status(window), QStringLiteral("波形の読み込みが完了しました"), 20000);
@@ -594,7 +594,7 @@ private slots:
         QCOMPARE(redrawn.pixelColor(999, 219).rgb(), bg.rgb());
 
         // The view shows the new picture (left of the playhead it is never covered).
-        QVERIFY(window.has_wave_picture());
+        QVERIFY(window.song_session().picture().has_value());
         const QImage view = wave_view(window);
         QVERIFY(view.width() > 20 && view.height() > 20);
         const ColourCount on_screen = count_colours(view, line, bg, view.rect().adjusted(view.width() / 4, 0, 0, 0));
@@ -619,11 +619,11 @@ private slots:
         };
         window.open_settings();
 
-        QVERIFY(!window.current_worker());
+        QVERIFY(!window.song_session().current_render());
         QCOMPARE(status(window),
                  QStringLiteral("設定を保存しました (フォント: 14, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)"));
         QVERIFY(!QFileInfo::exists(window.temporary_folder() + QStringLiteral("/wave.png")));
-        QVERIFY(window.has_wave_picture());
+        QVERIFY(window.song_session().picture().has_value());
         QCOMPARE(wave_view(window), view_before);
     }
 
@@ -665,7 +665,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(status(window).startsWith(QStringLiteral("描画エラー: ")), 20000);
         QCOMPARE(w.dialogs->count(QStringLiteral("information")) + w.dialogs->count(QStringLiteral("warning")), 0);
 
-        QVERIFY(window.has_wave_picture());
+        QVERIFY(window.song_session().picture().has_value());
         check_first_picture_kept(window, old_bytes);
     }
 

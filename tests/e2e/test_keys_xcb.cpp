@@ -76,7 +76,7 @@ struct Session {
     [[nodiscard]] QString status() const { return window->statusBar()->currentMessage(); }
     [[nodiscard]] qint64 position() const
     {
-        return libvlc_media_player_get_time(window->audio_player().media_player());
+        return libvlc_media_player_get_time(window->song_session().player().media_player());
     }
 };
 
@@ -225,12 +225,12 @@ class TestKeysXcb : public QObject
         if (!test::write_all(lyrics, LINES.join(u'\n').toUtf8()) || !w.load_lyrics(lyrics))
             return false;
         w.load_audio(song);
-        if (!QTest::qWaitFor([&] { return w.has_wave_picture() && test::song_stands_paused(w); }, 20000))
+        if (!QTest::qWaitFor([&] { return w.song_session().picture().has_value() && test::song_stands_paused(w); }, 20000))
             return false;
-        w.audio_player().set_time_ms(10000);
+        w.song_session().player().set_time_ms(10000);
         if (!QTest::qWaitFor([&] { return s.position() == 10000; }, 10000))
             return false;
-        if (w.follows_lyrics())
+        if (w.song_session().follows())
             w.toggle_auto_follow();
         select(s, 2);
         test::list_view(w)->setFocus();
@@ -268,10 +268,10 @@ private slots:
         QTest::newRow("Left") << plain << QStringList{u"Left"_s} << position_is(5000);
         QTest::newRow("Right") << plain << QStringList{u"Right"_s} << position_is(15000);
         QTest::newRow("Space plays") << plain << QStringList{u"space"_s} << Check([](Session &s) {
-            return unless(s.window->audio_player().is_play_requested(), u"not playing"_s);
+            return unless(s.window->song_session().player().is_play_requested(), u"not playing"_s);
         });
         QTest::newRow("Ctrl+A follows") << plain << QStringList{u"ctrl+a"_s} << Check([](Session &s) {
-            return unless(s.window->follows_lyrics(), u"the follow is off"_s);
+            return unless(s.window->song_session().follows(), u"the follow is off"_s);
         });
         QTest::newRow("Ctrl+I inserts") << plain << QStringList{u"ctrl+i"_s}
                                         << lines_are({u"[00:01.00]one"_s, u"[00:05.00]two"_s, QString(), u"three"_s, u"four"_s}, 2);
@@ -296,13 +296,13 @@ private slots:
         QTest::newRow("Ctrl+Shift+Right nudges more") << on_row(1) << QStringList{u"ctrl+shift+Right"_s}
                                                       << lines_are(with_line(1, u"[00:05.10]two"_s), 1);
         QTest::newRow("Ctrl+R replays the line") << on_row(1) << QStringList{u"ctrl+r"_s} << Check([](Session &s) {
-            return unless(s.window->audio_player().is_play_requested()
+            return unless(s.window->song_session().player().is_play_requested()
                               && s.status() == u"2 行目を %1 から再生します"_s.arg(format_time(4000)),
                           s.status());
         });
         QTest::newRow("Ctrl+G finds the line to check") << on_row(0) << QStringList{u"ctrl+g"_s} << nothing_changed(2);
         QTest::newRow("Ctrl+K word mode") << plain << QStringList{u"ctrl+k"_s} << Check([](Session &s) {
-            return unless(s.window->in_word_mode(), u"word mode is off"_s);
+            return unless(s.window->song_session().word_mode(), u"word mode is off"_s);
         });
         const auto span_is = [](qint64 ms) {
             return Check([ms](Session &s) {
@@ -327,8 +327,8 @@ private slots:
             return Check([=](Session &s) {
                 const QString shown = child<QLineEdit>(*s.window, "ti")->text();
                 const QString verdict = nothing_changed()(s);
-                return unless(shown == text && verdict.isEmpty() && !s.window->in_word_mode(),
-                              u"title %1, %2, word mode %3"_s.arg(shown, verdict).arg(s.window->in_word_mode()));
+                return unless(shown == text && verdict.isEmpty() && !s.window->song_session().word_mode(),
+                              u"title %1, %2, word mode %3"_s.arg(shown, verdict).arg(s.window->song_session().word_mode()));
             });
         };
         QTest::newRow("Ctrl+K in a field deletes to the end") << title_holds(u"abcdef"_s, 3) << QStringList{u"ctrl+k"_s}
@@ -445,10 +445,10 @@ private slots:
         MainWindow &w = *s.window;
         const QStringList lines = {u"[00:01.00]one"_s, u"[00:03.00]two"_s, u"[00:05.00]three"_s, u"[00:09.00]four"_s};
         w.lyrics_document().replace_lines(lines, u"test"_s);
-        w.audio_player().set_time_ms(2000);
+        w.song_session().player().set_time_ms(2000);
         QVERIFY(QTest::qWaitFor([&] { return s.position() == 2000; }, 10000));
         w.toggle_auto_follow();
-        QVERIFY(w.follows_lyrics());
+        QVERIFY(w.song_session().follows());
         w.run_command(CommandId::play_pause);
         QVERIFY(QTest::qWaitFor([&] { return s.selected() == 1; }, 10000));
         press(counter, {u"Return"_s});

@@ -25,7 +25,7 @@ namespace {
 
 RecoverySnapshot held_by(MainWindow &window)
 {
-    return RecoverySnapshot{window.lyric_lines(), window.lyrics_document().metadata(), window.loaded_audio_path(), {}};
+    return RecoverySnapshot{window.lyric_lines(), window.lyrics_document().metadata(), window.song_session().path(), {}};
 }
 
 bool file_holds(MainWindow &window)
@@ -70,9 +70,9 @@ int main(int argc, char **argv)
     window.open_lyrics();
 
     test::set_current_row(window, 0);
-    window.audio_player().set_time_ms(1000);
+    window.song_session().player().set_time_ms(1000);
     window.stamp_time();
-    window.audio_player().set_time_ms(2500);
+    window.song_session().player().set_time_ms(2500);
     window.stamp_time();
     auto *title = test::child<QLineEdit>(window, "ti");
     title->setText(QStringLiteral("消えない題名"));

@@ -201,12 +201,12 @@ private slots:
         qInfo("%s -> %s", qPrintable(kind), qPrintable(seen));
         if (drawn) {
             QCOMPARE(seen, DRAWN);
-            QVERIFY(w.window->has_wave_picture());
+            QVERIFY(w.window->song_session().picture().has_value());
         } else {
             // Neither drawn nor played: no song, and why in words.
             QCOMPARE(seen, u"音声ファイルを読めません: %1（%2）"_s.arg(QFileInfo(path).fileName(), message));
-            QVERIFY(!w.window->has_wave_picture());
-            QVERIFY(!w.window->loaded_audio_path());
+            QVERIFY(!w.window->song_session().picture().has_value());
+            QVERIFY(!w.window->song_session().path());
         }
 
         // Nothing lost, and the program goes on: playing, stamping, saving.
@@ -218,10 +218,10 @@ private slots:
             QCOMPARE(test::status_text(*w.window), u"先に音声ファイルを開いてください"_s);
             QCOMPARE(w.window->lyric_lines(), lyric_lines);
             QCOMPARE(open_audio_and_wait(w, song), DRAWN);
-            QVERIFY(w.window->has_wave_picture());
+            QVERIFY(w.window->song_session().picture().has_value());
             return;
         }
-        AudioPlayer &player = w.window->audio_player();
+        AudioPlayer &player = w.window->song_session().player();
         if (playable)
             QVERIFY(QTest::qWaitFor([&] { return player.get_duration_ms() > 0; }, 10000));
         player.play_pause();
@@ -252,7 +252,7 @@ private slots:
 
         // The next good file is drawn as usual.
         QCOMPARE(open_audio_and_wait(w, song), DRAWN);
-        QVERIFY(w.window->has_wave_picture());
+        QVERIFY(w.window->song_session().picture().has_value());
     }
 
     // ---- lyrics ------------------------------------------------------------
@@ -473,7 +473,7 @@ private slots:
 
         auto w = test::make_window();
         QCOMPARE(child<QSlider>(*w.window, "volume_slider")->value(), volume);
-        QCOMPARE(w.window->follows_lyrics(), follow);
+        QCOMPARE(w.window->song_session().follows(), follow);
         const int expected_font = font_size == 0 ? QApplication::font().pointSize() : font_size;
         QCOMPARE(child<QListView>(*w.window, "list_view")->font().pointSize(), expected_font);
         // Construction writes nothing back.
@@ -514,9 +514,9 @@ private slots:
         const QString seen = open_audio_and_wait(w, song);
         qInfo("%s=\"%s\" -> %s", qPrintable(key), qPrintable(value), qPrintable(seen));
         QCOMPARE(seen, u"描画エラー: 色の指定「%1」を色として解釈できません。"_s.arg(value));
-        QVERIFY(!w.window->has_wave_picture());
+        QVERIFY(!w.window->song_session().picture().has_value());
         // The song itself plays, and the document is untouched.
-        QVERIFY(QTest::qWaitFor([&] { return w.window->audio_player().get_duration_ms() > 2500; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return w.window->song_session().player().get_duration_ms() > 2500; }, 10000));
         QCOMPARE(w.window->lyric_lines(), lyric_lines);
         // A valid colour afterwards draws again.
         store().setValue(key, u"#ff8000"_s);
@@ -538,7 +538,7 @@ private slots:
         open_lyrics(w, lyrics);
         const QString seen = open_audio_and_wait(w, aac);
         // libVLC plays it all the same.
-        const bool plays = QTest::qWaitFor([&] { return w.window->audio_player().get_duration_ms() > 2500; }, 10000);
+        const bool plays = QTest::qWaitFor([&] { return w.window->song_session().player().get_duration_ms() > 2500; }, 10000);
         // The WAV needs no ffmpeg.
         const QString wav_seen = open_audio_and_wait(w, song);
         qputenv("PATH", old_path);

@@ -90,10 +90,10 @@ private slots:
         auto w = test::make_window();
         w.dialogs->file_answers.enqueue(mp3);
         w.window->open_audio();
-        QVERIFY(QTest::qWaitFor([&] { return w.window->has_wave_picture(); }, 300000));
+        QVERIFY(QTest::qWaitFor([&] { return w.window->song_session().picture().has_value(); }, 300000));
         QCOMPARE(test::status_text(*w.window), u"波形の読み込みが完了しました"_s);
-        QVERIFY(QTest::qWaitFor([&] { return w.window->audio_player().get_duration_ms() > 0; }, 30000));
-        QVERIFY(std::abs(w.window->audio_player().get_duration_ms() - qint64(SECONDS) * 1000) < 2000);
+        QVERIFY(QTest::qWaitFor([&] { return w.window->song_session().player().get_duration_ms() > 0; }, 30000));
+        QVERIFY(std::abs(w.window->song_session().player().get_duration_ms() - qint64(SECONDS) * 1000) < 2000);
         // The picture swells and ebbs like the song: quiet columns beside loud ones.
         const QImage picture(QDir(w.window->temporary_folder()).filePath(u"wave.png"_s));
         int quietest = 220;

@@ -112,7 +112,7 @@ private slots:
         // library and allocator pool the opens need is in place.
         for (int i = 0; i < 10; ++i) {
             open(files[i]);
-            QVERIFY(QTest::qWaitFor([&] { return w.window->has_wave_picture(); }, 30000));
+            QVERIFY(QTest::qWaitFor([&] { return w.window->song_session().picture().has_value(); }, 30000));
         }
         QTest::qWait(500);
         const qint64 before = memory_in_use();
@@ -122,9 +122,9 @@ private slots:
             open(files[i]);
             QCoreApplication::processEvents();
         }
-        QVERIFY(QTest::qWaitFor([&] { return w.window->has_wave_picture(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return w.window->song_session().picture().has_value(); }, 60000));
         QCOMPARE(test::status_text(*w.window), DRAWN);
-        QCOMPARE(w.window->loaded_audio_path().value(), files.last());
+        QCOMPARE(w.window->song_session().path().value(), files.last());
         // Let the superseded renders end.
         QTest::qWait(2000);
         const qint64 after = memory_in_use();

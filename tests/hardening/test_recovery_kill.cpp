@@ -99,8 +99,8 @@ private slots:
         CHECK_LINES(window, expected.lines);
         QCOMPARE(window.lyrics_document().metadata(), expected.metadata);
         QCOMPARE(test::child<QLineEdit>(window, "ti")->text(), u"消えない題名"_s);
-        QCOMPARE(window.loaded_audio_path(), expected.audio_path);
-        QTRY_VERIFY_WITH_TIMEOUT(window.has_wave_picture(), 20000);
+        QCOMPARE(window.song_session().path(), expected.audio_path);
+        QTRY_VERIFY_WITH_TIMEOUT(window.song_session().picture().has_value(), 20000);
         QVERIFY(window.lyrics_document().is_modified());
         // The dead instance's lock went with its file.
         QTRY_VERIFY(!window.recovery_autosave().is_write_pending());

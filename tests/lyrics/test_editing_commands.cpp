@@ -517,11 +517,11 @@ private slots:
         w.delete_line(); // a step to undo: (4, "f")
         if (command == u"redo"_s) {
             w.undo();
-            QVERIFY(!w.follows_lyrics());
+            QVERIFY(!w.song_session().follows());
         }
         test::set_current_row(w, 0);
         w.toggle_auto_follow();
-        QVERIFY(w.follows_lyrics());
+        QVERIFY(w.song_session().follows());
         QCOMPARE(selected_row(w), 0);
 
         edit_of(w)->setText(u"edited"_s);
@@ -544,7 +544,7 @@ private slots:
         else if (command == u"convert_spaces"_s)
             w.convert_spaces();
 
-        QCOMPARE(w.follows_lyrics(), follow_after);
+        QCOMPARE(w.song_session().follows(), follow_after);
         QCOMPARE(store().value(u"auto_follow_lyrics"_s).toString(), follow_after ? u"true"_s : u"false"_s);
         QCOMPARE(w.findChild<QLabel *>(u"follow_status_label"_s)->text(),
                  follow_after ? u"【自動追従: ON】"_s : u"【自動追従: OFF】"_s);

@@ -136,7 +136,7 @@ private slots:
         store().setValue(u"last_lyrics_dir"_s, other.path());
         t.window->open_lyrics();
         QCOMPARE(t.dialogs->asked.last().kind, u"open"_s);
-        QCOMPARE(t.dialogs->asked.last().text, QFileInfo(*t.window->loaded_audio_path()).absolutePath());
+        QCOMPARE(t.dialogs->asked.last().text, QFileInfo(*t.window->song_session().path()).absolutePath());
         QCOMPARE(QFileInfo(t.dialogs->asked.last().text).canonicalFilePath(),
                  QFileInfo(audio_dir.path()).canonicalFilePath());
     }
@@ -161,7 +161,7 @@ private slots:
     {
         QTemporaryDir dir;
         auto t = test::make_window();
-        QVERIFY(t.window->follows_lyrics()); // the default
+        QVERIFY(t.window->song_session().follows()); // the default
         set_fields(*t.window, {u"old ti"_s, u"old ar"_s, u"old al"_s, u"old by"_s, u"old offset"_s});
 
         const QByteArray bytes = "[ti:Title]\n"
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(selected_row(*t.window), 0);
         QCOMPARE(field(*t.window, "edit_line")->text(), u"first line  "_s);
         // The load changed the selection: the follow is switched off with its message.
-        QVERIFY(!t.window->follows_lyrics());
+        QVERIFY(!t.window->song_session().follows());
         QCOMPARE(store().value(u"auto_follow_lyrics"_s).toString(), u"false"_s);
         QCOMPARE(t.window->findChild<QLabel *>(u"follow_status_label"_s)->text(), u"【自動追従: OFF】"_s);
         QCOMPARE(test::status_text(*t.window), u"手動選択を検知したため自動追従を OFF にしました"_s);
@@ -337,13 +337,13 @@ private slots:
         open_lyrics_bytes(t, QDir(m_tones.path()).filePath(u"l.lrc"_s), "[00:01.00] x\n");
 
         t.window->save_lrc();
-        const QString lrc = QDir(QFileInfo(*t.window->loaded_audio_path()).absolutePath()).filePath(lrc_name);
+        const QString lrc = QDir(QFileInfo(*t.window->song_session().path()).absolutePath()).filePath(lrc_name);
         QCOMPARE(test::status_text(*t.window),
                  u"保存しました: "_s + QDir::toNativeSeparators(QFileInfo(lrc).absoluteFilePath()));
         QCOMPARE(read_all(dir.filePath(lrc_name)), QByteArray("[00:01.00] x\n"));
 
         t.window->save_txt();
-        const QString txt = QDir(QFileInfo(*t.window->loaded_audio_path()).absolutePath()).filePath(txt_name);
+        const QString txt = QDir(QFileInfo(*t.window->song_session().path()).absolutePath()).filePath(txt_name);
         QCOMPARE(test::status_text(*t.window),
                  u"保存しました: "_s + QDir::toNativeSeparators(QFileInfo(txt).absoluteFilePath()));
         QCOMPARE(read_all(dir.filePath(txt_name)), QByteArray("x\n"));
@@ -557,7 +557,7 @@ private slots:
 
         const QString default_name = txt ? u"a.b.txt"_s : u"a.b.lrc"_s;
         const QString default_target =
-            QDir(QFileInfo(*t.window->loaded_audio_path()).absolutePath()).filePath(default_name);
+            QDir(QFileInfo(*t.window->song_session().path()).absolutePath()).filePath(default_name);
         QCOMPARE(t.dialogs->asked.last().kind, u"save"_s);
         QCOMPARE(t.dialogs->asked.last().title, txt ? u"テキストファイルを保存"_s : u"LRCファイルを保存"_s);
         QCOMPARE(t.dialogs->asked.last().filter,

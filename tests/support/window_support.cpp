@@ -76,7 +76,7 @@ QRect row_rect(MainWindow &window, int row)
 
 bool song_stands_paused(MainWindow &window)
 {
-    return libvlc_media_player_get_state(window.audio_player().media_player()) == libvlc_Paused;
+    return libvlc_media_player_get_state(window.song_session().player().media_player()) == libvlc_Paused;
 }
 
 bool open_song(ScriptedDialogs *dialogs, MainWindow &window, const QString &path)
@@ -85,7 +85,7 @@ bool open_song(ScriptedDialogs *dialogs, MainWindow &window, const QString &path
     window.open_audio();
     return QTest::qWaitFor(
         [&] {
-            return window.has_wave_picture() && window.audio_player().get_duration_ms() > 0
+            return window.song_session().picture().has_value() && window.song_session().player().get_duration_ms() > 0
                 && song_stands_paused(window);
         },
         20000);

@@ -28,7 +28,7 @@ const QString follow_off_by_selection = QStringLiteral("手動選択を検知し
 // Switches the follow on afresh, so its message is the last one shown.
 void switch_follow_on(MainWindow &window)
 {
-    if (window.follows_lyrics())
+    if (window.song_session().follows())
         window.toggle_auto_follow();
     window.toggle_auto_follow();
 }
@@ -62,11 +62,11 @@ private:
                 return false;
         }
         MainWindow &window = *with_song.window;
-        window._manual_timeout();
+        window.song_session().release_hold();
         // A pause asked for at the end of the last case may not have landed yet.
-        if (window.audio_player().is_play_requested())
-            window.audio_player().play_pause();
-        return QTest::qWaitFor([&] { return !window.audio_player().is_playing(); }, 5000);
+        if (window.song_session().player().is_play_requested())
+            window.song_session().player().play_pause();
+        return QTest::qWaitFor([&] { return !window.song_session().player().is_playing(); }, 5000);
     }
 
     // The shared song window, paused at the start, with the given lines.
@@ -175,10 +175,10 @@ private slots:
         QCOMPARE(test::current_row(*window), next_row);
         // The field shows the next line; only a stamp of the last line leaves the stamped one.
         QCOMPARE(edit_of(*window)->text(), expected.at(next_row));
-        QVERIFY(window->in_manual_mode());
-        QCOMPARE(window->held_row().value_or(-1), next_row);
+        QVERIFY(window->song_session().holding());
+        QCOMPARE(window->song_session().held_row().value_or(-1), next_row);
         const bool moved = next_row != row;
-        QCOMPARE(window->follows_lyrics(), !moved);
+        QCOMPARE(window->song_session().follows(), !moved);
         // A stamp that replaces one says so, old and new; otherwise the
         // follow's own message stands.
         const QList<LeadingTag> replaced = leading_tags(lines.at(row));
@@ -193,7 +193,7 @@ private slots:
         const QStringList lines = {QStringLiteral("a"), QStringLiteral("b")};
         MainWindow *window = song_window_with(lines);
         QVERIFY(window);
-        window->_manual_timeout();
+        window->song_session().release_hold();
         test::list_view(*window)->clearSelection();
         const QString status = test::status_text(*window);
 
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(window->lyric_lines(), lines);
         QCOMPARE(list_rows(*window), lines);
         QCOMPARE(selected_row(*window), -1);
-        QVERIFY(!window->in_manual_mode());
+        QVERIFY(!window->song_session().holding());
         QCOMPARE(test::status_text(*window), status);
     }
 
@@ -266,9 +266,9 @@ private slots:
         QCOMPARE(selected_row(*window), lyric_row);
         QCOMPARE(list->currentIndex().row(), lyric_row);
         QCOMPARE(edit_of(*window)->text(), expected.at(lyric_row));
-        QVERIFY(window->in_manual_mode());
-        QCOMPARE(window->held_row().value_or(-1), lyric_row);
-        QVERIFY(!window->follows_lyrics());
+        QVERIFY(window->song_session().holding());
+        QCOMPARE(window->song_session().held_row().value_or(-1), lyric_row);
+        QVERIFY(!window->song_session().follows());
         QCOMPARE(test::status_text(*window), follow_off_by_selection);
     }
 
@@ -392,7 +392,7 @@ private slots:
     {
         QVERIFY(song_window_ready());
         auto &[dialogs, window] = with_song;
-        AudioPlayer &engine = window->audio_player();
+        AudioPlayer &engine = window->song_session().player();
         QVERIFY(test::seek_paused(*window, 1000));
         QVERIFY(test::load_lines(dialogs, *window, test_lines()));
         engine.play_pause();
@@ -440,7 +440,7 @@ private slots:
         auto &[dialogs, window] = with_song;
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        AudioPlayer &engine = window->audio_player();
+        AudioPlayer &engine = window->song_session().player();
         QVERIFY(test::seek_paused(*window, 1000));
         engine.play_pause();
         QTRY_VERIFY_WITH_TIMEOUT(engine.is_playing() && test::reported_ms(*window) > 1000, 5000);
@@ -549,9 +549,9 @@ private slots:
         QCOMPARE(list->currentIndex().row(), expected);
         QCOMPARE(selected_row(*window), expected);
         QCOMPARE(edit_of(*window)->text(), QStringLiteral("line %1").arg(expected));
-        QVERIFY(window->in_manual_mode());
-        QCOMPARE(window->held_row().value_or(-1), expected);
-        QCOMPARE(window->follows_lyrics(), !selection_changes);
+        QVERIFY(window->song_session().holding());
+        QCOMPARE(window->song_session().held_row().value_or(-1), expected);
+        QCOMPARE(window->song_session().follows(), !selection_changes);
         QCOMPARE(test::status_text(*window), selection_changes ? follow_off_by_selection : follow_on_message);
         QCOMPARE(window->lyric_lines(), numbered_lines(count));
     }
@@ -561,9 +561,9 @@ private slots:
         auto [dialogs, window] = test::make_window();
         window->move_line(-1);
         window->move_line(+1);
-        QVERIFY(!window->in_manual_mode());
+        QVERIFY(!window->song_session().holding());
         QCOMPARE(test::current_row(*window), -1);
-        QVERIFY(window->follows_lyrics());
+        QVERIFY(window->song_session().follows());
     }
 
     void double_click_seek_data()
@@ -588,21 +588,21 @@ private slots:
         QVERIFY(test::seek_paused(*window, 1000));
         QVERIFY(test::load_lines(dialogs, *window, {text, QStringLiteral("[00:30.00]other")}));
         window->move_line(-1);
-        QVERIFY(window->in_manual_mode());
+        QVERIFY(window->song_session().holding());
 
         window->on_double_click_seek(window->lyrics_document().index(0));
 
         if (target < 0) {
-            QVERIFY(window->in_manual_mode());
-            QCOMPARE(window->held_row().value_or(-1), 0);
+            QVERIFY(window->song_session().holding());
+            QCOMPARE(window->song_session().held_row().value_or(-1), 0);
             // Nothing is asked of libVLC, so the position stays.
             QTest::qWait(300);
-            QCOMPARE(window->audio_player().get_time_ms(), qint64(1000));
+            QCOMPARE(window->song_session().player().get_time_ms(), qint64(1000));
         } else {
-            QVERIFY(!window->in_manual_mode());
-            QVERIFY(!window->held_row());
+            QVERIFY(!window->song_session().holding());
+            QVERIFY(!window->song_session().held_row());
             QTRY_COMPARE_WITH_TIMEOUT(test::reported_ms(*window), target, 5000);
-            QCOMPARE(window->audio_player().get_time_ms(), target);
+            QCOMPARE(window->song_session().player().get_time_ms(), target);
         }
         QCOMPARE(window->lyric_lines().at(0), text);
     }
@@ -628,7 +628,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(test::reported_ms(*window), 62500, 5000);
         // The first click selected the row, which switched the follow off.
         QCOMPARE(selected_row(*window), 1);
-        QVERIFY(!window->follows_lyrics());
+        QVERIFY(!window->song_session().follows());
         QCOMPARE(test::status_text(*window), follow_off_by_selection);
         window->hide();
     }
@@ -637,20 +637,20 @@ private slots:
     {
         auto [dialogs, window] = test::make_window();
         QVERIFY(test::load_lines(dialogs, *window, numbered_lines(3)));
-        const QTimer &timer = window->manual_mode_timer();
+        const QTimer &timer = window->song_session().hold_timer();
 
         window->move_line(-1);
 
-        QVERIFY(window->in_manual_mode());
-        QCOMPARE(window->held_row().value_or(-1), 0);
+        QVERIFY(window->song_session().holding());
+        QCOMPARE(window->song_session().held_row().value_or(-1), 0);
         QVERIFY(timer.isActive());
         QVERIFY(timer.isSingleShot());
         QCOMPARE(timer.interval(), 2000);
         QElapsedTimer since;
         since.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->in_manual_mode(), 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->song_session().holding(), 6000);
         QVERIFY2(since.elapsed() >= 1800, qPrintable(QString::number(since.elapsed())));
-        QVERIFY(!window->held_row());
+        QVERIFY(!window->song_session().held_row());
     }
 
     void a_second_command_restarts_the_hold_data()
@@ -677,7 +677,7 @@ private slots:
         MainWindow *window = song_window_with(numbered_lines(4));
         QVERIFY(window);
         test::set_current_row(*window, start_row);
-        const QTimer &timer = window->manual_mode_timer();
+        const QTimer &timer = window->song_session().hold_timer();
         const auto run = [&] {
             if (command == QStringLiteral("stamp"))
                 window->stamp_time();
@@ -688,18 +688,18 @@ private slots:
         };
 
         run();
-        QCOMPARE(window->held_row().value_or(-1), first_hold);
+        QCOMPARE(window->song_session().held_row().value_or(-1), first_hold);
         QTRY_VERIFY_WITH_TIMEOUT(timer.remainingTime() <= 1300, 5000);
-        QVERIFY(window->in_manual_mode());
+        QVERIFY(window->song_session().holding());
 
         run();
         QElapsedTimer since;
         since.start();
-        QCOMPARE(window->held_row().value_or(-1), second_hold);
+        QCOMPARE(window->song_session().held_row().value_or(-1), second_hold);
         QVERIFY2(timer.remainingTime() > 1800, qPrintable(QString::number(timer.remainingTime())));
 
         // The hold lasts the full time from the second command.
-        QTRY_VERIFY_WITH_TIMEOUT(!window->in_manual_mode(), 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->song_session().holding(), 6000);
         QVERIFY2(since.elapsed() >= 1800, qPrintable(QString::number(since.elapsed())));
     }
 

@@ -73,14 +73,14 @@ private:
 
     void follow(bool on)
     {
-        if (window().follows_lyrics() != on)
+        if (window().song_session().follows() != on)
             window().toggle_auto_follow();
     }
 
     // Lines loaded with the follow OFF and the given row selected (-1: none).
     bool prepare(const QStringList &lines, int row)
     {
-        window()._manual_timeout();
+        window().song_session().release_hold();
         follow(false);
         if (!test::load_lines(shared.dialogs, window(), lines))
             return false;
@@ -93,7 +93,7 @@ private:
 
     bool play_at(qint64 ms)
     {
-        AudioPlayer &engine = window().audio_player();
+        AudioPlayer &engine = window().song_session().player();
         if (!engine.is_play_requested())
             engine.play_pause();
         if (!QTest::qWaitFor([&] { return engine.is_playing(); }, 5000))
@@ -110,7 +110,7 @@ private:
 
     bool pause_at(qint64 ms)
     {
-        AudioPlayer &engine = window().audio_player();
+        AudioPlayer &engine = window().song_session().player();
         if (engine.is_play_requested())
             engine.play_pause();
         if (!QTest::qWaitFor([&] { return !engine.is_playing(); }, 5000))
@@ -136,7 +136,7 @@ private slots:
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
         QVERIFY(test::open_song(shared.dialogs, window(), song));
-        QCOMPARE(window().audio_player().get_duration_ms(), qint64(60000));
+        QCOMPARE(window().song_session().player().get_duration_ms(), qint64(60000));
     }
 
     void cleanupTestCase() { shared = {}; }
@@ -184,13 +184,13 @@ private slots:
 
         window().on_tick();
 
-        QVERIFY(window().audio_player().get_time_ms() < position + 4000);
+        QVERIFY(window().song_session().player().get_time_ms() < position + 4000);
         QCOMPARE(selected_row(window()), expected);
         QCOMPARE(test::current_row(window()), expected >= 0 ? expected : -1);
         if (expected >= 0)
             QCOMPARE(edit_of(window())->text(), lines.at(expected));
         // The tick's own selection never switches the follow off.
-        QVERIFY(window().follows_lyrics());
+        QVERIFY(window().song_session().follows());
         QCOMPARE(test::status_text(window()), follow_on_message);
         QCOMPARE(label_of(window(), "follow_status_label")->text(), QStringLiteral("【自動追従: ON】"));
     }
@@ -207,7 +207,7 @@ private slots:
         window().on_tick();
 
         QCOMPARE(selected_row(window()), 1);
-        QVERIFY(window().follows_lyrics());
+        QVERIFY(window().song_session().follows());
     }
 
     void manual_hold_data()
@@ -247,23 +247,23 @@ private slots:
         QVERIFY(play_at(25000));
         window().move_line(-1);
         follow(true);
-        QCOMPARE(window().held_row().value_or(-1), held);
+        QCOMPARE(window().song_session().held_row().value_or(-1), held);
 
         window().on_tick();
         QCOMPARE(selected_row(window()), first_tick);
-        QCOMPARE(window().in_manual_mode(), still_manual);
+        QCOMPARE(window().song_session().holding(), still_manual);
         // Ended by the position, the timer still runs out on its own.
-        QVERIFY(window().manual_mode_timer().isActive());
+        QVERIFY(window().song_session().hold_timer().isActive());
 
         window().on_tick();
         QCOMPARE(selected_row(window()), second_tick);
 
-        window()._manual_timeout();
+        window().song_session().release_hold();
         window().on_tick();
         QCOMPARE(selected_row(window()), after_timeout);
-        QVERIFY(window().follows_lyrics());
+        QVERIFY(window().song_session().follows());
         QCOMPARE(test::status_text(window()), follow_on_message);
-        QVERIFY(window().audio_player().get_time_ms() < 29000);
+        QVERIFY(window().song_session().player().get_time_ms() < 29000);
     }
 
     void manual_hold_with_the_running_timers()
@@ -275,7 +275,7 @@ private slots:
         QListView *list = test::list_view(window());
         QList<bool> manual_at_change;
         const QMetaObject::Connection watch = connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                                                      [&] { manual_at_change.append(window().in_manual_mode()); });
+                                                      [&] { manual_at_change.append(window().song_session().holding()); });
         QElapsedTimer since;
         since.start();
         window().move_line(-1); // row 0 stays selected
@@ -285,7 +285,7 @@ private slots:
         disconnect(watch);
         QVERIFY2(since.elapsed() >= 1800, qPrintable(QString::number(since.elapsed())));
         QCOMPARE(manual_at_change, QList<bool>{false});
-        QVERIFY(window().follows_lyrics());
+        QVERIFY(window().song_session().follows());
     }
 
     void tick_does_not_follow_while_paused()
@@ -339,7 +339,7 @@ private slots:
         const int expected = static_cast<int>(position * 1000 / 60000);
         QVERIFY2(slider->value() >= expected && slider->value() <= expected + 40, qPrintable(QString::number(slider->value())));
         QCOMPARE(moved.count(), 0);
-        QVERIFY(window().in_manual_mode());
+        QVERIFY(window().song_session().holding());
         QCOMPARE(selected_row(window()), 0);
         if (!playing)
             QCOMPARE(test::reported_ms(window()), position);
@@ -420,7 +420,7 @@ private slots:
 
         change(3);
 
-        QVERIFY(!window().follows_lyrics());
+        QVERIFY(!window().song_session().follows());
         QCOMPARE(test::status_text(window()), follow_off_by_selection);
         QCOMPARE(label->text(), QStringLiteral("【自動追従: OFF】"));
         QVERIFY(label->styleSheet().contains(QStringLiteral("color: orange")));
@@ -429,7 +429,7 @@ private slots:
         // With the follow already OFF a change says nothing.
         window().statusBar()->clearMessage();
         change(0);
-        QVERIFY(!window().follows_lyrics());
+        QVERIFY(!window().song_session().follows());
         QCOMPARE(test::status_text(window()), QString());
     }
 
@@ -439,14 +439,14 @@ private slots:
         QLabel *label = label_of(window(), "follow_status_label");
 
         window().toggle_auto_follow();
-        QVERIFY(window().follows_lyrics());
+        QVERIFY(window().song_session().follows());
         QCOMPARE(test::status_text(window()), follow_on_message);
         QCOMPARE(label->text(), QStringLiteral("【自動追従: ON】"));
         QVERIFY(label->styleSheet().contains(QStringLiteral("color: lime")));
         QCOMPARE(follow_setting(), QStringLiteral("true"));
 
         window().toggle_auto_follow();
-        QVERIFY(!window().follows_lyrics());
+        QVERIFY(!window().song_session().follows());
         QCOMPARE(test::status_text(window()), follow_off_message);
         QCOMPARE(label->text(), QStringLiteral("【自動追従: OFF】"));
         QVERIFY(label->styleSheet().contains(QStringLiteral("color: orange")));
@@ -460,8 +460,8 @@ private slots:
         QVERIFY(pause_at(10000));
         QTRY_COMPARE_WITH_TIMEOUT(time_label->text(), QStringLiteral("00:10.00 / 01:00.00"), 5000);
 
-        window().on_waveform_finished(song); // not a picture: held, but empty
-        QVERIFY(window().has_wave_picture());
+        (void)window().song_session().take_picture(song); // not a picture: held, but empty
+        QVERIFY(window().song_session().picture().has_value());
         QVERIFY(prepare({QStringLiteral("[00:00.00]a"), QStringLiteral("[00:20.00]b"), QStringLiteral("[00:50.00]c")}, 0));
         QVERIFY(play_at(25000));
         follow(true);
@@ -486,7 +486,7 @@ private slots:
         QSlider *slider = slider_of(*fresh);
         QVERIFY(test::load_lines(dialogs, *fresh, {QStringLiteral("[00:10.00]a"), QStringLiteral("[00:20.00]b")}));
         fresh->toggle_auto_follow();
-        QVERIFY(fresh->follows_lyrics());
+        QVERIFY(fresh->song_session().follows());
 
         // No file at all.
         fresh->on_tick();
@@ -495,14 +495,14 @@ private slots:
         // A playing file whose picture is still on its way.
         dialogs->file_answers.enqueue(song);
         fresh->open_audio();
-        AudioPlayer &engine = fresh->audio_player();
+        AudioPlayer &engine = fresh->song_session().player();
         QVERIFY(poll_without_events([&] { return engine.get_duration_ms() > 0 && test::song_stands_paused(*fresh); },
                                     10000));
         engine.set_time_ms(30000);
         QVERIFY(poll_without_events([&] { return test::reported_ms(*fresh) == 30000; }, 10000));
         engine.play_pause();
         QVERIFY(poll_without_events([&] { return engine.is_playing(); }, 10000));
-        QVERIFY(!fresh->has_wave_picture());
+        QVERIFY(!fresh->song_session().picture().has_value());
 
         fresh->on_tick();
 
@@ -512,11 +512,11 @@ private slots:
         QVERIFY2(slider->value() >= 495, qPrintable(QString::number(slider->value())));
         QVERIFY(time_label->text().endsWith(QStringLiteral(" / 01:00.00")));
         QCOMPARE(selected_row(*fresh), 1);
-        QVERIFY(fresh->follows_lyrics());
+        QVERIFY(fresh->song_session().follows());
         QCOMPARE(wave_of(*fresh)->ratio(), 0.0);
 
         // Once the picture is there the playhead moves too.
-        QTRY_VERIFY_WITH_TIMEOUT(fresh->has_wave_picture(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fresh->song_session().picture().has_value(), 20000);
         fresh->on_tick();
         QVERIFY(wave_of(*fresh)->ratio() >= 0.495);
     }
@@ -536,9 +536,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(test::status_text(*fresh),
                                   QStringLiteral("音声ファイルを読めません: not audio.wav（音声として読み取れない形式です）"),
                                   20000);
-        QVERIFY(!fresh->loaded_audio_path());
-        QVERIFY(!fresh->has_wave_picture());
-        QVERIFY(fresh->audio_player().get_duration_ms() <= 0);
+        QVERIFY(!fresh->song_session().path());
+        QVERIFY(!fresh->song_session().picture().has_value());
+        QVERIFY(fresh->song_session().player().get_duration_ms() <= 0);
 
         fresh->on_tick();
 
@@ -560,7 +560,7 @@ private slots:
                           QStringLiteral("0"), QStringLiteral("-write_xing"), QStringLiteral("0"), vbr});
         auto [dialogs, fresh] = test::make_window();
         QVERIFY(test::open_song(dialogs, *fresh, vbr));
-        const qint64 length = fresh->audio_player().get_duration_ms();
+        const qint64 length = fresh->song_session().player().get_duration_ms();
         QVERIFY2(length < 12000, qPrintable(QString::number(length)));
         QVERIFY(test::seek_paused(*fresh, 12000));
 

@@ -34,9 +34,9 @@ bool prepare(test::WindowUnderTest &t, const QStringList &lines, int row, bool f
         return false;
     if (!lines.isEmpty())
         test::set_current_row(*t.window, row);
-    if (t.window->follows_lyrics() != follow)
+    if (t.window->song_session().follows() != follow)
         t.window->toggle_auto_follow();
-    return t.window->follows_lyrics() == follow;
+    return t.window->song_session().follows() == follow;
 }
 
 // Runs the further-functions dialog with the shift fields filled in and the
@@ -117,7 +117,7 @@ private slots:
             QCOMPARE(test::status_text(w), message);
             // The selection stays, so the follow is left as it is.
             QCOMPARE(test::selected_row(w), row);
-            QCOMPARE(w.follows_lyrics(), follow);
+            QCOMPARE(w.song_session().follows(), follow);
             QCOMPARE(test::edit_of(w)->text(), line_after);
             QCOMPARE(w.lyrics_document().history().count(), steps_before + (line_after != SONG_LINES.at(row) ? 1 : 0));
         }
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(test::status_text(w), message);
         QCOMPARE(test::selected_row(w), 2);
         QCOMPARE(test::edit_of(w)->text(), expected.at(2));
-        QVERIFY(w.follows_lyrics());
+        QVERIFY(w.song_session().follows());
         QCOMPARE(w.lyrics_document().history().count(), steps_before + 1);
 
         w.undo();
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(w.lyrics_document().metadata().offset, QString());
         QCOMPARE(test::status_text(w), message);
         QCOMPARE(test::selected_row(w), 2);
-        QVERIFY(w.follows_lyrics());
+        QVERIFY(w.song_session().follows());
 
         // One step brings back the times and the offset together.
         w.undo();
@@ -385,7 +385,7 @@ private slots:
         w.change_rate(0.25);
 
         QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
-        QVERIFY(w.audio_player().is_play_requested());
+        QVERIFY(w.song_session().player().is_play_requested());
         QCOMPARE(test::status_text(w), u"2 行目を %1 から再生します"_s.arg(format_time(target)));
         // libVLC's first report after the seek shows where playing started.
         qint64 first_report = -1;
@@ -394,18 +394,18 @@ private slots:
                 const qint64 reported = test::reported_ms(w);
                 if (first_report < 0 && reported != 0)
                     first_report = reported;
-                return first_report >= 0 || (target == 0 && w.audio_player().is_playing());
+                return first_report >= 0 || (target == 0 && w.song_session().player().is_playing());
             },
             10000));
-        QTRY_VERIFY_WITH_TIMEOUT(w.audio_player().is_playing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.song_session().player().is_playing(), 10000);
         if (target > 0) {
             // libVLC lands a seek in a WAV file on a block up to a few ms early.
             QVERIFY2(first_report >= target - 50 && first_report < target + 400,
                      qPrintable(QString::number(first_report)));
         }
         QCOMPARE(test::selected_row(w), 1);
-        QVERIFY(!w.follows_lyrics());
-        w.audio_player().play_pause();
+        QVERIFY(!w.song_session().follows());
+        w.song_session().player().play_pause();
     }
 
     void replay_needs_a_song_and_a_stamp_data()
@@ -431,7 +431,7 @@ private slots:
             test::deselect_row(w, 0);
         QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(test::status_text(w), message);
-        QVERIFY(!w.audio_player().is_play_requested());
+        QVERIFY(!w.song_session().player().is_play_requested());
         if (with_song)
             QCOMPARE(test::reported_ms(w), qint64(0));
     }

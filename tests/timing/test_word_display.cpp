@@ -117,7 +117,7 @@ private slots:
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
         QVERIFY(test::open_song(shared.dialogs, window(), song));
-        if (window().follows_lyrics())
+        if (window().song_session().follows())
             window().toggle_auto_follow();
     }
 

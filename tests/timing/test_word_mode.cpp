@@ -31,7 +31,7 @@ private:
 
     void set_word_mode(bool on)
     {
-        if (window().in_word_mode() != on)
+        if (window().song_session().word_mode() != on)
             QTest::keyClick(t.window.get(), Qt::Key_K, Qt::ControlModifier);
     }
 
@@ -39,12 +39,12 @@ private:
     bool prepare(const QStringList &lines, int row)
     {
         MainWindow &w = window();
-        if (w.audio_player().is_play_requested())
-            w.audio_player().play_pause();
+        if (w.song_session().player().is_play_requested())
+            w.song_session().player().play_pause();
         if (!test::seek_paused(w, 0) || !test::load_lines(t.dialogs, w, lines))
             return false;
         test::set_current_row(w, row);
-        w._manual_timeout();
+        w.song_session().release_hold();
         return test::selected_row(w) == row;
     }
 
@@ -75,7 +75,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
         test::store().clear();
         set_word_mode(true);
-        QVERIFY(window().in_word_mode());
+        QVERIFY(window().song_session().word_mode());
     }
 
     void cleanupTestCase() { t = {}; }
@@ -89,14 +89,14 @@ private slots:
         const QString follow = test::label_of(window(), "follow_status_label")->text();
 
         QTest::keyClick(t.window.get(), Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(window().in_word_mode());
+        QVERIFY(window().song_session().word_mode());
         QCOMPARE(label->text(), WORD_ON);
         QCOMPARE(test::status_text(window()), u"ワード単位のタイムスタンプを ON にしました"_s);
         // Beside the follow's label, which stays as it was.
         QCOMPARE(test::label_of(window(), "follow_status_label")->text(), follow);
 
         QTest::keyClick(t.window.get(), Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(!window().in_word_mode());
+        QVERIFY(!window().song_session().word_mode());
         QCOMPARE(label->text(), WORD_OFF);
         QCOMPARE(test::status_text(window()), u"ワード単位のタイムスタンプを OFF にしました"_s);
     }
@@ -282,7 +282,7 @@ private slots:
         bare.window->show();
         QVERIFY(QTest::qWaitForWindowActive(bare.window.get()));
         QTest::keyClick(bare.window.get(), Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(bare.window->in_word_mode());
+        QVERIFY(bare.window->song_session().word_mode());
         const QStringList lines{line, u"next"_s};
         QVERIFY(test::load_lines(bare.dialogs, *bare.window, lines));
         test::set_current_row(*bare.window, 0);

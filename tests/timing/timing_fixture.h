@@ -61,13 +61,13 @@ inline bool load_lines(ScriptedDialogs *dialogs, MainWindow &window, const QStri
 // libVLC's own report, without the interpolation.
 inline qint64 reported_ms(MainWindow &window)
 {
-    return libvlc_media_player_get_time(window.audio_player().media_player());
+    return libvlc_media_player_get_time(window.song_session().player().media_player());
 }
 
 // Seeks the paused engine and waits until libVLC reports the target.
 inline bool seek_paused(MainWindow &window, qint64 ms)
 {
-    window.audio_player().set_time_ms(ms);
+    window.song_session().player().set_time_ms(ms);
     return QTest::qWaitFor([&] { return reported_ms(window) == ms; }, 10000);
 }
 

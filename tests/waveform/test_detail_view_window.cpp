@@ -53,15 +53,15 @@ private slots:
         window().load_audio(tone);
         // The render runs in its thread; its peaks cannot be here before the window's events run.
         QCOMPARE(view().shown_message(), QStringLiteral("波形を作成中…"));
-        QTRY_VERIFY(window().has_wave_picture());
-        QTRY_VERIFY(window().audio_player().get_duration_ms() > 0);
+        QTRY_VERIFY(window().song_session().picture().has_value());
+        QTRY_VERIFY(window().song_session().player().get_duration_ms() > 0);
         // Whatever the render delivered is what the view draws from.
-        QTRY_COMPARE(view().peaks(), window().song_peaks());
-        if (window().song_peaks())
+        QTRY_COMPARE(view().peaks(), window().song_session().peaks());
+        if (window().song_session().peaks())
             QTRY_COMPARE(view().shown_message(), QString());
         else
             QCOMPARE(view().shown_message(), QStringLiteral("波形を作成中…"));
-        QTRY_COMPARE(view().song_length(), window().audio_player().get_duration_ms());
+        QTRY_COMPARE(view().song_length(), window().song_session().player().get_duration_ms());
     }
 
     void marks_follow_the_lines()
@@ -113,7 +113,7 @@ private slots:
     {
         LyricsDocument &document = window().lyrics_document();
         document.replace_lines(lines, QStringLiteral("open"));
-        const qint64 length = window().audio_player().get_duration_ms();
+        const qint64 length = window().song_session().player().get_duration_ms();
         QVERIFY(length > 0);
         emit view().retime_requested(0, length + 5'000);
         QCOMPARE(document.lines().at(0), ms_to_tag(length) + QStringLiteral("a"));

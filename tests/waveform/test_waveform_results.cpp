@@ -43,25 +43,25 @@ private slots:
     {
         auto w = test::make_window();
         MainWindow &window = *w.window;
-        QSignalSpy changed(&window, &MainWindow::song_peaks_changed);
-        QVERIFY(!window.song_peaks());
+        QSignalSpy changed(&window.song_session(), &SongSession::peaks_changed);
+        QVERIFY(!window.song_session().peaks());
 
         QVERIFY(test::open_song(w.dialogs, window, tone_2s));
-        QTRY_VERIFY(window.song_peaks());
+        QTRY_VERIFY(window.song_session().peaks());
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(window.song_peaks()->sample_rate(), 22050);
-        QCOMPARE(window.song_peaks()->duration_ms(), 2000);
+        QCOMPARE(window.song_session().peaks()->sample_rate(), 22050);
+        QCOMPARE(window.song_session().peaks()->duration_ms(), 2000);
 
         // A new song drops the old peaks at once, before its own render ends.
         w.dialogs->file_answers.enqueue(tone_3s);
         window.open_audio();
-        QVERIFY(!window.song_peaks());
+        QVERIFY(!window.song_session().peaks());
         QCOMPARE(changed.size(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(window.song_peaks(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.song_session().peaks(), 20000);
         QCOMPARE(changed.size(), 3);
-        QCOMPARE(window.song_peaks()->sample_rate(), 44100);
-        QCOMPARE(window.song_peaks()->duration_ms(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(window.has_wave_picture(), 20000);
+        QCOMPARE(window.song_session().peaks()->sample_rate(), 44100);
+        QCOMPARE(window.song_session().peaks()->duration_ms(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.song_session().picture().has_value(), 20000);
 
         // A file that does not decode leaves none.
         const QString broken = file(QStringLiteral("broken.mp3"));
@@ -69,7 +69,7 @@ private slots:
         w.dialogs->file_answers.enqueue(broken);
         window.open_audio();
         QTRY_VERIFY_WITH_TIMEOUT(test::status_text(window).startsWith(QStringLiteral("音声ファイルを読めません: ")), 20000);
-        QVERIFY(!window.song_peaks());
+        QVERIFY(!window.song_session().peaks());
         QCOMPARE(changed.size(), 4);
     }
 
@@ -102,23 +102,23 @@ private slots:
 
         w.dialogs->file_answers.enqueue(tone_2s);
         window.open_audio();
-        const QPointer<WaveformWorker> render = window.current_worker();
+        const QPointer<WaveformWorker> render = window.song_session().current_render();
         QVERIFY(render);
-        QVERIFY(!window.has_wave_picture());
+        QVERIFY(!window.song_session().picture().has_value());
         emit render->finished(picture);
 
-        QCOMPARE(window.has_wave_picture(), loads);
+        QCOMPARE(window.song_session().picture().has_value(), loads);
         const QString status = test::status_text(window);
         if (loads) {
             QCOMPARE(status, QStringLiteral("波形の読み込みが完了しました"));
             return;
         }
         QVERIFY2(status.startsWith(QStringLiteral("描画エラー: 波形画像を読み込めません: ") + picture), qPrintable(status));
-        QVERIFY(!window.song_peaks());
+        QVERIFY(!window.song_session().peaks());
         // The window goes on: the song's own render still shows its picture.
-        QTRY_VERIFY_WITH_TIMEOUT(window.has_wave_picture(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(window.song_peaks(), 20000);
-        QCOMPARE(window.song_peaks()->duration_ms(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.song_session().picture().has_value(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.song_session().peaks(), 20000);
+        QCOMPARE(window.song_session().peaks()->duration_ms(), 2000);
     }
 };
 

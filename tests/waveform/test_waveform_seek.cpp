@@ -27,7 +27,7 @@ namespace {
 bool position_near(MainWindow &window, qint64 target, qint64 tolerance)
 {
     return QTest::qWaitFor(
-        [&] { return std::abs(window.audio_player().get_time_ms() - target) <= tolerance; }, 5000);
+        [&] { return std::abs(window.song_session().player().get_time_ms() - target) <= tolerance; }, 5000);
 }
 
 // Where to click so that the slider's handle centres at fraction of its travel.
@@ -63,7 +63,7 @@ class TestWaveformSeek : public QObject
 
     MainWindow &window() { return *w.window; }
     WaveformWidget &view() { return *child<WaveformWidget>(window(), "wave_label"); }
-    qint64 length() { return window().audio_player().get_duration_ms(); }
+    qint64 length() { return window().song_session().player().get_duration_ms(); }
 
 private slots:
     void initTestCase()
@@ -91,7 +91,7 @@ private slots:
     void slider_click_jumps_to_the_clicked_point()
     {
         QFETCH(double, fraction);
-        window().audio_player().set_time_ms(length() / 2);
+        window().song_session().player().set_time_ms(length() / 2);
         QVERIFY(position_near(window(), length() / 2, 100));
         auto *slider = child<QSlider>(window(), "slider");
         QTRY_VERIFY(std::abs(slider->value() - 500) <= 5);
@@ -100,7 +100,7 @@ private slots:
         const auto target = static_cast<qint64>(fraction * static_cast<double>(length()));
         QVERIFY2(position_near(window(), target, length() / 100 + 100),
                  qPrintable(QStringLiteral("at %1 ms, not near %2 ms")
-                                .arg(window().audio_player().get_time_ms())
+                                .arg(window().song_session().player().get_time_ms())
                                 .arg(target)));
     }
 
@@ -116,7 +116,7 @@ private slots:
     {
         QFETCH(double, fraction);
         QFETCH(QString, field);
-        window().audio_player().set_time_ms(length() / 2);
+        window().song_session().player().set_time_ms(length() / 2);
         QVERIFY(position_near(window(), length() / 2, 100));
         QLineEdit *focused = field.isEmpty() ? nullptr : child<QLineEdit>(window(), field.toLatin1().constData());
         if (focused) {
@@ -130,7 +130,7 @@ private slots:
         const qint64 target = TimeAxis{0, length(), view().width()}.time_at(x);
         QVERIFY2(position_near(window(), target, 100),
                  qPrintable(QStringLiteral("at %1 ms, not near %2 ms")
-                                .arg(window().audio_player().get_time_ms())
+                                .arg(window().song_session().player().get_time_ms())
                                 .arg(target)));
         if (focused)
             QVERIFY(!focused->hasFocus());

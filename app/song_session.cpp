@@ -1,0 +1,213 @@
+#include "app/song_session.h"
+
+#include "lyrics/lyrics_document.h"
+#include "waveform/peak_data.h"
+#include "waveform/waveform_worker.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace tavrinel {
+
+namespace {
+
+// Why a file is no song, in the user's words.
+QString unreadable_song_reason(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QStringLiteral("ファイルが存在しません");
+    if (file.isDir())
+        return QStringLiteral("フォルダーです");
+    if (!file.isReadable())
+        return QStringLiteral("読み取りが許可されていません");
+    if (file.size() == 0)
+        return QStringLiteral("空のファイルです");
+    return QStringLiteral("音声として読み取れない形式です");
+}
+
+} // namespace
+
+SongSession::SongSession(QObject *parent)
+    : QObject(parent)
+    , m_player(std::make_unique<AudioPlayer>())
+{
+    m_hold_timer.setSingleShot(true);
+    connect(&m_hold_timer, &QTimer::timeout, this, &SongSession::release_hold);
+    connect(m_player.get(), &AudioPlayer::opened, this, [this](bool playable) {
+        m_plays = playable;
+        judge();
+    });
+}
+
+SongSession::~SongSession()
+{
+    m_retired_renders.append(m_render);
+    for (const QPointer<WaveformWorker> &render : std::as_const(m_retired_renders)) {
+        if (!render)
+            continue;
+        render->cancel();
+        disconnect(render, nullptr, this, nullptr);
+    }
+    for (const QPointer<WaveformWorker> &render : std::as_const(m_retired_renders)) {
+        // A render blocked beyond reach is left to the end of the process
+        // rather than destroyed while it runs.
+        if (render && render->wait(3000))
+            delete render.data();
+    }
+}
+
+void SongSession::open(const QString &path, const PictureStyle &style)
+{
+    m_picture.reset();
+    set_peaks(nullptr);
+    m_decodes.reset();
+    m_plays.reset();
+    m_render_error.clear();
+    m_player->load(path);
+    m_path = path;
+    start_render(style);
+}
+
+void SongSession::redraw(const PictureStyle &style)
+{
+    if (m_path)
+        start_render(style);
+}
+
+void SongSession::start_render(const PictureStyle &style)
+{
+    emit render_started();
+    // A superseded render is told to stop; whatever it still reports is ignored.
+    retire_render();
+    auto *render = new WaveformWorker(*m_path, style.path, style.width, style.height, style.wave_color,
+                                      style.background_color);
+    m_render = render;
+    connect(render, &WaveformWorker::peaks_ready, this, [this, render](std::shared_ptr<const PeakData> peaks) {
+        if (render == m_render)
+            set_peaks(std::move(peaks));
+    });
+    connect(render, &WaveformWorker::finished, this, [this, render](const QString &png_path) {
+        if (render == m_render)
+            (void)take_picture(png_path);
+    });
+    connect(render, &WaveformWorker::error, this, [this, render](const QString &message) {
+        if (render == m_render)
+            on_render_error(message);
+    });
+    // The thread object goes only once its thread has ended.
+    connect(render, &QThread::finished, render, &QObject::deleteLater);
+    render->start();
+}
+
+bool SongSession::take_picture(const QString &png_path)
+{
+    // Through QImage: QPixmap's cache knows a file only by name, size and
+    // modification second, and could hand back the picture just replaced.
+    QImageReader reader(png_path);
+    const QImage image = reader.read();
+    // The render read the song either way; only the picture failed.
+    m_decodes = true;
+    if (image.isNull()) {
+        set_peaks(nullptr);
+        emit render_failed(QStringLiteral("波形画像を読み込めません: %1\n%2").arg(png_path, reader.errorString()));
+        return false;
+    }
+    m_picture = QPixmap::fromImage(image);
+    emit picture_ready();
+    return true;
+}
+
+void SongSession::on_render_error(const QString &message)
+{
+    set_peaks(nullptr);
+    if (m_decodes) {
+        // A redraw of a song that was read before (new colours).
+        emit render_failed(message);
+        return;
+    }
+    m_decodes = false;
+    m_render_error = message;
+    // Whether libVLC plays the song decides what to say; it may know already.
+    m_player->settle_open_from_state();
+    judge();
+}
+
+void SongSession::judge()
+{
+    if (!m_path)
+        return;
+    if (m_decodes == false && m_plays == false) {
+        const QString name = QFileInfo(*m_path).fileName();
+        const QString reason = unreadable_song_reason(*m_path);
+        const QString details = m_render_error;
+        close();
+        emit unreadable(name, reason, details);
+        return;
+    }
+    // The render's error is the song's news only once libVLC plays it.
+    if (m_decodes == false && m_plays == true && !m_render_error.isEmpty())
+        emit render_failed(std::exchange(m_render_error, QString()));
+}
+
+void SongSession::close()
+{
+    retire_render();
+    m_player->unload();
+    m_path.reset();
+    m_picture.reset();
+    m_render_error.clear();
+    set_peaks(nullptr);
+}
+
+void SongSession::set_peaks(std::shared_ptr<const PeakData> peaks)
+{
+    if (peaks == m_peaks)
+        return;
+    m_peaks = std::move(peaks);
+    emit peaks_changed();
+}
+
+void SongSession::retire_render()
+{
+    if (!m_render)
+        return;
+    m_render->cancel();
+    m_retired_renders.removeIf([](const QPointer<WaveformWorker> &old) { return old.isNull(); });
+    m_retired_renders.append(m_render);
+    m_render.clear();
+}
+
+void SongSession::set_follows(bool on)
+{
+    m_follows = on;
+}
+
+void SongSession::hold(int row, int ms)
+{
+    m_held_row = row;
+    m_hold_timer.start(ms);
+}
+
+void SongSession::release_hold()
+{
+    m_held_row.reset();
+}
+
+std::optional<int> SongSession::follow_row(const LyricsDocument &document, qint64 position_ms)
+{
+    if (!m_held_row)
+        return document.line_at(position_ms);
+    const int held = *m_held_row;
+    const std::optional<qint64> next = document.line_time(held + 1);
+    if (next && position_ms >= *next)
+        release_hold();
+    return held;
+}
+
+bool SongSession::selection_is_followed() const
+{
+    return m_follows && m_player->is_play_requested() && !holding();
+}
+
+} // namespace tavrinel

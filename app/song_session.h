@@ -1,0 +1,133 @@
+#pragma once
+
+// Everything that belongs to the open song, apart from the window that shows
+// it: the song's path, the playback engine, the render that draws its picture
+// and makes its peaks, what is known of whether it can be drawn and played,
+// the follow with the row held against it (manual mode), and whether stamps
+// go by words. The window shows what the session says; the rules of opening,
+// of giving up on a song that is no song, and of the hold live here.
+
+#include "playback/audio_player.h"
+
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace tavrinel {
+
+class LyricsDocument;
+class PeakData;
+class WaveformWorker;
+
+// How the song's picture is drawn.
+struct PictureStyle {
+    QString path; // where the picture is written
+    int width = 0;
+    int height = 0;
+    QString wave_color;
+    QString background_color;
+};
+
+class SongSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The hold of a row after a stamp or a move lasts this long.
+    static constexpr int HOLD_MS = 2000;
+
+    explicit SongSession(QObject *parent = nullptr);
+    // Stops every render still running and waits for it.
+    ~SongSession() override;
+
+    [[nodiscard]] AudioPlayer &player() { return *m_player; }
+    [[nodiscard]] const AudioPlayer &player() const { return *m_player; }
+
+    // ---- the song
+    [[nodiscard]] const std::optional<QString> &path() const { return m_path; }
+    [[nodiscard]] bool is_open() const { return m_path.has_value(); }
+    // Loads path paused at its start and draws it in the background; the
+    // old song's picture and peaks go at once.
+    void open(const QString &path, const PictureStyle &style);
+    // Draws the open song again (new colours), off the GUI thread; the old
+    // picture stays until the new one is there.
+    void redraw(const PictureStyle &style);
+    [[nodiscard]] const std::optional<QPixmap> &picture() const { return m_picture; }
+    // The song's peaks from its render; null without a song, while it
+    // renders and after a failed render.
+    [[nodiscard]] std::shared_ptr<const PeakData> peaks() const { return m_peaks; }
+    [[nodiscard]] QPointer<WaveformWorker> current_render() const { return m_render; }
+    // A finished render's picture file, as the worker reports it: false when
+    // it holds no picture (reported as a render error).
+    bool take_picture(const QString &png_path);
+
+    // ---- the follow and the hold (manual mode)
+    [[nodiscard]] bool follows() const { return m_follows; }
+    void set_follows(bool on);
+    // Keeps row selected against the follow for ms, or until the song
+    // reaches the line after it.
+    void hold(int row, int ms = HOLD_MS);
+    // The hold ends (a seek, the timer); the timer runs on and changes
+    // nothing when it ends.
+    void release_hold();
+    [[nodiscard]] bool holding() const { return m_held_row.has_value(); }
+    [[nodiscard]] std::optional<int> held_row() const { return m_held_row; }
+    [[nodiscard]] const QTimer &hold_timer() const { return m_hold_timer; }
+    // The row the follow selects at position_ms: the held row until the
+    // line after it begins (which ends the hold), else the line being sung.
+    [[nodiscard]] std::optional<int> follow_row(const LyricsDocument &document, qint64 position_ms);
+    // The song plays, the follow is on and no row is held: the selection is
+    // the follow's.
+    [[nodiscard]] bool selection_is_followed() const;
+
+    // ---- stamps by word
+    [[nodiscard]] bool word_mode() const { return m_word_mode; }
+    void set_word_mode(bool on) { m_word_mode = on; }
+
+signals:
+    void render_started();
+    // picture() holds the new picture.
+    void picture_ready();
+    // peaks() was set or cleared.
+    void peaks_changed();
+    // The render failed for a song that plays (or a redraw failed).
+    void render_failed(const QString &message);
+    // The song can be neither drawn nor played: it is closed; reason in words,
+    // details what the decoder said.
+    void unreadable(const QString &name, const QString &reason, const QString &details);
+
+private:
+    void start_render(const PictureStyle &style);
+    void on_render_error(const QString &message);
+    void set_peaks(std::shared_ptr<const PeakData> peaks);
+    // A song that can be neither drawn nor played is closed.
+    void judge();
+    void close();
+    // Tells the current render to stop and keeps it until its thread ends.
+    void retire_render();
+
+    std::unique_ptr<AudioPlayer> m_player;
+    std::optional<QString> m_path;
+    std::optional<QPixmap> m_picture;
+    std::shared_ptr<const PeakData> m_peaks;
+    QPointer<WaveformWorker> m_render;
+    // Superseded renders still running; stopped and waited for at the end.
+    QList<QPointer<WaveformWorker>> m_retired_renders;
+    // What is known of the song: whether its render read it and whether
+    // libVLC opened it; the render's error waits for libVLC's answer.
+    std::optional<bool> m_decodes;
+    std::optional<bool> m_plays;
+    QString m_render_error;
+
+    bool m_follows = true;
+    std::optional<int> m_held_row;
+    QTimer m_hold_timer;
+    bool m_word_mode = false;
+};
+
+} // namespace tavrinel
