@@ -6,6 +6,7 @@
 #include "app/lyrics_list_view.h"
 #include "app/settings_store.h"
 #include "lyrics/recovery_autosave.h"
+#include "playback/transport_bar.h"
 #include "timing/key_press_recorder.h"
 #include "waveform/detail_view_layout.h"
 #include "waveform/detail_waveform_widget.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,35 +79,18 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
 
     wave_label = named(new WaveformWidget, "wave_label");
 
-    slider = named(new QSlider(Qt::Horizontal), "slider");
-    slider->setRange(0, 1000);
-    connect(slider, &QSlider::valueChanged, this, &MainWindow::on_slider_changed);
-    play_pos_label = named(new QLabel(QStringLiteral("再生位置:")), "play_pos_label");
-    time_label = named(new QLabel(QStringLiteral("00:00 / 00:00")), "time_label");
-    time_label->setAlignment(Qt::AlignCenter);
-
-    btn_play_pause = command_button(CommandId::play_pause, "btn_play_pause");
-    btn_rate_down = command_button(CommandId::rate_down, "btn_rate_down");
-    btn_rate_reset = command_button(CommandId::rate_reset, "btn_rate_reset");
-    btn_rate_up = command_button(CommandId::rate_up, "btn_rate_up");
-    rate_caption = named(new QLabel(QStringLiteral("速度:")), "rate_caption");
-    rate_input = named(new QLineEdit(QStringLiteral("1.0")), "rate_input");
-    rate_input->setFixedWidth(60);
-    auto *rate_validator = new QDoubleValidator(rate_input);
-    rate_validator->setDecimals(2);
-    rate_input->setValidator(rate_validator);
-    rate_input->setAlignment(Qt::AlignCenter);
-    connect(rate_input, &QLineEdit::editingFinished, this, &MainWindow::apply_rate_input);
-
-    volume_slider = named(new QSlider(Qt::Horizontal), "volume_slider");
-    volume_slider->setRange(0, 100);
-    const int stored_volume = read_int_setting(settings, settings_keys::volume, SettingsDefaults::volume);
-    volume_slider->setValue(stored_volume);
-    session->player().set_volume(volume_slider->value());
-    // Connected only now, so that start-up writes no volume back.
-    connect(volume_slider, &QSlider::valueChanged, this, &MainWindow::on_volume_changed);
-    volume_slider->setToolTip(QStringLiteral("音量"));
-    volume_label = named(new QLabel(QStringLiteral("　音量　:")), "volume_label");
+    transport = named(new TransportBar, "transport");
+    connect(transport, &TransportBar::seek_requested, this, &MainWindow::on_slider_changed);
+    connect(transport, &TransportBar::command_requested, this, [this](CommandId id) { run_command(id); });
+    connect(transport, &TransportBar::rate_entered, this, &MainWindow::change_rate);
+    connect(transport, &TransportBar::rate_refused, this, &MainWindow::refuse_rate);
+    // The stored volume (within the slider's range) before the bar reports
+    // changes, so that start-up writes no volume back.
+    const int stored_volume = std::clamp(
+        read_int_setting(settings, settings_keys::volume, SettingsDefaults::volume), 0, 100);
+    transport->show_volume(stored_volume);
+    session->player().set_volume(stored_volume);
+    connect(transport, &TransportBar::volume_changed, this, &MainWindow::on_volume_changed);
 
     audio_name_label = named(new MarqueeLabel(QStringLiteral("音声ファイル: (未読み込み)")), "audio_name_label");
     audio_name_label->setAlignment(Qt::AlignCenter);
@@ -214,23 +197,7 @@ void MainWindow::build_left_pane(QWidget *pane)
     auto *wave_layout = new QVBoxLayout(wave_group);
     wave_layout->addWidget(audio_name_label);
     wave_layout->addWidget(wave_label);
-    auto *position_row = new QHBoxLayout;
-    position_row->addWidget(play_pos_label);
-    position_row->addWidget(slider, 1);
-    wave_layout->addLayout(position_row);
-    wave_layout->addWidget(time_label);
-    wave_layout->addWidget(btn_play_pause);
-    auto *rate_row = new QHBoxLayout;
-    rate_row->addWidget(btn_rate_down);
-    rate_row->addWidget(btn_rate_reset);
-    rate_row->addWidget(btn_rate_up);
-    rate_row->addWidget(rate_caption);
-    rate_row->addWidget(rate_input);
-    wave_layout->addLayout(rate_row);
-    auto *volume_row = new QHBoxLayout;
-    volume_row->addWidget(volume_label);
-    volume_row->addWidget(volume_slider, 1);
-    wave_layout->addLayout(volume_row);
+    wave_layout->addWidget(transport);
     layout->addWidget(wave_group);
 }
 
@@ -290,8 +257,8 @@ void MainWindow::apply_font_size(int size)
 {
     QFont font = QApplication::font();
     font.setPointSize(size);
-    const QList<QWidget *> targets = {list_view, edit_line, edit_label, play_pos_label, time_label,
-                                      volume_label, btn_apply, btn_timestamp, btn_insert, footer,
+    transport->set_label_font(font);
+    const QList<QWidget *> targets = {list_view, edit_line, edit_label, btn_apply, btn_timestamp, btn_insert, footer,
                                       meta_box, ti, ar, al, by, offset, audio_name_label};
     for (QWidget *widget : targets)
         widget->setFont(font);

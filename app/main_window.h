@@ -8,6 +8,7 @@
 
 #include "app/command_table.h"
 #include "app/song_session.h"
+#include "playback/transport_bar.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_document.h"
 #include "lyrics/lyrics_file.h"
@@ -39,6 +40,7 @@ class QStatusBar;
 namespace tavrinel {
 
 class FooterBar;
+class TransportBar;
 class MarqueeLabel;
 class WaveformWidget;
 class DetailWaveformWidget;
@@ -101,7 +103,9 @@ public:
     void skip_seconds(int sec);
     void change_rate(double rate);
     void adjust_rate(double delta);
-    void apply_rate_input();
+    // A typed rate that cannot be taken: a number out of range is warned
+    // about and the field shows the rate again; anything else is refused.
+    void refuse_rate(TypedRate::Verdict why);
     void on_volume_changed(int value);
 
     // timing/stamping, navigation, tick and follow
@@ -299,17 +303,7 @@ private:
 
     WaveformWidget *wave_label = nullptr;
     DetailWaveformWidget *detail_view = nullptr;
-    QSlider *slider = nullptr;
-    QLabel *play_pos_label = nullptr;
-    QLabel *time_label = nullptr;
-    QPushButton *btn_play_pause = nullptr;
-    QPushButton *btn_rate_down = nullptr;
-    QPushButton *btn_rate_reset = nullptr;
-    QPushButton *btn_rate_up = nullptr;
-    QLabel *rate_caption = nullptr;
-    QLineEdit *rate_input = nullptr;
-    QSlider *volume_slider = nullptr;
-    QLabel *volume_label = nullptr;
+    TransportBar *transport = nullptr;
     MarqueeLabel *audio_name_label = nullptr;
 
     QListView *list_view = nullptr;

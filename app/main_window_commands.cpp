@@ -64,7 +64,7 @@ void MainWindow::on_return_key()
 {
     // A field that merely holds the focus (the first field has it at start)
     // leaves Return to the stamp; one the user has typed into finishes.
-    const QList<QLineEdit *> finishing = {rate_input, ti, ar, al, by, offset};
+    const QList<QLineEdit *> finishing = {transport->rate_field(), ti, ar, al, by, offset};
     if (auto *field = qobject_cast<QLineEdit *>(focusWidget());
         field && finishing.contains(field) && field->isModified()) {
         // Leaving the field emits editingFinished, which applies it.

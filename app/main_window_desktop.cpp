@@ -201,14 +201,14 @@ void MainWindow::add_first_start_hints()
     wave_label->setAlignment(Qt::AlignCenter);
     wave_label->setWordWrap(true);
 
-    const std::pair<QPushButton *, CommandId> buttons[] = {
-        {btn_play_pause, CommandId::play_pause}, {btn_timestamp, CommandId::stamp},
-        {btn_insert, CommandId::insert_line},    {btn_apply, CommandId::apply_edit},
-        {btn_rate_down, CommandId::rate_down},   {btn_rate_reset, CommandId::rate_reset},
-        {btn_rate_up, CommandId::rate_up},
+    const std::pair<const char *, CommandId> buttons[] = {
+        {"btn_play_pause", CommandId::play_pause}, {"btn_timestamp", CommandId::stamp},
+        {"btn_insert", CommandId::insert_line},    {"btn_apply", CommandId::apply_edit},
+        {"btn_rate_down", CommandId::rate_down},   {"btn_rate_reset", CommandId::rate_reset},
+        {"btn_rate_up", CommandId::rate_up},
     };
-    for (const auto &[button, id] : buttons)
-        button->setToolTip(tooltip_text(command(id), CTRL_CMD_STRING));
+    for (const auto &[name, id] : buttons)
+        findChild<QPushButton *>(QLatin1StringView(name))->setToolTip(tooltip_text(command(id), CTRL_CMD_STRING));
     footer->add_tooltips(CTRL_CMD_STRING);
 }
 

@@ -21,14 +21,6 @@
 
 namespace tavrinel {
 
-namespace {
-
-QString two_decimals(double rate)
-{
-    return QString::number(rate, 'f', 2);
-}
-
-} // namespace
 
 void MainWindow::open_audio()
 {
@@ -76,33 +68,23 @@ void MainWindow::skip_seconds(int sec)
 void MainWindow::change_rate(double rate)
 {
     session->player().set_rate(rate);
-    rate_input->setText(two_decimals(rate));
-    show_status(QStringLiteral("再生速度を %1x に変更しました").arg(two_decimals(rate)), STATUS_TOAST_SHOWTIME);
+    transport->show_rate(rate);
+    show_status(QStringLiteral("再生速度を %1x に変更しました").arg(rate_text(rate)), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::adjust_rate(double delta)
 {
-    change_rate(std::clamp(session->player().get_rate() + delta, 0.5, 5.0));
+    change_rate(std::clamp(session->player().get_rate() + delta, MIN_RATE, MAX_RATE));
 }
 
-void MainWindow::apply_rate_input()
+void MainWindow::refuse_rate(TypedRate::Verdict why)
 {
-    // "." as the decimal point, an optional sign and exponent; no grouping.
-    QLocale c_locale = QLocale::c();
-    c_locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double rate = c_locale.toDouble(rate_input->text().trimmed(), &ok);
-    if (!ok) {
-        show_status(QStringLiteral("無効な値です。0.5〜5.0の範囲の数値で指定してください。"), STATUS_TOAST_SHOWTIME);
-        return;
-    }
-    // A NaN fails both comparisons, so it is refused explicitly.
-    if (std::isnan(rate) || rate < 0.5 || rate > 5.0) {
+    if (why == TypedRate::Verdict::out_of_range) {
         dialogs->warn(this, QStringLiteral("範囲外"), QStringLiteral("再生速度は 0.5x ～ 5.0x の範囲で指定してください。"));
-        rate_input->setText(two_decimals(session->player().get_rate()));
+        transport->show_rate(session->player().get_rate());
         return;
     }
-    change_rate(rate);
+    show_status(QStringLiteral("無効な値です。0.5〜5.0の範囲の数値で指定してください。"), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::on_volume_changed(int value)

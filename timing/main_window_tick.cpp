@@ -1,4 +1,4 @@
-// The 10 ms tick that moves the slider, the playhead and the time display
+// The 10 ms tick that moves the transport's slider and time, the playhead
 // with playback, lets the lyrics list follow the song and lights the words
 // of the line being sung.
 
@@ -28,10 +28,7 @@ void MainWindow::on_tick()
         return;
     const qint64 p = session->player().get_time_ms();
     const double ratio = std::clamp(static_cast<double>(p) / static_cast<double>(d), 0.0, 1.0);
-    {
-        const QSignalBlocker blocker(slider);
-        slider->setValue(static_cast<int>(ratio * 1000));
-    }
+    transport->show_position(p, d);
     if (session->picture())
         wave_label->set_ratio(ratio);
     wave_label->set_song_length(d);
@@ -49,9 +46,6 @@ void MainWindow::on_tick()
             _is_programmatic_selection = false;
         }
     }
-
-    const qint64 length = std::max<qint64>(session->player().get_duration_ms(), 0);
-    time_label->setText(format_time(session->player().get_time_ms()) + QStringLiteral(" / ") + format_time(length));
 }
 
 void MainWindow::show_sung_words(std::optional<int> row, qint64 position_ms)

@@ -55,17 +55,13 @@ void MainWindow::show_unreadable_song(const QString &name, const QString &reason
     wave_label->set_song_length(0);
     show_detail_song_missing();
     audio_name_label->setText(QStringLiteral("音声ファイル: (未読み込み)"));
-    {
-        const QSignalBlocker blocker(slider);
-        slider->setValue(0);
-    }
-    time_label->setText(QStringLiteral("00:00 / 00:00"));
+    transport->show_no_song();
     show_error(QStringLiteral("音声ファイルを読めません: %1（%2）").arg(name, reason), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::connect_position_views()
 {
-    PositionSliderStyle::apply_to(slider);
+    PositionSliderStyle::apply_to(transport->position_slider());
     connect(wave_label, &WaveformWidget::seek_requested, this, &MainWindow::seek_from_view);
 
     // Marks follow the lines and the selection; the tick never touches them.

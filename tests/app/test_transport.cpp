@@ -329,7 +329,7 @@ private slots:
         w.window->change_rate(1.25);
         auto *field = child<QLineEdit>(*w.window, "rate_input");
         field->setText(typed);
-        w.window->apply_rate_input();
+        emit field->editingFinished(); // as when the field loses the focus or takes Return
         QCOMPARE(field->text(), field_after);
         if (kind == u"warning") {
             QCOMPARE(w.dialogs->asked.last().kind, QStringLiteral("warning"));
