@@ -49,6 +49,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     : QMainWindow(parent)
     , dialogs(user_dialogs ? std::move(user_dialogs) : std::make_unique<QtUserDialogs>())
     , settings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"))
+    , config(read_settings(settings))
     , session(std::make_unique<SongSession>())
     , key_presses(new KeyPressRecorder(this))
 {
@@ -86,8 +87,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     connect(transport, &TransportBar::rate_refused, this, &MainWindow::refuse_rate);
     // The stored volume (within the slider's range) before the bar reports
     // changes, so that start-up writes no volume back.
-    const int stored_volume = std::clamp(
-        read_int_setting(settings, settings_keys::volume, SettingsDefaults::volume), 0, 100);
+    const int stored_volume = std::clamp(config.volume, 0, 100);
     transport->show_volume(stored_volume);
     session->player().set_volume(stored_volume);
     connect(transport, &TransportBar::volume_changed, this, &MainWindow::on_volume_changed);
@@ -145,8 +145,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     status = named(new QStatusBar, "status");
     setStatusBar(status);
 
-    session->set_follows(
-        read_bool_setting(settings, settings_keys::auto_follow_lyrics, SettingsDefaults::auto_follow_lyrics));
+    session->set_follows(config.auto_follow_lyrics);
     follow_status_label = named(new QLabel, "follow_status_label");
     status->addPermanentWidget(follow_status_label);
     update_follow_status_display();
@@ -161,7 +160,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     connect_position_views();
     connect_detail_view();
     install_command_keys();
-    apply_font_size(read_int_setting(settings, settings_keys::lyrics_font_size, SettingsDefaults::lyrics_font_size));
+    apply_font_size(config.lyrics_font_size);
     apply_word_tag_display();
     start_autosave();
 
@@ -244,7 +243,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::apply_word_tag_display()
 {
-    const bool hidden = read_bool_setting(settings, settings_keys::hide_word_tags, SettingsDefaults::hide_word_tags);
+    const bool hidden = config.hide_word_tags;
     if (hidden == line_delegate->word_tags_hidden())
         return;
     line_delegate->set_word_tags_hidden(hidden);
@@ -281,7 +280,8 @@ void MainWindow::on_select_line()
     // Any selection change the tick did not make switches the follow off.
     if (!_is_programmatic_selection && session->follows()) {
         session->set_follows(false);
-        settings.setValue(settings_keys::auto_follow_lyrics, false);
+        config.auto_follow_lyrics = false;
+        write_settings(settings, config, {settings_keys::auto_follow_lyrics});
         update_follow_status_display();
         show_status(QStringLiteral("手動選択を検知したため自動追従を OFF にしました"), STATUS_TOAST_SHOWTIME);
     }

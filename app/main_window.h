@@ -7,6 +7,7 @@
 // playback/, timing/, waveform/), one source file per group.
 
 #include "app/command_table.h"
+#include "app/settings_store.h"
 #include "app/song_session.h"
 #include "playback/transport_bar.h"
 #include "app/user_dialogs.h"
@@ -154,6 +155,10 @@ public:
 
     // dialogs
     void open_settings();
+    // Takes new settings as the settings dialog's OK does: each change is
+    // stored and applied (font, list, volume, follow, picture colours).
+    void apply_settings(const Settings &chosen);
+    [[nodiscard]] const Settings &current_settings() const { return config; }
     void open_extra_functions();
     void show_help();
 
@@ -274,12 +279,14 @@ private:
     // The white space a stamp trims, as the settings say.
     [[nodiscard]] LyricsDocument::Trim stamp_trim() const;
     // Settles where save_lrc / save_txt write; nothing when cancelled.
-    [[nodiscard]] std::optional<QString> choose_export_target(const QString &suffix, const QString &remembered_dir_key,
+    [[nodiscard]] std::optional<QString> choose_export_target(const QString &suffix, QString Settings::*remembered_dir,
                                                               const QString &caption, const QString &filter);
 
     std::unique_ptr<UserDialogs> dialogs;
 
     QSettings settings;
+    // The settings, read once from the store at start; each change is written back.
+    Settings config;
     QTemporaryDir tmpdir;
     std::unique_ptr<SongSession> session;
     KeyPressRecorder *key_presses = nullptr; // owned as a child

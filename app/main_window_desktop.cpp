@@ -164,11 +164,11 @@ void MainWindow::restore_window_layout()
     QList<QRect> screens;
     for (const QScreen *screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
-    const QRect saved = settings.value(settings_keys::window_geometry).toRect();
+    const QRect saved = config.window_geometry;
     if (fits_some_screen(saved, screens)) {
         setGeometry(saved);
     }
-    const QByteArray splitter = settings.value(settings_keys::splitter_state).toByteArray();
+    const QByteArray splitter = config.splitter_state;
     if (!splitter.isEmpty())
         (void)hsplitter->restoreState(splitter);
 }
@@ -187,8 +187,9 @@ void MainWindow::fit_to_screen()
 
 void MainWindow::remember_window_layout()
 {
-    settings.setValue(settings_keys::window_geometry, normalGeometry());
-    settings.setValue(settings_keys::splitter_state, hsplitter->saveState());
+    config.window_geometry = normalGeometry();
+    config.splitter_state = hsplitter->saveState();
+    write_settings(settings, config, {settings_keys::window_geometry, settings_keys::splitter_state});
 }
 
 void MainWindow::add_first_start_hints()

@@ -10,52 +10,49 @@ namespace tavrinel {
 
 void MainWindow::open_settings()
 {
-    SettingsDialog dialog(
-        read_int_setting(settings, settings_keys::lyrics_font_size, SettingsDefaults::lyrics_font_size),
-        newline_setting(),
-        read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color()),
-        read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color()),
-        read_bool_setting(settings, settings_keys::ask_save_path, SettingsDefaults::ask_save_path),
-        read_bool_setting(settings, settings_keys::trim_whitespace, SettingsDefaults::trim_whitespace),
-        read_bool_setting(settings, settings_keys::trim_trailing_whitespace, SettingsDefaults::trim_trailing_whitespace),
-        *dialogs, this);
-    dialog.set_replay_lead_in_ms(static_cast<int>(replay_lead_in_ms()));
-    dialog.set_stamp_delay_ms(stamp_delay_ms());
-    dialog.set_lrc_without_word_tags(read_bool_setting(settings, settings_keys::lrc_without_word_tags,
-                                                       SettingsDefaults::lrc_without_word_tags));
-    dialog.set_hide_word_tags(read_bool_setting(settings, settings_keys::hide_word_tags, SettingsDefaults::hide_word_tags));
+    SettingsDialog dialog(config, *dialogs, this);
     if (dialogs->run_modal(dialog) != QDialog::Accepted)
         return;
-
-    const ChosenSettings chosen = dialog.get_settings();
-    const bool colours_changed =
-        chosen.wave_color != read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color())
-        || chosen.wave_bg_color
-            != read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color());
-    settings.setValue(settings_keys::lyrics_font_size, chosen.font_size);
-    settings.setValue(settings_keys::newline, chosen.newline);
-    settings.setValue(settings_keys::wave_color, chosen.wave_color);
-    settings.setValue(settings_keys::wave_bg_color, chosen.wave_bg_color);
-    settings.setValue(settings_keys::ask_save_path, chosen.ask_save_path);
-    settings.setValue(settings_keys::trim_whitespace, chosen.trim_whitespace);
-    settings.setValue(settings_keys::trim_trailing_whitespace, chosen.trim_trailing);
-    settings.setValue(settings_keys::replay_lead_in_ms, chosen.replay_lead_in_ms);
-    settings.setValue(settings_keys::stamp_delay_ms, chosen.stamp_delay_ms);
-    settings.setValue(settings_keys::lrc_without_word_tags, chosen.lrc_without_word_tags);
-    settings.setValue(settings_keys::hide_word_tags, chosen.hide_word_tags);
-    apply_font_size(chosen.font_size);
-    apply_word_tag_display();
-
-    // The picture is drawn again only for new colours, off the GUI thread; the
-    // old picture stays until the new one is there, and a failure says so.
-    if (colours_changed)
-        session->redraw(picture_style());
+    const Settings chosen = dialog.chosen();
+    // The dialog's keys are written on every OK, changed or not.
+    write_settings(settings, chosen,
+                   {settings_keys::lyrics_font_size, settings_keys::newline, settings_keys::wave_color,
+                    settings_keys::wave_bg_color, settings_keys::ask_save_path, settings_keys::trim_whitespace,
+                    settings_keys::trim_trailing_whitespace, settings_keys::replay_lead_in_ms,
+                    settings_keys::stamp_delay_ms, settings_keys::lrc_without_word_tags, settings_keys::hide_word_tags});
+    apply_settings(chosen);
 
     const auto on_off = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };
     show_status(QStringLiteral("設定を保存しました (フォント: %1, 場所選択: %2, 行頭スペース削除: %3, 行末スペース削除: %4)")
-                    .arg(chosen.font_size)
-                    .arg(on_off(chosen.ask_save_path), on_off(chosen.trim_whitespace), on_off(chosen.trim_trailing)),
+                    .arg(chosen.lyrics_font_size)
+                    .arg(on_off(chosen.ask_save_path), on_off(chosen.trim_whitespace),
+                         on_off(chosen.trim_trailing_whitespace)),
                 STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::apply_settings(const Settings &chosen)
+{
+    const QStringList changed = changed_settings(config, chosen);
+    if (changed.isEmpty())
+        return;
+    config = chosen;
+    write_settings(settings, config, changed);
+    if (changed.contains(settings_keys::lyrics_font_size))
+        apply_font_size(config.lyrics_font_size);
+    if (changed.contains(settings_keys::hide_word_tags))
+        apply_word_tag_display();
+    if (changed.contains(settings_keys::volume)) {
+        transport->show_volume(config.volume);
+        session->player().set_volume(config.volume);
+    }
+    if (changed.contains(settings_keys::auto_follow_lyrics)) {
+        session->set_follows(config.auto_follow_lyrics);
+        update_follow_status_display();
+    }
+    // The picture is drawn again only for new colours, off the GUI thread; the
+    // old picture stays until the new one is there, and a failure says so.
+    if (changed.contains(settings_keys::wave_color) || changed.contains(settings_keys::wave_bg_color))
+        session->redraw(picture_style());
 }
 
 void MainWindow::open_extra_functions()

@@ -34,13 +34,12 @@ QString background_colour_caption(const QString &colour)
 
 } // namespace
 
-SettingsDialog::SettingsDialog(int current_size, const QString &current_newline, const QString &initial_wave_color,
-                               const QString &initial_bg_color, bool ask_save_path, bool trim_whitespace,
-                               bool trim_trailing, UserDialogs &user_dialogs, QWidget *parent)
+SettingsDialog::SettingsDialog(const Settings &settings, UserDialogs &user_dialogs, QWidget *parent)
     : QDialog(parent)
     , dialogs(user_dialogs)
-    , wave_color(initial_wave_color)
-    , wave_bg_color(initial_bg_color)
+    , current(settings)
+    , wave_color(settings.wave_color)
+    , wave_bg_color(settings.wave_bg_color)
 {
     setWindowTitle(QStringLiteral("設定"));
     resize(300, 260);
@@ -50,7 +49,7 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
     font_size_spin = new QSpinBox;
     font_size_spin->setObjectName(QStringLiteral("font_size_spin"));
     font_size_spin->setRange(8, 48);
-    font_size_spin->setValue(current_size); // clamped to the range by the spin box
+    font_size_spin->setValue(settings.lyrics_font_size); // clamped to the range by the spin box
     layout->addWidget(font_size_spin);
 
     btn_wave = new QPushButton(wave_colour_caption(wave_color));
@@ -67,7 +66,7 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
     newline_combo->setObjectName(QStringLiteral("newline_combo"));
     newline_combo->addItems({QStringLiteral("LF (Unix)"), QStringLiteral("CRLF (Windows)")});
     // The choice the writers will make, so the dialog never shows LF for a file written with CR LF.
-    newline_combo->setCurrentIndex(line_break_of_setting(current_newline) == LineBreak::crlf ? 1 : 0);
+    newline_combo->setCurrentIndex(line_break_of_setting(settings.newline) == LineBreak::crlf ? 1 : 0);
     layout->addWidget(newline_combo);
 
     const auto add_check = [layout](const char *name, const QString &text, bool ticked) {
@@ -77,15 +76,15 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
         layout->addWidget(box);
         return box;
     };
-    check_ask_path = add_check("check_ask_path", QStringLiteral("保存時に場所を選択する"), ask_save_path);
-    check_trim = add_check("check_trim", QStringLiteral("タイムスタンプ付与時に行頭スペースを削除"), trim_whitespace);
+    check_ask_path = add_check("check_ask_path", QStringLiteral("保存時に場所を選択する"), settings.ask_save_path);
+    check_trim = add_check("check_trim", QStringLiteral("タイムスタンプ付与時に行頭スペースを削除"), settings.trim_whitespace);
     check_trim_trailing = add_check("check_trim_trailing", QStringLiteral("タイムスタンプ付与時に行末スペースを削除"),
-                                    trim_trailing);
+                                    settings.trim_trailing_whitespace);
     check_lrc_without_word_tags = add_check("check_lrc_without_word_tags",
                                             QStringLiteral("LRC をワード単位のタグなしで保存"),
-                                            SettingsDefaults::lrc_without_word_tags);
+                                            settings.lrc_without_word_tags);
     check_hide_word_tags = add_check("check_hide_word_tags", QStringLiteral("一覧でワード単位のタグを隠す"),
-                                     SettingsDefaults::hide_word_tags);
+                                     settings.hide_word_tags);
 
     layout->addWidget(new QLabel(QStringLiteral("行の再生し直し (%1+R) の助走:").arg(CTRL_CMD_STRING)));
     replay_lead_in_spin = new QDoubleSpinBox;
@@ -94,7 +93,7 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
     replay_lead_in_spin->setDecimals(1);
     replay_lead_in_spin->setSingleStep(0.1);
     replay_lead_in_spin->setSuffix(QStringLiteral(" 秒"));
-    replay_lead_in_spin->setValue(1.0);
+    replay_lead_in_spin->setValue(settings.replay_lead_in_ms / 1000.0); // clamped to the range by the spin box
     layout->addWidget(replay_lead_in_spin);
     layout->addWidget(new QLabel(QStringLiteral("スタンプ遅延 (各タイムスタンプから引く時間):")));
     auto *delay_row = new QHBoxLayout;
@@ -102,6 +101,7 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
     stamp_delay_spin->setObjectName(QStringLiteral("stamp_delay_spin"));
     stamp_delay_spin->setRange(MIN_STAMP_DELAY_MS, MAX_STAMP_DELAY_MS);
     stamp_delay_spin->setSuffix(QStringLiteral(" ms"));
+    stamp_delay_spin->setValue(settings.stamp_delay_ms); // clamped to the range by the spin box
     delay_row->addWidget(stamp_delay_spin, 1);
     auto *delay_reset = new QPushButton(QStringLiteral("リセット"));
     delay_reset->setObjectName(QStringLiteral("btn_stamp_delay_reset"));
@@ -113,11 +113,6 @@ SettingsDialog::SettingsDialog(int current_size, const QString &current_newline,
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-}
-
-void SettingsDialog::set_replay_lead_in_ms(int ms)
-{
-    replay_lead_in_spin->setValue(ms / 1000.0); // clamped to the range by the spin box
 }
 
 void SettingsDialog::select_wave_color()
@@ -136,21 +131,6 @@ void SettingsDialog::select_wave_bg_color()
     }
 }
 
-void SettingsDialog::set_lrc_without_word_tags(bool on)
-{
-    check_lrc_without_word_tags->setChecked(on);
-}
-
-void SettingsDialog::set_hide_word_tags(bool on)
-{
-    check_hide_word_tags->setChecked(on);
-}
-
-void SettingsDialog::set_stamp_delay_ms(int delay_ms)
-{
-    stamp_delay_spin->setValue(delay_ms); // clamped to the range by the spin box
-}
-
 std::optional<QString> SettingsDialog::pick_colour_name() const
 {
     const QColor picked = dialogs.pick_colour();
@@ -159,16 +139,17 @@ std::optional<QString> SettingsDialog::pick_colour_name() const
     return picked.name();
 }
 
-ChosenSettings SettingsDialog::get_settings() const
+Settings SettingsDialog::chosen() const
 {
-    ChosenSettings chosen{font_size_spin->value(),
-                          newline_combo->currentIndex() == 0 ? QStringLiteral("lf") : QStringLiteral("crlf"),
-                          wave_color,
-                          wave_bg_color,
-                          check_ask_path->isChecked(),
-                          check_trim->isChecked(),
-                          check_trim_trailing->isChecked(),
-                          static_cast<int>(std::lround(replay_lead_in_spin->value() * 1000.0))};
+    Settings chosen = current;
+    chosen.lyrics_font_size = font_size_spin->value();
+    chosen.newline = newline_combo->currentIndex() == 0 ? QStringLiteral("lf") : QStringLiteral("crlf");
+    chosen.wave_color = wave_color;
+    chosen.wave_bg_color = wave_bg_color;
+    chosen.ask_save_path = check_ask_path->isChecked();
+    chosen.trim_whitespace = check_trim->isChecked();
+    chosen.trim_trailing_whitespace = check_trim_trailing->isChecked();
+    chosen.replay_lead_in_ms = static_cast<int>(std::lround(replay_lead_in_spin->value() * 1000.0));
     chosen.stamp_delay_ms = stamp_delay_spin->value();
     chosen.lrc_without_word_tags = check_lrc_without_word_tags->isChecked();
     chosen.hide_word_tags = check_hide_word_tags->isChecked();

@@ -1,8 +1,11 @@
 #pragma once
 
 // The settings dialog: font size, waveform colours, line break, the save
-// location question, the two trims, LRC without word tags, the replay lead-in and the stamp delay. It only collects values; the caller
-// stores them when the dialog is accepted.
+// location question, the two trims, LRC without word tags, the list's word
+// tags, the replay lead-in and the stamp delay. It edits a copy of the
+// settings; the caller applies and stores it when the dialog is accepted.
+
+#include "app/settings_store.h"
 
 #include <QDialog>
 #include <QString>
@@ -19,45 +22,26 @@ namespace tavrinel {
 
 class UserDialogs;
 
-struct ChosenSettings {
-    int font_size = 12;
-    QString newline;
-    QString wave_color;
-    QString wave_bg_color;
-    bool ask_save_path = false;
-    bool trim_whitespace = true;
-    bool trim_trailing = true;
-    int replay_lead_in_ms = 1000;
-    int stamp_delay_ms = 0;
-    bool lrc_without_word_tags = false;
-    bool hide_word_tags = false;
-};
-
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    SettingsDialog(int current_size, const QString &current_newline, const QString &wave_color,
-                   const QString &wave_bg_color, bool ask_save_path, bool trim_whitespace, bool trim_trailing,
-                   UserDialogs &dialogs, QWidget *parent = nullptr);
-
-    // How long before a line's stamp replaying it starts, 0 to 5 s.
-    void set_replay_lead_in_ms(int ms);
+    // Shows current for editing; values out of a control's range show as
+    // the nearest end of it.
+    SettingsDialog(const Settings &current, UserDialogs &dialogs, QWidget *parent = nullptr);
 
     void select_wave_color();
     void select_wave_bg_color();
-    [[nodiscard]] ChosenSettings get_settings() const;
-    // The stamp delay shown for editing; clamped to its range.
-    void set_stamp_delay_ms(int delay_ms);
-    void set_lrc_without_word_tags(bool on);
-    void set_hide_word_tags(bool on);
+    // The settings with the dialog's choices: a copy of what it was given.
+    [[nodiscard]] Settings chosen() const;
 
 private:
     // The name of the colour the user picks; nothing when cancelled.
     [[nodiscard]] std::optional<QString> pick_colour_name() const;
 
     UserDialogs &dialogs;
+    Settings current;
     QSpinBox *font_size_spin = nullptr;
     QString wave_color;
     QPushButton *btn_wave = nullptr;

@@ -1,5 +1,9 @@
 #include "app/settings_store.h"
 
+#include <QDir>
+
+#include <variant>
+
 namespace tavrinel {
 
 int read_int_setting(const QSettings &settings, const QString &key, int default_value)
@@ -33,6 +37,100 @@ QString read_text_setting(const QSettings &settings, const QString &key, const Q
     if (!value.isValid())
         return default_value;
     return value.toString();
+}
+
+namespace {
+
+using Member = std::variant<int Settings::*, bool Settings::*, QString Settings::*, QRect Settings::*,
+                            QByteArray Settings::*>;
+
+struct Field {
+    const QString &key;
+    Member member;
+};
+
+// Every key with the field that holds it.
+const Field FIELDS[] = {
+    {settings_keys::volume, &Settings::volume},
+    {settings_keys::auto_follow_lyrics, &Settings::auto_follow_lyrics},
+    {settings_keys::lyrics_font_size, &Settings::lyrics_font_size},
+    {settings_keys::last_audio_dir, &Settings::last_audio_dir},
+    {settings_keys::last_lyrics_dir, &Settings::last_lyrics_dir},
+    {settings_keys::wave_color, &Settings::wave_color},
+    {settings_keys::wave_bg_color, &Settings::wave_bg_color},
+    {settings_keys::trim_whitespace, &Settings::trim_whitespace},
+    {settings_keys::trim_trailing_whitespace, &Settings::trim_trailing_whitespace},
+    {settings_keys::newline, &Settings::newline},
+    {settings_keys::ask_save_path, &Settings::ask_save_path},
+    {settings_keys::last_save_txt_dir, &Settings::last_save_txt_dir},
+    {settings_keys::last_save_lrc_dir, &Settings::last_save_lrc_dir},
+    {settings_keys::window_geometry, &Settings::window_geometry},
+    {settings_keys::splitter_state, &Settings::splitter_state},
+    {settings_keys::replay_lead_in_ms, &Settings::replay_lead_in_ms},
+    {settings_keys::stamp_delay_ms, &Settings::stamp_delay_ms},
+    {settings_keys::lrc_without_word_tags, &Settings::lrc_without_word_tags},
+    {settings_keys::hide_word_tags, &Settings::hide_word_tags},
+};
+
+const Field &field_of(const QString &key)
+{
+    for (const Field &field : FIELDS) {
+        if (field.key == key)
+            return field;
+    }
+    qFatal("no setting %s", qPrintable(key));
+}
+
+} // namespace
+
+Settings read_settings(const QSettings &store)
+{
+    Settings settings;
+    settings.last_audio_dir = QDir::homePath();
+    settings.last_lyrics_dir = QDir::homePath();
+    for (const Field &field : FIELDS) {
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_reference_t<decltype(settings.*member)>;
+                Value &value = settings.*member;
+                if constexpr (std::is_same_v<Value, int>)
+                    value = read_int_setting(store, field.key, value);
+                else if constexpr (std::is_same_v<Value, bool>)
+                    value = read_bool_setting(store, field.key, value);
+                else if constexpr (std::is_same_v<Value, QString>)
+                    value = read_text_setting(store, field.key, value);
+                else if (store.contains(field.key))
+                    value = store.value(field.key).value<Value>();
+            },
+            field.member);
+    }
+    return settings;
+}
+
+void write_settings(QSettings &store, const Settings &settings, const QStringList &keys)
+{
+    for (const QString &key : keys)
+        std::visit([&](auto member) { store.setValue(key, settings.*member); }, field_of(key).member);
+}
+
+QString settings_key_of(QString Settings::*member)
+{
+    for (const Field &field : FIELDS) {
+        if (const auto *text = std::get_if<QString Settings::*>(&field.member); text && *text == member)
+            return field.key;
+    }
+    qFatal("no key for this setting");
+}
+
+QStringList changed_settings(const Settings &before, const Settings &after)
+{
+    QStringList keys;
+    for (const Field &field : FIELDS) {
+        const bool differs = std::visit([&](auto member) { return before.*member != after.*member; }, field.member);
+        if (differs)
+            keys.append(field.key);
+    }
+    return keys;
 }
 
 } // namespace tavrinel

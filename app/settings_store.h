@@ -1,10 +1,14 @@
 #pragma once
 
-// The keys of the settings store with their one default each, and readers
-// that survive a store edited by hand.
+// The keys of the settings store with their one default each, readers that
+// survive a store edited by hand, and the typed record of every setting that
+// the window reads once and writes back a value at a time.
 
+#include <QByteArray>
+#include <QRect>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 namespace tavrinel::settings_keys {
 
@@ -42,6 +46,43 @@ namespace tavrinel {
 [[nodiscard]] bool read_bool_setting(const QSettings &settings, const QString &key, bool default_value);
 [[nodiscard]] QString read_text_setting(const QSettings &settings, const QString &key,
                                         const QString &default_value);
+
+struct SettingsDefaults;
+
+// Every setting as the program uses it, each field with the default of its
+// key (the folders' default is the home folder, read at start).
+struct Settings {
+    int volume = 100;
+    bool auto_follow_lyrics = true;
+    int lyrics_font_size = 12;
+    QString last_audio_dir;
+    QString last_lyrics_dir;
+    QString wave_color = QStringLiteral("lime");
+    QString wave_bg_color = QStringLiteral("black");
+    bool trim_whitespace = true;
+    bool trim_trailing_whitespace = true;
+    QString newline = QStringLiteral("lf");
+    bool ask_save_path = false;
+    QString last_save_txt_dir;
+    QString last_save_lrc_dir;
+    QRect window_geometry;
+    QByteArray splitter_state;
+    int replay_lead_in_ms = 1000;
+    int stamp_delay_ms = 0;
+    bool lrc_without_word_tags = false;
+    bool hide_word_tags = false;
+
+    friend bool operator==(const Settings &, const Settings &) = default;
+};
+
+// The store read into the record: a missing or unreadable value gives its default.
+[[nodiscard]] Settings read_settings(const QSettings &store);
+// Writes the named keys of the record into the store.
+void write_settings(QSettings &store, const Settings &settings, const QStringList &keys);
+// The key of a field of the record.
+[[nodiscard]] QString settings_key_of(QString Settings::*member);
+// The keys whose values differ between two records.
+[[nodiscard]] QStringList changed_settings(const Settings &before, const Settings &after);
 
 struct SettingsDefaults {
     static constexpr int volume = 100;

@@ -2,6 +2,7 @@
 
 #include "lyrics/lyrics_document.h"
 #include "waveform/peak_data.h"
+#include "waveform/waveform_render.h"
 #include "waveform/waveform_worker.h"
 
 #include <QFileInfo>
@@ -71,17 +72,37 @@ void SongSession::open(const QString &path, const PictureStyle &style)
 
 void SongSession::redraw(const PictureStyle &style)
 {
-    if (m_path)
+    if (!m_path)
+        return;
+    // A picture drawn in two colours of its own is drawn again from itself,
+    // without a decode; else the song is rendered afresh.
+    const std::optional<QColor> old_wave = colour_of_text(m_style.wave_color);
+    const std::optional<QColor> old_background = colour_of_text(m_style.background_color);
+    const bool recolourable = m_picture && m_decodes == true && old_wave && old_background
+        && can_recolour(*old_wave, *old_background) && m_style.width == style.width && m_style.height == style.height;
+    if (!recolourable) {
         start_render(style);
+        return;
+    }
+    start_worker(new WaveformWorker(WaveformWorker::Recolour{m_picture->toImage(), m_style.wave_color,
+                                                             m_style.background_color},
+                                    style.path, style.wave_color, style.background_color),
+                 style);
 }
 
 void SongSession::start_render(const PictureStyle &style)
 {
+    start_worker(new WaveformWorker(*m_path, style.path, style.width, style.height, style.wave_color,
+                                    style.background_color),
+                 style);
+}
+
+void SongSession::start_worker(WaveformWorker *render, const PictureStyle &style)
+{
     emit render_started();
+    m_style = style;
     // A superseded render is told to stop; whatever it still reports is ignored.
     retire_render();
-    auto *render = new WaveformWorker(*m_path, style.path, style.width, style.height, style.wave_color,
-                                      style.background_color);
     m_render = render;
     connect(render, &WaveformWorker::peaks_ready, this, [this, render](std::shared_ptr<const PeakData> peaks) {
         if (render == m_render)

@@ -103,6 +103,7 @@ signals:
 
 private:
     void start_render(const PictureStyle &style);
+    void start_worker(WaveformWorker *render, const PictureStyle &style);
     void on_render_error(const QString &message);
     void set_peaks(std::shared_ptr<const PeakData> peaks);
     // A song that can be neither drawn nor played is closed.
@@ -114,6 +115,8 @@ private:
     std::unique_ptr<AudioPlayer> m_player;
     std::optional<QString> m_path;
     std::optional<QPixmap> m_picture;
+    // How the picture being drawn, or shown, was drawn.
+    PictureStyle m_style;
     std::shared_ptr<const PeakData> m_peaks;
     QPointer<WaveformWorker> m_render;
     // Superseded renders still running; stopped and waited for at the end.

@@ -23,9 +23,9 @@ namespace {
 
 // The lines the LRC save and copy write: as they are, or with the word tags
 // removed for players that know line tags only.
-QStringList lrc_lines(const QSettings &settings, const QStringList &lines)
+QStringList lrc_lines(const Settings &settings, const QStringList &lines)
 {
-    if (!read_bool_setting(settings, settings_keys::lrc_without_word_tags, SettingsDefaults::lrc_without_word_tags))
+    if (!settings.lrc_without_word_tags)
         return lines;
     QStringList line_level;
     line_level.reserve(lines.size());
@@ -38,8 +38,7 @@ QStringList lrc_lines(const QSettings &settings, const QStringList &lines)
 
 LyricsDocument::Trim MainWindow::stamp_trim() const
 {
-    return {read_bool_setting(settings, settings_keys::trim_whitespace, SettingsDefaults::trim_whitespace),
-            read_bool_setting(settings, settings_keys::trim_trailing_whitespace, SettingsDefaults::trim_trailing_whitespace)};
+    return {config.trim_whitespace, config.trim_trailing_whitespace};
 }
 
 void MainWindow::open_lyrics()
@@ -47,7 +46,7 @@ void MainWindow::open_lyrics()
     if (!settle_unsaved_changes())
         return;
     const QString start_dir = session->is_open() ? QFileInfo(*session->path()).absolutePath()
-                                         : read_text_setting(settings, settings_keys::last_lyrics_dir, QDir::homePath());
+                                         : config.last_lyrics_dir;
     QString path = dialogs->open_file_name(this, QStringLiteral("歌詞ファイルを選択"), start_dir,
                                            QStringLiteral("Lyrics (*.lrc *.txt);;All files (*.*)"));
     if (path.isEmpty())
@@ -55,7 +54,8 @@ void MainWindow::open_lyrics()
 #ifndef Q_OS_WIN
     path = _resolve_path_fuzzy(path);
 #endif
-    settings.setValue(settings_keys::last_lyrics_dir, QFileInfo(path).absolutePath());
+    config.last_lyrics_dir = QFileInfo(path).absolutePath();
+    write_settings(settings, config, {settings_keys::last_lyrics_dir});
     if (load_lyrics(path))
         open_matching_song(path);
 }
@@ -105,14 +105,14 @@ void MainWindow::show_document_metadata()
     }
 }
 
-std::optional<QString> MainWindow::choose_export_target(const QString &suffix, const QString &remembered_dir_key,
+std::optional<QString> MainWindow::choose_export_target(const QString &suffix, QString Settings::*remembered_dir,
                                                         const QString &caption, const QString &filter)
 {
     const QString default_target = replace_suffix(*session->path(), suffix);
     const QString cancelled = QStringLiteral("保存をキャンセルしました");
 
-    if (read_bool_setting(settings, settings_keys::ask_save_path, SettingsDefaults::ask_save_path)) {
-        const QString remembered = read_text_setting(settings, remembered_dir_key, QString());
+    if (config.ask_save_path) {
+        QString &remembered = config.*remembered_dir;
         const QString initial = !remembered.isEmpty() && QFileInfo(remembered).isDir()
             ? QDir(remembered).filePath(QFileInfo(default_target).fileName())
             : default_target;
@@ -121,7 +121,8 @@ std::optional<QString> MainWindow::choose_export_target(const QString &suffix, c
             show_status(cancelled, STATUS_TOAST_SHOWTIME);
             return std::nullopt;
         }
-        settings.setValue(remembered_dir_key, QFileInfo(chosen).absolutePath());
+        remembered = QFileInfo(chosen).absolutePath();
+        write_settings(settings, config, {settings_key_of(remembered_dir)});
         return chosen;
     }
 
@@ -159,7 +160,7 @@ LyricsMetadata MainWindow::current_metadata()
 
 QString MainWindow::newline_setting() const
 {
-    return read_text_setting(settings, settings_keys::newline, SettingsDefaults::newline());
+    return config.newline;
 }
 
 void MainWindow::save_lrc()
@@ -169,11 +170,11 @@ void MainWindow::save_lrc()
         return;
     }
     const std::optional<QString> target =
-        choose_export_target(QStringLiteral(".lrc"), settings_keys::last_save_lrc_dir,
+        choose_export_target(QStringLiteral(".lrc"), &Settings::last_save_lrc_dir,
                              QStringLiteral("LRCファイルを保存"), QStringLiteral("Lyrics (*.lrc);;All files (*.*)"));
     if (!target)
         return;
-    if (write_export(*target, build_lrc_bytes(current_metadata(), lrc_lines(settings, document.lines()), newline_setting())))
+    if (write_export(*target, build_lrc_bytes(current_metadata(), lrc_lines(config, document.lines()), newline_setting())))
         document.mark_saved();
 }
 
@@ -189,19 +190,16 @@ void MainWindow::save_txt()
         return;
     }
     const std::optional<QString> target =
-        choose_export_target(QStringLiteral(".txt"), settings_keys::last_save_txt_dir,
+        choose_export_target(QStringLiteral(".txt"), &Settings::last_save_txt_dir,
                              QStringLiteral("テキストファイルを保存"),
                              QStringLiteral("Text Files (*.txt);;All files (*.*)"));
     if (!target)
         return;
-    const bool trim_leading =
-        read_bool_setting(settings, settings_keys::trim_whitespace, SettingsDefaults::trim_whitespace);
-    const bool trim_trailing = read_bool_setting(settings, settings_keys::trim_trailing_whitespace,
-                                                 SettingsDefaults::trim_trailing_whitespace);
+    const LyricsDocument::Trim trim = stamp_trim();
     QStringList bare;
     bare.reserve(lines.size());
     for (const QString &line : std::as_const(lines))
-        bare.append(line_text_without_tags(line, trim_leading, trim_trailing));
+        bare.append(line_text_without_tags(line, trim.leading, trim.trailing));
     (void)write_export(*target, build_plain_bytes(bare, newline_setting()));
 }
 
@@ -211,7 +209,7 @@ void MainWindow::copy_to_clipboard()
         show_status(QStringLiteral("コピーする歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const QByteArray lrc = build_lrc_bytes(current_metadata(), lrc_lines(settings, document.lines()), newline_setting());
+    const QByteArray lrc = build_lrc_bytes(current_metadata(), lrc_lines(config, document.lines()), newline_setting());
     QGuiApplication::clipboard()->setText(QString::fromUtf8(lrc), QClipboard::Clipboard);
     document.mark_saved();
     show_status(with_timing_note(QStringLiteral("歌詞データをクリップボードにコピーしました")), STATUS_TOAST_SHOWTIME);

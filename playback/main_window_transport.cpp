@@ -24,7 +24,7 @@ namespace tavrinel {
 
 void MainWindow::open_audio()
 {
-    const QString start_dir = read_text_setting(settings, settings_keys::last_audio_dir, QDir::homePath());
+    const QString start_dir = config.last_audio_dir;
     const QString chosen = dialogs->open_file_name(this, QStringLiteral("音声を選択"), start_dir,
                                                    audio_dialog_filter());
     if (chosen.isEmpty())
@@ -33,7 +33,8 @@ void MainWindow::open_audio()
 #ifndef Q_OS_WIN
     path = _resolve_path_fuzzy(path);
 #endif
-    settings.setValue(settings_keys::last_audio_dir, QFileInfo(path).absolutePath());
+    config.last_audio_dir = QFileInfo(path).absolutePath();
+    write_settings(settings, config, {settings_keys::last_audio_dir});
     load_audio(path);
     open_matching_lyrics(path);
 }
@@ -90,7 +91,8 @@ void MainWindow::refuse_rate(TypedRate::Verdict why)
 void MainWindow::on_volume_changed(int value)
 {
     session->player().set_volume(value);
-    settings.setValue(settings_keys::volume, value);
+    config.volume = value;
+    write_settings(settings, config, {settings_keys::volume});
 }
 
 } // namespace tavrinel

@@ -12,7 +12,7 @@ namespace tavrinel {
 
 int MainWindow::stamp_delay_ms() const
 {
-    return clamp_stamp_delay(read_int_setting(settings, settings_keys::stamp_delay_ms, SettingsDefaults::stamp_delay_ms));
+    return clamp_stamp_delay(config.stamp_delay_ms);
 }
 
 qint64 MainWindow::stamp_position_ms()
@@ -38,7 +38,8 @@ void MainWindow::open_stamp_calibration()
         show_status(QStringLiteral("Enter が足りないため、スタンプ遅延は変更していません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    settings.setValue(settings_keys::stamp_delay_ms, *delay);
+    config.stamp_delay_ms = *delay;
+    write_settings(settings, config, {settings_keys::stamp_delay_ms});
     show_status(QStringLiteral("スタンプ遅延を %1 ms にしました").arg(*delay), STATUS_TOAST_SHOWTIME);
 }
 

@@ -65,7 +65,8 @@ void MainWindow::show_sung_words(std::optional<int> row, qint64 position_ms)
 void MainWindow::toggle_auto_follow()
 {
     session->set_follows(!session->follows());
-    settings.setValue(settings_keys::auto_follow_lyrics, session->follows());
+    config.auto_follow_lyrics = session->follows();
+    write_settings(settings, config, {settings_keys::auto_follow_lyrics});
     update_follow_status_display();
     show_status(session->follows() ? QStringLiteral("自動追従を ON にしました")
                                    : QStringLiteral("自動追従を OFF にしました"),

@@ -139,7 +139,7 @@ void MainWindow::replay_line()
 
 qint64 MainWindow::replay_lead_in_ms() const
 {
-    const int stored = read_int_setting(settings, settings_keys::replay_lead_in_ms, SettingsDefaults::replay_lead_in_ms);
+    const int stored = config.replay_lead_in_ms;
     return std::clamp(stored, 0, SettingsDefaults::replay_lead_in_max_ms);
 }
 

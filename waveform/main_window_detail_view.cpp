@@ -10,6 +10,7 @@
 #include "lyrics/time_tags.h"
 #include "waveform/detail_view_layout.h"
 #include "waveform/detail_waveform_widget.h"
+#include "waveform/waveform_render.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -61,11 +62,12 @@ void MainWindow::show_detail_marks()
 
 void MainWindow::show_detail_colours()
 {
-    const QColor wave(read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color()));
-    const QColor background(
-        read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color()));
-    detail_view->set_colours(wave.isValid() ? wave : QColor(Qt::green),
-                             background.isValid() ? background : QColor(Qt::black));
+    // Read as the render reads them; a text that names no colour is the
+    // render's error to report, and the view keeps the colours it has.
+    const std::optional<QColor> wave = colour_of_text(config.wave_color);
+    const std::optional<QColor> background = colour_of_text(config.wave_bg_color);
+    if (wave && background)
+        detail_view->set_colours(*wave, *background);
 }
 
 void MainWindow::follow_in_detail_view(qint64 position_ms, qint64 length_ms)

@@ -26,8 +26,7 @@ namespace tavrinel {
 PictureStyle MainWindow::picture_style() const
 {
     return {QDir(tmpdir.path()).filePath(QStringLiteral("wave.png")), WAVE_PICTURE_WIDTH, WAVE_PICTURE_HEIGHT,
-            read_text_setting(settings, settings_keys::wave_color, SettingsDefaults::wave_color()),
-            read_text_setting(settings, settings_keys::wave_bg_color, SettingsDefaults::wave_bg_color())};
+            config.wave_color, config.wave_bg_color};
 }
 
 void MainWindow::connect_song_session()

@@ -3,6 +3,7 @@
 #include "waveform/audio_decode.h"
 #include "waveform/peak_data.h"
 
+#include <QHash>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPen>
@@ -10,6 +11,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <cmath>
 #include <cstdint>
@@ -138,12 +140,70 @@ std::mutex &png_commit_mutex()
     return mutex;
 }
 
-QColor parse_colour_text(const QString &text)
+bool can_recolour(const QColor &from_wave, const QColor &from_background)
+{
+    // A blend's share is read back to within a step or two of the widest
+    // channel (overlapping strokes round twice): 128 steps keep a new colour
+    // within a few levels of a fresh drawing.
+    const int widest = std::max({std::abs(from_wave.red() - from_background.red()),
+                                 std::abs(from_wave.green() - from_background.green()),
+                                 std::abs(from_wave.blue() - from_background.blue())});
+    return widest >= 128;
+}
+
+QImage recolour_picture(const QImage &picture, const QColor &from_wave, const QColor &from_background,
+                        const QColor &to_wave, const QColor &to_background)
+{
+    const auto channels = [](const QColor &c) { return std::array<double, 3>{double(c.red()), double(c.green()), double(c.blue())}; };
+    const std::array<double, 3> wave = channels(from_wave);
+    const std::array<double, 3> background = channels(from_background);
+    std::array<double, 3> span{};
+    double span_squared = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        span[i] = wave[i] - background[i];
+        span_squared += span[i] * span[i];
+    }
+    QImage out = picture.convertToFormat(QImage::Format_RGB32);
+    if (span_squared == 0.0)
+        return out;
+    const std::array<double, 3> to_w = channels(to_wave);
+    const std::array<double, 3> to_b = channels(to_background);
+    // A picture holds few colours: each is worked out once.
+    QHash<QRgb, QRgb> done;
+    for (int y = 0; y < out.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb pixel = row[x];
+            auto known = done.constFind(pixel);
+            if (known == done.cend()) {
+                const std::array<double, 3> p{double(qRed(pixel)), double(qGreen(pixel)), double(qBlue(pixel))};
+                double share = 0.0;
+                for (std::size_t i = 0; i < 3; ++i)
+                    share += (p[i] - background[i]) * span[i];
+                share = std::clamp(share / span_squared, 0.0, 1.0);
+                const auto mix = [&](std::size_t i) { return int(std::lround(to_b[i] + share * (to_w[i] - to_b[i]))); };
+                known = done.insert(pixel, qRgb(mix(0), mix(1), mix(2)));
+            }
+            row[x] = *known;
+        }
+    }
+    return out;
+}
+
+std::optional<QColor> colour_of_text(const QString &text)
 {
     const QColor colour = QColor::fromString(text.trimmed());
     if (!colour.isValid())
-        throw WaveformError(QStringLiteral("色の指定「%1」を色として解釈できません。").arg(text));
+        return std::nullopt;
     return colour;
+}
+
+QColor parse_colour_text(const QString &text)
+{
+    const std::optional<QColor> colour = colour_of_text(text);
+    if (!colour)
+        throw WaveformError(QStringLiteral("色の指定「%1」を色として解釈できません。").arg(text));
+    return *colour;
 }
 
 std::vector<std::int64_t> samples_to_draw(std::span<const float> samples, int width_px)

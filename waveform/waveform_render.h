@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <vector>
@@ -39,6 +40,14 @@ std::shared_ptr<const PeakData> render_waveform_background(const QString &audio_
 [[nodiscard]] QImage draw_waveform(std::span<const float> samples, int width_px, int height_px,
                                    const QColor &wave_color, const QColor &bg_color);
 
+// The picture drawn in from_wave on from_background, in to_wave on
+// to_background instead: each pixel keeps its share of the line's colour, so
+// a new colour needs no new decode. For colours far enough apart that the
+// shares survive (can_recolour).
+[[nodiscard]] bool can_recolour(const QColor &from_wave, const QColor &from_background);
+[[nodiscard]] QImage recolour_picture(const QImage &picture, const QColor &from_wave, const QColor &from_background,
+                                      const QColor &to_wave, const QColor &to_background);
+
 // Writes the picture as PNG through a temporary file that then replaces
 // out_png whole, under png_commit_mutex(). Throws WaveformError, or
 // RenderCancelled once stop is requested.
@@ -48,7 +57,10 @@ void write_waveform_png(const QImage &image, const QString &out_png, std::stop_t
 // under this lock can no longer replace the file afterwards.
 [[nodiscard]] std::mutex &png_commit_mutex();
 
-// A colour text ("lime", "#ff8800"); throws WaveformError when it names no colour.
+// A colour text ("lime", "#ff8800", white space around it allowed); nothing
+// when it names no colour.
+[[nodiscard]] std::optional<QColor> colour_of_text(const QString &text);
+// The same; throws WaveformError when it names no colour.
 [[nodiscard]] QColor parse_colour_text(const QString &text);
 
 } // namespace tavrinel

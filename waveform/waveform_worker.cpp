@@ -23,6 +23,18 @@ WaveformWorker::WaveformWorker(QString audio_path_, QString out_png_, int width_
     qRegisterMetaType<std::shared_ptr<const PeakData>>();
 }
 
+WaveformWorker::WaveformWorker(Recolour recolour_, QString out_png_, QString wave_color_, QString bg_color_,
+                               QObject *parent)
+    : QThread(parent)
+    , out_png(std::move(out_png_))
+    , width(recolour_.picture.width())
+    , height(recolour_.picture.height())
+    , wave_color(std::move(wave_color_))
+    , bg_color(std::move(bg_color_))
+    , recolour(std::move(recolour_))
+{
+}
+
 void WaveformWorker::cancel()
 {
     stop_source.request_stop();
@@ -40,6 +52,17 @@ void WaveformWorker::run()
 {
     QString failure;
     try {
+        if (recolour) {
+            const QImage picture =
+                recolour_picture(recolour->picture, parse_colour_text(recolour->from_wave_color),
+                                 parse_colour_text(recolour->from_bg_color), parse_colour_text(wave_color),
+                                 parse_colour_text(bg_color));
+            write_waveform_png(picture, out_png, stop_source.get_token());
+            if (stop_source.stop_requested())
+                return;
+            emit finished(out_png);
+            return;
+        }
         std::shared_ptr<const PeakData> peaks = render_waveform_background(
             audio_path, out_png, width, height, wave_color, bg_color, stop_source.get_token());
         if (stop_source.stop_requested())

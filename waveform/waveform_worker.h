@@ -6,11 +6,13 @@
 
 #include "waveform/peak_data.h"
 
+#include <QImage>
 #include <QMetaType>
 #include <QString>
 #include <QThread>
 
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 namespace tavrinel {
@@ -22,6 +24,16 @@ class WaveformWorker : public QThread
 public:
     WaveformWorker(QString audio_path, QString out_png, int width, int height, QString wave_color,
                    QString bg_color, QObject *parent = nullptr);
+
+    // A picture already drawn, to be drawn in new colours without a decode.
+    struct Recolour {
+        QImage picture;
+        QString from_wave_color;
+        QString from_bg_color;
+    };
+    // Recolours instead of rendering: sends finished() or error(), no peaks.
+    WaveformWorker(Recolour recolour, QString out_png, QString wave_color, QString bg_color,
+                   QObject *parent = nullptr);
 
     // Asks the render to stop at its next check; no signal follows then.
     // Once this returns, the render no longer replaces the picture file.
@@ -46,6 +58,7 @@ private:
     const int height;
     const QString wave_color;
     const QString bg_color;
+    std::optional<Recolour> recolour;
     std::stop_source stop_source;
 };
 

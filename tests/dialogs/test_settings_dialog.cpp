@@ -127,11 +127,11 @@ ColourCount count_colours(const QImage &image, QColor line, QColor bg, QRect are
 
 // The song's first picture is kept, both the file's bytes and the lime-on-
 // black view (left of the playhead it is never covered).
-void check_first_picture_kept(MainWindow &window, const QByteArray &old_bytes)
+void check_first_picture_kept(MainWindow &window, const QByteArray &old_bytes, const QColor &line = QColor(0x00, 0xff, 0x00))
 {
     QCOMPARE(test::read_all(window.temporary_folder() + QStringLiteral("/wave.png")), old_bytes);
     const QImage view = wave_view(window);
-    const ColourCount on_screen = count_colours(view, QColor(0x00, 0xff, 0x00), QColor(Qt::black),
+    const ColourCount on_screen = count_colours(view, line, QColor(Qt::black),
                                                 view.rect().adjusted(view.width() / 4, 0, 0, 0));
     QCOMPARE(on_screen.other, 0);
     QVERIFY(on_screen.line > 0);
@@ -627,10 +627,35 @@ private slots:
         QCOMPARE(wave_view(window), view_before);
     }
 
-    // When the song can no longer be read the values still count, the old
-    // picture stays and the failure is reported like any other drawing error.
+    // New colours are drawn from the picture the song already has: the song
+    // is not read again, so one that has gone is drawn in them all the same.
+    void new_colours_need_no_decode()
+    {
+        test::WindowUnderTest w = test::make_window();
+        const QString path = open_tone(w, QStringLiteral("gone.wav"));
+        MainWindow &window = *w.window;
+        QVERIFY(QFile::remove(path));
+        w.dialogs->modal_handler = [&, script = w.dialogs](QDialog &d) {
+            script->colour_answers.enqueue(QColor(0xff, 0x88, 0x00));
+            child<QPushButton>(d, "btn_wave")->click();
+            press(d, QDialogButtonBox::Ok);
+            return d.result();
+        };
+        window.open_settings();
+        QTRY_COMPARE_WITH_TIMEOUT(status(window), QStringLiteral("波形の読み込みが完了しました"), 20000);
+        const ColourCount in_file = count_colours(wave_file(window), QColor(0xff, 0x88, 0x00), QColor(Qt::black));
+        QCOMPARE(in_file.other, 0);
+        QVERIFY(in_file.line > 1000);
+        QVERIFY(window.song_session().peaks());
+    }
+
+    // A picture whose colours lie too close to be drawn again from itself is
+    // drawn from the song: when the song can no longer be read the values
+    // still count, the old picture stays and the failure is reported like any
+    // other drawing error.
     void failed_redraw_keeps_old_picture()
     {
+        store().setValue(QStringLiteral("wave_color"), QStringLiteral("#202020"));
         test::WindowUnderTest w = test::make_window();
         const QString path = open_tone(w, QStringLiteral("vanishing.wav"));
         MainWindow &window = *w.window;
@@ -666,7 +691,7 @@ private slots:
         QCOMPARE(w.dialogs->count(QStringLiteral("information")) + w.dialogs->count(QStringLiteral("warning")), 0);
 
         QVERIFY(window.song_session().picture().has_value());
-        check_first_picture_kept(window, old_bytes);
+        check_first_picture_kept(window, old_bytes, QColor(0x20, 0x20, 0x20));
     }
 
     // The stamp delay: shown as stored (within -500..+500 ms), edited or

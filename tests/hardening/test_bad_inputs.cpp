@@ -413,7 +413,7 @@ private slots:
         auto w = test::make_window();
         QCOMPARE(open_audio_and_wait(w, song), DRAWN);
         open_lyrics(w, lyrics);
-        store().setValue(settings_keys::ask_save_path, true);
+        test::set_setting(*w.window, settings_keys::ask_save_path, true);
         w.dialogs->file_answers.enqueue(target);
         w.window->save_lrc();
         const QString seen = test::status_text(*w.window);
@@ -485,7 +485,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
         QVERIFY(!w.window->grab().isNull());
         QCOMPARE(open_audio_and_wait(w, song), DRAWN);
-        store().setValue(settings_keys::ask_save_path, false);
+        test::set_setting(*w.window, settings_keys::ask_save_path, false);
         w.window->save_lrc();
         const QString target = replace_suffix(song, u".lrc"_s);
         QCOMPARE(read_all(target), "[ti:題名]" + newline + "[ar:歌手]" + newline + "はじめの行" + newline + "二行目"
@@ -519,7 +519,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return w.window->song_session().player().get_duration_ms() > 2500; }, 10000));
         QCOMPARE(w.window->lyric_lines(), lyric_lines);
         // A valid colour afterwards draws again.
-        store().setValue(key, u"#ff8000"_s);
+        test::set_setting(*w.window, key, u"#ff8000"_s);
         QCOMPARE(open_audio_and_wait(w, song), DRAWN);
     }
 

@@ -112,7 +112,7 @@ private slots:
     {
         auto t = test::make_window();
         t.window->open_lyrics(); // nothing stored: the home folder
-        store().setValue(u"last_lyrics_dir"_s, u"/no/such/folder/any/more"_s);
+        test::set_setting(*t.window, u"last_lyrics_dir"_s, u"/no/such/folder/any/more"_s);
         t.window->open_lyrics(); // used as stored, without a check
         QCOMPARE(t.dialogs->asked.size(), 2);
         const test::AskedDialog &first = t.dialogs->asked.at(0);
@@ -133,7 +133,7 @@ private slots:
         auto t = test::make_window();
         const QString audio = open_audio_as(t, m_tone, audio_dir.path(), u"song.wav"_s);
         QVERIFY(!audio.isEmpty());
-        store().setValue(u"last_lyrics_dir"_s, other.path());
+        test::set_setting(*t.window, u"last_lyrics_dir"_s, other.path());
         t.window->open_lyrics();
         QCOMPARE(t.dialogs->asked.last().kind, u"open"_s);
         QCOMPARE(t.dialogs->asked.last().text, QFileInfo(*t.window->song_session().path()).absolutePath());
@@ -291,7 +291,7 @@ private slots:
         QTemporaryDir dir;
         auto t = test::make_window();
         open_lyrics_bytes(t, dir.filePath(u"a.lrc"_s), "x\n");
-        store().setValue(u"ask_save_path"_s, true);
+        test::set_setting(*t.window, u"ask_save_path"_s, true);
         const int asked = t.dialogs->asked.size();
         t.window->save_lrc();
         QCOMPARE(test::status_text(*t.window), u"先に音声ファイルを開いてください"_s);
@@ -371,7 +371,7 @@ private slots:
         QVERIFY(!open_audio_as(w, m_tone, dir.path(), u"song.wav"_s).isEmpty());
         open_lyrics_bytes(w, dir.filePath(u"in.lrc"_s), "[00:01.00][00:02.00]  x\xE3\x80\x80 \n\n[00:03.00]\n");
         set_fields(*w.window, {u"A"_s, QString(), u"B"_s, u"  "_s, QString()});
-        store().setValue(u"newline"_s, newline);
+        test::set_setting(*w.window, u"newline"_s, newline);
 
         w.window->save_lrc();
         QByteArray lrc = "[ti:A]" + t + "[al:B]" + t + "[by:  ]" + t + "[00:01.00][00:02.00]  x\xE3\x80\x80 " + t + t
@@ -381,8 +381,8 @@ private slots:
         w.window->save_txt(); // both trims on (the defaults)
         QCOMPARE(read_all(dir.filePath(u"song.txt"_s)), QByteArray("x" + t + t + t));
 
-        store().setValue(u"trim_whitespace"_s, false);
-        store().setValue(u"trim_trailing_whitespace"_s, false);
+        test::set_setting(*w.window, u"trim_whitespace"_s, false);
+        test::set_setting(*w.window, u"trim_trailing_whitespace"_s, false);
         w.dialogs->yes_no_answers.enqueue(true);
         w.window->save_txt();
         QCOMPARE(read_all(dir.filePath(u"song.txt"_s)), QByteArray("  x\xE3\x80\x80 " + t + t + t));
@@ -491,7 +491,7 @@ private slots:
         auto t = test::make_window();
         QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
         open_lyrics_bytes(t, dir.filePath(u"in.txt"_s), "new\n");
-        store().setValue(u"ask_save_path"_s, true);
+        test::set_setting(*t.window, u"ask_save_path"_s, true);
 
         QString target;
         QByteArray before;
@@ -541,12 +541,12 @@ private slots:
         auto t = test::make_window();
         QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"a.b.wav"_s).isEmpty());
         open_lyrics_bytes(t, dir.filePath(u"in.txt"_s), "[00:01.00]x\n");
-        store().setValue(u"ask_save_path"_s, true);
+        test::set_setting(*t.window, u"ask_save_path"_s, true);
         const QString key = txt ? u"last_save_txt_dir"_s : u"last_save_lrc_dir"_s;
         if (remembered == u"exists"_s)
-            store().setValue(key, saved.path());
+            test::set_setting(*t.window, key, saved.path());
         else if (remembered == u"gone"_s)
-            store().setValue(key, saved.filePath(u"gone"_s));
+            test::set_setting(*t.window, key, saved.filePath(u"gone"_s));
 
         // The chosen file exists already: the program asks nothing of its own.
         QVERIFY(QDir(saved.path()).mkdir(u"out"_s));
@@ -581,8 +581,8 @@ private slots:
         auto t = test::make_window();
         QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
         open_lyrics_bytes(t, dir.filePath(u"in.txt"_s), "x\n");
-        store().setValue(u"ask_save_path"_s, true);
-        store().setValue(u"last_save_lrc_dir"_s, dir.path());
+        test::set_setting(*t.window, u"ask_save_path"_s, true);
+        test::set_setting(*t.window, u"last_save_lrc_dir"_s, dir.path());
         t.window->save_lrc();
         QCOMPARE(test::status_text(*t.window), u"保存をキャンセルしました"_s);
         t.window->statusBar()->clearMessage();
@@ -600,7 +600,7 @@ private slots:
         auto t = test::make_window();
         QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
         open_lyrics_bytes(t, dir.filePath(u"in.txt"_s), "x\n");
-        store().setValue(u"ask_save_path"_s, true);
+        test::set_setting(*t.window, u"ask_save_path"_s, true);
         const QString target = dir.filePath(u"missing/out.lrc"_s);
         t.dialogs->file_answers.enqueue(target);
         t.window->save_lrc();
@@ -625,7 +625,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), u"[ti:A]\n[al:B]\n[00:01.00]x\n\n"_s);
         QCOMPARE(test::status_text(*t.window), u"歌詞データをクリップボードにコピーしました"_s);
 
-        store().setValue(u"newline"_s, u"crlf"_s);
+        test::set_setting(*t.window, u"newline"_s, u"crlf"_s);
         t.window->copy_to_clipboard();
         QCOMPARE(QGuiApplication::clipboard()->text(), u"[ti:A]\r\n[al:B]\r\n[00:01.00]x\r\n\r\n"_s);
         CHECK_LINES(*t.window, (QStringList{u"[00:01.00]x"_s, QString()}));
@@ -656,7 +656,7 @@ private slots:
                               u"[00:15.00]<b>plain</b> < 00:16.00>\n<00:17.00>only word tags<00:18.00>\n"_s;
         open_lyrics_bytes(t, dir.filePath(u"in.lrc"_s), lines.toUtf8());
         if (stored.isValid())
-            store().setValue(u"lrc_without_word_tags"_s, stored);
+            test::set_setting(*t.window, u"lrc_without_word_tags"_s, stored);
         QGuiApplication::clipboard()->setText(u"sentinel"_s);
 
         t.window->save_lrc();

@@ -79,6 +79,11 @@ struct WindowUnderTest {
 };
 [[nodiscard]] WindowUnderTest make_window();
 
+// Writes value under key in the program's store (an invalid value removes
+// the key) and gives the window the store's settings, as the settings
+// dialog's OK gives it new ones.
+void set_setting(MainWindow &window, const QString &key, const QVariant &value);
+
 // The status bar's current message.
 [[nodiscard]] QString status_text(MainWindow &window);
 

@@ -2,6 +2,7 @@
 #include "tests/support/test_support.h"
 
 #include "app/main_window.h"
+#include "app/settings_store.h"
 #include "playback/audio_player.h"
 
 #include <QItemSelectionModel>
@@ -19,6 +20,16 @@ WindowUnderTest make_window()
     auto dialogs = std::make_unique<ScriptedDialogs>();
     ScriptedDialogs *script = dialogs.get();
     return {script, std::make_unique<MainWindow>(std::move(dialogs))};
+}
+
+void set_setting(MainWindow &window, const QString &key, const QVariant &value)
+{
+    QSettings stored = store();
+    if (value.isValid())
+        stored.setValue(key, value);
+    else
+        stored.remove(key);
+    window.apply_settings(read_settings(stored));
 }
 
 QString status_text(MainWindow &window)

@@ -161,9 +161,9 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(int, next_row);
 
-        test::set_trims(trim_leading, trim_trailing);
         MainWindow *window = song_window_with(lines);
         QVERIFY(window);
+        test::set_trims(*window, trim_leading, trim_trailing);
         test::set_current_row(*window, row);
         switch_follow_on(*window);
 
@@ -242,7 +242,6 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(int, lyric_row);
 
-        test::set_trims(trims, trims);
         MainWindow *window = lines.isEmpty() ? nullptr : song_window_with(lines);
         test::WindowUnderTest empty_song_window;
         if (lines.isEmpty()) {
@@ -251,6 +250,7 @@ private slots:
             QVERIFY(test::open_song(empty_song_window.dialogs, *window, song));
         }
         QVERIFY(window);
+        test::set_trims(*window, trims, trims);
         QListView *list = test::list_view(*window);
         if (row >= 0)
             test::set_current_row(*window, row);
@@ -373,10 +373,10 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(double, rate);
         QFETCH(QString, tag);
-        if (stored.isValid())
-            test::store().setValue(QStringLiteral("stamp_delay_ms"), stored);
         QVERIFY(song_window_ready());
         auto &[dialogs, window] = with_song;
+        // The stored text as the store holds it (a number or a text edited by hand).
+        test::set_setting(*window, QStringLiteral("stamp_delay_ms"), stored);
         window->change_rate(rate);
         const auto normal_speed = qScopeGuard([&window] { window->change_rate(1.0); });
         QVERIFY(test::seek_paused(*window, position));

@@ -92,8 +92,7 @@ private:
 
     void hide_tags(bool hidden)
     {
-        test::store().setValue(QStringLiteral("hide_word_tags"), hidden);
-        window().apply_word_tag_display();
+        test::set_setting(window(), QStringLiteral("hide_word_tags"), hidden);
     }
 
     // Paused at ms, with one tick run so the list shows that moment.

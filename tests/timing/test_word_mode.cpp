@@ -201,8 +201,9 @@ private slots:
     {
         QFETCH(qint64, position);
         QFETCH(QString, expected);
-        test::store().setValue(u"stamp_delay_ms"_s, 120);
         QVERIFY(prepare({u"a b"_s}, 0));
+        test::set_setting(window(), u"stamp_delay_ms"_s, 120);
+        const auto no_delay = qScopeGuard([this] { test::set_setting(window(), u"stamp_delay_ms"_s, QVariant()); });
         QVERIFY(press_at(position));
         CHECK_LINES(window(), QStringList{expected});
     }

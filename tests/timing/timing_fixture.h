@@ -21,11 +21,10 @@
 
 namespace tavrinel::test {
 
-inline void set_trims(bool leading, bool trailing)
+inline void set_trims(MainWindow &window, bool leading, bool trailing)
 {
-    QSettings settings = store();
-    settings.setValue(QStringLiteral("trim_whitespace"), leading);
-    settings.setValue(QStringLiteral("trim_trailing_whitespace"), trailing);
+    set_setting(window, QStringLiteral("trim_whitespace"), leading);
+    set_setting(window, QStringLiteral("trim_trailing_whitespace"), trailing);
 }
 
 inline QLineEdit *edit_of(MainWindow &window)

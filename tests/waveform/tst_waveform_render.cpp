@@ -549,6 +549,63 @@ private slots:
         QVERIFY(background > W * 20);
     }
 
+    // New colours are drawn from the picture already there, without a
+    // decode: each pixel keeps its share of the line's colour, as a new
+    // drawing in those colours gives it (up to the rounding of a blend).
+    void recolouring_matches_a_new_drawing_data()
+    {
+        QTest::addColumn<QColor>("from_wave");
+        QTest::addColumn<QColor>("from_bg");
+        QTest::addColumn<QColor>("to_wave");
+        QTest::addColumn<QColor>("to_bg");
+        QTest::newRow("lime on black to orange on black") << QColor(0, 255, 0) << QColor(0, 0, 0)
+                                                          << QColor(0xff, 0x80, 0x00) << QColor(0, 0, 0);
+        QTest::newRow("lime on black to navy on white") << QColor(0, 255, 0) << QColor(0, 0, 0) << QColor(0, 0, 128)
+                                                        << QColor(255, 255, 255);
+        QTest::newRow("navy on white to lime on black") << QColor(0, 0, 128) << QColor(255, 255, 255)
+                                                        << QColor(0, 255, 0) << QColor(0, 0, 0);
+        QTest::newRow("colours 128 apart") << QColor(100, 228, 100) << QColor(100, 100, 100) << QColor(200, 0, 0)
+                                           << QColor(0, 0, 200);
+    }
+    void recolouring_matches_a_new_drawing()
+    {
+        QFETCH(QColor, from_wave);
+        QFETCH(QColor, from_bg);
+        QFETCH(QColor, to_wave);
+        QFETCH(QColor, to_bg);
+        std::vector<float> signal(40000);
+        for (std::size_t i = 0; i < signal.size(); ++i)
+            signal[i] = float(std::sin(double(i) * 0.37) * (0.2 + 0.8 * double(i % 5000) / 5000.0));
+        const QImage drawn = draw_waveform(signal, W, H, from_wave, from_bg);
+        const QImage wanted = draw_waveform(signal, W, H, to_wave, to_bg).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(can_recolour(from_wave, from_bg));
+        const QImage recoloured = recolour_picture(drawn, from_wave, from_bg, to_wave, to_bg);
+        QCOMPARE(recoloured.size(), wanted.size());
+        // Overlapping strokes blend twice, each rounded: a few levels, never a visible step.
+        const int tolerance = 6;
+        int worst = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const QRgb a = recoloured.pixel(x, y);
+                const QRgb b = wanted.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(worst <= tolerance, qPrintable(QString::number(worst)));
+        // The pure colours map exactly.
+        QCOMPARE(recoloured.pixel(0, 0), wanted.pixel(0, 0));
+    }
+
+    // Colours too close keep too few steps of a blend: the song is drawn afresh.
+    void close_colours_are_not_recoloured()
+    {
+        QVERIFY(!can_recolour(QColor(40, 40, 40), QColor(20, 20, 20)));
+        QVERIFY(!can_recolour(QColor(0, 255, 0), QColor(0, 255, 0)));
+        QVERIFY(!can_recolour(QColor(100, 227, 100), QColor(100, 100, 100)));
+        QVERIFY(can_recolour(QColor(0, 255, 0), QColor(0, 0, 0)));
+    }
+
     void colour_texts_data()
     {
         QTest::addColumn<QString>("text");
