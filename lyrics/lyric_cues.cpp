@@ -206,6 +206,14 @@ QList<LyricCue> build_cues(const QStringList &lines, const CueOptions &options)
             // times by the stamp's distance from the anchor, then the offset.
             const qint64 word_shift = sub_sat(shift, options.offset_ms);
             cue.words = cue_words(lines.at(read.line), read, word_shift, cue);
+            // Taking tags out can join characters into another tag
+            // ("<00:0<00:01.00>1.00>"): the words then do not spell the text
+            // the line shows, and the line is timed as a whole.
+            QString spelled;
+            for (const CueWord &word : std::as_const(cue.words))
+                spelled += word.text + word.space_after;
+            if (spelled != cue.text)
+                cue.words.clear();
         }
         cues.append(std::move(cue));
     }

@@ -121,6 +121,9 @@ private slots:
         QTest::newRow("two tags before the last word's end")
             << QStringList{u"[00:01.00]<00:01.00>a<00:02.00><00:03.00>"_s} << qint64(10000) << qint64(0)
             << QStringList{u"1000-3000 L0 a | 1000-2000 a"_s};
+        QTest::newRow("tags formed by taking tags out: timed as a whole")
+            << QStringList{u"[00:01.00]<00:01.00>a<00:0<00:02.00>2.00>b"_s} << qint64(5000) << qint64(0)
+            << QStringList{u"1000-5000 L0 ab"_s};
         QTest::newRow("offset is taken off every time, never below 0")
             << QStringList{u"[00:00.20]a"_s, u"[00:02.00]<00:02.00>b <00:02.50>c<00:03.00>"_s} << qint64(10000)
             << qint64(500) << QStringList{u"0-1500 L0 a"_s, u"1500-2500 L1 b c | 1500-2000 b+\" \" | 2000-2500 c"_s};
