@@ -220,6 +220,12 @@ QList<LyricCue> build_cues(const QStringList &lines, const CueOptions &options)
     return cues;
 }
 
+QList<qint64> line_stamps(const QString &line)
+{
+    const std::optional<StampedLine> read = read_line(line, 0);
+    return read ? read->stamps : QList<qint64>();
+}
+
 bool has_word_times(const QList<LyricCue> &cues)
 {
     return std::any_of(cues.cbegin(), cues.cend(), [](const LyricCue &cue) { return !cue.words.isEmpty(); });

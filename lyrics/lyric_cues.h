@@ -59,6 +59,10 @@ inline constexpr qint64 LAST_CUE_FALLBACK_MS = 5000;
 
 [[nodiscard]] QList<LyricCue> build_cues(const QStringList &lines, const CueOptions &options = {});
 
+// The times a line is stamped at, as the cues read them: its line tags, else
+// its first word tag, else its end tag; none for a line with no time.
+[[nodiscard]] QList<qint64> line_stamps(const QString &line);
+
 // Whether any cue carries word times (the karaoke and word-timed layouts).
 [[nodiscard]] bool has_word_times(const QList<LyricCue> &cues);
 
