@@ -28,7 +28,7 @@ const QStringList LINES{
     u"[00:20.00]Hello, world!"_s,
     u"[61:02.03]一時間後"_s,
 };
-constexpr qint64 SONG_MS = 3670000;
+constexpr qint64 SONG_MS = 3670005; // ASS rounds it to 3670.01 s
 
 struct ReadCue {
     qint64 start_ms = 0;
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(read.at(2).start_ms, 10000);
         QCOMPARE(read.at(5).start_ms, 40000);
         QCOMPARE(read.at(6).start_ms, 3662030);
-        QCOMPARE(read.at(6).end_ms, SONG_MS);
+        QCOMPARE(read.at(6).end_ms, format == ExportFormat::ass ? SONG_MS + 5 : SONG_MS);
     }
 };
 
