@@ -3,6 +3,8 @@
 #include "lyrics/text_rules.h"
 #include "lyrics/word_tags.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -48,13 +50,15 @@ qsizetype trailing_space(QStringView text)
     return n;
 }
 
-// One stamped line, read once however many line tags it has.
+// One stamped line, read once however many line tags it has. Its word tags
+// are read again for its cues: most lines have none, and a document of a
+// hundred thousand lines is read faster without keeping them.
 struct StampedLine {
     int line = 0;
-    QList<qint64> stamps; // as written, before the offset
+    QVarLengthArray<qint64, 2> stamps; // as written, before the offset
     QString text;
-    WordTaggedLine parsed;
     bool has_word_times = false;
+    std::optional<qint64> end_tag;
     qint64 word_anchor = 0; // the stamp the word tags (or the end tag) were sung after
 };
 
@@ -68,32 +72,46 @@ std::optional<StampedLine> read_line(const QString &line, int index)
 {
     StampedLine read;
     read.line = index;
-    read.parsed = parse_word_tags(line);
-    for (const LeadingTag &tag : read.parsed.line_tags)
-        read.stamps.append(tag.ms);
+    qsizetype body = 0;
+    while (const std::optional<LeadingTag> tag = time_tag_at(line, body, u'[', u']')) {
+        read.stamps.append(tag->ms);
+        body += tag->length;
+    }
+    if (line.indexOf(u'<', body) < 0) {
+        // No word tag: the text is what follows the line tags, trimmed.
+        if (read.stamps.isEmpty())
+            return std::nullopt;
+        const QStringView rest = QStringView(line).sliced(body);
+        const qsizetype lead = leading_space(rest);
+        read.text = lead == rest.size() ? QString() : rest.sliced(lead, rest.size() - lead - trailing_space(rest)).toString();
+        read.word_anchor = read.stamps.first();
+        return read;
+    }
+
+    const WordTaggedLine parsed = parse_word_tags(line);
     std::optional<qint64> first_word;
-    for (const TaggedWord &word : read.parsed.words) {
+    for (const TaggedWord &word : parsed.words) {
         if (word.ms) {
             first_word = word.ms;
             break;
         }
     }
     read.has_word_times = first_word.has_value();
+    if (parsed.end_tag)
+        read.end_tag = parsed.end_tag->ms;
     if (read.stamps.isEmpty()) {
         // As line_level_lrc gives such a line its line tag.
         if (first_word)
             read.stamps.append(*first_word);
-        else if (read.parsed.end_tag)
-            read.stamps.append(read.parsed.end_tag->ms);
+        else if (read.end_tag)
+            read.stamps.append(*read.end_tag);
         else
             return std::nullopt;
     }
     read.text = line_text_without_tags(line, true, true);
     // The first word tells which of the line's stamps its tags go with; a
     // line with an end tag alone is told by the end tag.
-    std::optional<qint64> reference = first_word;
-    if (!reference && read.parsed.end_tag)
-        reference = read.parsed.end_tag->ms;
+    const std::optional<qint64> reference = first_word ? first_word : read.end_tag;
     read.word_anchor = read.stamps.first();
     if (reference) {
         for (const qint64 stamp : read.stamps) {
@@ -104,7 +122,7 @@ std::optional<StampedLine> read_line(const QString &line, int index)
     return read;
 }
 
-QList<CueWord> cue_words(const QString &line, const StampedLine &read, qint64 shift, const LyricCue &cue)
+QList<CueWord> cue_words(const QString &line, const WordTaggedLine &parsed, qint64 shift, const LyricCue &cue)
 {
     const auto clamp_to_cue = [&cue](qint64 ms) { return std::clamp(ms, cue.start_ms, cue.end_ms); };
     QList<CueWord> words;
@@ -112,7 +130,7 @@ QList<CueWord> cue_words(const QString &line, const StampedLine &read, qint64 sh
     qint64 last_end = 0;
     bool last_end_known = false;
     qint64 floor = cue.start_ms;
-    for (const TaggedWord &piece : read.parsed.words) {
+    for (const TaggedWord &piece : parsed.words) {
         const qint64 start = piece.ms ? std::max(floor, clamp_to_cue(add_sat(*piece.ms, shift))) : cue.start_ms;
         const QStringView text = QStringView(line).sliced(piece.text_start, piece.text_length);
         const qsizetype lead = leading_space(text);
@@ -137,11 +155,23 @@ QList<CueWord> cue_words(const QString &line, const StampedLine &read, qint64 sh
     qint64 end = cue.end_ms;
     if (last_end_known)
         end = last_end;
-    else if (read.parsed.end_tag)
-        end = clamp_to_cue(add_sat(read.parsed.end_tag->ms, shift));
+    else if (parsed.end_tag)
+        end = clamp_to_cue(add_sat(parsed.end_tag->ms, shift));
     words.last().end_ms = std::max(end, words.last().start_ms);
     words.last().space_after.clear();
     return words;
+}
+
+bool spell_the_text(const QList<CueWord> &words, QStringView text)
+{
+    for (const CueWord &word : words) {
+        for (const QString *piece : {&word.text, &word.space_after}) {
+            if (!text.startsWith(*piece))
+                return false;
+            text = text.sliced(piece->size());
+        }
+    }
+    return text.isEmpty();
 }
 
 } // namespace
@@ -152,6 +182,8 @@ QList<LyricCue> build_cues(const QStringList &lines, const CueOptions &options)
 
     std::vector<StampedLine> stamped;
     std::vector<Event> events;
+    stamped.reserve(std::size_t(lines.size()));
+    events.reserve(std::size_t(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
         std::optional<StampedLine> read = read_line(lines.at(i), i);
         if (!read)
@@ -177,8 +209,8 @@ QList<LyricCue> build_cues(const QStringList &lines, const CueOptions &options)
         cue.line = read.line;
 
         std::optional<qint64> end;
-        if (read.parsed.end_tag) {
-            const qint64 end_tag = shifted(add_sat(read.parsed.end_tag->ms, shift));
+        if (read.end_tag) {
+            const qint64 end_tag = shifted(add_sat(*read.end_tag, shift));
             if (end_tag > cue.start_ms)
                 end = end_tag;
         }
@@ -190,9 +222,10 @@ QList<LyricCue> build_cues(const QStringList &lines, const CueOptions &options)
         }
         if (!end && options.song_length_ms && *options.song_length_ms > cue.start_ms)
             end = options.song_length_ms;
+        const WordTaggedLine parsed = read.has_word_times ? parse_word_tags(lines.at(read.line)) : WordTaggedLine();
         if (!end) {
             qint64 latest = cue.start_ms;
-            for (const TaggedWord &word : read.parsed.words) {
+            for (const TaggedWord &word : parsed.words) {
                 if (word.ms)
                     latest = std::max(latest, shifted(add_sat(*word.ms, shift)));
             }
@@ -205,14 +238,11 @@ QList<LyricCue> build_cues(const QStringList &lines, const CueOptions &options)
             // The offset moves the words with the stamp: shift the raw word
             // times by the stamp's distance from the anchor, then the offset.
             const qint64 word_shift = sub_sat(shift, options.offset_ms);
-            cue.words = cue_words(lines.at(read.line), read, word_shift, cue);
+            cue.words = cue_words(lines.at(read.line), parsed, word_shift, cue);
             // Taking tags out can join characters into another tag
             // ("<00:0<00:01.00>1.00>"): the words then do not spell the text
             // the line shows, and the line is timed as a whole.
-            QString spelled;
-            for (const CueWord &word : std::as_const(cue.words))
-                spelled += word.text + word.space_after;
-            if (spelled != cue.text)
+            if (!spell_the_text(cue.words, cue.text))
                 cue.words.clear();
         }
         cues.append(std::move(cue));
@@ -223,7 +253,7 @@ QList<LyricCue> build_cues(const QStringList &lines, const CueOptions &options)
 QList<qint64> line_stamps(const QString &line)
 {
     const std::optional<StampedLine> read = read_line(line, 0);
-    return read ? read->stamps : QList<qint64>();
+    return read ? QList<qint64>(read->stamps.cbegin(), read->stamps.cend()) : QList<qint64>();
 }
 
 bool has_word_times(const QList<LyricCue> &cues)

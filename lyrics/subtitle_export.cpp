@@ -4,6 +4,8 @@
 
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace tavrinel {
@@ -120,6 +122,12 @@ void append_ass_text(QString &out, QStringView text)
 // surrogate and neither U+FFFE nor U+FFFF.
 QString xml_safe(const QString &text)
 {
+    const auto allowed = [](char16_t c) {
+        return (c >= 0x20 || c == 0x09 || c == 0x0A || c == 0x0D) && !QChar::isSurrogate(c) && c != 0xFFFE
+            && c != 0xFFFF;
+    };
+    if (std::all_of(text.cbegin(), text.cend(), [&allowed](QChar c) { return allowed(c.unicode()); }))
+        return text; // the common case: shared, not copied
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -302,11 +310,15 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
     static const QString ITUNES = u"http://music.apple.com/lyric-ttml-internal"_s;
 
     QByteArray bytes;
+    qsizetype estimate = 1024;
+    for (const LyricCue &cue : cues)
+        estimate += 160 + 3 * cue.text.size() + cue.words.size() * 64;
+    bytes.reserve(estimate);
     QXmlStreamWriter xml(&bytes);
-    // Indentation is written by hand between block elements only: inside a
-    // <p> any white space is text, and Japanese words have none between them.
     xml.setAutoFormatting(false);
-    const auto indent = [&xml](int depth) { xml.writeCharacters(u'\n' + QString(depth * 2, u' ')); };
+    const QString t = line_terminator(newline_setting);
+    const std::array<QString, 4> indents{t, t + u"  "_s, t + u"    "_s, t + u"      "_s};
+    const auto indent = [&xml, &indents](int depth) { xml.writeCharacters(indents[std::size_t(depth)]); };
 
     xml.writeStartDocument();
     indent(0);
@@ -317,19 +329,19 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
     xml.writeAttribute(ITUNES, u"timing"_s, has_word_times(cues) ? u"Word"_s : u"Line"_s);
 
     indent(1);
-    xml.writeStartElement(TT, u"head"_s);
+    xml.writeStartElement(u"head"_s);
     indent(2);
-    xml.writeStartElement(TT, u"metadata"_s);
+    xml.writeStartElement(u"metadata"_s);
     if (!metadata.ti.isEmpty()) {
         indent(3);
-        xml.writeTextElement(TTM, u"title"_s, xml_safe(metadata.ti));
+        xml.writeTextElement(u"ttm:title"_s, xml_safe(metadata.ti));
     }
     indent(3);
-    xml.writeStartElement(TTM, u"agent"_s);
+    xml.writeStartElement(u"ttm:agent"_s);
     xml.writeAttribute(u"type"_s, u"person"_s);
     xml.writeAttribute(u"xml:id"_s, u"v1"_s);
     if (!metadata.ar.isEmpty()) {
-        xml.writeStartElement(TTM, u"name"_s);
+        xml.writeStartElement(u"ttm:name"_s);
         xml.writeAttribute(u"type"_s, u"full"_s);
         xml.writeCharacters(xml_safe(metadata.ar));
         xml.writeEndElement();
@@ -337,7 +349,7 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
     xml.writeEndElement();
     if (!metadata.al.isEmpty()) {
         indent(3);
-        xml.writeStartElement(TTM, u"item"_s);
+        xml.writeStartElement(u"ttm:item"_s);
         xml.writeAttribute(u"name"_s, u"album"_s);
         xml.writeCharacters(xml_safe(metadata.al));
         xml.writeEndElement();
@@ -355,11 +367,11 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
             last = std::max(last, cue.end_ms);
     }
     indent(1);
-    xml.writeStartElement(TT, u"body"_s);
+    xml.writeStartElement(u"body"_s);
     if (!cues.isEmpty())
         xml.writeAttribute(u"dur"_s, ttml_time(last));
     indent(2);
-    xml.writeStartElement(TT, u"div"_s);
+    xml.writeStartElement(u"div"_s);
     if (!cues.isEmpty()) {
         xml.writeAttribute(u"begin"_s, ttml_time(first));
         xml.writeAttribute(u"end"_s, ttml_time(last));
@@ -367,16 +379,16 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
     qint64 key = 0;
     for (const LyricCue &cue : cues) {
         indent(3);
-        xml.writeStartElement(TT, u"p"_s);
+        xml.writeStartElement(u"p"_s);
         xml.writeAttribute(u"begin"_s, ttml_time(cue.start_ms));
         xml.writeAttribute(u"end"_s, ttml_time(cue.end_ms));
-        xml.writeAttribute(ITUNES, u"key"_s, u"L"_s + QString::number(++key));
-        xml.writeAttribute(TTM, u"agent"_s, u"v1"_s);
+        xml.writeAttribute(u"itunes:key"_s, u"L"_s + QString::number(++key));
+        xml.writeAttribute(u"ttm:agent"_s, u"v1"_s);
         if (cue.words.isEmpty()) {
             xml.writeCharacters(xml_safe(cue.text));
         } else {
             for (const CueWord &word : cue.words) {
-                xml.writeStartElement(TT, u"span"_s);
+                xml.writeStartElement(u"span"_s);
                 xml.writeAttribute(u"begin"_s, ttml_time(word.start_ms));
                 xml.writeAttribute(u"end"_s, ttml_time(word.end_ms));
                 xml.writeCharacters(xml_safe(word.text));
@@ -393,12 +405,8 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
     xml.writeEndElement(); // body
     indent(0);
     xml.writeEndElement(); // tt
-    xml.writeEndDocument(); // ends with a line break of its own
-
-    // The writer's own line breaks are LF; text and attributes hold none
-    // (the lines are split at every break), so CR LF can be put in afterwards.
-    if (line_break_of_setting(newline_setting) == LineBreak::crlf)
-        bytes.replace("\n", "\r\n");
+    // writeEndDocument() would end the file with LF whatever the setting.
+    xml.writeCharacters(t);
     return bytes;
 }
 

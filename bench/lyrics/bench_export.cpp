@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -56,6 +57,15 @@ double ms_since(const QElapsedTimer &clock)
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+// This thread's processor time: other work on the machine lengthens the
+// wall-clock figures, hardly this one.
+double cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,34 +80,45 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
 
     std::vector<double> cue_ms;
+    std::vector<double> cue_cpu;
     qsizetype cue_count = 0;
     for (int run = 0; run < RUNS; ++run) {
         QElapsedTimer clock;
         clock.start();
+        const double cpu = cpu_ms();
         const QList<LyricCue> cues = build_cues(lines, options);
+        cue_cpu.push_back(cpu_ms() - cpu);
         cue_ms.push_back(ms_since(clock));
         cue_count = cues.size();
     }
-    std::printf("%d lines, %lld cues; median of %d runs, target %.0f ms\n", LINES, static_cast<long long>(cue_count),
-                RUNS, TARGET_MS);
-    std::printf("  cues alone:           %8.1f ms\n", median(cue_ms));
-    std::printf("  %-8s %12s %18s %10s %8s\n", "format", "size", "cues + bytes", "+ file", "ratio");
+    std::printf("%d lines, %lld cues; median of %d runs (wall clock, and this thread's processor time), "
+                "target %.0f ms\n",
+                LINES, static_cast<long long>(cue_count), RUNS, TARGET_MS);
+    std::printf("  %-8s %9s %22s %10s %8s %12s %8s\n", "", "size", "cues + bytes (cpu)", "+ file", "ratio",
+                "cpu + file", "ratio");
+    std::printf("  %-8s %9s %12.1f ms (%5.1f)\n", "cues", "", median(cue_ms), median(cue_cpu));
     for (const ExportFormatInfo &info : EXPORT_FORMATS) {
         std::vector<double> bytes_ms;
+        std::vector<double> bytes_cpu;
         std::vector<double> file_ms;
+        std::vector<double> file_cpu;
         qsizetype size = 0;
         for (int run = 0; run < RUNS; ++run) {
             QElapsedTimer clock;
             clock.start();
+            const double cpu = cpu_ms();
             const QByteArray bytes = build_export_bytes(info.format, build_cues(lines, options), metadata, u"crlf"_s);
             bytes_ms.push_back(ms_since(clock));
+            bytes_cpu.push_back(cpu_ms() - cpu);
             write_file_atomically(QDir(dir.path()).filePath(u"lyrics"_s + info.suffix.toString()), bytes);
             file_ms.push_back(ms_since(clock));
+            file_cpu.push_back(cpu_ms() - cpu);
             size = bytes.size();
         }
-        std::printf("  %-8s %9.1f MB %15.1f ms %7.1f ms %8.2f\n", info.suffix.toString().toUtf8().constData(),
-                    static_cast<double>(size) / (1024.0 * 1024.0), median(bytes_ms), median(file_ms),
-                    median(file_ms) / TARGET_MS);
+        std::printf("  %-8s %6.1f MB %12.1f ms (%5.1f) %7.1f ms %8.2f %9.1f ms %8.2f\n",
+                    info.suffix.toString().toUtf8().constData(), static_cast<double>(size) / (1024.0 * 1024.0),
+                    median(bytes_ms), median(bytes_cpu), median(file_ms), median(file_ms) / TARGET_MS,
+                    median(file_cpu), median(file_cpu) / TARGET_MS);
     }
     return 0;
 }
