@@ -2,6 +2,7 @@
 
 #include "lyrics/lyric_cues.h"
 #include "lyrics/text_rules.h"
+#include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
 
 #include <QDir>
@@ -605,7 +606,9 @@ std::optional<SongLyrics> read_lyrics_from_song(const QString &song_path)
         for (const SyltEntry &entry : *found.sylt) {
             // Some taggers start each text with a line break: one line per entry.
             const QString words = trim_trailing_white_space(trim_leading_white_space(split_lines(entry.text).join(u' ')));
-            lyrics.lines.append(ms_to_tag(entry.ms) + words);
+            // Words that read as a line tag would join the entry's own.
+            const QString gap = time_tag_at(words, 0, u'[', u']') ? u" "_s : QString();
+            lyrics.lines.append(ms_to_tag(entry.ms) + gap + words);
         }
         return SongLyrics{lyrics, SongLyricsSource::sylt};
     }

@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace tavrinel {

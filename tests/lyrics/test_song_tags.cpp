@@ -506,11 +506,13 @@ private slots:
         entry("\n夜明け", 1500);
         entry("\nの歌", 2250);
         entry("", 2900);
+        entry("[00:09.00]tag-like words", 3000);
         QVERIFY(insert_id3v24_frame(path, "SYLT", body));
         const std::optional<SongLyrics> read = read_lyrics_from_song(path);
         QVERIFY(read);
         QCOMPARE(read->source, SongLyricsSource::sylt);
-        QCOMPARE(read->lyrics.lines, (QStringList{u"[00:01.50]夜明け"_s, u"[00:02.25]の歌"_s, u"[00:02.90]"_s}));
+        QCOMPARE(read->lyrics.lines, (QStringList{u"[00:01.50]夜明け"_s, u"[00:02.25]の歌"_s, u"[00:02.90]"_s,
+                                               u"[00:03.00] [00:09.00]tag-like words"_s}));
     }
 
     void reading_refuses_what_is_no_audio_data()
