@@ -427,9 +427,10 @@ private slots:
 
     void refuses_a_read_only_song_data()
     {
-        QTest::addColumn<bool>("folder_read_only");
-        QTest::newRow("read-only song") << false;
-        QTest::newRow("read-only folder") << true;
+        QTest::addColumn<QString>("locked");
+        QTest::newRow("read-only song") << u"song"_s;
+        QTest::newRow("read-only folder") << u"folder"_s;
+        QTest::newRow("song that may not be read") << u"unreadable"_s;
     }
 
     void refuses_a_read_only_song()
@@ -439,17 +440,26 @@ private slots:
             test::rerun_as_unprivileged_user();
             return;
         }
-        QFETCH(bool, folder_read_only);
+        QFETCH(QString, locked);
         const QString path = make_song(u"locked.mp3"_s);
         const QString folder = QFileInfo(path).absolutePath();
-        if (folder_read_only)
+        const QByteArray before = test::read_all(path);
+        if (locked == u"folder"_s) {
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        else
+            expect_refusal(path, SongTagErrorKind::read_only_folder,
+                           u"歌詞をタグに書き込めませんでした: %1 (フォルダーに書き込みが許可されていません)"_s);
+        } else if (locked == u"song"_s) {
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        expect_refusal(path, folder_read_only ? SongTagErrorKind::read_only_folder : SongTagErrorKind::read_only_song,
-                       folder_read_only ? u"歌詞をタグに書き込めませんでした: %1 (フォルダーに書き込みが許可されていません)"_s
-                                        : u"歌詞をタグに書き込めませんでした: %1 (書き込みが許可されていないファイルです)"_s);
+            expect_refusal(path, SongTagErrorKind::read_only_song,
+                           u"歌詞をタグに書き込めませんでした: %1 (書き込みが許可されていないファイルです)"_s);
+        } else {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+            expect_refusal(path, SongTagErrorKind::not_readable,
+                           u"歌詞をタグに書き込めませんでした: %1 (読み込みが許可されていないファイルです)"_s);
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(test::read_all(path) == before);
     }
 
     // Lyrics other programs put in: FFmpeg writes USLT, LYRICS and ©lyr.
