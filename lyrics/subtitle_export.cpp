@@ -377,20 +377,31 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
         xml.writeAttribute(u"end"_s, ttml_time(last));
     }
     qint64 key = 0;
+    // One buffer for the values of the attributes, which its capacity serves
+    // without an allocation each.
+    QString value;
+    const auto attribute = [&xml, &value](const QString &name, qint64 ms) {
+        value.clear();
+        append_ms_clock(value, ms, u'.');
+        xml.writeAttribute(name, value);
+    };
     for (const LyricCue &cue : cues) {
         indent(3);
         xml.writeStartElement(u"p"_s);
-        xml.writeAttribute(u"begin"_s, ttml_time(cue.start_ms));
-        xml.writeAttribute(u"end"_s, ttml_time(cue.end_ms));
-        xml.writeAttribute(u"itunes:key"_s, u"L"_s + QString::number(++key));
+        attribute(u"begin"_s, cue.start_ms);
+        attribute(u"end"_s, cue.end_ms);
+        value.clear();
+        value += u'L';
+        append_number(value, ++key);
+        xml.writeAttribute(u"itunes:key"_s, value);
         xml.writeAttribute(u"ttm:agent"_s, u"v1"_s);
         if (cue.words.isEmpty()) {
             xml.writeCharacters(xml_safe(cue.text));
         } else {
             for (const CueWord &word : cue.words) {
                 xml.writeStartElement(u"span"_s);
-                xml.writeAttribute(u"begin"_s, ttml_time(word.start_ms));
-                xml.writeAttribute(u"end"_s, ttml_time(word.end_ms));
+                attribute(u"begin"_s, word.start_ms);
+                attribute(u"end"_s, word.end_ms);
                 xml.writeCharacters(xml_safe(word.text));
                 xml.writeEndElement();
                 if (!word.space_after.isEmpty())

@@ -66,6 +66,35 @@ double cpu_ms()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// One format, RUNS times from the lines: the cues and the bytes, then the
+// file written as the program writes files.
+void measure_format(const tavrinel::ExportFormatInfo &info, const QStringList &lines,
+                    const tavrinel::LyricsMetadata &metadata, const tavrinel::CueOptions &options, const QString &path)
+{
+    using namespace tavrinel;
+    std::vector<double> bytes_ms;
+    std::vector<double> bytes_cpu;
+    std::vector<double> file_ms;
+    std::vector<double> file_cpu;
+    qsizetype size = 0;
+    for (int run = 0; run < RUNS; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = cpu_ms();
+        const QByteArray bytes = build_export_bytes(info.format, build_cues(lines, options), metadata, u"crlf"_s);
+        bytes_ms.push_back(ms_since(clock));
+        bytes_cpu.push_back(cpu_ms() - cpu);
+        write_file_atomically(path, bytes);
+        file_ms.push_back(ms_since(clock));
+        file_cpu.push_back(cpu_ms() - cpu);
+        size = bytes.size();
+    }
+    std::printf("  %-8s %6.1f MB %12.1f ms (%5.1f) %7.1f ms %8.2f %9.1f ms %8.2f\n",
+                info.suffix.toString().toUtf8().constData(), static_cast<double>(size) / (1024.0 * 1024.0),
+                median(bytes_ms), median(bytes_cpu), median(file_ms), median(file_ms) / TARGET_MS, median(file_cpu),
+                median(file_cpu) / TARGET_MS);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -94,31 +123,16 @@ int main(int argc, char *argv[])
     std::printf("%d lines, %lld cues; median of %d runs (wall clock, and this thread's processor time), "
                 "target %.0f ms\n",
                 LINES, static_cast<long long>(cue_count), RUNS, TARGET_MS);
-    std::printf("  %-8s %9s %22s %10s %8s %12s %8s\n", "", "size", "cues + bytes (cpu)", "+ file", "ratio",
-                "cpu + file", "ratio");
-    std::printf("  %-8s %9s %12.1f ms (%5.1f)\n", "cues", "", median(cue_ms), median(cue_cpu));
-    for (const ExportFormatInfo &info : EXPORT_FORMATS) {
-        std::vector<double> bytes_ms;
-        std::vector<double> bytes_cpu;
-        std::vector<double> file_ms;
-        std::vector<double> file_cpu;
-        qsizetype size = 0;
-        for (int run = 0; run < RUNS; ++run) {
-            QElapsedTimer clock;
-            clock.start();
-            const double cpu = cpu_ms();
-            const QByteArray bytes = build_export_bytes(info.format, build_cues(lines, options), metadata, u"crlf"_s);
-            bytes_ms.push_back(ms_since(clock));
-            bytes_cpu.push_back(cpu_ms() - cpu);
-            write_file_atomically(QDir(dir.path()).filePath(u"lyrics"_s + info.suffix.toString()), bytes);
-            file_ms.push_back(ms_since(clock));
-            file_cpu.push_back(cpu_ms() - cpu);
-            size = bytes.size();
-        }
-        std::printf("  %-8s %6.1f MB %12.1f ms (%5.1f) %7.1f ms %8.2f %9.1f ms %8.2f\n",
-                    info.suffix.toString().toUtf8().constData(), static_cast<double>(size) / (1024.0 * 1024.0),
-                    median(bytes_ms), median(bytes_cpu), median(file_ms), median(file_ms) / TARGET_MS,
-                    median(file_cpu), median(file_cpu) / TARGET_MS);
+    std::printf("  cues alone: %.1f ms (cpu %.1f ms)\n", median(cue_ms), median(cue_cpu));
+    // The first pass runs while the process's heap grows to hold the largest
+    // export (page faults on fresh memory are a good part of its time, as in
+    // the program's first export of a long document); the second, once it has.
+    for (int pass = 1; pass <= 2; ++pass) {
+        std::printf("pass %d:\n", pass);
+        std::printf("  %-8s %9s %22s %10s %8s %12s %8s\n", "", "size", "cues + bytes (cpu)", "+ file", "ratio",
+                    "cpu + file", "ratio");
+        for (const ExportFormatInfo &info : EXPORT_FORMATS)
+            measure_format(info, lines, metadata, options, QDir(dir.path()).filePath(u"lyrics"_s + info.suffix.toString()));
     }
     return 0;
 }
