@@ -59,6 +59,17 @@ void append_ms_clock(QString &out, qint64 ms, QChar separator)
     append_clock(out, ms, 3, separator, 2);
 }
 
+// What a writer's text will come to: fixed per cue, per word, and the
+// cue's own text. A buffer that has to grow near the end of a long export
+// is copied whole into memory the process has not touched yet.
+qsizetype size_estimate(const QList<LyricCue> &cues, qsizetype per_cue, qsizetype per_word)
+{
+    qsizetype size = 1024;
+    for (const LyricCue &cue : cues)
+        size += per_cue + cue.text.size() + cue.words.size() * per_word;
+    return size;
+}
+
 // Nearest centisecond, half up; no overflow at the largest time.
 qint64 centiseconds(qint64 ms)
 {
@@ -189,7 +200,7 @@ QByteArray build_srt_bytes(const QList<LyricCue> &cues, const QString &newline_s
 {
     const QString t = line_terminator(newline_setting);
     QString out;
-    out.reserve(cues.size() * 64);
+    out.reserve(size_estimate(cues, 56, 0));
     qint64 number = 0;
     for (const LyricCue &cue : cues) {
         append_number(out, ++number);
@@ -209,7 +220,7 @@ QByteArray build_webvtt_bytes(const QList<LyricCue> &cues, const QString &newlin
 {
     const QString t = line_terminator(newline_setting);
     QString out;
-    out.reserve(cues.size() * 80 + 16);
+    out.reserve(size_estimate(cues, 48, 16));
     out += u"WEBVTT";
     out += t;
     out += t;
@@ -243,7 +254,7 @@ QByteArray build_ass_bytes(const QList<LyricCue> &cues, const LyricsMetadata &me
 {
     const QString t = line_terminator(newline_setting);
     QString out;
-    out.reserve(cues.size() * 96 + 1024);
+    out.reserve(size_estimate(cues, 72, 12));
     const auto line = [&out, &t](QStringView text) {
         out += text;
         out += t;
