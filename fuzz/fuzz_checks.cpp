@@ -1,6 +1,9 @@
 #include "fuzz/fuzz_checks.h"
 
+#include "lyrics/lyric_cues.h"
 #include "lyrics/lyrics_file.h"
+#include "lyrics/subtitle_export.h"
+#include "lyrics/subtitle_import.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_segments.h"
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
@@ -344,6 +348,63 @@ QString check_word_tags(const QString &line, qint64 ms)
 }
 
 } // namespace
+
+QString check_subtitle_bytes(const QByteArray &bytes, bool webvtt)
+{
+    const SubtitleFormat format = webvtt ? SubtitleFormat::webvtt : SubtitleFormat::srt;
+    const QString text = decode_lyrics_bytes(bytes);
+    const ImportedSubtitles imported = parse_subtitles(text, format);
+    const ImportedSubtitles again = parse_subtitles(text, format);
+    if (again.lines != imported.lines || again.skipped != imported.skipped)
+        return u"a second reading differs"_s;
+    const qsizetype text_lines = split_lines(text).size();
+    if (imported.lines.size() + imported.skipped.size() > text_lines)
+        return u"%1 lines and %2 skipped cues from %3 lines of text"_s.arg(imported.lines.size())
+            .arg(imported.skipped.size())
+            .arg(text_lines);
+    int previous = 0;
+    for (const SkippedCue &cue : imported.skipped) {
+        if (cue.line_number <= previous || cue.line_number > text_lines)
+            return u"skipped cue at line %1 after line %2 of %3"_s.arg(cue.line_number).arg(previous).arg(text_lines);
+        previous = cue.line_number;
+    }
+    for (const QString &line : imported.lines) {
+        const QList<LeadingTag> tags = leading_tags(line);
+        if (tags.isEmpty())
+            return u"line without a line tag: %1"_s.arg(shown(line));
+        if (tags.first().ms > MAX_SUBTITLE_MS)
+            return u"line stamped beyond the bound: %1"_s.arg(shown(line));
+        if (split_lines(line).size() != 1)
+            return u"line break inside %1"_s.arg(shown(line));
+    }
+
+    const QList<LyricCue> cues = build_cues(imported.lines, {});
+    const QByteArray vtt = build_webvtt_bytes(cues, u"crlf"_s);
+    const ImportedSubtitles read_back = parse_subtitles(QString::fromUtf8(vtt), SubtitleFormat::webvtt);
+    if (!read_back.skipped.isEmpty())
+        return u"the WebVTT written skips a cue at line %1"_s.arg(read_back.skipped.first().line_number);
+    if (read_back.lines.size() != cues.size())
+        return u"%1 cues written as WebVTT read back as %2 lines"_s.arg(cues.size()).arg(read_back.lines.size());
+    for (qsizetype i = 0; i < cues.size(); ++i) {
+        const LyricCue &cue = cues.at(i);
+        const QString &line = read_back.lines.at(i);
+        const std::optional<qint64> start = first_tag_to_ms(line);
+        if (start != cue.start_ms)
+            return u"cue %1 at %2 ms read back as %3"_s.arg(i).arg(cue.start_ms).arg(shown(line));
+        // Blocks like {\an8} are formatting to the reader.
+        if (!cue.text.contains(u"{\\"_s) && line_text_without_tags(line, true, true) != cue.text)
+            return u"cue %1 %2 read back as %3"_s.arg(i).arg(shown(cue.text), shown(line));
+    }
+
+    (void)build_srt_bytes(cues, u"lf"_s);
+    (void)build_ass_bytes(cues, {}, u"lf"_s);
+    QXmlStreamReader ttml(build_ttml_bytes(cues, {}, u"lf"_s));
+    while (!ttml.atEnd())
+        ttml.readNext();
+    if (ttml.hasError())
+        return u"the TTML written is no XML: %1"_s.arg(ttml.errorString());
+    return QString();
+}
 
 QString check_lyrics_bytes(const QByteArray &bytes)
 {

@@ -23,6 +23,13 @@ namespace tavrinel::fuzz {
 // as line-level LRC, timed word by word and segmented for word stamping.
 [[nodiscard]] QString check_time_tag_bytes(const QByteArray &bytes);
 
+// Subtitle file bytes read as SubRip (webvtt false) or WebVTT: every line
+// it gives starts with a line tag and holds no line break, the skipped cues
+// come in order within the file, and a second reading gives the same. The
+// lines' cues are then written in every export format: the WebVTT reads back
+// as cues of the same starts and texts, the TTML as well-formed XML.
+[[nodiscard]] QString check_subtitle_bytes(const QByteArray &bytes, bool webvtt);
+
 // Audio file bytes, written under work_dir with a suffix chosen by their
 // first bytes (RIFF/RF64 .wav, fLaC .flac, OggS .ogg, anything else .mp3),
 // then decoded in-process (mono and per channel) and through load_audio_any.

@@ -56,4 +56,14 @@ tone -ac 2 -c:a libopus -ar 48000 audio/stereo.opus.ogg
 tone -ac 1 -c:a libmp3lame -b:a 32k audio/mono.mp3
 tone -ac 2 -c:a libmp3lame -b:a 32k -write_xing 0 -id3v2_version 0 audio/stereo_noxing.mp3
 tone -ac 1 -c:a mp2 -ar 16000 -f mp2 audio/mono.mp2.mp3
-ls -l lyrics time_tags audio
+# --- subtitles: SubRip and WebVTT as players and editors write them, and as hands break them
+mkdir -p srt webvtt
+printf '1\r\n00:00:12,000 --> 00:00:14,900\r\n夜明けの 歌が\r\n\r\n2\r\n00:00:15,500 --> 00:00:20,000\r\n<i>a < b</i> & {\\an8}c\r\nsecond line\r\n\r\n' > srt/crlf_formatting.srt
+printf '\xEF\xBB\xBF00:00:01.5 --> 00:00:02,000\none\n2\n00:03,250 --> 00:04,000 X1:10 X2:20\ntwo\n3\n00:00:05:120 --> 00:00:06\n\n100:00:00,000 --> 100:00:01,000\n[00:05.00]far\n' > srt/forms_without_blank_lines.srt
+printf 'stray text\n\n1\n00:00:xx,000 --> 00:00:02,000\nlost\n\n2\n00:00:03,000 --> 00:61:00,000\nlost\nlove --> hate\n\n3\n00:00:04,000 --> 00:00:05,000\n<font color="red">kept</font> <b>bold\n' > srt/broken.srt
+printf '1\n00:00:01,000 --> 00:00:02,000\n<00:00:01.500>not a word tag &amp; <1:02:03>\n' | iconv -f UTF-8 -t UTF-16LE | { printf '\xFF\xFE'; cat; } > srt/utf16le_bom.srt
+printf 'WEBVTT - title\nKind: captions\n\nSTYLE\n::cue { color: red }\n\nNOTE a comment\n\nintro\n00:00:12.000 --> 00:00:14.900 align:center line:80%%\n夜明けの <00:00:12.840>歌が<00:00:14.500>\n\n00:15.500 --> 00:20.000\n<v Singer>a &lt; b &amp; c</v>\n<c.yellow>x</c> <ruby>夜明け<rt>よあけ</rt></ruby>\n' > webvtt/words_and_blocks.vtt
+printf 'WEBVTT\n00:00:01.000 --> 00:00:03.000\n<00:00:01.500>a\n<00:00:02.000>b &nbsp;&#x41;&#66;&bogus; &#10; < c\n\n00:00:00a.000 --> 00:00:01.000\nlost\n\nstray\n' > webvtt/no_blank_after_header.vtt
+printf '00:00:01.000 --> 00:00:02.000\n[00:09.00]text like a tag {\\b1}x{\\b0}\n\n00:00:02.000 --> 00:00:03.000\n\n' > webvtt/no_header.vtt
+
+ls -l lyrics time_tags audio srt webvtt

@@ -207,7 +207,7 @@ ParsedLyrics parse_lyrics_text(const QString &text)
     return result;
 }
 
-ParsedLyrics parse_lrc_or_txt(const QString &path)
+QByteArray read_lyrics_file_bytes(const QString &path)
 {
     auto fail = [&path](const QString &reason) {
         return LyricsFileError(u"歌詞ファイルを読み込めませんでした: %1 (%2)"_s.arg(native(path), reason));
@@ -224,7 +224,12 @@ ParsedLyrics parse_lrc_or_txt(const QString &path)
     if (file.error() != QFileDevice::NoError)
         throw fail(file.errorString());
     file.close();
-    return parse_lyrics_text(decode_lyrics_bytes(bytes));
+    return bytes;
+}
+
+ParsedLyrics parse_lrc_or_txt(const QString &path)
+{
+    return parse_lyrics_text(decode_lyrics_bytes(read_lyrics_file_bytes(path)));
 }
 
 LineBreak line_break_of_setting(const QString &newline_setting)

@@ -47,6 +47,9 @@ private:
 // then without one closing "]".
 [[nodiscard]] ParsedLyrics parse_lyrics_text(const QString &text);
 
+// The whole of a lyrics file; throws LyricsFileError when it cannot be read.
+[[nodiscard]] QByteArray read_lyrics_file_bytes(const QString &path);
+
 // Reads and parses a file; throws LyricsFileError when it cannot be read.
 [[nodiscard]] ParsedLyrics parse_lrc_or_txt(const QString &path);
 

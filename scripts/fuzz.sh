@@ -13,7 +13,7 @@ cmake --build build-fuzz --parallel "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-fuzz/artifacts
-for target in fuzz_lyrics fuzz_time_tags fuzz_audio; do
+for target in fuzz_lyrics fuzz_time_tags fuzz_audio fuzz_srt fuzz_webvtt; do
   name="${target#fuzz_}"
   scratch="build-fuzz/corpus/$name"
   mkdir -p "$scratch"

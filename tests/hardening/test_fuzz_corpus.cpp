@@ -129,6 +129,22 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    void srt_data() { add_rows(QStringLiteral("srt")); }
+    void srt()
+    {
+        QFETCH(QString, path);
+        const QString failure = fuzz::check_subtitle_bytes(read_all(path), false);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void webvtt_data() { add_rows(QStringLiteral("webvtt")); }
+    void webvtt()
+    {
+        QFETCH(QString, path);
+        const QString failure = fuzz::check_subtitle_bytes(read_all(path), true);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void audio_data() { add_rows(QStringLiteral("audio")); }
     void audio()
     {

@@ -1,0 +1,451 @@
+#include "lyrics/subtitle_export.h"
+
+#include "lyrics/text_rules.h"
+
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+namespace tavrinel {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Appends hours (at least min_hour_digits of them), minutes, seconds and a
+// fraction of fraction_digits digits (3: milliseconds, 2: centiseconds,
+// which the caller has already rounded to). Written by hand: an export
+// formats two times per line of documents of a hundred thousand lines.
+void append_clock(QString &out, qint64 units, int fraction_digits, QChar separator, int min_hour_digits)
+{
+    const qint64 per_second = fraction_digits == 3 ? 1000 : 100;
+    const qint64 fraction = units % per_second;
+    const qint64 total_seconds = units / per_second;
+    const qint64 hours = total_seconds / 3600;
+    const qint64 minutes = total_seconds / 60 % 60;
+    const qint64 seconds = total_seconds % 60;
+
+    char16_t buffer[40];
+    char16_t *const end = buffer + std::size(buffer);
+    char16_t *p = end;
+    qint64 f = fraction;
+    for (int i = 0; i < fraction_digits; ++i) {
+        *--p = char16_t(u'0' + f % 10);
+        f /= 10;
+    }
+    *--p = separator.unicode();
+    *--p = char16_t(u'0' + seconds % 10);
+    *--p = char16_t(u'0' + seconds / 10);
+    *--p = u':';
+    *--p = char16_t(u'0' + minutes % 10);
+    *--p = char16_t(u'0' + minutes / 10);
+    *--p = u':';
+    qint64 h = hours;
+    int written = 0;
+    do {
+        *--p = char16_t(u'0' + h % 10);
+        h /= 10;
+        ++written;
+    } while (h > 0);
+    for (; written < min_hour_digits; ++written)
+        *--p = u'0';
+    out.append(QStringView(p, end - p));
+}
+
+void append_ms_clock(QString &out, qint64 ms, QChar separator)
+{
+    append_clock(out, ms, 3, separator, 2);
+}
+
+// What a writer's text will come to: fixed per cue, per word, and the
+// cue's own text. A buffer that has to grow near the end of a long export
+// is copied whole into memory the process has not touched yet.
+qsizetype size_estimate(const QList<LyricCue> &cues, qsizetype per_cue, qsizetype per_word)
+{
+    qsizetype size = 1024;
+    for (const LyricCue &cue : cues)
+        size += per_cue + cue.text.size() + cue.words.size() * per_word;
+    return size;
+}
+
+// Nearest centisecond, half up; no overflow at the largest time.
+qint64 centiseconds(qint64 ms)
+{
+    return ms / 10 + (ms % 10 >= 5 ? 1 : 0);
+}
+
+void append_number(QString &out, qint64 n)
+{
+    char16_t buffer[24];
+    char16_t *const end = buffer + std::size(buffer);
+    char16_t *p = end;
+    do {
+        *--p = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    out.append(QStringView(p, end - p));
+}
+
+void append_vtt_text(QString &out, QStringView text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// libass reads "{" as the start of an override block and "\N", "\n", "\h",
+// "\{", "\}" as escapes; a word joiner after a backslash keeps it a
+// backslash. A backslash at the end of a piece would join the "{" of the
+// next word's override, so it gets one too.
+void append_ass_text(QString &out, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'{' || c == u'}') {
+            out += u'\\';
+            out += c;
+        } else if (c == u'\\') {
+            out += c;
+            const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+            if (next.isNull() || next == u'N' || next == u'n' || next == u'h')
+                out += QChar(0x2060);
+        } else {
+            out += c;
+        }
+    }
+}
+
+// XML 1.0 holds no C0 control other than tab, LF and CR, no lone
+// surrogate and neither U+FFFE nor U+FFFF.
+QString xml_safe(const QString &text)
+{
+    const auto allowed = [](char16_t c) {
+        return (c >= 0x20 || c == 0x09 || c == 0x0A || c == 0x0D) && !QChar::isSurrogate(c) && c != 0xFFFE
+            && c != 0xFFFF;
+    };
+    if (std::all_of(text.cbegin(), text.cend(), [&allowed](QChar c) { return allowed(c.unicode()); }))
+        return text; // the common case: shared, not copied
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += text.at(i);
+            out += text.at(++i);
+        } else if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || QChar::isSurrogate(c) || c == 0xFFFE
+                   || c == 0xFFFF) {
+            continue;
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
+QString ttml_time(qint64 ms)
+{
+    QString out;
+    append_ms_clock(out, ms, u'.');
+    return out;
+}
+
+} // namespace
+
+QString export_filters()
+{
+    QStringList filters;
+    for (const ExportFormatInfo &info : EXPORT_FORMATS)
+        filters.append(info.filter.toString());
+    return filters.join(u";;"_s);
+}
+
+std::optional<ExportFormat> export_format_for(const QString &file_name, int filter_index)
+{
+    for (const ExportFormatInfo &info : EXPORT_FORMATS) {
+        if (file_name.endsWith(info.suffix, Qt::CaseInsensitive) && file_name.size() > info.suffix.size())
+            return info.format;
+    }
+    if (filter_index >= 0 && filter_index < int(EXPORT_FORMATS.size()))
+        return EXPORT_FORMATS[std::size_t(filter_index)].format;
+    return std::nullopt;
+}
+
+QString export_path_for(const QString &file_name, ExportFormat format)
+{
+    for (const ExportFormatInfo &info : EXPORT_FORMATS) {
+        if (info.format != format)
+            continue;
+        if (file_name.endsWith(info.suffix, Qt::CaseInsensitive) && file_name.size() > info.suffix.size())
+            return file_name;
+        return file_name + info.suffix.toString();
+    }
+    return file_name;
+}
+
+QByteArray build_srt_bytes(const QList<LyricCue> &cues, const QString &newline_setting)
+{
+    const QString t = line_terminator(newline_setting);
+    QString out;
+    out.reserve(size_estimate(cues, 56, 0));
+    qint64 number = 0;
+    for (const LyricCue &cue : cues) {
+        append_number(out, ++number);
+        out += t;
+        append_ms_clock(out, cue.start_ms, u',');
+        out += u" --> ";
+        append_ms_clock(out, cue.end_ms, u',');
+        out += t;
+        out += cue.text;
+        out += t;
+        out += t;
+    }
+    return out.toUtf8();
+}
+
+QByteArray build_webvtt_bytes(const QList<LyricCue> &cues, const QString &newline_setting)
+{
+    const QString t = line_terminator(newline_setting);
+    QString out;
+    out.reserve(size_estimate(cues, 48, 16));
+    out += u"WEBVTT";
+    out += t;
+    out += t;
+    for (const LyricCue &cue : cues) {
+        append_ms_clock(out, cue.start_ms, u'.');
+        out += u" --> ";
+        append_ms_clock(out, cue.end_ms, u'.');
+        out += t;
+        if (cue.words.isEmpty()) {
+            append_vtt_text(out, cue.text);
+        } else {
+            qint64 last = cue.start_ms;
+            for (const CueWord &word : cue.words) {
+                if (word.start_ms > last && word.start_ms < cue.end_ms) {
+                    out += u'<';
+                    append_ms_clock(out, word.start_ms, u'.');
+                    out += u'>';
+                    last = word.start_ms;
+                }
+                append_vtt_text(out, word.text);
+                append_vtt_text(out, word.space_after);
+            }
+        }
+        out += t;
+        out += t;
+    }
+    return out.toUtf8();
+}
+
+QByteArray build_ass_bytes(const QList<LyricCue> &cues, const LyricsMetadata &metadata, const QString &newline_setting)
+{
+    const QString t = line_terminator(newline_setting);
+    QString out;
+    out.reserve(size_estimate(cues, 72, 12));
+    const auto line = [&out, &t](QStringView text) {
+        out += text;
+        out += t;
+    };
+    line(u"[Script Info]");
+    if (!metadata.ti.isEmpty())
+        line(u"Title: "_s + split_lines(metadata.ti).join(u' '));
+    line(u"ScriptType: v4.00+");
+    line(u"WrapStyle: 0");
+    line(u"ScaledBorderAndShadow: yes");
+    line(u"YCbCr Matrix: None");
+    line(u"PlayResX: 1920");
+    line(u"PlayResY: 1080");
+    line(u"");
+    line(u"[V4+ Styles]");
+    line(u"Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+         u"Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
+         u"MarginR, MarginV, Encoding");
+    // Colours are &HAABBGGRR: karaoke fills a word from the secondary colour
+    // (grey, still to come) to the primary one (white).
+    line(u"Style: Default,Noto Sans CJK JP,72,&H00FFFFFF,&H00909090,&H00000000,&H80000000,0,0,0,0,100,100,0,0,1,3,0,2,"
+         u"60,60,60,1");
+    line(u"");
+    line(u"[Events]");
+    line(u"Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text");
+    for (const LyricCue &cue : cues) {
+        const qint64 start_cs = centiseconds(cue.start_ms);
+        out += u"Dialogue: 0,";
+        append_clock(out, start_cs, 2, u'.', 1);
+        out += u',';
+        append_clock(out, centiseconds(cue.end_ms), 2, u'.', 1);
+        out += u",Default,,0,0,0,,";
+        if (cue.words.isEmpty()) {
+            append_ass_text(out, cue.text);
+        } else {
+            // Each length is taken between rounded moments, so the
+            // syllables add up to the words' times without drifting.
+            qint64 at = start_cs;
+            for (const CueWord &word : cue.words) {
+                const qint64 word_start = centiseconds(word.start_ms);
+                const qint64 word_end = centiseconds(word.end_ms);
+                if (word_start > at) {
+                    out += u"{\\k";
+                    append_number(out, word_start - at);
+                    out += u'}';
+                }
+                out += u"{\\kf";
+                append_number(out, word_end - word_start);
+                out += u'}';
+                append_ass_text(out, word.text);
+                append_ass_text(out, word.space_after);
+                at = word_end;
+            }
+        }
+        out += t;
+    }
+    return out.toUtf8();
+}
+
+QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &metadata, const QString &newline_setting)
+{
+    static const QString TT = u"http://www.w3.org/ns/ttml"_s;
+    static const QString TTM = u"http://www.w3.org/ns/ttml#metadata"_s;
+    static const QString ITUNES = u"http://music.apple.com/lyric-ttml-internal"_s;
+
+    QByteArray bytes;
+    qsizetype estimate = 1024;
+    for (const LyricCue &cue : cues)
+        estimate += 160 + 3 * cue.text.size() + cue.words.size() * 64;
+    bytes.reserve(estimate);
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(false);
+    const QString t = line_terminator(newline_setting);
+    const std::array<QString, 4> indents{t, t + u"  "_s, t + u"    "_s, t + u"      "_s};
+    const auto indent = [&xml, &indents](int depth) { xml.writeCharacters(indents[std::size_t(depth)]); };
+
+    xml.writeStartDocument();
+    indent(0);
+    xml.writeDefaultNamespace(TT);
+    xml.writeNamespace(TTM, u"ttm"_s);
+    xml.writeNamespace(ITUNES, u"itunes"_s);
+    xml.writeStartElement(TT, u"tt"_s);
+    xml.writeAttribute(ITUNES, u"timing"_s, has_word_times(cues) ? u"Word"_s : u"Line"_s);
+
+    indent(1);
+    xml.writeStartElement(u"head"_s);
+    indent(2);
+    xml.writeStartElement(u"metadata"_s);
+    if (!metadata.ti.isEmpty()) {
+        indent(3);
+        xml.writeTextElement(u"ttm:title"_s, xml_safe(metadata.ti));
+    }
+    indent(3);
+    xml.writeStartElement(u"ttm:agent"_s);
+    xml.writeAttribute(u"type"_s, u"person"_s);
+    xml.writeAttribute(u"xml:id"_s, u"v1"_s);
+    if (!metadata.ar.isEmpty()) {
+        xml.writeStartElement(u"ttm:name"_s);
+        xml.writeAttribute(u"type"_s, u"full"_s);
+        xml.writeCharacters(xml_safe(metadata.ar));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    if (!metadata.al.isEmpty()) {
+        indent(3);
+        xml.writeStartElement(u"ttm:item"_s);
+        xml.writeAttribute(u"name"_s, u"album"_s);
+        xml.writeCharacters(xml_safe(metadata.al));
+        xml.writeEndElement();
+    }
+    indent(2);
+    xml.writeEndElement(); // metadata
+    indent(1);
+    xml.writeEndElement(); // head
+
+    qint64 first = 0;
+    qint64 last = 0;
+    if (!cues.isEmpty()) {
+        first = cues.first().start_ms;
+        for (const LyricCue &cue : cues)
+            last = std::max(last, cue.end_ms);
+    }
+    indent(1);
+    xml.writeStartElement(u"body"_s);
+    if (!cues.isEmpty())
+        xml.writeAttribute(u"dur"_s, ttml_time(last));
+    indent(2);
+    xml.writeStartElement(u"div"_s);
+    if (!cues.isEmpty()) {
+        xml.writeAttribute(u"begin"_s, ttml_time(first));
+        xml.writeAttribute(u"end"_s, ttml_time(last));
+    }
+    qint64 key = 0;
+    // One buffer for the values of the attributes, which its capacity serves
+    // without an allocation each.
+    QString value;
+    const auto attribute = [&xml, &value](const QString &name, qint64 ms) {
+        value.clear();
+        append_ms_clock(value, ms, u'.');
+        xml.writeAttribute(name, value);
+    };
+    for (const LyricCue &cue : cues) {
+        indent(3);
+        xml.writeStartElement(u"p"_s);
+        attribute(u"begin"_s, cue.start_ms);
+        attribute(u"end"_s, cue.end_ms);
+        value.clear();
+        value += u'L';
+        append_number(value, ++key);
+        xml.writeAttribute(u"itunes:key"_s, value);
+        xml.writeAttribute(u"ttm:agent"_s, u"v1"_s);
+        if (cue.words.isEmpty()) {
+            xml.writeCharacters(xml_safe(cue.text));
+        } else {
+            for (const CueWord &word : cue.words) {
+                xml.writeStartElement(u"span"_s);
+                attribute(u"begin"_s, word.start_ms);
+                attribute(u"end"_s, word.end_ms);
+                xml.writeCharacters(xml_safe(word.text));
+                xml.writeEndElement();
+                if (!word.space_after.isEmpty())
+                    xml.writeCharacters(xml_safe(word.space_after));
+            }
+        }
+        xml.writeEndElement();
+    }
+    indent(2);
+    xml.writeEndElement(); // div
+    indent(1);
+    xml.writeEndElement(); // body
+    indent(0);
+    xml.writeEndElement(); // tt
+    // writeEndDocument() would end the file with LF whatever the setting.
+    xml.writeCharacters(t);
+    return bytes;
+}
+
+QByteArray build_export_bytes(ExportFormat format, const QList<LyricCue> &cues, const LyricsMetadata &metadata,
+                              const QString &newline_setting)
+{
+    switch (format) {
+    case ExportFormat::srt:
+        return build_srt_bytes(cues, newline_setting);
+    case ExportFormat::webvtt:
+        return build_webvtt_bytes(cues, newline_setting);
+    case ExportFormat::ass:
+        return build_ass_bytes(cues, metadata, newline_setting);
+    case ExportFormat::ttml:
+        return build_ttml_bytes(cues, metadata, newline_setting);
+    }
+    return QByteArray();
+}
+
+} // namespace tavrinel

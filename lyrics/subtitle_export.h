@@ -1,0 +1,82 @@
+#pragma once
+
+// Writing cues as subtitles and timed lyrics for other programs: SubRip for
+// video editors, WebVTT (word times as its inline timestamps), ASS with
+// karaoke timing, and TTML in the shape Apple-Music-style players read. All
+// are UTF-8 without a byte order mark, each line ended as the program's
+// newline setting asks (as the LRC save does).
+
+#include "lyrics/lyric_cues.h"
+#include "lyrics/lyrics_file.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace tavrinel {
+
+enum class ExportFormat { srt, webvtt, ass, ttml };
+
+struct ExportFormatInfo {
+    ExportFormat format;
+    QStringView suffix; // with its dot, lower case
+    QStringView filter; // for the save dialog
+};
+
+// The save dialog's filters, in the order the dialog lists them: the filter
+// index the dialog reports is an index into this table.
+inline constexpr std::array<ExportFormatInfo, 4> EXPORT_FORMATS{{
+    {ExportFormat::srt, u".srt", u"SubRip (*.srt)"},
+    {ExportFormat::webvtt, u".vtt", u"WebVTT (*.vtt)"},
+    {ExportFormat::ass, u".ass", u"ASS カラオケ (*.ass)"},
+    {ExportFormat::ttml, u".ttml", u"TTML (*.ttml)"},
+}};
+
+// The filters joined for QFileDialog (";;" between them).
+[[nodiscard]] QString export_filters();
+
+// The format a typed file name asks for by its suffix (any case), else the
+// one of the chosen filter; nothing when neither tells.
+[[nodiscard]] std::optional<ExportFormat> export_format_for(const QString &file_name, int filter_index);
+
+// The path to write: the name as typed when it ends with the format's suffix
+// (any case), otherwise with the suffix added ("lyrics" -> "lyrics.srt",
+// "take.2" -> "take.2.srt").
+[[nodiscard]] QString export_path_for(const QString &file_name, ExportFormat format);
+
+// hh:mm:ss,mmm cues numbered from 1, a blank line after each.
+[[nodiscard]] QByteArray build_srt_bytes(const QList<LyricCue> &cues, const QString &newline_setting);
+
+// "WEBVTT", then hh:mm:ss.mmm cues; a word-timed cue carries an inline
+// <hh:mm:ss.mmm> before each word that starts after the cue's start (and
+// before its end, each later than the one before, as WebVTT requires).
+// "&", "<" and ">" are written as character references.
+[[nodiscard]] QByteArray build_webvtt_bytes(const QList<LyricCue> &cues, const QString &newline_setting);
+
+// An ASS script at 1920x1080 with one bottom-centred style in Noto Sans CJK JP:
+// words not yet sung grey, sung words and lines timed as a whole white. A
+// word-timed line has {\kf<cs>} before each word (its length) and {\k<cs>}
+// for a pause before it; braces in the text are written \{ \}, and a
+// backslash that would read as \N, \n, \h or an escape is followed by a word
+// joiner (U+2060). Times are h:mm:ss.cc, rounded to the nearest centisecond.
+[[nodiscard]] QByteArray build_ass_bytes(const QList<LyricCue> &cues, const LyricsMetadata &metadata,
+                                         const QString &newline_setting);
+
+// TTML with the iTunes lyric namespace: itunes:timing "Word" when any cue
+// has word times, otherwise "Line". The head's metadata holds the title as
+// ttm:title, the artist as the name of the agent "v1" (ttm:agent with
+// ttm:name, the agent every line is sung by), and the album as
+// <ttm:item name="album">; empty fields are left out. Each cue is a
+// <p begin end itunes:key="L1"…>, its words <span begin end> with the white
+// space between them outside the spans. Times are hh:mm:ss.mmm. Characters
+// XML cannot hold (control characters, lone surrogates) are dropped.
+[[nodiscard]] QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &metadata,
+                                          const QString &newline_setting);
+
+[[nodiscard]] QByteArray build_export_bytes(ExportFormat format, const QList<LyricCue> &cues,
+                                            const LyricsMetadata &metadata, const QString &newline_setting);
+
+} // namespace tavrinel

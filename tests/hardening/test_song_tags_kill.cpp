@@ -1,0 +1,192 @@
+// Writing lyrics into a song never damages it: a child process writing a
+// document into an MP3's tags is killed with SIGKILL at random moments, and
+// the song must then be the old file or the new one, byte for byte (the new
+// one being what the same write gives on a copy of the song), and decode.
+
+#include "lyrics/lyrics_file.h"
+#include "lyrics/song_tags.h"
+#include "lyrics/time_tags.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+
+namespace {
+
+// Two documents of a few hundred kilobytes, each with its own length and content.
+QByteArray document(int variant)
+{
+    QStringList lines;
+    for (int i = 0; i < 3000 + variant * 577; ++i)
+        lines.append(ms_to_tag(qint64(i) * 800 + variant * 10) + u"<"_s + format_time(qint64(i) * 800 + variant * 10)
+                     + u">歌詞の行 %1 <"_s.arg(i) + format_time(qint64(i) * 800 + 400) + u">変種 %1"_s.arg(variant));
+    return build_lrc_bytes({u"題名 %1"_s.arg(variant), u"歌手"_s, {}, {}, {}}, lines, u"lf"_s);
+}
+
+bool decodes(const QString &path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral(TAVRINEL_FFMPEG), {u"-v"_s, u"error"_s, u"-i"_s, path, u"-f"_s, u"null"_s, u"-"_s});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0
+        && ffmpeg.readAllStandardError().isEmpty();
+}
+
+} // namespace
+
+class TestSongTagsKill : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString song;
+    QString scratch;
+    QString documents[2];
+    int held = 0; // the document the song holds now
+
+    bool start_writing(QProcess &child, int variant)
+    {
+        child.setProgram(QStringLiteral(SONG_TAGS_CHILD));
+        child.setArguments({song, documents[variant]});
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start();
+        if (!child.waitForStarted(30000))
+            return false;
+        while (!child.canReadLine()) {
+            if (!child.waitForReadyRead(60000))
+                return false;
+        }
+        return child.readLine() == "ready\n";
+    }
+
+    // What the song becomes when the document is written into it: the same
+    // write, done here on a copy of its bytes.
+    QByteArray after_writing(const QByteArray &song_bytes, int variant)
+    {
+        if (!test::write_all(scratch, song_bytes))
+            return QByteArray();
+        const ParsedLyrics parsed = parse_lrc_or_txt(documents[variant]);
+        write_lyrics_to_song(scratch, parsed.metadata, parsed.lines, u"lf"_s);
+        return test::read_all(scratch);
+    }
+
+    QStringList leftovers() const
+    {
+        return QDir(QFileInfo(song).absolutePath())
+            .entryList({u".song.mp3.*"_s}, QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"music"_s));
+        QVERIFY(QDir(dir.path()).mkpath(u"scratch"_s));
+        song = QDir(dir.path()).filePath(u"music/song.mp3"_s);
+        scratch = QDir(dir.path()).filePath(u"scratch/song.mp3"_s);
+        test::make_tone(song, 90.0, 44100, 2);
+        for (int variant : {0, 1}) {
+            documents[variant] = QDir(dir.path()).filePath(u"document-%1.lrc"_s.arg(variant));
+            QVERIFY(test::write_all(documents[variant], document(variant)));
+        }
+        const QByteArray first = after_writing(test::read_all(song), 0);
+        QVERIFY(test::write_all(song, first));
+        held = 0;
+    }
+
+    void uncut_write_gives_the_expected_song()
+    {
+        const QByteArray before = test::read_all(song);
+        const QByteArray expected = after_writing(before, 1 - held);
+        QVERIFY(expected != before);
+        QProcess child;
+        QVERIFY(start_writing(child, 1 - held));
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY(test::read_all(song) == expected);
+        held = 1 - held;
+        QVERIFY(decodes(song));
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void killed_writes_keep_old_or_new_song()
+    {
+        // How long a write takes here, from "ready" to the child's end.
+        std::vector<qint64> write_us;
+        for (int run = 0; run < 3; ++run) {
+            QProcess child;
+            QVERIFY(start_writing(child, 1 - held));
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY(child.waitForFinished(60000));
+            write_us.push_back(clock.nsecsElapsed() / 1000);
+            held = 1 - held;
+        }
+        std::sort(write_us.begin(), write_us.end());
+        double window_us = 1.5 * static_cast<double>(write_us[1]);
+
+        const unsigned seed = std::random_device{}();
+        qInfo("uncut write: %lld us; random seed %u", static_cast<long long>(write_us[1]), seed);
+        std::mt19937 rng(seed);
+
+        int kept_old = 0;
+        int got_new = 0;
+        int finished_first = 0;
+        for (int round = 0; round < 50; ++round) {
+            const QByteArray before = test::read_all(song);
+            const int next = 1 - held;
+            const QByteArray expected = after_writing(before, next);
+            QProcess child;
+            QVERIFY(start_writing(child, next));
+            std::uniform_real_distribution<double> moment(0.0, window_us);
+            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<qint64>(moment(rng))));
+            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(60000));
+
+            const QByteArray now = test::read_all(song);
+            QVERIFY2(now == before || now == expected,
+                     qPrintable(u"round %1: a song of %2 bytes, neither the old (%3) nor the new (%4)"_s.arg(round)
+                                    .arg(now.size())
+                                    .arg(before.size())
+                                    .arg(expected.size())));
+            if (now == expected) {
+                ++got_new;
+                held = next;
+                QVERIFY2(decodes(song), qPrintable(u"round %1: the new song does not decode"_s.arg(round)));
+            } else {
+                ++kept_old;
+            }
+            // Keep the kills inside the write: shrink the window after one that came too late.
+            if (child.exitStatus() == QProcess::NormalExit) {
+                ++finished_first;
+                window_us *= 0.8;
+            } else {
+                window_us *= 1.02;
+            }
+        }
+        qInfo("50 kills: old song kept %d times, new song complete %d times, child done before the kill %d times; "
+              "%lld copies left beside the song by killed writes",
+              kept_old, got_new, finished_first, static_cast<long long>(leftovers().size()));
+        QVERIFY(decodes(song));
+        // Both outcomes occurred, so kills landed before and after the replacement.
+        QVERIFY(kept_old > 0);
+        QVERIFY(got_new > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSongTagsKill)
+#include "test_song_tags_kill.moc"

@@ -1,0 +1,150 @@
+// An independent reader of the subtitle files the program writes: FFmpeg,
+// run as a real child, converts each SubRip, WebVTT and ASS file to SubRip
+// on its standard output. Every cue must come back at its times (within 1 ms;
+// ASS holds centiseconds) with its text, and nothing else.
+
+#include "lyrics/subtitle_export.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+
+Q_DECLARE_METATYPE(tavrinel::ExportFormat)
+
+namespace {
+
+const QStringList LINES{
+    u"[00:01.00]はじめの行"_s,
+    u"[00:03.50]<00:03.50>夜明けの <00:04.34>歌が<00:06.40>"_s,
+    u"[00:07.00]"_s,
+    u"[00:10.00][00:40.00]<00:10.00>くり<00:10.50>かえし<00:11.20>"_s,
+    u"[00:12.345]ミリ秒の行 & <記号>"_s,
+    u"[00:20.00]Hello, world!"_s,
+    u"[61:02.03]一時間後"_s,
+};
+constexpr qint64 SONG_MS = 3670005; // ASS rounds it to 3670.01 s
+
+struct ReadCue {
+    qint64 start_ms = 0;
+    qint64 end_ms = 0;
+    QString text;
+};
+
+qint64 srt_ms(const QRegularExpressionMatch &m, int first)
+{
+    return ((m.captured(first).toLongLong() * 60 + m.captured(first + 1).toLongLong()) * 60
+            + m.captured(first + 2).toLongLong())
+        * 1000
+        + m.captured(first + 3).toLongLong();
+}
+
+// The SubRip text ffmpeg prints, read block by block.
+QList<ReadCue> read_srt(const QString &text)
+{
+    static const QRegularExpression timing(u"^(\\d+):(\\d\\d):(\\d\\d),(\\d\\d\\d) --> (\\d+):(\\d\\d):(\\d\\d),(\\d\\d\\d)$"_s);
+    QList<ReadCue> cues;
+    const QStringList blocks = QString(text).remove(u'\r').split(u"\n\n"_s, Qt::SkipEmptyParts);
+    for (const QString &block : blocks) {
+        const QStringList lines = block.split(u'\n');
+        if (lines.size() < 3)
+            return {};
+        const QRegularExpressionMatch m = timing.match(lines.at(1));
+        if (!m.hasMatch())
+            return {};
+        cues.append({srt_ms(m, 1), srt_ms(m, 5), lines.mid(2).join(u'\n')});
+    }
+    return cues;
+}
+
+QString ffmpeg_as_srt(const QString &path, QString *errors)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral(TAVRINEL_FFMPEG), {u"-v"_s, u"error"_s, u"-i"_s, path, u"-f"_s, u"srt"_s, u"-"_s});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return QString();
+    *errors = QString::fromUtf8(ffmpeg.readAllStandardError());
+    return QString::fromUtf8(ffmpeg.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestSubtitleExportFfmpeg : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void ffmpeg_reads_every_cue_data()
+    {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::addColumn<QString>("newline");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("SubRip, CR LF") << ExportFormat::srt << u"crlf"_s << u"lyrics.srt"_s;
+        QTest::newRow("SubRip, LF") << ExportFormat::srt << u"lf"_s << u"lyrics-lf.srt"_s;
+        QTest::newRow("WebVTT, CR LF") << ExportFormat::webvtt << u"crlf"_s << u"lyrics.vtt"_s;
+        QTest::newRow("WebVTT, LF") << ExportFormat::webvtt << u"lf"_s << u"lyrics-lf.vtt"_s;
+        QTest::newRow("ASS, CR LF") << ExportFormat::ass << u"crlf"_s << u"lyrics.ass"_s;
+        QTest::newRow("ASS, LF") << ExportFormat::ass << u"lf"_s << u"lyrics-lf.ass"_s;
+    }
+
+    void ffmpeg_reads_every_cue()
+    {
+        QFETCH(ExportFormat, format);
+        QFETCH(QString, newline);
+        QFETCH(QString, name);
+        QVERIFY(dir.isValid());
+        CueOptions options;
+        options.song_length_ms = SONG_MS;
+        const QList<LyricCue> cues = build_cues(LINES, options);
+        QCOMPARE(cues.size(), 7);
+        const QString path = QDir(dir.path()).filePath(name);
+        write_file_atomically(path, build_export_bytes(format, cues, {u"題名"_s, u"歌手"_s, {}, {}, {}}, newline));
+
+        QString errors;
+        const QString output = ffmpeg_as_srt(path, &errors);
+        QVERIFY2(!output.isEmpty(), qPrintable(u"ffmpeg could not read "_s + name));
+        QCOMPARE(errors, QString());
+        const QList<ReadCue> read = read_srt(output);
+        QCOMPARE(read.size(), cues.size());
+        for (qsizetype i = 0; i < cues.size(); ++i) {
+            const LyricCue &cue = cues.at(i);
+            QString text = read.at(i).text;
+            qint64 start = cue.start_ms;
+            qint64 end = cue.end_ms;
+            if (format == ExportFormat::ass) {
+                // ffmpeg names the style's font around the text it converts.
+                static const QRegularExpression font(u"^<font face=\"([^\"]*)\" size=\"72\">(.*)</font>$"_s);
+                const QRegularExpressionMatch m = font.match(text);
+                QVERIFY2(m.hasMatch(), qPrintable(text));
+                QCOMPARE(m.captured(1), u"Noto Sans CJK JP"_s);
+                text = m.captured(2);
+                start = (start + 5) / 10 * 10;
+                end = (end + 5) / 10 * 10;
+            }
+            const QString where = u"cue %1 (%2)"_s.arg(i + 1).arg(cue.text);
+            QVERIFY2(qAbs(read.at(i).start_ms - start) <= 1,
+                     qPrintable(where + u": starts at %1, not %2"_s.arg(read.at(i).start_ms).arg(start)));
+            QVERIFY2(qAbs(read.at(i).end_ms - end) <= 1,
+                     qPrintable(where + u": ends at %1, not %2"_s.arg(read.at(i).end_ms).arg(end)));
+            QCOMPARE(text, cue.text);
+        }
+        // The stamps themselves, as the reader saw them.
+        QCOMPARE(read.at(0).start_ms, 1000);
+        QCOMPARE(read.at(1).start_ms, 3500);
+        QCOMPARE(read.at(1).end_ms, 6400);
+        QCOMPARE(read.at(2).start_ms, 10000);
+        QCOMPARE(read.at(5).start_ms, 40000);
+        QCOMPARE(read.at(6).start_ms, 3662030);
+        QCOMPARE(read.at(6).end_ms, format == ExportFormat::ass ? SONG_MS + 5 : SONG_MS);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSubtitleExportFfmpeg)
+#include "test_subtitle_export_ffmpeg.moc"
