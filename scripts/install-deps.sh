@@ -9,6 +9,7 @@ packages=(
   libvlc-dev vlc-plugin-base vlc-plugin-video-output
   libsndfile1-dev libmpg123-dev
   libicu-dev
+  libfftw3-dev espeak-ng
   ffmpeg
   xvfb xauth xdotool x11-utils imagemagick libxcb1-dev desktop-file-utils
   fonts-noto-cjk
