@@ -152,6 +152,87 @@ private slots:
         QVERIFY2(s.onsets_at_hits.isEmpty(), qPrintable(describe(s)));
     }
 
+    void nearest_onset_within_the_window_data()
+    {
+        QTest::addColumn<qint64>("stamp");
+        QTest::addColumn<qint64>("window");
+        QTest::addColumn<qint64>("expected");
+        // Onsets at 1.000, 1.200, 5.000 s.
+        QTest::newRow("on an onset") << qint64{1'200} << qint64{120} << qint64{1'200};
+        QTest::newRow("34 ms late: back onto it") << qint64{1'034} << qint64{120} << qint64{1'000};
+        QTest::newRow("120 ms early: the window's edge counts") << qint64{4'880} << qint64{120} << qint64{5'000};
+        QTest::newRow("121 ms early: unchanged") << qint64{4'879} << qint64{120} << qint64{4'879};
+        QTest::newRow("between two, nearer the later") << qint64{1'120} << qint64{120} << qint64{1'200};
+        QTest::newRow("halfway between two: the earlier") << qint64{1'100} << qint64{120} << qint64{1'000};
+        QTest::newRow("before the first") << qint64{900} << qint64{120} << qint64{1'000};
+        QTest::newRow("after the last") << qint64{5'300} << qint64{300} << qint64{5'000};
+        QTest::newRow("window 0: only an onset itself") << qint64{1'001} << qint64{0} << qint64{1'001};
+        QTest::newRow("a window over 300 ms is taken as 300") << qint64{5'350} << qint64{1'000} << qint64{5'350};
+        QTest::newRow("a negative window changes nothing") << qint64{1'010} << qint64{-50} << qint64{1'010};
+    }
+    void nearest_onset_within_the_window()
+    {
+        QFETCH(qint64, stamp);
+        QFETCH(qint64, window);
+        QFETCH(qint64, expected);
+        const std::vector<qint64> onsets{1'000, 1'200, 5'000};
+        QCOMPARE(snap_to_voice(onsets, stamp, window), expected);
+        QCOMPARE(snap_to_voice({}, stamp, window), stamp);
+    }
+
+    // Presses jittered up to 80 ms around each entry land on it; presses
+    // 250 ms or more from every entry, drum hits among them, stay.
+    void stamps_snap_onto_the_entries_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<unsigned>("seed");
+        QTest::newRow("sung, 44.1 kHz") << u"sung"_s << 44'100 << 1u;
+        QTest::newRow("sung, 48 kHz, other notes") << u"sung"_s << 48'000 << 2u;
+        QTest::newRow("sung, 22.05 kHz, other notes") << u"sung"_s << 22'050 << 3u;
+        QTest::newRow("spoken by espeak-ng, 48 kHz") << u"spoken"_s << 48'000 << 5u;
+    }
+    void stamps_snap_onto_the_entries()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, rate);
+        QFETCH(unsigned, seed);
+        const test::VoiceMaterial song = material(kind, rate, seed);
+        const std::vector<qint64> onsets = detect_voice_onsets(Spectrogram::from_samples(song.samples, rate));
+
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<qint64> jitter(-80, 80);
+        std::vector<qint64> errors;
+        for (const qint64 entry : song.entries_ms) {
+            for (const qint64 offset : {qint64{-80}, qint64{80}, jitter(random), jitter(random), jitter(random)}) {
+                const qint64 stamp = snap_to_voice(onsets, entry + offset, VOICE_SNAP_DEFAULT_MS);
+                errors.push_back(std::abs(stamp - entry));
+            }
+        }
+        std::sort(errors.begin(), errors.end());
+        const qint64 median = errors[errors.size() / 2];
+        qInfo("%zu presses: median %lld ms, worst %lld ms from the entry", errors.size(),
+              static_cast<long long>(median), static_cast<long long>(errors.back()));
+        QVERIFY2(median <= 15, qPrintable(QString::number(median)));
+        QVERIFY2(errors.back() <= 25, qPrintable(QString::number(errors.back())));
+
+        // Every drum hit 250 ms or more from the entries, and a press every
+        // 37 ms wherever it is that far from them.
+        std::vector<qint64> far;
+        for (const qint64 hit : song.drum_hits_ms)
+            far.push_back(hit);
+        for (qint64 ms = 0; ms < song.drum_hits_ms.back(); ms += 37)
+            far.push_back(ms);
+        int tried = 0;
+        for (const qint64 press : far) {
+            if (distance_to_nearest(song.entries_ms, press) < 250)
+                continue;
+            ++tried;
+            QCOMPARE(snap_to_voice(onsets, press, VOICE_SNAP_DEFAULT_MS), press);
+        }
+        QVERIFY(tried > 100);
+    }
+
     void drums_and_pad_alone_are_no_voice_data()
     {
         QTest::addColumn<int>("rate");
