@@ -125,7 +125,8 @@ int Spectrogram::fft_size_for(int sample_rate)
 
 int Spectrogram::hop_for(int sample_rate)
 {
-    return std::max({1, static_cast<int>(std::lround(sample_rate / 100.0)), 6 * bands_for(sample_rate)});
+    const int ten_ms = std::max(1, static_cast<int>(std::lround(sample_rate / 100.0)));
+    return sample_rate >= 40'000 ? ten_ms : std::max(ten_ms, 8 * bands_for(sample_rate));
 }
 
 double Spectrogram::frame_ms(double frame) const

@@ -40,8 +40,9 @@ public:
                                                   std::stop_token stop = {});
 
     [[nodiscard]] static int fft_size_for(int sample_rate);
-    // About 10 ms, and at least 6 samples per kept band so that the levels
-    // stay under 5 % of the samples' memory at low sample rates too.
+    // 10 ms at 44.1 kHz and above (3.6 % of the samples' memory); below
+    // 40 kHz at least 8 samples per kept band, so that a long song at a low
+    // rate keeps its levels within 3.2 % of its samples too.
     [[nodiscard]] static int hop_for(int sample_rate);
     // The bands kept at that sample rate.
     [[nodiscard]] static int bands_for(int sample_rate);

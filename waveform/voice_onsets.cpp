@@ -148,15 +148,13 @@ VoiceBandRange voice_band_range(const Spectrogram &spectrogram)
 
 } // namespace
 
-VoiceCurves voice_curves(const Spectrogram &spectrogram, std::stop_token stop)
+std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token stop)
 {
     const qint64 frames = spectrogram.frame_count();
     const VoiceBandRange voice = voice_band_range(spectrogram);
-    VoiceCurves curves;
-    curves.presence.assign(static_cast<std::size_t>(frames), 0.0f);
-    curves.rise.assign(static_cast<std::size_t>(frames), 0.0f);
+    std::vector<float> curve(static_cast<std::size_t>(frames), 0.0f);
     if (frames == 0 || voice.count == 0)
-        return curves;
+        return curve;
 
     const double frame_ms = spectrogram.frame_ms(1.0);
     const int held = odd_frames(HELD_MS, frame_ms, 3, LANES - 1);
@@ -240,10 +238,6 @@ VoiceCurves voice_curves(const Spectrogram &spectrogram, std::stop_token stop)
             relief[static_cast<std::size_t>(b + 1)] = static_cast<quint8>(
                 std::max(0, held_row[static_cast<std::size_t>(b + SPREAD)] - spread_row[static_cast<std::size_t>(b)]));
         }
-        int present = 0;
-        for (int b = 1; b <= voice.count; ++b)
-            present += relief[static_cast<std::size_t>(b)];
-        curves.presence[static_cast<std::size_t>(f)] = static_cast<float>(present * Spectrogram::DB_PER_LEVEL);
         relief[0] = relief[1];
         relief[static_cast<std::size_t>(voice.count + 1)] = relief[static_cast<std::size_t>(voice.count)];
 
@@ -268,7 +262,7 @@ VoiceCurves voice_curves(const Spectrogram &spectrogram, std::stop_token stop)
                 if (stood_out > 0 && grew > 0)
                     rise += static_cast<float>(std::min(stood_out, grew)) * weight[static_cast<std::size_t>(level)];
             }
-            curves.rise[static_cast<std::size_t>(f)] = rise * static_cast<float>(Spectrogram::DB_PER_LEVEL);
+            curve[static_cast<std::size_t>(f)] = rise * static_cast<float>(Spectrogram::DB_PER_LEVEL);
         }
         quint8 *recalled = recalled_rows.data() + (f % kept_rows) * relief_width;
         quint8 *recalled_level = recalled_levels.data() + (f % kept_rows) * relief_width;
@@ -279,13 +273,13 @@ VoiceCurves voice_curves(const Spectrogram &spectrogram, std::stop_token stop)
             recalled_level[b] = std::max({held_row[column - 1], held_row[column], held_row[column + 1]});
         }
     }
-    return curves;
+    return curve;
 }
 
 std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::stop_token stop)
 {
     std::vector<qint64> onsets;
-    const std::vector<float> rise = voice_curves(spectrogram, stop).rise;
+    const std::vector<float> rise = voice_rise(spectrogram, stop);
     if (rise.empty() || stop.stop_requested())
         return onsets;
     const double frame_ms = spectrogram.frame_ms(1.0);

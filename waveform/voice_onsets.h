@@ -34,14 +34,9 @@ inline constexpr qint64 VOICE_SNAP_MAX_MS = 300;
 [[nodiscard]] std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::stop_token stop = {});
 
 // What the onsets are read from, one value per frame of the spectrogram:
-// how much held harmonic sound there is in the voice band (the dB its bands
-// stand over their neighbourhoods, summed), and how much of it has just
+// by how many dB, summed over the voice band, held harmonic sound has just
 // risen there (against the 200 ms before).
-struct VoiceCurves {
-    std::vector<float> presence;
-    std::vector<float> rise;
-};
-[[nodiscard]] VoiceCurves voice_curves(const Spectrogram &spectrogram, std::stop_token stop = {});
+[[nodiscard]] std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token stop = {});
 
 // The onset nearest to ms within window_ms (inclusive) of it; of two as
 // near, the earlier. onsets in time order.

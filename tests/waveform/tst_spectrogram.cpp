@@ -137,8 +137,8 @@ private slots:
         QTest::newRow("44.1 kHz: 2048 points, 10 ms") << 44'100 << 2048 << 441 << 64;
         QTest::newRow("48 kHz: 2048 points, 10 ms") << 48'000 << 2048 << 480 << 64;
         QTest::newRow("96 kHz: 2048 points, 10 ms") << 96'000 << 2048 << 960 << 64;
-        QTest::newRow("22.05 kHz: 1024 points, 6 samples a frame for each of 64 bands") << 22'050 << 1024 << 384 << 64;
-        QTest::newRow("8 kHz: 256 points, bands up to 4 kHz only") << 8'000 << 256 << 330 << 55;
+        QTest::newRow("22.05 kHz: 1024 points, 8 samples a frame for each of 64 bands") << 22'050 << 1024 << 512 << 64;
+        QTest::newRow("8 kHz: 256 points, bands up to 4 kHz only") << 8'000 << 256 << 440 << 55;
     }
     void layout_and_memory()
     {
