@@ -2,6 +2,10 @@
 
 #include <fftw3.h>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -89,6 +93,20 @@ std::vector<BandBins> band_bins(int sample_rate, int fft_size, int bands)
     return out;
 }
 
+// Hands the whole 2 MB pages of [data, data + bytes) back to the system;
+// they read as zeros afterwards.
+void release_pages([[maybe_unused]] const float *data, [[maybe_unused]] std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t chunk = std::uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + chunk - 1) & ~(chunk - 1);
+    const std::uintptr_t end = (start + bytes) & ~(chunk - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+#endif
+}
+
 quint8 level_of(float power, float reference)
 {
     const float db = 10.0f * std::log10(power / reference);
@@ -142,7 +160,17 @@ qint64 Spectrogram::frame_at(double ms) const
     return static_cast<qint64>(std::clamp(f, 0.0, static_cast<double>(frames - 1)));
 }
 
-Spectrogram Spectrogram::from_samples(std::span<const float> input, int sample_rate, std::stop_token stop)
+Spectrogram Spectrogram::from_samples(std::span<const float> samples, int sample_rate, std::stop_token stop)
+{
+    return make(samples, sample_rate, stop, false);
+}
+
+Spectrogram Spectrogram::from_samples_released(std::span<float> samples, int sample_rate, std::stop_token stop)
+{
+    return make(samples, sample_rate, stop, true);
+}
+
+Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std::stop_token stop, bool release)
 {
     Spectrogram out;
     if (input.empty() || sample_rate <= 0)
@@ -156,7 +184,8 @@ Spectrogram Spectrogram::from_samples(std::span<const float> input, int sample_r
     out.bands = kept_bands;
     out.samples = static_cast<qint64>(input.size());
     out.frames = (out.samples - 1) / out.hop_samples + 1;
-    out.level_data.resize(static_cast<std::size_t>(out.frames * out.bands));
+    // Reserved, not filled: the pages are touched only as the frames come.
+    out.level_data.reserve(static_cast<std::size_t>(out.frames * out.bands));
 
     const int N = out.window_size;
     std::vector<float> window(N);
@@ -174,9 +203,19 @@ Spectrogram Spectrogram::from_samples(std::span<const float> input, int sample_r
     const float *data = input.data();
     const qint64 n = out.samples;
     quint8 loudest = 0;
+    std::size_t released = 0;
+    std::vector<quint8> levels(static_cast<std::size_t>(out.bands));
     for (qint64 f = 0; f < out.frames; ++f) {
         if ((f & 1023) == 0 && stop.stop_requested())
             return {};
+        if (release && (f & 255) == 0) {
+            // Samples before this frame's window are read for the last time.
+            const auto done = static_cast<std::size_t>(std::max<qint64>(0, f * out.hop_samples - N / 2));
+            if (done > released) {
+                release_pages(data, done * sizeof(float));
+                released = done;
+            }
+        }
         const qint64 first = f * out.hop_samples - N / 2;
         const qint64 from = std::max<qint64>(first, 0);
         const qint64 to = std::min<qint64>(first + N, n);
@@ -203,7 +242,6 @@ Spectrogram Spectrogram::from_samples(std::span<const float> input, int sample_r
             for (int k = 0; k < bins_used; ++k)
                 power[static_cast<std::size_t>(k)] = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
         }
-        quint8 *levels = out.level_data.data() + f * out.bands;
         for (int b = 0; b < out.bands; ++b) {
             const BandBins &bins = reading[static_cast<std::size_t>(b)];
             float p = 0.0f;
@@ -215,9 +253,10 @@ Spectrogram Spectrogram::from_samples(std::span<const float> input, int sample_r
                 p = power[static_cast<std::size_t>(bins.first)] * (1.0f - bins.fraction) +
                     power[static_cast<std::size_t>(bins.first + 1)] * bins.fraction;
             }
-            levels[b] = level_of(p, reference);
-            loudest = std::max(loudest, levels[b]);
+            levels[static_cast<std::size_t>(b)] = level_of(p, reference);
+            loudest = std::max(loudest, levels[static_cast<std::size_t>(b)]);
         }
+        out.level_data.insert(out.level_data.end(), levels.begin(), levels.end());
     }
     out.loudest_level = loudest;
     return out;

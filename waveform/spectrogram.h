@@ -38,6 +38,12 @@ public:
     // Returns an empty spectrogram once stop is requested.
     [[nodiscard]] static Spectrogram from_samples(std::span<const float> samples, int sample_rate,
                                                   std::stop_token stop = {});
+    // The same for samples nothing reads afterwards: their memory goes back
+    // to the system as the frames pass it (they read as 0 then), so the
+    // levels grow in memory the samples give up. The render's last reader
+    // of a song's samples uses this.
+    [[nodiscard]] static Spectrogram from_samples_released(std::span<float> samples, int sample_rate,
+                                                           std::stop_token stop = {});
 
     [[nodiscard]] static int fft_size_for(int sample_rate);
     // 10 ms at 44.1 kHz and above (3.6 % of the samples' memory); below
@@ -76,6 +82,9 @@ public:
     [[nodiscard]] std::size_t memory_bytes() const { return level_data.capacity(); }
 
 private:
+    [[nodiscard]] static Spectrogram make(std::span<const float> samples, int sample_rate, std::stop_token stop,
+                                          bool release);
+
     int rate = 0;
     int hop_samples = 0;
     int window_size = 0;

@@ -245,7 +245,7 @@ RenderedSong render_waveform_background(const QString &audio_path, const QString
             throw RenderCancelled();
         const QColor wave = parse_colour_text(wave_color);
         const QColor bg = parse_colour_text(bg_color);
-        const std::vector<float> &mono = audio.channels.front();
+        std::vector<float> &mono = audio.channels.front();
         image = draw_waveform(mono, width_px, height_px, wave, bg);
         if (stop.stop_requested())
             throw RenderCancelled();
@@ -254,9 +254,11 @@ RenderedSong render_waveform_background(const QString &audio_path, const QString
         song.peaks = std::make_shared<const PeakData>(PeakData::from_samples(mono, audio.rate));
         if (stop.stop_requested())
             throw RenderCancelled();
-        // Under 5 % of the samples, so the render's memory stays within
-        // the samples and a margin.
-        auto spectrogram = std::make_shared<const Spectrogram>(Spectrogram::from_samples(mono, audio.rate, stop));
+        // The last reader of the samples: the levels grow in the memory
+        // the samples give back, so the render's memory stays within the
+        // samples and its margin.
+        auto spectrogram =
+            std::make_shared<const Spectrogram>(Spectrogram::from_samples_released(mono, audio.rate, stop));
         if (stop.stop_requested())
             throw RenderCancelled();
         song.voice_onsets = std::make_shared<const std::vector<qint64>>(detect_voice_onsets(*spectrogram, stop));
