@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 namespace tavrinel {
 
@@ -29,36 +30,49 @@ struct FftwFree {
     void operator()(void *p) const { fftwf_free(p); }
 };
 
+// One plan per transform size for the whole program, made once and run on
+// each caller's own arrays, which FFTW allows from any thread. (A measured
+// plan runs 10-15 % faster but takes a third of a second to make.)
+fftwf_plan plan_for(int size)
+{
+    static std::mutex mutex;
+    static std::vector<std::pair<int, fftwf_plan>> plans;
+    std::scoped_lock lock(mutex, planner_mutex());
+    for (const auto &[planned_size, plan] : plans) {
+        if (planned_size == size)
+            return plan;
+    }
+    float *in = static_cast<float *>(fftwf_malloc(sizeof(float) * static_cast<std::size_t>(size)));
+    auto *out = static_cast<fftwf_complex *>(fftwf_malloc(sizeof(fftwf_complex) * static_cast<std::size_t>(size / 2 + 1)));
+    fftwf_plan plan = in && out ? fftwf_plan_dft_r2c_1d(size, in, out, FFTW_ESTIMATE) : nullptr;
+    fftwf_free(in);
+    fftwf_free(out);
+    if (!plan)
+        throw std::bad_alloc();
+    plans.emplace_back(size, plan);
+    return plan;
+}
+
 class RealFft
 {
 public:
     explicit RealFft(int size)
-        : input(static_cast<float *>(fftwf_malloc(sizeof(float) * static_cast<std::size_t>(size))))
+        : plan(plan_for(size))
+        , input(static_cast<float *>(fftwf_malloc(sizeof(float) * static_cast<std::size_t>(size))))
         , output(static_cast<fftwf_complex *>(fftwf_malloc(sizeof(fftwf_complex) * static_cast<std::size_t>(size / 2 + 1))))
     {
         if (!input || !output)
             throw std::bad_alloc();
-        std::scoped_lock lock(planner_mutex());
-        plan = fftwf_plan_dft_r2c_1d(size, input.get(), output.get(), FFTW_ESTIMATE);
-        if (!plan)
-            throw std::bad_alloc();
     }
-    ~RealFft()
-    {
-        std::scoped_lock lock(planner_mutex());
-        fftwf_destroy_plan(plan);
-    }
-    RealFft(const RealFft &) = delete;
-    RealFft &operator=(const RealFft &) = delete;
 
     [[nodiscard]] float *in() { return input.get(); }
     [[nodiscard]] const fftwf_complex *out() const { return output.get(); }
-    void run() { fftwf_execute(plan); }
+    void run() { fftwf_execute_dft_r2c(plan, input.get(), output.get()); }
 
 private:
+    fftwf_plan plan;
     std::unique_ptr<float, FftwFree> input;
     std::unique_ptr<fftwf_complex, FftwFree> output;
-    fftwf_plan plan = nullptr;
 };
 
 // How a band is read from the bins: the mean power of the bins whose centres
@@ -93,23 +107,43 @@ std::vector<BandBins> band_bins(int sample_rate, int fft_size, int bands)
     return out;
 }
 
-// Hands the whole 2 MB pages of [data, data + bytes) back to the system;
-// they read as zeros afterwards.
-void release_pages([[maybe_unused]] const float *data, [[maybe_unused]] std::size_t bytes)
+// Hands the whole 2 MB pages of samples [from, to) back to the system (they
+// read as zeros afterwards); returns where the pages handed back end, or
+// from when there were none.
+qint64 release_pages([[maybe_unused]] const float *data, qint64 from, qint64 to)
 {
 #ifdef __linux__
     constexpr std::uintptr_t chunk = std::uintptr_t(2) << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const auto start = reinterpret_cast<std::uintptr_t>(data + from);
     const std::uintptr_t begin = (start + chunk - 1) & ~(chunk - 1);
-    const std::uintptr_t end = (start + bytes) & ~(chunk - 1);
-    if (end > begin)
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data + to) & ~(chunk - 1);
+    if (end > begin) {
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+        return static_cast<qint64>((end - reinterpret_cast<std::uintptr_t>(data)) / sizeof(float));
+    }
 #endif
+    return from;
+}
+
+// log2 to within 1e-4 (0.0003 dB, against steps of 0.39 dB): the exponent
+// and a polynomial of the mantissa in [1, 2), at a fraction of std::log10's cost.
+float fast_log2(float x)
+{
+    int exponent = 0;
+    const float m = std::frexp(x, &exponent) * 2.0f; // [1, 2)
+    const float t = m - 1.0f;
+    const float p = t * (1.4425449f + t * (-0.7181452f + t * (0.4575485f + t * (-0.2779042f + t * (0.1217970f + t * -0.0258411f)))));
+    return static_cast<float>(exponent - 1) + p;
 }
 
 quint8 level_of(float power, float reference)
 {
-    const float db = 10.0f * std::log10(power / reference);
+    if (!(power > 0.0f))
+        return 0;
+    if (!std::isfinite(power))
+        return 255;
+    // 10 log10(x) = 10 log10(2) log2(x)
+    const float db = 3.0102999566f * (fast_log2(power) - fast_log2(reference));
     const float level = std::round((db - static_cast<float>(Spectrogram::FLOOR_DB)) /
                                    static_cast<float>(Spectrogram::DB_PER_LEVEL));
     // NaN fails both comparisons and reads as silence.
@@ -184,81 +218,106 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
     out.bands = kept_bands;
     out.samples = static_cast<qint64>(input.size());
     out.frames = (out.samples - 1) / out.hop_samples + 1;
-    // Reserved, not filled: the pages are touched only as the frames come.
-    out.level_data.reserve(static_cast<std::size_t>(out.frames * out.bands));
+    out.level_bytes = static_cast<std::size_t>(out.frames * out.bands);
+    out.level_data.reset(new quint8[out.level_bytes]);
 
     const int N = out.window_size;
-    std::vector<float> window(N);
+    std::vector<float> window(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i)
         window[static_cast<std::size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / N));
     const std::vector<BandBins> reading = band_bins(sample_rate, N, kept_bands);
     const BandBins &top = reading.back();
     const int bins_used = std::min(N / 2 + 1, top.first + std::max(top.count, 2));
-    std::vector<float> power(static_cast<std::size_t>(bins_used));
     // A Hann-windowed sine of amplitude 1 peaks at N / 4 in its bin.
     const float reference = static_cast<float>(N) * N / 16.0f;
-
-    RealFft fft(N);
-    float *frame_in = fft.in();
     const float *data = input.data();
     const qint64 n = out.samples;
-    quint8 loudest = 0;
-    std::size_t released = 0;
-    std::vector<quint8> levels(static_cast<std::size_t>(out.bands));
-    for (qint64 f = 0; f < out.frames; ++f) {
-        if ((f & 1023) == 0 && stop.stop_requested())
-            return {};
-        if (release && (f & 255) == 0) {
-            // Samples before this frame's window are read for the last time.
-            const auto done = static_cast<std::size_t>(std::max<qint64>(0, f * out.hop_samples - N / 2));
-            if (done > released) {
-                release_pages(data, done * sizeof(float));
-                released = done;
+    const int hop = out.hop_samples;
+    const int bands = out.bands;
+    quint8 *level_out = out.level_data.get();
+
+    // Frames [begin, end); with release, the samples from release_from on
+    // that no later frame of the part reads go back to the system.
+    const auto run_part = [&](qint64 begin, qint64 end, qint64 release_from) -> quint8 {
+        RealFft fft(N);
+        float *frame_in = fft.in();
+        std::vector<float> power(static_cast<std::size_t>(bins_used));
+        quint8 loudest = 0;
+        qint64 released = release_from;
+        for (qint64 f = begin; f < end; ++f) {
+            if (((f - begin) & 1023) == 0 && stop.stop_requested())
+                return 0;
+            if (release && ((f - begin) & 255) == 0) {
+                const qint64 done = std::min(f * hop - N / 2, n);
+                if (done > released)
+                    released = release_pages(data, released, done);
             }
-        }
-        const qint64 first = f * out.hop_samples - N / 2;
-        const qint64 from = std::max<qint64>(first, 0);
-        const qint64 to = std::min<qint64>(first + N, n);
-        if (from > first || to < first + N)
-            std::fill(frame_in, frame_in + N, 0.0f);
-        for (qint64 i = from; i < to; ++i)
-            frame_in[i - first] = data[i] * window[static_cast<std::size_t>(i - first)];
-        fft.run();
-        const fftwf_complex *spectrum = fft.out();
-        float total = 0.0f;
-        for (int k = 0; k < bins_used; ++k) {
-            const float p = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
-            power[static_cast<std::size_t>(k)] = p;
-            total += p;
-        }
-        if (!std::isfinite(total)) {
-            // Rare: a sample that is not finite spoils the whole frame, so it
-            // is taken again without such samples.
-            for (qint64 i = from; i < to; ++i) {
-                const float v = std::isfinite(data[i]) ? data[i] : 0.0f;
-                frame_in[i - first] = v * window[static_cast<std::size_t>(i - first)];
+            const qint64 first = f * hop - N / 2;
+            const qint64 from = std::max<qint64>(first, 0);
+            const qint64 to = std::min<qint64>(first + N, n);
+            const float *w = window.data();
+            if (from > first || to < first + N) {
+                std::fill(frame_in, frame_in + N, 0.0f);
+                for (qint64 i = from; i < to; ++i)
+                    frame_in[i - first] = data[i] * w[i - first];
+            } else {
+                const float *src = data + first;
+                for (int i = 0; i < N; ++i)
+                    frame_in[i] = src[i] * w[i];
             }
             fft.run();
-            for (int k = 0; k < bins_used; ++k)
-                power[static_cast<std::size_t>(k)] = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
-        }
-        for (int b = 0; b < out.bands; ++b) {
-            const BandBins &bins = reading[static_cast<std::size_t>(b)];
-            float p = 0.0f;
-            if (bins.count > 0) {
-                for (int k = bins.first; k < bins.first + bins.count; ++k)
-                    p += power[static_cast<std::size_t>(k)];
-                p /= static_cast<float>(bins.count);
-            } else {
-                p = power[static_cast<std::size_t>(bins.first)] * (1.0f - bins.fraction) +
-                    power[static_cast<std::size_t>(bins.first + 1)] * bins.fraction;
+            const fftwf_complex *spectrum = fft.out();
+            float total = 0.0f;
+            for (int k = 0; k < bins_used; ++k) {
+                const float p = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
+                power[static_cast<std::size_t>(k)] = p;
+                total += p;
             }
-            levels[static_cast<std::size_t>(b)] = level_of(p, reference);
-            loudest = std::max(loudest, levels[static_cast<std::size_t>(b)]);
+            if (!std::isfinite(total)) {
+                // Rare: a sample that is not finite spoils the whole frame,
+                // so it is taken again without such samples.
+                for (qint64 i = from; i < to; ++i) {
+                    const float v = std::isfinite(data[i]) ? data[i] : 0.0f;
+                    frame_in[i - first] = v * window[static_cast<std::size_t>(i - first)];
+                }
+                fft.run();
+                for (int k = 0; k < bins_used; ++k)
+                    power[static_cast<std::size_t>(k)] = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
+            }
+            quint8 *levels = level_out + f * bands;
+            for (int b = 0; b < bands; ++b) {
+                const BandBins &bins = reading[static_cast<std::size_t>(b)];
+                float p = 0.0f;
+                if (bins.count > 0) {
+                    for (int k = bins.first; k < bins.first + bins.count; ++k)
+                        p += power[static_cast<std::size_t>(k)];
+                    p /= static_cast<float>(bins.count);
+                } else {
+                    p = power[static_cast<std::size_t>(bins.first)] * (1.0f - bins.fraction) +
+                        power[static_cast<std::size_t>(bins.first + 1)] * bins.fraction;
+                }
+                levels[b] = level_of(p, reference);
+                loudest = std::max(loudest, levels[b]);
+            }
         }
-        out.level_data.insert(out.level_data.end(), levels.begin(), levels.end());
+        return loudest;
+    };
+
+    // A song of more than a few seconds in two halves at once, as its decode.
+    const qint64 middle = out.frames >= 2'000 ? out.frames / 2 : out.frames;
+    quint8 second_loudest = 0;
+    std::thread second;
+    if (middle < out.frames) {
+        // The second half hands back only what the first never reads.
+        const qint64 first_unread = std::min(middle * hop + N / 2, n);
+        second = std::thread([&] { second_loudest = run_part(middle, out.frames, first_unread); });
     }
-    out.loudest_level = loudest;
+    const quint8 first_loudest = run_part(0, middle, 0);
+    if (second.joinable())
+        second.join();
+    if (stop.stop_requested())
+        return {};
+    out.loudest_level = std::max(first_loudest, second_loudest);
     return out;
 }
 

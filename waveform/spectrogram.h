@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <stop_token>
 #include <vector>
@@ -72,14 +73,14 @@ public:
     // The levels of frame f, lowest band first.
     [[nodiscard]] std::span<const quint8> frame(qint64 f) const
     {
-        return {level_data.data() + f * bands, static_cast<std::size_t>(bands)};
+        return {level_data.get() + f * bands, static_cast<std::size_t>(bands)};
     }
     [[nodiscard]] quint8 level(qint64 f, int band) const { return level_data[static_cast<std::size_t>(f * bands + band)]; }
     // The highest level anywhere in the song (0 for silence).
     [[nodiscard]] quint8 loudest() const { return loudest_level; }
 
     // The heap memory the levels hold.
-    [[nodiscard]] std::size_t memory_bytes() const { return level_data.capacity(); }
+    [[nodiscard]] std::size_t memory_bytes() const { return level_bytes; }
 
 private:
     [[nodiscard]] static Spectrogram make(std::span<const float> samples, int sample_rate, std::stop_token stop,
@@ -92,7 +93,10 @@ private:
     qint64 frames = 0;
     qint64 samples = 0;
     quint8 loudest_level = 0;
-    std::vector<quint8> level_data; // frame-major
+    // Frame-major. Allocated untouched, so that the pages are taken only as
+    // the frames are written (while the samples give theirs back).
+    std::unique_ptr<quint8[]> level_data;
+    std::size_t level_bytes = 0;
 };
 
 } // namespace tavrinel

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,26 @@ double seconds_of(const std::function<void()> &work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double cpu_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Wall and processor time (all threads) of the work.
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Times times_of(const std::function<void()> &work)
+{
+    const double cpu_start = cpu_seconds();
+    const double wall = seconds_of(work);
+    return {wall, cpu_seconds() - cpu_start};
+}
+
 double median(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
@@ -59,9 +80,9 @@ DetailMarks marks_at(const std::vector<qint64> &entries)
 }
 
 struct Cost {
-    double decode = 0;
-    double spectrogram = 0;
-    double onsets = 0;
+    Times decode;
+    Times spectrogram;
+    Times onsets;
     std::size_t samples = 0;
     std::size_t spectrogram_bytes = 0;
     std::size_t onset_count = 0;
@@ -70,26 +91,30 @@ struct Cost {
 Cost measure(const QString &audio, int runs)
 {
     Cost cost;
-    std::vector<double> decode, spectrogram, onsets;
+    std::vector<double> decode, spectrogram, onsets, decode_cpu, spectrogram_cpu, onsets_cpu;
+    const auto keep = [](const Times &t, std::vector<double> &wall, std::vector<double> &cpu) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    };
     for (int run = 0; run < runs; ++run) {
         std::optional<DecodedAudio> decoded;
-        decode.push_back(seconds_of([&] { decoded = decode_in_process(audio, true); }));
+        keep(times_of([&] { decoded = decode_in_process(audio, true); }), decode, decode_cpu);
         if (!decoded) {
             std::fprintf(stderr, "cannot decode %s\n", qPrintable(audio));
             std::exit(1);
         }
         const std::vector<float> &mono = decoded->channels.front();
         Spectrogram levels;
-        spectrogram.push_back(seconds_of([&] { levels = Spectrogram::from_samples(mono, decoded->rate); }));
+        keep(times_of([&] { levels = Spectrogram::from_samples(mono, decoded->rate); }), spectrogram, spectrogram_cpu);
         std::vector<qint64> found;
-        onsets.push_back(seconds_of([&] { found = detect_voice_onsets(levels); }));
+        keep(times_of([&] { found = detect_voice_onsets(levels); }), onsets, onsets_cpu);
         cost.samples = mono.size();
         cost.spectrogram_bytes = levels.memory_bytes();
         cost.onset_count = found.size();
     }
-    cost.decode = median(decode);
-    cost.spectrogram = median(spectrogram);
-    cost.onsets = median(onsets);
+    cost.decode = {median(decode), median(decode_cpu)};
+    cost.spectrogram = {median(spectrogram), median(spectrogram_cpu)};
+    cost.onsets = {median(onsets), median(onsets_cpu)};
     return cost;
 }
 
@@ -97,11 +122,13 @@ void report(const char *name, const Cost &c)
 {
     const double samples_bytes = static_cast<double>(c.samples) * sizeof(float);
     std::printf("\n== %s (%zu mono samples, %.1f MB) ==\n", name, c.samples, samples_bytes / (1024.0 * 1024.0));
-    std::printf("in-process decode (mono samples)       %8.3f s\n", c.decode);
-    std::printf("spectrogram                            %8.3f s\n", c.spectrogram);
-    std::printf("voice onsets from it                   %8.3f s   (%zu onsets)\n", c.onsets, c.onset_count);
-    std::printf("spectrogram + onsets / decode          %8.3f     (target <= 0.50)\n",
-                (c.spectrogram + c.onsets) / c.decode);
+    std::printf("%-38s %9s %9s\n", "", "wall s", "cpu s");
+    std::printf("%-38s %9.3f %9.3f\n", "in-process decode (mono samples)", c.decode.wall, c.decode.cpu);
+    std::printf("%-38s %9.3f %9.3f\n", "spectrogram", c.spectrogram.wall, c.spectrogram.cpu);
+    std::printf("%-38s %9.3f %9.3f   (%zu onsets)\n", "voice onsets from it", c.onsets.wall, c.onsets.cpu,
+                c.onset_count);
+    std::printf("%-38s %9.3f %9.3f   (target <= 0.50)\n", "spectrogram + onsets / decode",
+                (c.spectrogram.wall + c.onsets.wall) / c.decode.wall, (c.spectrogram.cpu + c.onsets.cpu) / c.decode.cpu);
     std::printf("spectrogram memory / samples memory    %8.4f     (%.2f MB; target <= 0.05)\n",
                 static_cast<double>(c.spectrogram_bytes) / samples_bytes,
                 static_cast<double>(c.spectrogram_bytes) / (1024.0 * 1024.0));
