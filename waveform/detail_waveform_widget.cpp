@@ -275,15 +275,6 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
                           QRect(0, 0, shown, band_height));
     }
 
-    // Where a voice begins: short ticks on the waveform's lower edge.
-    if (onsets && !onsets->empty()) {
-        painter.setPen(voice_tick_colour());
-        QList<QLine> voice_ticks;
-        for (const int x : word_tick_columns(*onsets, axis))
-            voice_ticks.append(QLine(x, bands.wave_bottom - 7, x, bands.wave_bottom));
-        painter.drawLines(voice_ticks);
-    }
-
     // Seconds along the bottom, each centred under its tick: a tick beside
     // the text read as part of it.
     painter.setPen(text_colour);
@@ -322,6 +313,16 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
         painter.setPen(marker.selected || marker.moving ? colour : text_colour);
         painter.drawStaticText(marker.x + 3, 1, label);
         painter.restore();
+    }
+
+    // Where a voice begins: short ticks on the waveform's lower edge, over
+    // the marks, so that a stamp's distance from the voice shows.
+    if (onsets && !onsets->empty()) {
+        painter.setPen(voice_tick_colour());
+        QList<QLine> voice_ticks;
+        for (const int x : word_tick_columns(*onsets, axis))
+            voice_ticks.append(QLine(x, bands.wave_bottom - 7, x, bands.wave_bottom));
+        painter.drawLines(voice_ticks);
     }
 
     if (playhead_x >= 0) {

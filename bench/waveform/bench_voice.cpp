@@ -71,11 +71,12 @@ double median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
+// Lines stamped 60 ms after each entry, as a person pressing a key would.
 DetailMarks marks_at(const std::vector<qint64> &entries)
 {
     DetailMarks marks;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        marks.markers.push_back({static_cast<int>(i), entries[i], QStringLiteral("歌詞の行 %1 です").arg(i)});
+        marks.markers.push_back({static_cast<int>(i), entries[i] + 60, QStringLiteral("歌詞の行 %1 です").arg(i)});
     return marks;
 }
 
