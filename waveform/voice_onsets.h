@@ -3,14 +3,17 @@
 // The moments a voice begins, read from a song's spectrogram, and the
 // snapping of stamps and dragged marks onto them.
 //
-// A voice holds its partials for a while, a drum hit does not: within the
+// A voice holds its partials for a while, a drum hit does not. Within the
 // voice band (150 Hz to 4 kHz, so a kick below and hi-hats above weigh
-// little anyway) each band's level is taken as the median of 150 ms around
-// each frame, which keeps the edges of held sounds where they are and lets
-// hits and clicks shorter than half of it vanish. Sounds that are as loud
-// across the neighbouring octave as in their own band are percussive and
-// weighed down further. Where the held, harmonic part rises, across more
-// bands and by more than the song's usual rises, a voice begins.
+// little anyway) each band's level is taken as its median over 150 ms,
+// which keeps the edges of held sounds where they are and lets hits and
+// clicks shorter than half of it vanish. A held band counts by how far it
+// stands over the median of the half octave on either side: a partial does,
+// the smooth skirt of a kick or a broadband hit does not. Where bands come
+// to stand out further, and grow louder, than they or their neighbours did
+// over the 200 ms before (so that vibrato, or a pad standing out again once
+// the voice stops, is no rise), weighed by how loud they are, and add up to
+// more than the song's usual rises, a voice begins.
 
 #include "waveform/spectrogram.h"
 
