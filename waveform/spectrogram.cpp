@@ -5,8 +5,13 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -125,29 +130,34 @@ qint64 release_pages([[maybe_unused]] const float *data, qint64 from, qint64 to)
     return from;
 }
 
-// log2 to within 1e-4 (0.0003 dB, against steps of 0.39 dB): the exponent
-// and a polynomial of the mantissa in [1, 2), at a fraction of std::log10's cost.
-float fast_log2(float x)
+// log2 of a positive, finite x to within 3e-6 (0.00001 dB, against steps of
+// 0.39 dB): the exponent from the bits and a polynomial of the mantissa, at
+// a fraction of std::log10's cost.
+inline float fast_log2(float x)
 {
-    int exponent = 0;
-    const float m = std::frexp(x, &exponent) * 2.0f; // [1, 2)
-    const float t = m - 1.0f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const auto exponent = static_cast<int>((bits >> 23) & 0xffu) - 127;
+    bits = (bits & 0x7fffffu) | 0x3f800000u;
+    float m = 0.0f;
+    std::memcpy(&m, &bits, sizeof m);
+    const float t = m - 1.0f; // [0, 1)
     const float p = t * (1.4425449f + t * (-0.7181452f + t * (0.4575485f + t * (-0.2779042f + t * (0.1217970f + t * -0.0258411f)))));
-    return static_cast<float>(exponent - 1) + p;
+    return static_cast<float>(exponent) + p;
 }
 
-quint8 level_of(float power, float reference)
+// reference_log2 is log2 of a full-scale sine's power in its bin.
+inline quint8 level_of(float power, float reference_log2)
 {
-    if (!(power > 0.0f))
+    // Below the smallest normal float (and NaN) reads as silence.
+    if (!(power >= 1.2e-38f))
         return 0;
-    if (!std::isfinite(power))
+    if (!(power <= 3.4e38f))
         return 255;
     // 10 log10(x) = 10 log10(2) log2(x)
-    const float db = 3.0102999566f * (fast_log2(power) - fast_log2(reference));
-    const float level = std::round((db - static_cast<float>(Spectrogram::FLOOR_DB)) /
-                                   static_cast<float>(Spectrogram::DB_PER_LEVEL));
-    // NaN fails both comparisons and reads as silence.
-    if (!(level > 0.0f))
+    const float db = 3.0102999566f * (fast_log2(power) - reference_log2);
+    const float level = (db - static_cast<float>(Spectrogram::FLOOR_DB)) / static_cast<float>(Spectrogram::DB_PER_LEVEL) + 0.5f;
+    if (!(level >= 1.0f))
         return 0;
     return level >= 255.0f ? quint8{255} : static_cast<quint8>(level);
 }
@@ -229,7 +239,7 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
     const BandBins &top = reading.back();
     const int bins_used = std::min(N / 2 + 1, top.first + std::max(top.count, 2));
     // A Hann-windowed sine of amplitude 1 peaks at N / 4 in its bin.
-    const float reference = static_cast<float>(N) * N / 16.0f;
+    const float reference = static_cast<float>(std::log2(static_cast<double>(N) * N / 16.0));
     const float *data = input.data();
     const qint64 n = out.samples;
     const int hop = out.hop_samples;
@@ -262,7 +272,12 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
                     frame_in[i - first] = data[i] * w[i - first];
             } else {
                 const float *src = data + first;
-                for (int i = 0; i < N; ++i)
+                int i = 0;
+#ifdef __SSE2__
+                for (; i + 4 <= N; i += 4)
+                    _mm_storeu_ps(frame_in + i, _mm_mul_ps(_mm_loadu_ps(src + i), _mm_loadu_ps(w + i)));
+#endif
+                for (; i < N; ++i)
                     frame_in[i] = src[i] * w[i];
             }
             fft.run();
