@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -41,9 +42,10 @@ struct FftwFree {
 fftwf_plan plan_for(int size)
 {
     static std::mutex mutex;
-    static std::vector<std::pair<int, fftwf_plan>> plans;
+    // Never destroyed: a render still running at exit may use a plan.
+    static auto *const plans = new std::vector<std::pair<int, fftwf_plan>>();
     std::scoped_lock lock(mutex, planner_mutex());
-    for (const auto &[planned_size, plan] : plans) {
+    for (const auto &[planned_size, plan] : *plans) {
         if (planned_size == size)
             return plan;
     }
@@ -54,7 +56,7 @@ fftwf_plan plan_for(int size)
     fftwf_free(out);
     if (!plan)
         throw std::bad_alloc();
-    plans.emplace_back(size, plan);
+    plans->emplace_back(size, plan);
     return plan;
 }
 
@@ -320,16 +322,32 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
 
     // A song of more than a few seconds in two halves at once, as its decode.
     const qint64 middle = out.frames >= 2'000 ? out.frames / 2 : out.frames;
+    // The second half hands back only what the first never reads.
+    const qint64 first_unread = std::min(middle * hop + N / 2, n);
     quint8 second_loudest = 0;
+    std::exception_ptr second_failure;
     std::thread second;
     if (middle < out.frames) {
-        // The second half hands back only what the first never reads.
-        const qint64 first_unread = std::min(middle * hop + N / 2, n);
-        second = std::thread([&] { second_loudest = run_part(middle, out.frames, first_unread); });
+        second = std::thread([&] {
+            try {
+                second_loudest = run_part(middle, out.frames, first_unread);
+            } catch (...) {
+                second_failure = std::current_exception();
+            }
+        });
     }
-    const quint8 first_loudest = run_part(0, middle, 0);
+    quint8 first_loudest = 0;
+    try {
+        first_loudest = run_part(0, middle, 0);
+    } catch (...) {
+        if (second.joinable())
+            second.join();
+        throw;
+    }
     if (second.joinable())
         second.join();
+    if (second_failure)
+        std::rethrow_exception(second_failure);
     if (stop.stop_requested())
         return {};
     out.loudest_level = std::max(first_loudest, second_loudest);

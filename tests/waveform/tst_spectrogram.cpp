@@ -226,27 +226,30 @@ private slots:
     // behind the frames (whole 2 MB pages, which then read as 0).
     void released_samples_give_the_same_levels()
     {
-        const std::vector<float> kept = tone(44'100, 60.0, 523.0, 0.5);
+        const std::vector<float> kept = tone(44'100, 120.0, 523.0, 0.5);
         std::vector<float> given = kept;
         const Spectrogram a = Spectrogram::from_samples(kept, 44'100);
         const Spectrogram b = Spectrogram::from_samples_released(given, 44'100);
         QCOMPARE(b.frame_count(), a.frame_count());
+        qint64 differing = 0;
         for (qint64 f = 0; f < a.frame_count(); ++f) {
             for (int band = 0; band < a.band_count(); ++band)
-                QCOMPARE(b.level(f, band), a.level(f, band));
+                differing += b.level(f, band) != a.level(f, band) ? 1 : 0;
         }
+        QCOMPARE(differing, qint64{0});
         QCOMPARE(b.memory_bytes(), a.memory_bytes());
-        // The first half of the samples was handed back but for the part of
-        // a 2 MB page before the buffer's first whole one and the frames
-        // since the last release (every 256 frames).
+        // The first half of the samples (read by the first of the two halves
+        // of the work) was handed back but for the parts of 2 MB pages at
+        // either end and the frames since the last release (every 256).
         std::size_t zeros = 0;
-        for (std::size_t i = 0; i < given.size() / 2; ++i)
-            zeros += given[i] == 0.0f && kept[i] != 0.0f ? 1 : 0;
         std::size_t nonzero = 0;
-        for (std::size_t i = 0; i < given.size() / 2; ++i)
+        for (std::size_t i = 0; i < given.size() / 2; ++i) {
             nonzero += kept[i] != 0.0f ? 1 : 0;
-        const std::size_t kept_back = (std::size_t(2) << 20) / sizeof(float) + 256 * 441 + 1024;
+            zeros += given[i] == 0.0f && kept[i] != 0.0f ? 1 : 0;
+        }
+        const std::size_t kept_back = 2 * (std::size_t(2) << 20) / sizeof(float) + 256 * 441 + 2048;
         QVERIFY2(zeros + kept_back >= nonzero, qPrintable(QStringLiteral("%1 of %2").arg(zeros).arg(nonzero)));
+        QVERIFY(zeros > nonzero / 2);
     }
 
     void silence_and_nothing()
