@@ -114,13 +114,13 @@ std::vector<BandBins> band_bins(int sample_rate, int fft_size, int bands)
     return out;
 }
 
-// Hands the whole 2 MB pages of samples [from, to) back to the system (they
-// read as zeros afterwards); returns where the pages handed back end, or
-// from when there were none.
+// Hands the whole 64 kB stretches of samples [from, to) back to the system
+// (they read as zeros afterwards); returns where the memory handed back
+// ends, or from when there was none.
 qint64 release_pages([[maybe_unused]] const float *data, qint64 from, qint64 to)
 {
 #ifdef __linux__
-    constexpr std::uintptr_t chunk = std::uintptr_t(2) << 20;
+    constexpr std::uintptr_t chunk = std::uintptr_t(64) << 10;
     const auto start = reinterpret_cast<std::uintptr_t>(data + from);
     const std::uintptr_t begin = (start + chunk - 1) & ~(chunk - 1);
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data + to) & ~(chunk - 1);
@@ -259,7 +259,7 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
         for (qint64 f = begin; f < end; ++f) {
             if (((f - begin) & 1023) == 0 && stop.stop_requested())
                 return 0;
-            if (release && ((f - begin) & 255) == 0) {
+            if (release && ((f - begin) & 63) == 0) {
                 const qint64 done = std::min(f * hop - N / 2, n);
                 if (done > released)
                     released = release_pages(data, released, done);

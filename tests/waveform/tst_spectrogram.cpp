@@ -223,7 +223,7 @@ private slots:
     }
 
     // The render's road: the same levels, and the samples' memory given back
-    // behind the frames (whole 2 MB pages, which then read as 0).
+    // behind the frames (whole 64 kB stretches, which then read as 0).
     void released_samples_give_the_same_levels()
     {
         const std::vector<float> kept = tone(44'100, 120.0, 523.0, 0.5);
@@ -239,17 +239,16 @@ private slots:
         QCOMPARE(differing, qint64{0});
         QCOMPARE(b.memory_bytes(), a.memory_bytes());
         // The first half of the samples (read by the first of the two halves
-        // of the work) was handed back but for the parts of 2 MB pages at
-        // either end and the frames since the last release (every 256).
+        // of the work) was handed back but for the parts of 64 kB stretches
+        // at either end and the frames since the last release (every 64).
         std::size_t zeros = 0;
         std::size_t nonzero = 0;
         for (std::size_t i = 0; i < given.size() / 2; ++i) {
             nonzero += kept[i] != 0.0f ? 1 : 0;
             zeros += given[i] == 0.0f && kept[i] != 0.0f ? 1 : 0;
         }
-        const std::size_t kept_back = 2 * (std::size_t(2) << 20) / sizeof(float) + 256 * 441 + 2048;
+        const std::size_t kept_back = 2 * (std::size_t(64) << 10) / sizeof(float) + 64 * 441 + 2048;
         QVERIFY2(zeros + kept_back >= nonzero, qPrintable(QStringLiteral("%1 of %2").arg(zeros).arg(nonzero)));
-        QVERIFY(zeros > nonzero / 2);
     }
 
     void silence_and_nothing()
