@@ -9,6 +9,8 @@
 #include "lyrics/word_segments.h"
 #include "lyrics/word_tags.h"
 #include "waveform/audio_decode.h"
+#include "waveform/spectrogram.h"
+#include "waveform/voice_onsets.h"
 #include "waveform/waveform_render.h"
 
 #include <QDir>
@@ -643,6 +645,20 @@ QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
     }
     if (const QString failure = check_mono_mix(mixed, split->channels); !failure.isEmpty())
         return failure;
+
+    // The spectrogram covers the samples, frame by frame, and the voice
+    // onsets read from it lie within the song, in order, 200 ms apart.
+    {
+        const Spectrogram spectrogram = Spectrogram::from_samples(mixed, mono->rate);
+        if (!mixed.empty() && spectrogram.frame_count() != (static_cast<qint64>(mixed.size()) - 1) / spectrogram.hop() + 1)
+            return u"spectrogram of %1 frames for %2 samples"_s.arg(spectrogram.frame_count()).arg(mixed.size());
+        const std::vector<qint64> onsets = detect_voice_onsets(spectrogram);
+        const qint64 song_ms = static_cast<qint64>(mixed.size()) * 1000 / mono->rate + 1;
+        for (std::size_t i = 0; i < onsets.size(); ++i) {
+            if (onsets[i] < 0 || onsets[i] > song_ms || (i > 0 && onsets[i] - onsets[i - 1] < 195))
+                return u"voice onset %1 at %2 ms in a song of %3 ms"_s.arg(i).arg(onsets[i]).arg(song_ms);
+        }
+    }
 
     // Any signal, silence included, draws a line somewhere.
     try {

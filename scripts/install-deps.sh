@@ -10,6 +10,7 @@ packages=(
   libsndfile1-dev libmpg123-dev
   libicu-dev
   libtag1-dev
+  libfftw3-dev espeak-ng
   ffmpeg
   xvfb xauth xdotool x11-utils imagemagick libxcb1-dev desktop-file-utils
   fonts-noto-cjk

@@ -1,5 +1,6 @@
 #include "waveform/detail_view_layout.h"
 
+#include "waveform/voice_onsets.h"
 
 #include <algorithm>
 #include <array>
@@ -215,6 +216,19 @@ qint64 dragged_time(qint64 mark_ms, qint64 press_ms, qint64 pointer_ms, qint64 s
         return mark_ms;
     const qint64 last = std::max<qint64>(song_ms, 0) / 10 * 10;
     return std::clamp(snap_to_10ms(mark_ms + (pointer_ms - press_ms)), qint64{0}, last);
+}
+
+qint64 dragged_time_on_voice(qint64 mark_ms, qint64 press_ms, qint64 pointer_ms, qint64 song_ms,
+                             std::span<const qint64> voice_onsets, qint64 window_ms)
+{
+    const qint64 dragged = dragged_time(mark_ms, press_ms, pointer_ms, song_ms);
+    if (pointer_ms == press_ms)
+        return dragged;
+    const std::optional<qint64> onset = nearest_onset(voice_onsets, dragged, window_ms);
+    if (!onset)
+        return dragged;
+    const qint64 last = std::max<qint64>(song_ms, 0) / 10 * 10;
+    return std::clamp(snap_to_10ms(*onset), qint64{0}, last);
 }
 
 } // namespace tavrinel

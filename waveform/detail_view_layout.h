@@ -16,6 +16,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tavrinel {
@@ -141,5 +142,11 @@ struct TimeLabel {
 // snapped to 10 ms, never below 0 nor past the song's end (the last 10 ms
 // step within it). No travel gives mark_ms itself.
 [[nodiscard]] qint64 dragged_time(qint64 mark_ms, qint64 press_ms, qint64 pointer_ms, qint64 song_ms);
+
+// dragged_time, moved onto the nearest voice onset within window_ms of it
+// (to the nearest 10 ms, within the song) when there is one. No travel
+// still gives mark_ms itself.
+[[nodiscard]] qint64 dragged_time_on_voice(qint64 mark_ms, qint64 press_ms, qint64 pointer_ms, qint64 song_ms,
+                                           std::span<const qint64> voice_onsets, qint64 window_ms);
 
 } // namespace tavrinel

@@ -1,6 +1,8 @@
 #include "waveform/detail_waveform_widget.h"
 
 #include "lyrics/time_tags.h"
+#include "waveform/spectrogram_band.h"
+#include "waveform/voice_onsets.h"
 #include "waveform/waveform_widget.h"
 
 #include <QFontMetrics>
@@ -16,21 +18,26 @@ namespace tavrinel {
 
 namespace {
 
-// The bands of the strip from the top: line labels, waveform, word ticks, time labels.
+// The bands of the strip from the top: line labels, waveform, spectrogram
+// (when shown), word ticks, time labels.
 struct Bands {
     int label_bottom = 0;
     int wave_bottom = 0;
+    int spectrogram_top = 0; // equal to spectrogram_bottom when hidden
+    int spectrogram_bottom = 0;
     int ticks_bottom = 0;
     int height = 0;
 };
 
-Bands bands_of(int height, int text_height)
+Bands bands_of(int height, int text_height, int spectrogram_height)
 {
     Bands bands;
     bands.height = height;
     bands.label_bottom = text_height + 2;
     bands.ticks_bottom = height - text_height - 1;
-    bands.wave_bottom = bands.ticks_bottom - 10;
+    bands.spectrogram_bottom = bands.ticks_bottom - 10;
+    bands.spectrogram_top = bands.spectrogram_bottom - spectrogram_height;
+    bands.wave_bottom = spectrogram_height > 0 ? bands.spectrogram_top - 1 : bands.spectrogram_bottom;
     return bands;
 }
 
@@ -57,6 +64,44 @@ void DetailWaveformWidget::set_peaks(std::shared_ptr<const PeakData> peaks)
     peak_data = std::move(peaks);
     drag.reset();
     place_window();
+    update();
+}
+
+void DetailWaveformWidget::set_spectrogram(std::shared_ptr<const Spectrogram> spectrogram)
+{
+    if (spectrogram == spectrogram_data)
+        return;
+    spectrogram_data = std::move(spectrogram);
+    if (spectrogram_visible)
+        update();
+}
+
+void DetailWaveformWidget::set_voice_onsets(std::shared_ptr<const std::vector<qint64>> voice)
+{
+    if (voice == onsets)
+        return;
+    onsets = std::move(voice);
+    update();
+}
+
+std::span<const qint64> DetailWaveformWidget::voice_onsets() const
+{
+    return onsets ? std::span<const qint64>(*onsets) : std::span<const qint64>();
+}
+
+void DetailWaveformWidget::set_song(const RenderedSong &song)
+{
+    set_spectrogram(song.spectrogram);
+    set_voice_onsets(song.voice_onsets);
+    set_peaks(song.peaks);
+}
+
+void DetailWaveformWidget::set_spectrogram_shown(bool shown)
+{
+    if (shown == spectrogram_visible)
+        return;
+    spectrogram_visible = shown;
+    setFixedHeight(STRIP_HEIGHT + (shown ? SPECTROGRAM_HEIGHT : 0));
     update();
 }
 
@@ -152,6 +197,14 @@ qint64 DetailWaveformWidget::pointer_time(double x) const
     return std::min(window.axis.time_at(x), song_end());
 }
 
+qint64 DetailWaveformWidget::drag_target(double x, Qt::KeyboardModifiers modifiers) const
+{
+    if (modifiers & Qt::ShiftModifier)
+        return dragged_time(drag->mark_ms, drag->press_ms, pointer_time(x), song_end());
+    return dragged_time_on_voice(drag->mark_ms, drag->press_ms, pointer_time(x), song_end(), voice_onsets(),
+                                 VOICE_DRAG_SNAP_MS);
+}
+
 std::vector<PlacedMarker> DetailWaveformWidget::placed_markers() const
 {
     std::optional<MovedMarker> moved;
@@ -188,7 +241,7 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
         return;
     }
     const QFontMetrics metrics(font());
-    const Bands bands = bands_of(h, metrics.height());
+    const Bands bands = bands_of(h, metrics.height(), spectrogram_visible ? SPECTROGRAM_HEIGHT : 0);
     const TimeAxis &axis = window.axis;
 
     // Past the song's end the strip is dimmed and empty.
@@ -212,6 +265,16 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
     painter.setPen(wave_colour);
     painter.drawLines(columns);
 
+    const int band_height = bands.spectrogram_bottom - bands.spectrogram_top;
+    if (band_height > 0 && spectrogram_data && !spectrogram_data->is_empty() && end_x > 0) {
+        if (band_image.size() != QSize(w, band_height))
+            band_image = QImage(w, band_height, QImage::Format_RGB32);
+        draw_spectrogram_band(*spectrogram_data, window, song_end(), band_image);
+        const int shown = std::min(end_x, w);
+        painter.drawImage(QRect(0, bands.spectrogram_top, shown, band_height), band_image,
+                          QRect(0, 0, shown, band_height));
+    }
+
     // Seconds along the bottom, each centred under its tick: a tick beside
     // the text read as part of it.
     painter.setPen(text_colour);
@@ -227,7 +290,7 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
     painter.setPen(word_tick_colour());
     QList<QLine> ticks;
     for (const int x : word_tick_columns(line_marks.word_times, axis))
-        ticks.append(QLine(x, bands.wave_bottom + 2, x, bands.ticks_bottom - 1));
+        ticks.append(QLine(x, bands.spectrogram_bottom + 2, x, bands.ticks_bottom - 1));
     painter.drawLines(ticks);
 
     // Line marks, each with the start of its text; a label covers the part of
@@ -237,7 +300,7 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
         const QColor colour =
             marker.selected || marker.moving ? WaveformWidget::selected_marker_colour() : WaveformWidget::marker_colour();
         painter.setPen(QPen(colour, marker.moving ? 2 : 1));
-        painter.drawLine(marker.x, 0, marker.x, bands.wave_bottom);
+        painter.drawLine(marker.x, 0, marker.x, bands.spectrogram_bottom);
         const QString text = marker.moving ? format_time(marker.ms) : marker.label;
         if (text.isEmpty() || marker.label_room < 8)
             continue;
@@ -250,6 +313,16 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
         painter.setPen(marker.selected || marker.moving ? colour : text_colour);
         painter.drawStaticText(marker.x + 3, 1, label);
         painter.restore();
+    }
+
+    // Where a voice begins: short ticks on the waveform's lower edge, over
+    // the marks, so that a stamp's distance from the voice shows.
+    if (onsets && !onsets->empty()) {
+        painter.setPen(voice_tick_colour());
+        QList<QLine> voice_ticks;
+        for (const int x : word_tick_columns(*onsets, axis))
+            voice_ticks.append(QLine(x, bands.wave_bottom - 7, x, bands.wave_bottom));
+        painter.drawLines(voice_ticks);
     }
 
     if (playhead_x >= 0) {
@@ -292,7 +365,7 @@ void DetailWaveformWidget::mouseMoveEvent(QMouseEvent *event)
         setCursor(over_mark ? Qt::SizeHorCursor : Qt::ArrowCursor);
         return;
     }
-    const qint64 now = dragged_time(drag->mark_ms, drag->press_ms, pointer_time(x), song_end());
+    const qint64 now = drag_target(x, event->modifiers());
     if (now != drag->now_ms) {
         drag->now_ms = now;
         update();
@@ -303,10 +376,10 @@ void DetailWaveformWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!drag || event->button() != Qt::LeftButton)
         return;
+    const qint64 target = drag_target(event->position().x(), event->modifiers());
     const Drag ended = *drag;
     drag.reset();
     update();
-    const qint64 target = dragged_time(ended.mark_ms, ended.press_ms, pointer_time(event->position().x()), song_end());
     if (target != ended.mark_ms)
         emit retime_requested(ended.row, target);
 }

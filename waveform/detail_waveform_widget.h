@@ -3,18 +3,25 @@
 // A strip that shows a few seconds of the song around the playhead, drawn
 // live from the song's peaks: it scrolls with playback, marks each stamped
 // line with the start of its text and each word time with a short tick, and
-// labels the seconds. A click asks to seek; a mark dragged and let go asks to
-// retime its line; a double-click on a mark asks to select its line.
-// Ctrl+wheel zooms. Without peaks it shows a message instead.
+// labels the seconds. Under the waveform a band can show the song's
+// spectrogram, where a voice shows as stacked partials; short ticks mark
+// where a voice begins. A click asks to seek; a mark dragged and let go asks
+// to retime its line (landing on a voice onset within 80 ms unless Shift is
+// held); a double-click on a mark asks to select its line. Ctrl+wheel zooms.
+// Without peaks it shows a message instead.
 
 #include "waveform/detail_view_layout.h"
+#include "waveform/spectrogram.h"
+#include "waveform/waveform_render.h"
 
 #include <QColor>
+#include <QImage>
 #include <QStaticText>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -26,11 +33,21 @@ class DetailWaveformWidget : public QWidget
 
 public:
     static constexpr int STRIP_HEIGHT = 100;
+    // Added to the strip's height while the spectrogram band shows.
+    static constexpr int SPECTROGRAM_HEIGHT = 48;
 
     explicit DetailWaveformWidget(QWidget *parent = nullptr);
 
     // Null clears the picture; the message shows instead.
     void set_peaks(std::shared_ptr<const PeakData> peaks);
+    // Null leaves the band empty.
+    void set_spectrogram(std::shared_ptr<const Spectrogram> spectrogram);
+    // Where a voice begins, in ms, in time order; null for none.
+    void set_voice_onsets(std::shared_ptr<const std::vector<qint64>> onsets);
+    // The peaks, the spectrogram and the voice onsets of one render.
+    void set_song(const RenderedSong &song);
+    // Shows or hides the spectrogram band; the strip grows or shrinks by its height.
+    void set_spectrogram_shown(bool shown);
     // The song's length as the player knows it; the drawn and clicked times stay within it.
     void set_song_length(qint64 ms);
     // Repaints only when the window or the playhead's column changed.
@@ -49,6 +66,9 @@ public:
     [[nodiscard]] qint64 song_length() const { return length_ms; }
     [[nodiscard]] const DetailWindow &shown_window() const { return window; }
     [[nodiscard]] const std::shared_ptr<const PeakData> &peaks() const { return peak_data; }
+    [[nodiscard]] const std::shared_ptr<const Spectrogram> &spectrogram() const { return spectrogram_data; }
+    [[nodiscard]] std::span<const qint64> voice_onsets() const;
+    [[nodiscard]] bool spectrogram_shown() const { return spectrogram_visible; }
     [[nodiscard]] const DetailMarks &marks() const { return line_marks; }
     [[nodiscard]] std::optional<int> selected_row() const { return selected; }
     // The message when it is what the view shows; empty while the waveform shows.
@@ -60,6 +80,7 @@ public:
     void paint(QPainter &painter, int width, int height);
 
     [[nodiscard]] static QColor word_tick_colour() { return {255, 170, 0}; }
+    [[nodiscard]] static QColor voice_tick_colour() { return {90, 220, 255}; }
 
 signals:
     // A click away from the marks, at a time of the song.
@@ -94,9 +115,15 @@ private:
     // Places the window for the position; repaints when what shows changed.
     void place_window();
     [[nodiscard]] qint64 pointer_time(double x) const;
+    // Where the dragged mark lands for the pointer at x.
+    [[nodiscard]] qint64 drag_target(double x, Qt::KeyboardModifiers modifiers) const;
     [[nodiscard]] const QStaticText &label_text(const QString &text);
 
     std::shared_ptr<const PeakData> peak_data;
+    std::shared_ptr<const Spectrogram> spectrogram_data;
+    std::shared_ptr<const std::vector<qint64>> onsets;
+    bool spectrogram_visible = false;
+    QImage band_image;
     qint64 length_ms = 0;
     qint64 position = 0;
     qint64 span = DETAIL_DEFAULT_SPAN_MS;

@@ -2,6 +2,8 @@
 
 #include "waveform/audio_decode.h"
 #include "waveform/peak_data.h"
+#include "waveform/spectrogram.h"
+#include "waveform/voice_onsets.h"
 
 #include <QHash>
 #include <QImageWriter>
@@ -291,31 +293,42 @@ QImage draw_waveform(std::span<const float> samples, int width_px, int height_px
     return image;
 }
 
-std::shared_ptr<const PeakData> render_waveform_background(const QString &audio_path, const QString &out_png,
-                                                           int width_px, int height_px, const QString &wave_color,
-                                                           const QString &bg_color, std::stop_token stop)
+RenderedSong render_waveform_background(const QString &audio_path, const QString &out_png, int width_px,
+                                        int height_px, const QString &wave_color, const QString &bg_color,
+                                        std::stop_token stop)
 {
     QImage image;
-    std::shared_ptr<const PeakData> peaks;
+    RenderedSong song;
     {
         DecodedAudio audio = load_audio_any(audio_path, std::nullopt, true, stop);
         if (stop.stop_requested())
             throw RenderCancelled();
         const QColor wave = parse_colour_text(wave_color);
         const QColor bg = parse_colour_text(bg_color);
-        const std::vector<float> &mono = audio.channels.front();
+        std::vector<float> &mono = audio.channels.front();
         image = draw_waveform(mono, width_px, height_px, wave, bg);
         if (stop.stop_requested())
             throw RenderCancelled();
         // A few milliseconds beside the decode's hundreds; made here, in turn,
         // the render's memory stays the samples and the levels alone.
-        peaks = std::make_shared<const PeakData>(PeakData::from_samples(mono, audio.rate));
+        song.peaks = std::make_shared<const PeakData>(PeakData::from_samples(mono, audio.rate));
+        if (stop.stop_requested())
+            throw RenderCancelled();
+        // The last reader of the samples: the levels grow in the memory
+        // the samples give back, so the render's memory stays within the
+        // samples and its margin.
+        auto spectrogram =
+            std::make_shared<const Spectrogram>(Spectrogram::from_samples_released(mono, audio.rate, stop));
+        if (stop.stop_requested())
+            throw RenderCancelled();
+        song.voice_onsets = std::make_shared<const std::vector<qint64>>(detect_voice_onsets(*spectrogram, stop));
+        song.spectrogram = std::move(spectrogram);
         if (stop.stop_requested())
             throw RenderCancelled();
     } // the samples go here
 
     write_waveform_png(image, out_png, stop);
-    return peaks;
+    return song;
 }
 
 void write_waveform_png(const QImage &image, const QString &out_png, std::stop_token stop)

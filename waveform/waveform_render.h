@@ -19,12 +19,22 @@
 namespace tavrinel {
 
 class PeakData;
+class Spectrogram;
+
+// What a render makes of a song for the live views, all from its one decode.
+struct RenderedSong {
+    std::shared_ptr<const PeakData> peaks;
+    std::shared_ptr<const Spectrogram> spectrogram;
+    // Where a voice begins, in ms, in time order.
+    std::shared_ptr<const std::vector<qint64>> voice_onsets;
+};
 
 // Decodes once, draws and writes out_png (replaced whole, never half-written),
-// and returns the peaks of the same mono samples at their decoded rate; the
-// samples are gone before the picture is written. Throws WaveformError, or
-// RenderCancelled once stop is requested.
-std::shared_ptr<const PeakData> render_waveform_background(const QString &audio_path, const QString &out_png, int width_px = 1200,
+// and returns the peaks, the spectrogram and the voice onsets of the same
+// mono samples at their decoded rate; the samples are gone before the
+// picture is written. Throws WaveformError, or RenderCancelled once stop is
+// requested.
+RenderedSong render_waveform_background(const QString &audio_path, const QString &out_png, int width_px = 1200,
                                 int height_px = 220, const QString &wave_color = QStringLiteral("lime"),
                                 const QString &bg_color = QStringLiteral("black"), std::stop_token stop = {});
 

@@ -21,6 +21,7 @@ WaveformWorker::WaveformWorker(QString audio_path_, QString out_png_, int width_
 {
     // For the queued connection that carries the peaks to the GUI thread.
     qRegisterMetaType<std::shared_ptr<const PeakData>>();
+    qRegisterMetaType<RenderedSong>();
 }
 
 WaveformWorker::WaveformWorker(Recolour recolour_, QString out_png_, QString wave_color_, QString bg_color_,
@@ -63,11 +64,12 @@ void WaveformWorker::run()
             emit finished(out_png);
             return;
         }
-        std::shared_ptr<const PeakData> peaks = render_waveform_background(
-            audio_path, out_png, width, height, wave_color, bg_color, stop_source.get_token());
+        RenderedSong song = render_waveform_background(audio_path, out_png, width, height, wave_color, bg_color,
+                                                       stop_source.get_token());
         if (stop_source.stop_requested())
             return;
-        emit peaks_ready(std::move(peaks));
+        emit song_ready(song);
+        emit peaks_ready(std::move(song.peaks));
         emit finished(out_png);
         return;
     } catch (const RenderCancelled &) {

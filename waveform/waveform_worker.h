@@ -1,10 +1,11 @@
 #pragma once
 
 // Renders one file's waveform on its own thread and reports by queued signal:
-// the song's peaks, then the written picture. A superseded worker is told to
+// the song's peaks, spectrogram and voice onsets, then the written picture. A superseded worker is told to
 // stop; its owner deletes it once its thread has ended, never while it runs.
 
 #include "waveform/peak_data.h"
+#include "waveform/waveform_render.h"
 
 #include <QImage>
 #include <QMetaType>
@@ -41,8 +42,10 @@ public:
     [[nodiscard]] bool cancel_requested() const;
 
 signals:
-    // The peaks of the samples the picture was drawn from; comes just before
-    // finished().
+    // The peaks, the spectrogram and the voice onsets of the samples the
+    // picture was drawn from, together; comes first, before peaks_ready().
+    void song_ready(const tavrinel::RenderedSong &song);
+    // The same peaks alone; comes just before finished().
     void peaks_ready(std::shared_ptr<const tavrinel::PeakData> peaks);
     // Distinct from QThread::finished(), the end-of-run notification.
     void finished(const QString &png_path);
@@ -65,3 +68,4 @@ private:
 } // namespace tavrinel
 
 Q_DECLARE_METATYPE(std::shared_ptr<const tavrinel::PeakData>)
+Q_DECLARE_METATYPE(tavrinel::RenderedSong)

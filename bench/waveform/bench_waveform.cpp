@@ -123,7 +123,7 @@ Figures measure(const QString &self, const QString &audio, const QString &dir, i
 
     for (int run = 0; run < runs; ++run) {
         std::shared_ptr<const PeakData> rendered_peaks;
-        render.push_back(seconds_of([&] { rendered_peaks = render_waveform_background(audio, png, 1000, 220); }));
+        render.push_back(seconds_of([&] { rendered_peaks = render_waveform_background(audio, png, 1000, 220).peaks; }));
         f.peak_bytes = rendered_peaks->memory_bytes();
         rendered_peaks.reset();
         sndfile.push_back(seconds_of([&] { (void)sndfile_decode(audio); }));

@@ -6,6 +6,7 @@
 
 #include "tests/support/paint_counter.h"
 #include "waveform/detail_waveform_widget.h"
+#include "waveform/spectrogram_band.h"
 #include "waveform/waveform_widget.h"
 
 #include <QApplication>
@@ -27,12 +28,41 @@ constexpr qint64 SONG_MS = 60'000;
 constexpr int WIDTH = 800; // 8 s over 800 px: 10 ms a column
 
 // A minute of silence with a loud 440 Hz stretch from 30.5 to 31.5 s.
-std::shared_ptr<const PeakData> song_peaks()
+std::vector<float> song_samples()
 {
     std::vector<float> samples(static_cast<std::size_t>(RATE * SONG_MS / 1000), 0.0f);
     for (qint64 i = RATE * 30'500 / 1000; i < RATE * 31'500 / 1000; ++i)
         samples[static_cast<std::size_t>(i)] = 0.9f * static_cast<float>(std::sin(2 * M_PI * 440.0 * i / RATE));
-    return std::make_shared<const PeakData>(PeakData::from_samples(samples, RATE));
+    return samples;
+}
+
+std::shared_ptr<const PeakData> song_peaks()
+{
+    return std::make_shared<const PeakData>(PeakData::from_samples(song_samples(), RATE));
+}
+
+// The rows of the image in colour at column x.
+int rows_in(const QImage &image, int x, const QColor &colour)
+{
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        rows += QColor(image.pixel(x, y)) == colour ? 1 : 0;
+    return rows;
+}
+
+int magma_rows_in(const QImage &image, int x, int from_index)
+{
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb pixel = image.pixel(x, y) | 0xff000000u;
+        for (int i = from_index; i < 256; ++i) {
+            if (pixel == (magma_colours()[static_cast<std::size_t>(i)] | 0xff000000u)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 DetailMarks three_marks()
@@ -258,6 +288,86 @@ private slots:
         QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(500, 50));
         QCOMPARE(seeks.size(), 0);
         QCOMPARE(retimes.size(), 0);
+    }
+
+    void the_spectrogram_band_shows_and_hides()
+    {
+        make_view();
+        view->set_spectrogram(std::make_shared<const Spectrogram>(Spectrogram::from_samples(song_samples(), RATE)));
+        QCOMPARE(view->height(), DetailWaveformWidget::STRIP_HEIGHT);
+        view->set_spectrogram_shown(true);
+        QVERIFY(view->spectrogram_shown());
+        QCOMPARE(view->height(), DetailWaveformWidget::STRIP_HEIGHT + DetailWaveformWidget::SPECTROGRAM_HEIGHT);
+
+        QImage image(WIDTH, view->height(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        view->paint(painter, image.width(), image.height());
+        painter.end();
+        // The tone lights the upper half of the colour map in its band's
+        // rows only (x 340); silence shows the map's darkest (x 200).
+        const int lit = magma_rows_in(image, 340, 128);
+        QVERIFY2(lit >= 1 && lit <= 4, qPrintable(QString::number(lit)));
+        QVERIFY(magma_rows_in(image, 340, 0) >= DetailWaveformWidget::SPECTROGRAM_HEIGHT);
+        QCOMPARE(magma_rows_in(image, 200, 1), 0);
+        // (The map's darkest is the black of the background.)
+        QVERIFY(rows_in(image, 200, QColor(magma_colours()[0])) >= DetailWaveformWidget::SPECTROGRAM_HEIGHT);
+        // The waveform keeps its height above the band, and the marks run through it.
+        QVERIFY(rows_in(image, 340, QColor(0, 255, 0)) > 30);
+        const int mark_rows = rows_in(image, 67, WaveformWidget::marker_colour());
+        QVERIFY2(mark_rows > DetailWaveformWidget::SPECTROGRAM_HEIGHT + 40, qPrintable(QString::number(mark_rows)));
+
+        view->set_spectrogram_shown(false);
+        QCOMPARE(view->height(), DetailWaveformWidget::STRIP_HEIGHT);
+        QImage hidden(WIDTH, view->height(), QImage::Format_RGB32);
+        QPainter again(&hidden);
+        view->paint(again, hidden.width(), hidden.height());
+        again.end();
+        QCOMPARE(magma_rows_in(hidden, 340, 128), 0);
+    }
+
+    void voice_onsets_are_ticked()
+    {
+        make_view();
+        view->set_voice_onsets(std::make_shared<const std::vector<qint64>>(std::vector<qint64>{32'000, 45'000}));
+        QImage image(WIDTH, DetailWaveformWidget::STRIP_HEIGHT, QImage::Format_RGB32);
+        QPainter painter(&image);
+        view->paint(painter, image.width(), image.height());
+        painter.end();
+        // 32 s is column 467; the other onset is out of view.
+        QCOMPARE(rows_in(image, 467, DetailWaveformWidget::voice_tick_colour()), 8);
+        int ticked = 0;
+        for (int x = 0; x < WIDTH; ++x)
+            ticked += rows_in(image, x, DetailWaveformWidget::voice_tick_colour()) > 0 ? 1 : 0;
+        QCOMPARE(ticked, 1);
+    }
+
+    void a_dragged_mark_lands_on_a_voice_onset_data()
+    {
+        QTest::addColumn<int>("to_x");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<qint64>("retime");
+        // The second mark (31 s) stands at x 367; an onset at 32 s.
+        QTest::newRow("let go 40 ms before the onset: on it") << 463 << false << qint64{32'000};
+        QTest::newRow("let go 70 ms after it: on it") << 474 << false << qint64{32'000};
+        QTest::newRow("with Shift: where let go") << 463 << true << qint64{31'960};
+        QTest::newRow("let go 130 ms after it: where let go") << 480 << false << qint64{32'130};
+    }
+    void a_dragged_mark_lands_on_a_voice_onset()
+    {
+        QFETCH(int, to_x);
+        QFETCH(bool, shift);
+        QFETCH(qint64, retime);
+        make_view();
+        view->set_voice_onsets(std::make_shared<const std::vector<qint64>>(std::vector<qint64>{32'000}));
+        QSignalSpy retimes(view.get(), &DetailWaveformWidget::retime_requested);
+        const int y = view->height() / 2;
+        const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(367, y));
+        QTest::mouseMove(view.get(), QPoint(to_x, y));
+        QTest::mouseRelease(view.get(), Qt::LeftButton, modifiers, QPoint(to_x, y));
+        QCOMPARE(retimes.size(), 1);
+        QCOMPARE(retimes.first().at(0).toInt(), 1);
+        QCOMPARE(retimes.first().at(1).toLongLong(), retime);
     }
 
     void repaints_only_when_something_visible_moved()

@@ -322,6 +322,40 @@ private slots:
         QCOMPARE(dragged_time(mark, press, pointer, song), expected);
     }
 
+    void dragged_onto_a_voice_onset_data()
+    {
+        QTest::addColumn<qint64>("mark");
+        QTest::addColumn<qint64>("press");
+        QTest::addColumn<qint64>("pointer");
+        QTest::addColumn<qint64>("expected");
+        // Onsets at 10.000, 10.347, 12.000 and 59.996 s; the song ends at 60.000 s.
+        QTest::newRow("dragged 60 ms short of an onset: onto it") << qint64{9'000} << qint64{9'000} << qint64{9'940}
+                                                                  << qint64{10'000};
+        QTest::newRow("dragged past one: back onto it") << qint64{9'000} << qint64{9'000} << qint64{10'070}
+                                                        << qint64{10'000};
+        QTest::newRow("80 ms from it: still onto it") << qint64{9'000} << qint64{9'000} << qint64{11'920}
+                                                      << qint64{12'000};
+        QTest::newRow("90 ms from every onset: where dragged") << qint64{9'000} << qint64{9'000} << qint64{11'910}
+                                                               << qint64{11'910};
+        QTest::newRow("57 ms from an onset at 10.347 s: onto it, to 10 ms")
+            << qint64{9'000} << qint64{9'000} << qint64{10'290} << qint64{10'350};
+        QTest::newRow("no travel: the mark stays, even near an onset")
+            << qint64{10'030} << qint64{10'500} << qint64{10'500} << qint64{10'030};
+        QTest::newRow("an onset in the song's last 10 ms: the last step within it")
+            << qint64{59'000} << qint64{59'000} << qint64{59'960} << qint64{60'000};
+    }
+    void dragged_onto_a_voice_onset()
+    {
+        QFETCH(qint64, mark);
+        QFETCH(qint64, press);
+        QFETCH(qint64, pointer);
+        QFETCH(qint64, expected);
+        const std::vector<qint64> onsets{10'000, 10'347, 12'000, 59'996};
+        QCOMPARE(dragged_time_on_voice(mark, press, pointer, 60'000, onsets, 80), expected);
+        // Without onsets, the plain drag.
+        QCOMPARE(dragged_time_on_voice(mark, press, pointer, 60'000, {}, 80), dragged_time(mark, press, pointer, 60'000));
+    }
+
     void snap_rounds_halves_away_from_zero_data()
     {
         QTest::addColumn<qint64>("ms");

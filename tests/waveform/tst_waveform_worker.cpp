@@ -1,9 +1,11 @@
-// The render thread against real files: what it signals (the peaks, then the
+// The render thread against real files: what it signals (the song's peaks,
+// spectrogram and voice onsets together, the peaks alone, then the
 // picture), what it writes, and what a cancelled render leaves behind. Runs
 // without a GUI application, as the worker must draw off-screen.
 
 #include "tests/support/test_support.h"
 #include "waveform/peak_data.h"
+#include "waveform/spectrogram.h"
 #include "waveform/waveform_render.h"
 #include "waveform/waveform_worker.h"
 
@@ -33,10 +35,11 @@ using namespace tavrinel;
 namespace {
 
 struct Outcome {
+    std::vector<RenderedSong> songs;
     std::vector<std::shared_ptr<const PeakData>> peaks;
     QStringList finished;
     QStringList errors;
-    // "peaks", "finished", "error" in the order they arrived.
+    // "song", "peaks", "finished", "error" in the order they arrived.
     QStringList order;
     bool thread_ended = false;
 };
@@ -48,6 +51,10 @@ Outcome run_worker(WaveformWorker &worker, const std::function<void()> &while_ru
     Outcome out;
     QObject context;
     QEventLoop loop;
+    QObject::connect(&worker, &WaveformWorker::song_ready, &context, [&](const RenderedSong &song) {
+        out.songs.push_back(song);
+        out.order << QStringLiteral("song");
+    });
     QObject::connect(&worker, &WaveformWorker::peaks_ready, &context,
                      [&](const std::shared_ptr<const PeakData> &peaks) {
                          out.peaks.push_back(peaks);
@@ -154,8 +161,10 @@ private slots:
         QVERIFY(out.thread_ended);
         QCOMPARE(out.errors, QStringList());
         QCOMPARE(out.finished, QStringList{png});
-        QCOMPARE(out.order, (QStringList{QStringLiteral("peaks"), QStringLiteral("finished")}));
+        QCOMPARE(out.order, (QStringList{QStringLiteral("song"), QStringLiteral("peaks"), QStringLiteral("finished")}));
         QVERIFY(out.peaks.front());
+        QCOMPARE(out.songs.front().peaks, out.peaks.front());
+        QVERIFY(out.songs.front().spectrogram && out.songs.front().voice_onsets);
         const QImage image(png);
         QCOMPARE(image.size(), QSize(1000, 220));
         QCOMPARE(image.pixelColor(0, 0), QColor(0, 0, 0));
@@ -289,6 +298,23 @@ private slots:
         QCOMPARE(peaks.sample_count(), std::llround(seconds * rate));
         QCOMPARE(peaks.duration_ms(), std::llround(seconds * 1000));
         QVERIFY2(std::abs(peaks.peak() - peak) < 0.001f, qPrintable(QString::number(peaks.peak())));
+
+        // The spectrogram of the same samples, and the burst's start as the
+        // one place where held harmonic sound begins.
+        QCOMPARE(out.songs.size(), std::size_t{1});
+        QCOMPARE(out.songs.front().peaks, out.peaks.front());
+        const Spectrogram &spectrogram = *out.songs.front().spectrogram;
+        QCOMPARE(spectrogram.sample_rate(), rate);
+        QCOMPARE(spectrogram.sample_count(), peaks.sample_count());
+        int band = 0;
+        while (Spectrogram::band_edge_hz(band + 1) <= 1000.0)
+            ++band;
+        const quint8 inside = spectrogram.level(spectrogram.frame_at((burst_from + burst_to) * 500.0), band);
+        QVERIFY2(inside > 200, qPrintable(QString::number(inside)));
+        QCOMPARE(int(spectrogram.level(spectrogram.frame_at(burst_from * 1000.0 - 200.0), band)), 0);
+        const std::vector<qint64> &onsets = *out.songs.front().voice_onsets;
+        QCOMPARE(onsets.size(), std::size_t{1});
+        QVERIFY2(std::abs(onsets.front() - std::llround(burst_from * 1000.0)) <= 20, qPrintable(QString::number(onsets.front())));
 
         const qint64 first = std::llround(burst_from * rate);
         const qint64 end = std::llround(burst_to * rate);

@@ -1,0 +1,38 @@
+#pragma once
+
+// Songs made for the voice tests: a voice entering at known times over a
+// kick every 0.5 s, hi-hats every 0.25 s and a steady pad, each entry 100 to
+// 150 ms away from the nearest drum hit. The voice is either sung-like (a
+// few partials with vibrato and a 10-20 ms attack) or words spoken by
+// espeak-ng.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace tavrinel::test {
+
+struct VoiceMaterial {
+    int rate = 0;
+    std::vector<float> samples; // mono
+    std::vector<qint64> entries_ms;  // where the voice begins
+    std::vector<qint64> ends_ms;     // where each entry's note or word ends
+    std::vector<qint64> drum_hits_ms; // kicks and hi-hats
+};
+
+// Drums and pad alone, seconds long.
+[[nodiscard]] VoiceMaterial backing_track(int rate, double seconds);
+
+// A sung-like voice entering entries times over the backing.
+[[nodiscard]] VoiceMaterial sung_song(int rate, int entries, unsigned seed);
+
+// Words spoken by espeak-ng (resampled by ffmpeg) entering over the
+// backing; work_dir holds the spoken clips. Fails the program with a
+// message when espeak-ng or ffmpeg does not run.
+[[nodiscard]] VoiceMaterial spoken_song(int rate, const QStringList &words, unsigned seed, const QString &work_dir);
+
+// A mono float WAV of the material; fails the program when it cannot write.
+void write_wav(const VoiceMaterial &material, const QString &path);
+
+} // namespace tavrinel::test

@@ -1,0 +1,357 @@
+#include "waveform/spectrogram.h"
+
+#include <fftw3.h>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <thread>
+
+namespace tavrinel {
+
+namespace {
+
+// FFTW's planner is not thread-safe; executing a plan is. Two renders may
+// run at once (one of them superseded), so plans are made and destroyed
+// under this lock.
+std::mutex &planner_mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+struct FftwFree {
+    void operator()(void *p) const { fftwf_free(p); }
+};
+
+// One plan per transform size for the whole program, made once and run on
+// each caller's own arrays, which FFTW allows from any thread. (A measured
+// plan runs 10-15 % faster but takes a third of a second to make.)
+fftwf_plan plan_for(int size)
+{
+    static std::mutex mutex;
+    // Never destroyed: a render still running at exit may use a plan.
+    static auto *const plans = new std::vector<std::pair<int, fftwf_plan>>();
+    std::scoped_lock lock(mutex, planner_mutex());
+    for (const auto &[planned_size, plan] : *plans) {
+        if (planned_size == size)
+            return plan;
+    }
+    float *in = static_cast<float *>(fftwf_malloc(sizeof(float) * static_cast<std::size_t>(size)));
+    auto *out = static_cast<fftwf_complex *>(fftwf_malloc(sizeof(fftwf_complex) * static_cast<std::size_t>(size / 2 + 1)));
+    fftwf_plan plan = in && out ? fftwf_plan_dft_r2c_1d(size, in, out, FFTW_ESTIMATE) : nullptr;
+    fftwf_free(in);
+    fftwf_free(out);
+    if (!plan)
+        throw std::bad_alloc();
+    plans->emplace_back(size, plan);
+    return plan;
+}
+
+class RealFft
+{
+public:
+    explicit RealFft(int size)
+        : plan(plan_for(size))
+        , input(static_cast<float *>(fftwf_malloc(sizeof(float) * static_cast<std::size_t>(size))))
+        , output(static_cast<fftwf_complex *>(fftwf_malloc(sizeof(fftwf_complex) * static_cast<std::size_t>(size / 2 + 1))))
+    {
+        if (!input || !output)
+            throw std::bad_alloc();
+    }
+
+    [[nodiscard]] float *in() { return input.get(); }
+    [[nodiscard]] const fftwf_complex *out() const { return output.get(); }
+    void run() { fftwf_execute_dft_r2c(plan, input.get(), output.get()); }
+
+private:
+    fftwf_plan plan;
+    std::unique_ptr<float, FftwFree> input;
+    std::unique_ptr<fftwf_complex, FftwFree> output;
+};
+
+// How a band is read from the bins: the mean power of the bins whose centres
+// lie in it, or, for a band narrower than a bin, the power interpolated
+// between the two bins around its centre.
+struct BandBins {
+    int first = 0;
+    int count = 0;      // bins averaged; 0: interpolated
+    float fraction = 0; // the weight of bin first + 1 when interpolated
+};
+
+std::vector<BandBins> band_bins(int sample_rate, int fft_size, int bands)
+{
+    const double bin_hz = static_cast<double>(sample_rate) / fft_size;
+    const int last_bin = fft_size / 2;
+    std::vector<BandBins> out(static_cast<std::size_t>(bands));
+    for (int b = 0; b < bands; ++b) {
+        const double low = Spectrogram::band_edge_hz(b);
+        const double high = Spectrogram::band_edge_hz(b + 1);
+        const int first = static_cast<int>(std::ceil(low / bin_hz));
+        const int end = std::min(static_cast<int>(std::ceil(high / bin_hz)), last_bin + 1);
+        BandBins &entry = out[static_cast<std::size_t>(b)];
+        if (end > first) {
+            entry.first = first;
+            entry.count = end - first;
+        } else {
+            const double centre = std::sqrt(low * high) / bin_hz;
+            entry.first = std::min(static_cast<int>(std::floor(centre)), last_bin - 1);
+            entry.fraction = static_cast<float>(std::clamp(centre - entry.first, 0.0, 1.0));
+        }
+    }
+    return out;
+}
+
+// Hands the whole 64 kB stretches of samples [from, to) back to the system
+// (they read as zeros afterwards); returns where the memory handed back
+// ends, or from when there was none.
+qint64 release_pages([[maybe_unused]] const float *data, qint64 from, qint64 to)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t chunk = std::uintptr_t(64) << 10;
+    const auto start = reinterpret_cast<std::uintptr_t>(data + from);
+    const std::uintptr_t begin = (start + chunk - 1) & ~(chunk - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data + to) & ~(chunk - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+        return static_cast<qint64>((end - reinterpret_cast<std::uintptr_t>(data)) / sizeof(float));
+    }
+#endif
+    return from;
+}
+
+// log2 of a positive, finite x to within 3e-6 (0.00001 dB, against steps of
+// 0.39 dB): the exponent from the bits and a polynomial of the mantissa, at
+// a fraction of std::log10's cost.
+inline float fast_log2(float x)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const auto exponent = static_cast<int>((bits >> 23) & 0xffu) - 127;
+    bits = (bits & 0x7fffffu) | 0x3f800000u;
+    float m = 0.0f;
+    std::memcpy(&m, &bits, sizeof m);
+    const float t = m - 1.0f; // [0, 1)
+    const float p = t * (1.4425449f + t * (-0.7181452f + t * (0.4575485f + t * (-0.2779042f + t * (0.1217970f + t * -0.0258411f)))));
+    return static_cast<float>(exponent) + p;
+}
+
+// reference_log2 is log2 of a full-scale sine's power in its bin.
+inline quint8 level_of(float power, float reference_log2)
+{
+    // Below the smallest normal float (and NaN) reads as silence.
+    if (!(power >= 1.2e-38f))
+        return 0;
+    if (!(power <= 3.4e38f))
+        return 255;
+    // 10 log10(x) = 10 log10(2) log2(x)
+    const float db = 3.0102999566f * (fast_log2(power) - reference_log2);
+    const float level = (db - static_cast<float>(Spectrogram::FLOOR_DB)) / static_cast<float>(Spectrogram::DB_PER_LEVEL) + 0.5f;
+    if (!(level >= 1.0f))
+        return 0;
+    return level >= 255.0f ? quint8{255} : static_cast<quint8>(level);
+}
+
+} // namespace
+
+double Spectrogram::band_edge_hz(int band)
+{
+    return LOW_HZ * std::pow(HIGH_HZ / LOW_HZ, static_cast<double>(band) / BANDS);
+}
+
+int Spectrogram::bands_for(int sample_rate)
+{
+    int kept = 0;
+    while (kept < BANDS && band_edge_hz(kept) < sample_rate / 2.0)
+        ++kept;
+    return kept;
+}
+
+int Spectrogram::fft_size_for(int sample_rate)
+{
+    int size = FFT_SIZE;
+    while (size > 256 && size > sample_rate * 0.05)
+        size /= 2;
+    return size;
+}
+
+int Spectrogram::hop_for(int sample_rate)
+{
+    const int ten_ms = std::max(1, static_cast<int>(std::lround(sample_rate / 100.0)));
+    return sample_rate >= 40'000 ? ten_ms : std::max(ten_ms, 8 * bands_for(sample_rate));
+}
+
+double Spectrogram::frame_ms(double frame) const
+{
+    return rate > 0 ? frame * hop_samples * 1000.0 / rate : 0.0;
+}
+
+qint64 Spectrogram::frame_at(double ms) const
+{
+    if (frames == 0 || rate <= 0 || !std::isfinite(ms))
+        return 0;
+    const double f = std::round(ms * rate / (1000.0 * hop_samples));
+    return static_cast<qint64>(std::clamp(f, 0.0, static_cast<double>(frames - 1)));
+}
+
+Spectrogram Spectrogram::from_samples(std::span<const float> samples, int sample_rate, std::stop_token stop)
+{
+    return make(samples, sample_rate, stop, false);
+}
+
+Spectrogram Spectrogram::from_samples_released(std::span<float> samples, int sample_rate, std::stop_token stop)
+{
+    return make(samples, sample_rate, stop, true);
+}
+
+Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std::stop_token stop, bool release)
+{
+    Spectrogram out;
+    if (input.empty() || sample_rate <= 0)
+        return out;
+    const int kept_bands = bands_for(sample_rate);
+    if (kept_bands == 0)
+        return out;
+    out.rate = sample_rate;
+    out.hop_samples = hop_for(sample_rate);
+    out.window_size = fft_size_for(sample_rate);
+    out.bands = kept_bands;
+    out.samples = static_cast<qint64>(input.size());
+    out.frames = (out.samples - 1) / out.hop_samples + 1;
+    out.level_bytes = static_cast<std::size_t>(out.frames * out.bands);
+    out.level_data.reset(new quint8[out.level_bytes]);
+
+    const int N = out.window_size;
+    std::vector<float> window(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i)
+        window[static_cast<std::size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / N));
+    const std::vector<BandBins> reading = band_bins(sample_rate, N, kept_bands);
+    const BandBins &top = reading.back();
+    const int bins_used = std::min(N / 2 + 1, top.first + std::max(top.count, 2));
+    // A Hann-windowed sine of amplitude 1 peaks at N / 4 in its bin.
+    const float reference = static_cast<float>(std::log2(static_cast<double>(N) * N / 16.0));
+    const float *data = input.data();
+    const qint64 n = out.samples;
+    const int hop = out.hop_samples;
+    const int bands = out.bands;
+    quint8 *level_out = out.level_data.get();
+
+    // Frames [begin, end); with release, the samples from release_from on
+    // that no later frame of the part reads go back to the system.
+    const auto run_part = [&](qint64 begin, qint64 end, qint64 release_from) -> quint8 {
+        RealFft fft(N);
+        float *frame_in = fft.in();
+        std::vector<float> power(static_cast<std::size_t>(bins_used));
+        quint8 loudest = 0;
+        qint64 released = release_from;
+        for (qint64 f = begin; f < end; ++f) {
+            if (((f - begin) & 1023) == 0 && stop.stop_requested())
+                return 0;
+            if (release && ((f - begin) & 63) == 0) {
+                const qint64 done = std::min(f * hop - N / 2, n);
+                if (done > released)
+                    released = release_pages(data, released, done);
+            }
+            const qint64 first = f * hop - N / 2;
+            const qint64 from = std::max<qint64>(first, 0);
+            const qint64 to = std::min<qint64>(first + N, n);
+            const float *w = window.data();
+            if (from > first || to < first + N) {
+                std::fill(frame_in, frame_in + N, 0.0f);
+                for (qint64 i = from; i < to; ++i)
+                    frame_in[i - first] = data[i] * w[i - first];
+            } else {
+                const float *src = data + first;
+                int i = 0;
+#ifdef __SSE2__
+                for (; i + 4 <= N; i += 4)
+                    _mm_storeu_ps(frame_in + i, _mm_mul_ps(_mm_loadu_ps(src + i), _mm_loadu_ps(w + i)));
+#endif
+                for (; i < N; ++i)
+                    frame_in[i] = src[i] * w[i];
+            }
+            fft.run();
+            const fftwf_complex *spectrum = fft.out();
+            float total = 0.0f;
+            for (int k = 0; k < bins_used; ++k) {
+                const float p = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
+                power[static_cast<std::size_t>(k)] = p;
+                total += p;
+            }
+            if (!std::isfinite(total)) {
+                // Rare: a sample that is not finite spoils the whole frame,
+                // so it is taken again without such samples.
+                for (qint64 i = from; i < to; ++i) {
+                    const float v = std::isfinite(data[i]) ? data[i] : 0.0f;
+                    frame_in[i - first] = v * window[static_cast<std::size_t>(i - first)];
+                }
+                fft.run();
+                for (int k = 0; k < bins_used; ++k)
+                    power[static_cast<std::size_t>(k)] = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
+            }
+            quint8 *levels = level_out + f * bands;
+            for (int b = 0; b < bands; ++b) {
+                const BandBins &bins = reading[static_cast<std::size_t>(b)];
+                float p = 0.0f;
+                if (bins.count > 0) {
+                    for (int k = bins.first; k < bins.first + bins.count; ++k)
+                        p += power[static_cast<std::size_t>(k)];
+                    p /= static_cast<float>(bins.count);
+                } else {
+                    p = power[static_cast<std::size_t>(bins.first)] * (1.0f - bins.fraction) +
+                        power[static_cast<std::size_t>(bins.first + 1)] * bins.fraction;
+                }
+                levels[b] = level_of(p, reference);
+                loudest = std::max(loudest, levels[b]);
+            }
+        }
+        return loudest;
+    };
+
+    // A song of more than a few seconds in two halves at once, as its decode.
+    const qint64 middle = out.frames >= 2'000 ? out.frames / 2 : out.frames;
+    // The second half hands back only what the first never reads.
+    const qint64 first_unread = std::min(middle * hop + N / 2, n);
+    quint8 second_loudest = 0;
+    std::exception_ptr second_failure;
+    std::thread second;
+    if (middle < out.frames) {
+        second = std::thread([&] {
+            try {
+                second_loudest = run_part(middle, out.frames, first_unread);
+            } catch (...) {
+                second_failure = std::current_exception();
+            }
+        });
+    }
+    quint8 first_loudest = 0;
+    try {
+        first_loudest = run_part(0, middle, 0);
+    } catch (...) {
+        if (second.joinable())
+            second.join();
+        throw;
+    }
+    if (second.joinable())
+        second.join();
+    if (second_failure)
+        std::rethrow_exception(second_failure);
+    if (stop.stop_requested())
+        return {};
+    out.loudest_level = std::max(first_loudest, second_loudest);
+    return out;
+}
+
+} // namespace tavrinel

@@ -1,0 +1,388 @@
+#include "waveform/voice_onsets.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace tavrinel {
+
+namespace {
+
+constexpr double VOICE_LOW_HZ = 150.0;
+constexpr double VOICE_HIGH_HZ = 4'000.0;
+// Levels this far under the song's loudest are silence.
+constexpr double SILENCE_DB = 70.0;
+// A band's rise weighs fully once it rose to this far over silence.
+constexpr double FULL_WEIGHT_DB = 10.0;
+// Held sound: the median of this long around a frame. Hits shorter than
+// half of it (a drum's energy smeared over the 46 ms analysis window) vanish.
+constexpr double HELD_MS = 150.0;
+// A rise is measured from the frame this much before...
+constexpr double RISE_LAG_MS = 20.0;
+// ... against the most the band and its neighbours held over this stretch
+// before it, so that vibrato (5-7 Hz) moving a partial from band to band and
+// back is no rise.
+constexpr double RECALL_MS = 200.0;
+// A frame rises when its bands rose by more than this in all.
+constexpr float RUN_FLOOR_DB = 2.0f;
+// A run of rising frames is an onset when it rose by this much in all, and
+// by this share of the song's larger runs (the tenth largest of a hundred).
+constexpr float MIN_RUN_DB = 20.0f;
+constexpr float RUN_SHARE = 0.2f;
+// Onsets closer than this are one beginning (a nasal and its vowel).
+constexpr double MIN_GAP_MS = 200.0;
+// The peak of a rise stands this much before the sound's start, measured on
+// sung notes and spoken words.
+constexpr double ONSET_SHIFT_MS = 3.0;
+
+constexpr int LANES = 16;
+
+// Batcher's odd-even merge sort for 16 inputs: 63 compare-exchanges, run
+// on 16 bands at once.
+struct Network {
+    std::array<std::pair<std::uint8_t, std::uint8_t>, 63> pairs{};
+};
+
+constexpr Network sorting_network()
+{
+    Network network;
+    std::size_t count = 0;
+    constexpr int n = LANES;
+    for (int p = 1; p < n; p <<= 1) {
+        for (int k = p; k >= 1; k >>= 1) {
+            for (int j = k % p; j + k < n; j += 2 * k) {
+                for (int i = 0; i < std::min(k, n - j - k); ++i) {
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p))
+                        network.pairs[count++] = {static_cast<std::uint8_t>(i + j), static_cast<std::uint8_t>(i + j + k)};
+                }
+            }
+        }
+    }
+    return network;
+}
+
+constexpr Network NETWORK = sorting_network();
+
+#ifdef __SSE2__
+using Lane = __m128i;
+inline Lane load_lane(const quint8 *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+inline void store_lane(quint8 *p, Lane v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
+inline Lane lane_min(Lane a, Lane b) { return _mm_min_epu8(a, b); }
+inline Lane lane_max(Lane a, Lane b) { return _mm_max_epu8(a, b); }
+inline Lane zero_lane() { return _mm_setzero_si128(); }
+#else
+struct Lane {
+    std::array<quint8, LANES> v{};
+};
+inline Lane load_lane(const quint8 *p)
+{
+    Lane lane;
+    std::memcpy(lane.v.data(), p, LANES);
+    return lane;
+}
+inline void store_lane(quint8 *p, const Lane &lane) { std::memcpy(p, lane.v.data(), LANES); }
+inline Lane lane_min(const Lane &a, const Lane &b)
+{
+    Lane out;
+    for (int i = 0; i < LANES; ++i)
+        out.v[i] = std::min(a.v[i], b.v[i]);
+    return out;
+}
+inline Lane lane_max(const Lane &a, const Lane &b)
+{
+    Lane out;
+    for (int i = 0; i < LANES; ++i)
+        out.v[i] = std::max(a.v[i], b.v[i]);
+    return out;
+}
+inline Lane zero_lane() { return Lane{}; }
+#endif
+
+// The median of the first count inputs (count odd, at most 16), lane by
+// lane; the other inputs must be 0, which sorts them first.
+Lane median_of(Lane (&in)[LANES], int count)
+{
+    for (const auto &[a, b] : NETWORK.pairs) {
+        const Lane low = lane_min(in[a], in[b]);
+        in[b] = lane_max(in[a], in[b]);
+        in[a] = low;
+    }
+    return in[LANES - count + (count - 1) / 2];
+}
+
+int odd_frames(double ms, double frame_ms, int at_least, int at_most)
+{
+    int frames = static_cast<int>(std::lround(ms / frame_ms));
+    frames = std::clamp(frames, at_least, at_most);
+    return frames % 2 == 1 ? frames : frames - 1;
+}
+
+// The bands the median across frequency reads on each side of a band:
+// about half an octave.
+constexpr int SPREAD = 4;
+
+struct VoiceBandRange {
+    int first = 0;
+    int count = 0;
+};
+
+VoiceBandRange voice_band_range(const Spectrogram &spectrogram)
+{
+    VoiceBandRange range;
+    int first = 0;
+    while (first < spectrogram.band_count() && Spectrogram::band_edge_hz(first + 1) <= VOICE_LOW_HZ)
+        ++first;
+    int end = first;
+    while (end < spectrogram.band_count() && Spectrogram::band_edge_hz(end) < VOICE_HIGH_HZ)
+        ++end;
+    range.first = first;
+    range.count = end - first;
+    return range;
+}
+
+} // namespace
+
+std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    const qint64 frames = spectrogram.frame_count();
+    const VoiceBandRange voice = voice_band_range(spectrogram);
+    std::vector<float> curve(static_cast<std::size_t>(frames), 0.0f);
+    if (frames == 0 || voice.count == 0)
+        return curve;
+
+    const double frame_ms = spectrogram.frame_ms(1.0);
+    const int held = odd_frames(HELD_MS, frame_ms, 3, LANES - 1);
+    const int half = held / 2;
+    const int lag = std::max(1, static_cast<int>(std::lround(RISE_LAG_MS / frame_ms)));
+    // Columns: the voice band with SPREAD bands of the spectrum on each side
+    // (the edge band repeated where the spectrum ends), padded to whole lanes.
+    const int columns = voice.count + 2 * SPREAD;
+    const int groups = (columns + LANES - 1) / LANES;
+    const int row_width = groups * LANES + LANES;
+    // Levels this far under the song's loudest are taken as silence: the
+    // skirt of a loud kick is no voice however much it rises in dB.
+    const int floor_level =
+        std::max(0, spectrogram.loudest() - static_cast<int>(std::lround(SILENCE_DB / Spectrogram::DB_PER_LEVEL)));
+
+    // A band's rise weighs by how loud it rose to: faint sound stands out of
+    // its neighbours as clearly as loud sound, and the leading edge of the
+    // analysis window catches the faint start of a word before the word.
+    std::array<float, 256> weight{};
+    for (int level = 0; level < 256; ++level) {
+        weight[static_cast<std::size_t>(level)] = static_cast<float>(
+            std::clamp((level - floor_level) * Spectrogram::DB_PER_LEVEL / FULL_WEIGHT_DB, 0.0, 1.0));
+    }
+
+    // The levels of the frames the median over time reads, by frame % held.
+    std::vector<quint8> window_rows(static_cast<std::size_t>(held * row_width), 0);
+    qint64 loaded = -1;
+    const auto load_up_to = [&](qint64 last) {
+        while (loaded < last) {
+            ++loaded;
+            quint8 *row = window_rows.data() + (loaded % held) * row_width;
+            const std::span<const quint8> levels = spectrogram.frame(loaded);
+            for (int c = 0; c < columns; ++c) {
+                const int band = std::clamp(voice.first - SPREAD + c, 0, spectrogram.band_count() - 1);
+                row[c] = std::max<quint8>(levels[static_cast<std::size_t>(band)], static_cast<quint8>(floor_level));
+            }
+        }
+    };
+    const auto row_of = [&](qint64 f) {
+        return window_rows.data() + (std::clamp<qint64>(f, 0, frames - 1) % held) * row_width;
+    };
+
+    std::vector<quint8> held_row(static_cast<std::size_t>(row_width), 0);
+    std::vector<quint8> spread_row(static_cast<std::size_t>(row_width), 0);
+    // How far each band stands over its neighbourhood, the most of the band
+    // and its two neighbours, for the frames a rise is measured against.
+    const int recall = std::max(1, static_cast<int>(std::lround(RECALL_MS / frame_ms)));
+    const int kept_rows = lag + recall;
+    const int voice_groups = (voice.count + LANES - 1) / LANES;
+    const int relief_width = voice_groups * LANES;
+    std::vector<quint8> relief(static_cast<std::size_t>(relief_width + 2), 0);
+    std::vector<quint8> recalled_rows(static_cast<std::size_t>(kept_rows * relief_width), 0);
+    std::vector<quint8> reference(static_cast<std::size_t>(relief_width), 0);
+    // The same of the held levels themselves: a band that stands out again
+    // because its neighbours fell (a pad heard again once the voice stops)
+    // has not risen.
+    std::vector<quint8> recalled_levels(static_cast<std::size_t>(kept_rows * relief_width), 0);
+    std::vector<quint8> level_reference(static_cast<std::size_t>(relief_width), 0);
+    // Frames whose window reaches before the song's start see everything
+    // there rise from the silence before it.
+    const qint64 first_whole = (spectrogram.fft_size() / 2 + spectrogram.hop() - 1) / spectrogram.hop();
+    Lane inputs[LANES];
+    for (qint64 f = 0; f < frames; ++f) {
+        if ((f & 4095) == 0 && stop.stop_requested())
+            return {};
+        load_up_to(std::min(frames - 1, f + half));
+        // Held: the median over time of each column.
+        for (int g = 0; g < groups; ++g) {
+            for (int k = 0; k < LANES; ++k)
+                inputs[k] = k < held ? load_lane(row_of(f - half + k) + g * LANES) : zero_lane();
+            store_lane(held_row.data() + g * LANES, median_of(inputs, held));
+        }
+        // Spread: the median across frequency of the held levels, which a
+        // partial stands over and a smooth or broadband sound does not.
+        for (int g = 0; g < voice_groups; ++g) {
+            for (int k = 0; k < LANES; ++k)
+                inputs[k] = k <= 2 * SPREAD ? load_lane(held_row.data() + g * LANES + k) : zero_lane();
+            store_lane(spread_row.data() + g * LANES, median_of(inputs, 2 * SPREAD + 1));
+        }
+        for (int b = 0; b < voice.count; ++b) {
+            relief[static_cast<std::size_t>(b + 1)] = static_cast<quint8>(
+                std::max(0, held_row[static_cast<std::size_t>(b + SPREAD)] - spread_row[static_cast<std::size_t>(b)]));
+        }
+        relief[0] = relief[1];
+        relief[static_cast<std::size_t>(voice.count + 1)] = relief[static_cast<std::size_t>(voice.count)];
+
+        // The rise against the frames lag to lag + recall before.
+        if (f >= first_whole + lag) {
+            for (int g = 0; g < voice_groups; ++g) {
+                Lane most = zero_lane();
+                Lane loudest = zero_lane();
+                for (int r = lag; r < kept_rows && r <= f; ++r) {
+                    const std::size_t at = static_cast<std::size_t>(((f - r) % kept_rows) * relief_width + g * LANES);
+                    most = lane_max(most, load_lane(recalled_rows.data() + at));
+                    loudest = lane_max(loudest, load_lane(recalled_levels.data() + at));
+                }
+                store_lane(reference.data() + g * LANES, most);
+                store_lane(level_reference.data() + g * LANES, loudest);
+            }
+            float rise = 0.0f;
+            for (int b = 0; b < voice.count; ++b) {
+                const int level = held_row[static_cast<std::size_t>(b + SPREAD)];
+                const int stood_out = relief[static_cast<std::size_t>(b + 1)] - reference[static_cast<std::size_t>(b)];
+                const int grew = level - level_reference[static_cast<std::size_t>(b)];
+                if (stood_out > 0 && grew > 0)
+                    rise += static_cast<float>(std::min(stood_out, grew)) * weight[static_cast<std::size_t>(level)];
+            }
+            curve[static_cast<std::size_t>(f)] = rise * static_cast<float>(Spectrogram::DB_PER_LEVEL);
+        }
+        quint8 *recalled = recalled_rows.data() + (f % kept_rows) * relief_width;
+        quint8 *recalled_level = recalled_levels.data() + (f % kept_rows) * relief_width;
+        for (int b = 0; b < voice.count; ++b) {
+            const auto column = static_cast<std::size_t>(b + SPREAD);
+            recalled[b] = std::max({relief[static_cast<std::size_t>(b)], relief[static_cast<std::size_t>(b + 1)],
+                                    relief[static_cast<std::size_t>(b + 2)]});
+            recalled_level[b] = std::max({held_row[column - 1], held_row[column], held_row[column + 1]});
+        }
+    }
+    return curve;
+}
+
+std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    std::vector<qint64> onsets;
+    const std::vector<float> rise = voice_rise(spectrogram, stop);
+    if (rise.empty() || stop.stop_requested())
+        return onsets;
+    const double frame_ms = spectrogram.frame_ms(1.0);
+    const double lag = std::max(1.0, std::round(RISE_LAG_MS / frame_ms));
+    const auto n = static_cast<qint64>(rise.size());
+
+    // Runs of rising frames, each with the dB it rose by in all.
+    struct Run {
+        qint64 first = 0;
+        qint64 last = 0;
+        float total = 0.0f;
+        float peak = 0.0f;
+    };
+    std::vector<Run> runs;
+    for (qint64 f = 0; f < n; ++f) {
+        if (rise[static_cast<std::size_t>(f)] <= RUN_FLOOR_DB)
+            continue;
+        // A run goes on over a single frame that does not rise.
+        Run run{f, f, 0.0f, 0.0f};
+        for (; f < n; ++f) {
+            const float v = rise[static_cast<std::size_t>(f)];
+            if (v <= RUN_FLOOR_DB && (f + 1 >= n || rise[static_cast<std::size_t>(f + 1)] <= RUN_FLOOR_DB))
+                break;
+            if (v > RUN_FLOOR_DB) {
+                run.last = f;
+                run.total += v;
+                run.peak = std::max(run.peak, v);
+            }
+        }
+        runs.push_back(run);
+    }
+    if (runs.empty())
+        return onsets;
+
+    // A run counts when it is large against the song's own larger runs: a
+    // quiet or sparse recording rises by fewer dB than a loud, dense one.
+    std::vector<float> totals;
+    totals.reserve(runs.size());
+    for (const Run &run : runs)
+        totals.push_back(run.total);
+    const auto upper = totals.begin() + static_cast<std::ptrdiff_t>(totals.size() * 9 / 10);
+    std::nth_element(totals.begin(), upper, totals.end());
+    const float enough = std::max(MIN_RUN_DB, RUN_SHARE * *upper);
+
+    // The analysis window and the rise's lag: how far before a rise its
+    // window's leading edge already hears it.
+    const double lead_ms = 1000.0 * spectrogram.fft_size() / spectrogram.sample_rate() + lag * frame_ms;
+    double last_ms = -1e9;
+    float last_total = 0.0f;
+    for (const Run &run : runs) {
+        if (run.total < enough)
+            continue;
+        // The first peak of the run that reaches half its highest: a word's
+        // first sound rather than the louder vowel after it.
+        qint64 f = run.first;
+        while (f < run.last && !(rise[static_cast<std::size_t>(f)] >= 0.5f * run.peak &&
+                                 rise[static_cast<std::size_t>(f + 1)] <= rise[static_cast<std::size_t>(f)]))
+            ++f;
+        double at = static_cast<double>(f);
+        if (f > 0 && f + 1 < n) {
+            const double left = rise[static_cast<std::size_t>(f - 1)];
+            const double middle = rise[static_cast<std::size_t>(f)];
+            const double right = rise[static_cast<std::size_t>(f + 1)];
+            const double bend = left - 2.0 * middle + right;
+            if (bend < 0.0)
+                at += std::clamp(0.5 * (left - right) / bend, -0.5, 0.5);
+        }
+        // A rise is measured over lag frames ending at its frame.
+        const double ms = spectrogram.frame_ms(at - lag / 2.0) + ONSET_SHIFT_MS;
+        if (ms - last_ms < MIN_GAP_MS) {
+            // Close runs are one beginning (a nasal and its vowel): the
+            // first, unless it was only the leading edge of the analysis
+            // window catching the faint start of a much larger rise.
+            if (ms - last_ms < lead_ms && run.total >= 2.0f * last_total) {
+                onsets.back() = std::max<qint64>(0, std::llround(ms));
+                last_ms = ms;
+                last_total = run.total;
+            }
+            continue;
+        }
+        onsets.push_back(std::max<qint64>(0, std::llround(ms)));
+        last_ms = ms;
+        last_total = run.total;
+    }
+    return onsets;
+}
+
+std::optional<qint64> nearest_onset(std::span<const qint64> onsets, qint64 ms, qint64 window_ms)
+{
+    if (window_ms < 0 || onsets.empty())
+        return std::nullopt;
+    const auto after = std::lower_bound(onsets.begin(), onsets.end(), ms);
+    std::optional<qint64> best;
+    if (after != onsets.begin() && ms - *(after - 1) <= window_ms)
+        best = *(after - 1);
+    if (after != onsets.end() && *after - ms <= window_ms && (!best || *after - ms < ms - *best))
+        best = *after;
+    return best;
+}
+
+qint64 snap_to_voice(std::span<const qint64> onsets, qint64 stamp_ms, qint64 window_ms)
+{
+    return nearest_onset(onsets, stamp_ms, std::clamp<qint64>(window_ms, 0, VOICE_SNAP_MAX_MS)).value_or(stamp_ms);
+}
+
+} // namespace tavrinel

@@ -1,0 +1,53 @@
+#pragma once
+
+// The moments a voice begins, read from a song's spectrogram, and the
+// snapping of stamps and dragged marks onto them.
+//
+// A voice holds its partials for a while, a drum hit does not. Within the
+// voice band (150 Hz to 4 kHz, so a kick below and hi-hats above weigh
+// little anyway) each band's level is taken as its median over 150 ms,
+// which keeps the edges of held sounds where they are and lets hits and
+// clicks shorter than half of it vanish. A held band counts by how far it
+// stands over the median of the half octave on either side: a partial does,
+// the smooth skirt of a kick or a broadband hit does not. Where bands come
+// to stand out further, and grow louder, than they or their neighbours did
+// over the 200 ms before (so that vibrato, or a pad standing out again once
+// the voice stops, is no rise), weighed by how loud they are, and add up to
+// more than the song's usual rises, a voice begins.
+
+#include "waveform/spectrogram.h"
+
+#include <QtGlobal>
+
+#include <optional>
+#include <span>
+#include <stop_token>
+#include <vector>
+
+namespace tavrinel {
+
+// A dragged mark snaps to an onset this close (Shift held: no snap).
+inline constexpr qint64 VOICE_DRAG_SNAP_MS = 80;
+// The stamp snapping's window: its default and its range.
+inline constexpr qint64 VOICE_SNAP_DEFAULT_MS = 120;
+inline constexpr qint64 VOICE_SNAP_MAX_MS = 300;
+
+// Onsets of held harmonic sound in the voice band, in ms from the song's
+// start, in time order, at least 200 ms apart. Empty once stop is requested.
+[[nodiscard]] std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::stop_token stop = {});
+
+// What the onsets are read from, one value per frame of the spectrogram:
+// by how many dB, summed over the voice band, held harmonic sound has just
+// risen there (against the 200 ms before).
+[[nodiscard]] std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token stop = {});
+
+// The onset nearest to ms within window_ms (inclusive) of it; of two as
+// near, the earlier. onsets in time order.
+[[nodiscard]] std::optional<qint64> nearest_onset(std::span<const qint64> onsets, qint64 ms, qint64 window_ms);
+
+// A stamp moved onto the nearest onset within window_ms of it (kept within
+// 0..VOICE_SNAP_MAX_MS), else the stamp unchanged.
+[[nodiscard]] qint64 snap_to_voice(std::span<const qint64> onsets, qint64 stamp_ms,
+                                   qint64 window_ms = VOICE_SNAP_DEFAULT_MS);
+
+} // namespace tavrinel
