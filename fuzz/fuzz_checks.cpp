@@ -619,7 +619,7 @@ QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
     std::optional<DecodedAudio> mono;
     try {
         mono = load_audio_any(path);
-    } catch (const WaveformError &e) {
+    } catch (const UserFacingError &e) {
         if (!e.message().contains(u"FFmpeg"_s))
             return u"unexpected failure: %1"_s.arg(e.message());
     } catch (const std::exception &e) {
@@ -672,7 +672,7 @@ QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
         }
         if (!drawn)
             return u"the picture of %1 samples is empty"_s.arg(mixed.size());
-    } catch (const WaveformError &e) {
+    } catch (const UserFacingError &e) {
         if (!mixed.empty())
             return u"drawing failed: %1"_s.arg(e.message());
     }

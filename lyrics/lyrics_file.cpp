@@ -19,12 +19,6 @@ namespace tavrinel {
 
 using namespace Qt::StringLiterals;
 
-LyricsFileError::LyricsFileError(const QString &message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
-
 namespace {
 
 struct ConverterCloser {
@@ -210,7 +204,7 @@ ParsedLyrics parse_lyrics_text(const QString &text)
 QByteArray read_lyrics_file_bytes(const QString &path)
 {
     auto fail = [&path](const QString &reason) {
-        return LyricsFileError(u"歌詞ファイルを読み込めませんでした: %1 (%2)"_s.arg(native(path), reason));
+        return UserFacingError(u"歌詞ファイルを読み込めませんでした: %1 (%2)"_s.arg(native(path), reason));
     };
     const QFileInfo info(path);
     if (!info.exists())
@@ -291,7 +285,7 @@ QString replace_suffix(const QString &audio_path, const QString &new_suffix)
 void write_file_atomically(const QString &path, const QByteArray &bytes)
 {
     auto fail = [&path](const QString &reason) {
-        return LyricsFileError(u"保存できませんでした: %1 (%2)"_s.arg(native(path), reason));
+        return UserFacingError(u"保存できませんでした: %1 (%2)"_s.arg(native(path), reason));
     };
     const QFileInfo info(path);
     if (info.isDir())

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
+#include "common/user_facing_error.h"
 
 namespace tavrinel {
 
@@ -25,17 +25,6 @@ struct ParsedLyrics {
     QStringList lines;
 };
 
-// A lyrics file that could not be read or written; message() is shown to the user.
-class LyricsFileError : public std::runtime_error
-{
-public:
-    explicit LyricsFileError(const QString &message);
-    [[nodiscard]] QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
 // A byte order mark decides the encoding (UTF-8, UTF-16 LE or BE) and is
 // dropped; a file in it that is not well formed loses only its invalid
 // sequences. Without a mark: strict UTF-8, strict CP932, strict EUC-JP, then
@@ -47,10 +36,10 @@ private:
 // then without one closing "]".
 [[nodiscard]] ParsedLyrics parse_lyrics_text(const QString &text);
 
-// The whole of a lyrics file; throws LyricsFileError when it cannot be read.
+// The whole of a lyrics file; throws UserFacingError when it cannot be read.
 [[nodiscard]] QByteArray read_lyrics_file_bytes(const QString &path);
 
-// Reads and parses a file; throws LyricsFileError when it cannot be read.
+// Reads and parses a file; throws UserFacingError when it cannot be read.
 [[nodiscard]] ParsedLyrics parse_lrc_or_txt(const QString &path);
 
 enum class LineBreak { lf, crlf };
@@ -76,7 +65,7 @@ enum class LineBreak { lf, crlf };
 [[nodiscard]] QString replace_suffix(const QString &audio_path, const QString &new_suffix);
 
 // Writes through a temporary file renamed over the target, so an existing
-// file is either kept whole or replaced whole. Throws LyricsFileError.
+// file is either kept whole or replaced whole. Throws UserFacingError.
 void write_file_atomically(const QString &path, const QByteArray &bytes);
 
 } // namespace tavrinel

@@ -7,7 +7,7 @@
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
-#include "waveform/audio_decode.h"
+#include "waveform/path_rules.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -65,7 +65,7 @@ bool MainWindow::load_lyrics(const QString &path)
     ParsedLyrics parsed;
     try {
         parsed = parse_lrc_or_txt(path);
-    } catch (const LyricsFileError &e) {
+    } catch (const UserFacingError &e) {
         show_error(e.message(), STATUS_TOAST_SHOWTIME);
         return false;
     }
@@ -141,7 +141,7 @@ bool MainWindow::write_export(const QString &target, const QByteArray &bytes)
 {
     try {
         write_file_atomically(target, bytes);
-    } catch (const LyricsFileError &e) {
+    } catch (const UserFacingError &e) {
         show_error(e.message(), STATUS_TOAST_SHOWTIME);
         return false;
     }

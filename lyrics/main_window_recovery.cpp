@@ -67,7 +67,7 @@ void MainWindow::offer_recovery()
     RecoverySnapshot snapshot;
     try {
         snapshot = read_recovery_file(claimed->path);
-    } catch (const RecoveryFileError &e) {
+    } catch (const UserFacingError &e) {
         const std::optional<QString> aside = move_recovery_file_aside(claimed->path, QStringLiteral("damaged"), now);
         const QString message = QStringLiteral("前回の復元ファイルが壊れていて読めません（%1）。%2")
                                     .arg(e.message(), aside ? QStringLiteral("%1 に移しました").arg(native(*aside))

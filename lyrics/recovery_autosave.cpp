@@ -100,7 +100,7 @@ void RecoveryAutosave::write_now()
         QString error;
         try {
             write_recovery_file(path, snapshot);
-        } catch (const RecoveryFileError &e) {
+        } catch (const UserFacingError &e) {
             error = e.message();
         }
         // Let go of the document's lines now, so that its next edit copies nothing.

@@ -38,7 +38,7 @@ const std::pair<QString, QString LyricsMetadata::*> METADATA_FIELDS[] = {
 
 [[noreturn]] void refuse(const QString &reason)
 {
-    throw RecoveryFileError(reason);
+    throw UserFacingError(reason);
 }
 
 // Every key present and no other: a file with more or less than the writer
@@ -72,12 +72,6 @@ int read_version(const QJsonValue &value)
 }
 
 } // namespace
-
-RecoveryFileError::RecoveryFileError(const QString &message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
 
 QByteArray encode_recovery(const RecoverySnapshot &snapshot)
 {
@@ -165,10 +159,10 @@ void write_recovery_file(const QString &path, const RecoverySnapshot &snapshot)
     const QByteArray bytes = encode_recovery(snapshot);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw RecoveryFileError(QStringLiteral("復元用のフォルダーを作れません: %1").arg(QDir::toNativeSeparators(folder)));
+        throw UserFacingError(QStringLiteral("復元用のフォルダーを作れません: %1").arg(QDir::toNativeSeparators(folder)));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw RecoveryFileError(QStringLiteral("復元ファイルを書けません: %1 (%2)")
+        throw UserFacingError(QStringLiteral("復元ファイルを書けません: %1 (%2)")
                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
@@ -176,9 +170,9 @@ RecoverySnapshot read_recovery_file(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw RecoveryFileError(QStringLiteral("開けません (%1)").arg(file.errorString()));
+        throw UserFacingError(QStringLiteral("開けません (%1)").arg(file.errorString()));
     if (file.size() > RECOVERY_FILE_MAX_BYTES)
-        throw RecoveryFileError(QStringLiteral("ファイルが大きすぎます（%1 バイト）").arg(file.size()));
+        throw UserFacingError(QStringLiteral("ファイルが大きすぎます（%1 バイト）").arg(file.size()));
     return decode_recovery(file.read(RECOVERY_FILE_MAX_BYTES + 1));
 }
 

@@ -13,7 +13,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <stdexcept>
 
 namespace tavrinel {
 
@@ -30,19 +29,8 @@ inline constexpr int RECOVERY_FORMAT_VERSION = 1;
 // larger file is not one of ours and is refused before it is read.
 inline constexpr qint64 RECOVERY_FILE_MAX_BYTES = qint64(256) * 1024 * 1024;
 
-// A recovery file that could not be read or written; message() says why, for the user.
-class RecoveryFileError : public std::runtime_error
-{
-public:
-    explicit RecoveryFileError(const QString &message);
-    [[nodiscard]] QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
 [[nodiscard]] QByteArray encode_recovery(const RecoverySnapshot &snapshot);
-// Throws RecoveryFileError for anything but a well-formed file of this version.
+// Throws UserFacingError for anything but a well-formed file of this version.
 [[nodiscard]] RecoverySnapshot decode_recovery(const QByteArray &bytes);
 
 // Through QSaveFile: the file holds the previous snapshot or this one, whole.

@@ -388,7 +388,7 @@ ImportedSubtitles read_subtitle_file(const QString &path, SubtitleFormat format)
     ImportedSubtitles imported = parse_subtitles(text, format);
     if (imported.lines.isEmpty() && !imported.skipped.isEmpty()) {
         const QString kind = format == SubtitleFormat::srt ? u"SubRip"_s : u"WebVTT"_s;
-        throw LyricsFileError(u"歌詞ファイルを読み込めませんでした: %1 (%2 の字幕として読める箇所がありません)"_s.arg(
+        throw UserFacingError(u"歌詞ファイルを読み込めませんでした: %1 (%2 の字幕として読める箇所がありません)"_s.arg(
             QDir::toNativeSeparators(path), kind));
     }
     return imported;

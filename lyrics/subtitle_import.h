@@ -54,7 +54,7 @@ inline constexpr qint64 MAX_SUBTITLE_MS = qint64(100000) * 3600 * 1000;
 [[nodiscard]] ImportedSubtitles parse_subtitles(const QString &text, SubtitleFormat format);
 
 // Reads, decodes (as lyrics files are: UTF-8, UTF-16 with a mark, CP932,
-// EUC-JP) and parses a subtitle file. Throws LyricsFileError when the file
+// EUC-JP) and parses a subtitle file. Throws UserFacingError when the file
 // cannot be read, or when it holds text but not one cue could be read.
 [[nodiscard]] ImportedSubtitles read_subtitle_file(const QString &path, SubtitleFormat format);
 

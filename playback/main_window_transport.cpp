@@ -4,7 +4,7 @@
 #include "app/open_arguments.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
-#include "waveform/audio_decode.h"
+#include "waveform/path_rules.h"
 #include "waveform/marquee_label.h"
 #include "waveform/waveform_widget.h"
 

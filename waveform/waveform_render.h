@@ -32,7 +32,7 @@ struct RenderedSong {
 // Decodes once, draws and writes out_png (replaced whole, never half-written),
 // and returns the peaks, the spectrogram and the voice onsets of the same
 // mono samples at their decoded rate; the samples are gone before the
-// picture is written. Throws WaveformError, or RenderCancelled once stop is
+// picture is written. Throws UserFacingError, or RenderCancelled once stop is
 // requested.
 RenderedSong render_waveform_background(const QString &audio_path, const QString &out_png, int width_px = 1200,
                                 int height_px = 220, const QString &wave_color = QStringLiteral("lime"),
@@ -46,7 +46,7 @@ RenderedSong render_waveform_background(const QString &audio_path, const QString
 // The drawing alone: normalises by the peak (unless all samples are 0) and
 // draws the samples as one 0.5-point line, index 0 on the left edge and N-1
 // on the right, the value range plus 10 % of its span above and below.
-// Throws WaveformError for an empty signal.
+// Throws UserFacingError for an empty signal.
 [[nodiscard]] QImage draw_waveform(std::span<const float> samples, int width_px, int height_px,
                                    const QColor &wave_color, const QColor &bg_color);
 
@@ -59,7 +59,7 @@ RenderedSong render_waveform_background(const QString &audio_path, const QString
                                       const QColor &to_wave, const QColor &to_background);
 
 // Writes the picture as PNG through a temporary file that then replaces
-// out_png whole, under png_commit_mutex(). Throws WaveformError, or
+// out_png whole, under png_commit_mutex(). Throws UserFacingError, or
 // RenderCancelled once stop is requested.
 void write_waveform_png(const QImage &image, const QString &out_png, std::stop_token stop = {});
 
@@ -70,7 +70,7 @@ void write_waveform_png(const QImage &image, const QString &out_png, std::stop_t
 // A colour text ("lime", "#ff8800", white space around it allowed); nothing
 // when it names no colour.
 [[nodiscard]] std::optional<QColor> colour_of_text(const QString &text);
-// The same; throws WaveformError when it names no colour.
+// The same; throws UserFacingError when it names no colour.
 [[nodiscard]] QColor parse_colour_text(const QString &text);
 
 } // namespace tavrinel

@@ -74,7 +74,7 @@ void WaveformWorker::run()
         return;
     } catch (const RenderCancelled &) {
         return;
-    } catch (const WaveformError &e) {
+    } catch (const UserFacingError &e) {
         failure = e.message();
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());

@@ -37,7 +37,7 @@ bool file_holds(MainWindow &window)
         RecoverySnapshot written = read_recovery_file(path);
         written.saved_at = {};
         return written == held_by(window);
-    } catch (const RecoveryFileError &) {
+    } catch (const UserFacingError &) {
         return false;
     }
 }

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     try {
         tavrinel::write_file_atomically(args[1], bytes);
-    } catch (const tavrinel::LyricsFileError &e) {
+    } catch (const tavrinel::UserFacingError &e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
         return 1;
     }

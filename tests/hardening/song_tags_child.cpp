@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     tavrinel::ParsedLyrics document;
     try {
         document = tavrinel::parse_lrc_or_txt(args[2]);
-    } catch (const tavrinel::LyricsFileError &e) {
+    } catch (const tavrinel::UserFacingError &e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
         return 2;
     }

@@ -4,6 +4,7 @@
 
 #include "fuzz/fuzz_checks.h"
 #include "waveform/audio_decode.h"
+#include "waveform/ffmpeg_decode.h"
 
 #include <QDir>
 #include <QFile>

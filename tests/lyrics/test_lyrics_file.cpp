@@ -56,7 +56,7 @@ private:
         bool thrown = false;
         try {
             write_file_atomically(path, QByteArray("new content\n"));
-        } catch (const LyricsFileError &e) {
+        } catch (const UserFacingError &e) {
             thrown = true;
             QVERIFY2(e.message().startsWith(u"保存できませんでした: "_s), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
@@ -284,7 +284,7 @@ private slots:
         try {
             (void)parse_lrc_or_txt(path);
             QFAIL("no error for a missing file");
-        } catch (const LyricsFileError &e) {
+        } catch (const UserFacingError &e) {
             QVERIFY2(e.message().startsWith(u"歌詞ファイルを読み込めませんでした: "_s), qPrintable(e.message()));
             QVERIFY(e.message().contains(path));
         }
@@ -297,7 +297,7 @@ private slots:
         try {
             (void)parse_lrc_or_txt(path);
             QFAIL("no error for a folder");
-        } catch (const LyricsFileError &e) {
+        } catch (const UserFacingError &e) {
             QVERIFY(e.message().contains(path));
         }
     }
@@ -315,7 +315,7 @@ private slots:
         try {
             (void)parse_lrc_or_txt(path);
             QFAIL("no error for an unreadable file");
-        } catch (const LyricsFileError &e) {
+        } catch (const UserFacingError &e) {
             QVERIFY2(e.message().startsWith(u"歌詞ファイルを読み込めませんでした: "_s), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
         }

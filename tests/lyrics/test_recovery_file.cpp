@@ -159,7 +159,7 @@ private slots:
         try {
             (void)decode_recovery(bytes);
             QFAIL("read without complaint");
-        } catch (const RecoveryFileError &e) {
+        } catch (const UserFacingError &e) {
             QVERIFY2(e.message().startsWith(reason), qPrintable(e.message()));
         }
     }
@@ -175,14 +175,14 @@ private slots:
         try {
             (void)read_recovery_file(path);
             QFAIL("read without complaint");
-        } catch (const RecoveryFileError &e) {
+        } catch (const UserFacingError &e) {
             QCOMPARE(e.message(), u"ファイルが大きすぎます（%1 バイト）"_s.arg(RECOVERY_FILE_MAX_BYTES + 1));
         }
     }
 
     void refuses_a_missing_file()
     {
-        QVERIFY_THROWS_EXCEPTION(RecoveryFileError, (void)read_recovery_file(m_dir.filePath(u"missing.json"_s)));
+        QVERIFY_THROWS_EXCEPTION(UserFacingError, (void)read_recovery_file(m_dir.filePath(u"missing.json"_s)));
     }
 };
 

@@ -232,7 +232,7 @@ private slots:
         try {
             const ImportedSubtitles imported = read_subtitle_file(path, *subtitle_format_of(path));
             QFAIL(qPrintable(u"read %1 lines"_s.arg(imported.lines.size())));
-        } catch (const LyricsFileError &e) {
+        } catch (const UserFacingError &e) {
             QCOMPARE(e.message(), message.arg(QDir::toNativeSeparators(path)));
         }
     }

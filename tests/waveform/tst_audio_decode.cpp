@@ -3,6 +3,9 @@
 
 #include "tests/support/test_support.h"
 #include "waveform/audio_decode.h"
+#include "waveform/ffmpeg_decode.h"
+#include "waveform/mpeg_decode.h"
+#include "waveform/path_rules.h"
 
 #include <QDir>
 #include <QFile>
@@ -340,7 +343,7 @@ private slots:
         try {
             (void)load_audio_any(path);
             QFAIL("decoded something that is no audio file");
-        } catch (const WaveformError &e) {
+        } catch (const UserFacingError &e) {
             const QString head = QStringLiteral("FFmpeg デコードに失敗しました。\nCMD: ")
                 + expected_command(*exe, path, 1, 44100) + QStringLiteral("\nERR: ");
             QVERIFY2(e.message().startsWith(head), qPrintable(e.message()));
@@ -360,7 +363,7 @@ private slots:
         try {
             (void)load_audio_any(text);
             QFAIL("decoded without any decoder");
-        } catch (const WaveformError &e) {
+        } catch (const UserFacingError &e) {
             QCOMPARE(e.message(),
                      QStringLiteral("音声ファイルの読み込みに失敗しました。内蔵デコーダーでは読めず、FFmpeg も見つかりません。\n"
                                     "FFmpeg をインストールして PATH に追加するか、アプリケーションと同じフォルダに "
@@ -453,7 +456,7 @@ private slots:
             try {
                 (void)load_audio_any(input, requested, mono);
                 QFAIL("no failure");
-            } catch (const WaveformError &e) {
+            } catch (const UserFacingError &e) {
                 QString expected = message;
                 expected.replace(QStringLiteral("{CMD}"), expected_command(exe, input, mono ? 1 : 2, rate));
                 QCOMPARE(e.message(), expected);
@@ -484,7 +487,7 @@ private slots:
         try {
             (void)decode_with_ffmpeg(exe, QStringLiteral("in.txt"), std::nullopt, true);
             QFAIL("no failure");
-        } catch (const WaveformError &e) {
+        } catch (const UserFacingError &e) {
             const QStringList lines = e.message().split(QLatin1Char('\n'));
             QCOMPARE(lines.size(), 3);
             QCOMPARE(lines[0], QStringLiteral("FFmpeg デコードに失敗しました。"));
@@ -504,7 +507,7 @@ private slots:
         try {
             (void)decode_with_ffmpeg(exe, QStringLiteral("in.txt"), std::nullopt, true);
             QFAIL("started a file that is not executable");
-        } catch (const WaveformError &e) {
+        } catch (const UserFacingError &e) {
             QCOMPARE(e.message(), probe.errorString());
         }
     }

@@ -461,7 +461,7 @@ private slots:
         try {
             (void)draw_waveform({}, W, H, QColor(0, 255, 0), QColor(0, 0, 0));
             QFAIL("an empty signal was drawn");
-        } catch (const WaveformError &e) {
+        } catch (const UserFacingError &e) {
             QVERIFY(e.message().contains(QStringLiteral("サンプル")));
         }
     }
@@ -479,7 +479,7 @@ private slots:
         file.write(reinterpret_cast<const char *>(header), sizeof header);
         file.close();
         const QString png = dir.filePath(QStringLiteral("wave.png"));
-        QVERIFY_THROWS_EXCEPTION(WaveformError, render_waveform_background(wav, png, W, H));
+        QVERIFY_THROWS_EXCEPTION(UserFacingError, render_waveform_background(wav, png, W, H));
         QVERIFY(!QFile::exists(png));
     }
 
@@ -631,7 +631,7 @@ private slots:
         try {
             (void)parse_colour_text(text);
             QFAIL("accepted a text that names no colour");
-        } catch (const WaveformError &e) {
+        } catch (const UserFacingError &e) {
             QVERIFY2(e.message().contains(QStringLiteral("「") + text + QStringLiteral("」")),
                      qPrintable(e.message()));
         }
@@ -646,7 +646,7 @@ private slots:
         try {
             render_waveform_background(wav, png, W, H);
             QFAIL("wrote into a folder that does not exist");
-        } catch (const WaveformError &e) {
+        } catch (const UserFacingError &e) {
             QVERIFY2(e.message().contains(png), qPrintable(e.message()));
         }
     }
@@ -661,7 +661,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("previous picture");
         old.close();
-        QVERIFY_THROWS_EXCEPTION(WaveformError,
+        QVERIFY_THROWS_EXCEPTION(UserFacingError,
                                  render_waveform_background(wav, png, W, H, QStringLiteral("notacolour")));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("previous picture"));

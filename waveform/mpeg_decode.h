@@ -1,0 +1,29 @@
+#pragma once
+
+// MPEG audio (MP1, MP2, MP3) through libmpg123, in process.
+
+#include "waveform/decoded_audio.h"
+
+#include <QString>
+
+#include <optional>
+#include <stop_token>
+
+namespace tavrinel {
+
+// Whether the file's suffix names MPEG audio.
+[[nodiscard]] bool has_mpeg_suffix(const QString &path);
+
+// libmpg123 alone; nothing when it cannot read the file. parts 2 decodes the
+// two halves at once on two threads and gives nothing when they do not join
+// up exactly; the in-process stage does that for long songs on its own.
+[[nodiscard]] std::optional<DecodedAudio> decode_mpeg(const QString &path, bool mono, int parts,
+                                                      std::stop_token stop = {});
+
+// A long song in two halves at once when there is a second core; the whole
+// stream in one go otherwise, or when the halves do not join up. Nothing when
+// libmpg123 cannot read the file.
+[[nodiscard]] std::optional<DecodedAudio> decode_mpeg_any_way(const QString &path, bool mono,
+                                                              const std::stop_token &stop);
+
+} // namespace tavrinel
