@@ -4,6 +4,7 @@
 
 #include "lyrics/lyrics_file.h"
 #include "lyrics/time_tags.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,17 +76,7 @@ class TestSaveKill : public QObject
     // Starts a child saving docs[variant] and returns once it is about to write.
     bool start_saving(QProcess &child, int variant)
     {
-        child.setProgram(QStringLiteral(SAVE_CHILD));
-        child.setArguments({target, sources[variant]});
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start();
-        if (!child.waitForStarted(30000))
-            return false;
-        while (!child.canReadLine()) {
-            if (!child.waitForReadyRead(60000))
-                return false;
-        }
-        return child.readLine() == "ready\n";
+        return test::start_until_ready(child, QStringLiteral(SAVE_CHILD), {target, sources[variant]});
     }
 
     int held_variant() const

@@ -59,17 +59,7 @@ class TestSongTagsKill : public QObject
 
     bool start_writing(QProcess &child, int variant)
     {
-        child.setProgram(QStringLiteral(SONG_TAGS_CHILD));
-        child.setArguments({song, documents[variant]});
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start();
-        if (!child.waitForStarted(30000))
-            return false;
-        while (!child.canReadLine()) {
-            if (!child.waitForReadyRead(60000))
-                return false;
-        }
-        return child.readLine() == "ready\n";
+        return test::start_until_ready(child, QStringLiteral(SONG_TAGS_CHILD), {song, documents[variant]});
     }
 
     // What the song becomes when the document is written into it: the same

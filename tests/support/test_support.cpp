@@ -59,6 +59,21 @@ void make_tone(const QString &path, double seconds, int rate, int channels, doub
                 QStringLiteral("-ac"), QString::number(channels), path});
 }
 
+bool start_until_ready(QProcess &child, const QString &program, const QStringList &arguments)
+{
+    child.setProgram(program);
+    child.setArguments(arguments);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    if (!child.waitForStarted(30000))
+        return false;
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(60000))
+            return false;
+    }
+    return child.readLine() == "ready\n";
+}
+
 void rerun_as_unprivileged_user()
 {
     const QString function = QString::fromLatin1(QTest::currentTestFunction());

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QProcess>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,11 @@ void make_tone(const QString &path, double seconds, int rate = 44100, int channe
 // function (with its current row) runs again in a child of this program as
 // the ordinary user nobody, and passes only when it passed there.
 void rerun_as_unprivileged_user();
+
+// Starts program with arguments and returns once it has written the line
+// "ready" (a child about to write, for a kill to land mid-write); false when
+// it does not start or says something else.
+[[nodiscard]] bool start_until_ready(QProcess &child, const QString &program, const QStringList &arguments);
 
 // Threads that keep every core busy while they live, the way builds beside
 // the program do: two per core, as one per core seldom delays libVLC's
