@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace tavrinel {
 
 namespace {
@@ -187,6 +189,13 @@ void SongSession::set_peaks(std::shared_ptr<const PeakData> peaks)
         return;
     m_peaks = std::move(peaks);
     emit peaks_changed();
+}
+
+int SongSession::renders_alive() const
+{
+    const auto retired = std::count_if(m_retired_renders.cbegin(), m_retired_renders.cend(),
+                                       [](const QPointer<WaveformWorker> &render) { return !render.isNull(); });
+    return static_cast<int>(retired) + (m_render.isNull() ? 0 : 1);
 }
 
 void SongSession::retire_render()

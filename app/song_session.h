@@ -62,6 +62,8 @@ public:
     // renders and after a failed render.
     [[nodiscard]] std::shared_ptr<const PeakData> peaks() const { return m_peaks; }
     [[nodiscard]] QPointer<WaveformWorker> current_render() const { return m_render; }
+    // Renders not yet ended and deleted, superseded ones included.
+    [[nodiscard]] int renders_alive() const;
     // A finished render's picture file, as the worker reports it: false when
     // it holds no picture (reported as a render error).
     bool take_picture(const QString &png_path);

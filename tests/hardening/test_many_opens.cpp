@@ -114,7 +114,7 @@ private slots:
             open(files[i]);
             QVERIFY(QTest::qWaitFor([&] { return w.window->song_session().picture().has_value(); }, 30000));
         }
-        QTest::qWait(500);
+        QVERIFY(QTest::qWaitFor([&] { return w.window->song_session().renders_alive() == 0; }, 30000));
         const qint64 before = memory_in_use();
 
         // The rest as fast as the user can pick them.
@@ -125,8 +125,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return w.window->song_session().picture().has_value(); }, 60000));
         QCOMPARE(test::status_text(*w.window), DRAWN);
         QCOMPARE(w.window->song_session().path().value(), files.last());
-        // Let the superseded renders end.
-        QTest::qWait(2000);
+        // The superseded renders end and are deleted.
+        QVERIFY(QTest::qWaitFor([&] { return w.window->song_session().renders_alive() == 0; }, 60000));
         const qint64 after = memory_in_use();
 
         // The picture file and the view hold the last file's picture.
