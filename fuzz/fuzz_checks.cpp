@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_checks.h"
 
+#include "lyrics/line_times.h"
 #include "lyrics/lyric_cues.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/subtitle_export.h"
@@ -496,6 +497,19 @@ QString check_time_tag_bytes(const QByteArray &bytes)
     const std::optional<qint64> want = reference_first_tag(cps);
     if (first != want)
         return u"first_tag_to_ms(%1) = %2, expected %3"_s.arg(shown(line), text_of(first), text_of(want));
+
+    // The times the document keeps for the line agree with the tag readers.
+    const LineTimes times = read_line_times(line);
+    if (times.first_tag != want)
+        return u"read_line_times(%1).first_tag = %2, expected %3"_s.arg(shown(line), text_of(times.first_tag),
+                                                                        text_of(want));
+    QList<qint64> leading;
+    for (const LeadingTag &tag : leading_tags(line))
+        leading.append(tag.ms);
+    if (!line.contains(u'<') && times.line_tags != leading)
+        return u"read_line_times(%1) has %2 line tags, leading_tags %3"_s.arg(shown(line))
+            .arg(times.line_tags.size())
+            .arg(leading.size());
 
     // The run of tags from the very start is exactly what goes.
     const QString bare = remove_leading_tags(line, false, false);

@@ -39,15 +39,19 @@ std::vector<qint64> LineTimes::word_tag_times() const
 LineTimes read_line_times(const QString &line)
 {
     LineTimes times;
-    times.first_tag = first_tag_to_ms(line);
     // A line without '<' has no word tags: most lines, read without the parser.
     if (!line.contains(u'<')) {
-        for (const LeadingTag &tag : leading_tags(line))
+        const QList<LeadingTag> tags = leading_tags(line);
+        times.line_tags.reserve(tags.size());
+        for (const LeadingTag &tag : tags)
             times.line_tags.append(tag.ms);
-        const QString text = line.mid(leading_tags_length(line));
-        if (!text.isEmpty())
+        // A line that starts with a tag has its leftmost tag there.
+        times.first_tag = tags.isEmpty() ? first_tag_to_ms(line) : std::optional<qint64>(tags.first().ms);
+        const qsizetype run = tags.isEmpty() ? 0 : tags.last().start + tags.last().length;
+        if (run < line.size())
             times.word_starts.append(std::nullopt);
     } else {
+        times.first_tag = first_tag_to_ms(line);
         const WordTaggedLine parsed = parse_word_tags(line);
         for (const LeadingTag &tag : parsed.line_tags)
             times.line_tags.append(tag.ms);

@@ -339,7 +339,7 @@ void LyricsDocument::swap_lines(QStringList &other)
 {
     beginResetModel();
     m_lines.swap(other);
-    read_all_times();
+    read_all_times(other);
     endResetModel();
     emit changed();
 }
@@ -347,7 +347,7 @@ void LyricsDocument::swap_lines(QStringList &other)
 void LyricsDocument::swap_line_texts(QStringList &other)
 {
     m_lines.swap(other);
-    read_all_times();
+    read_all_times(other);
     if (!m_lines.isEmpty())
         emit dataChanged(index(0), index(static_cast<int>(m_lines.size()) - 1), {Qt::DisplayRole, Qt::EditRole});
     emit changed();
@@ -360,12 +360,20 @@ void LyricsDocument::swap_metadata(LyricsMetadata &other)
     emit changed();
 }
 
-void LyricsDocument::read_all_times()
+void LyricsDocument::read_all_times(const QStringList &before)
 {
-    m_times.clear();
-    m_times.reserve(static_cast<std::size_t>(m_lines.size()));
-    for (const QString &line : std::as_const(m_lines))
-        m_times.push_back(read_line_times(line));
+    // Lines whose text stayed keep their times: a shift from a row on, or its
+    // undo, reads only the lines it moved.
+    const bool same_rows = before.size() == m_lines.size() && m_times.size() == static_cast<std::size_t>(m_lines.size());
+    if (!same_rows) {
+        m_times.clear();
+        m_times.resize(static_cast<std::size_t>(m_lines.size()));
+    }
+    for (qsizetype row = 0; row < m_lines.size(); ++row) {
+        if (same_rows && before.at(row) == m_lines.at(row))
+            continue;
+        m_times[static_cast<std::size_t>(row)] = read_line_times(m_lines.at(row));
+    }
     m_index.reset(line_times());
 }
 

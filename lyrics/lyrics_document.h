@@ -147,8 +147,9 @@ private:
     void swap_lines(QStringList &other);
     void swap_line_texts(QStringList &other);
     void swap_metadata(LyricsMetadata &other);
-    // Reads every line's times again and rebuilds the index.
-    void read_all_times();
+    // Reads the times of every line that differs from the one it replaced
+    // (before holds the lines as they were) and rebuilds the index.
+    void read_all_times(const QStringList &before);
 
     QStringList m_lines;
     std::vector<LineTimes> m_times; // one per line, read when the line is written

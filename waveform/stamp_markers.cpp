@@ -20,11 +20,18 @@ StampMarkers stamp_markers(const std::vector<std::optional<qint64>> &line_times,
         if (marked[static_cast<std::size_t>(column)])
             markers.columns.push_back(column);
     }
-    if (selected_row && *selected_row >= 0 && static_cast<std::size_t>(*selected_row) < line_times.size()) {
-        if (const std::optional<qint64> &time = line_times[static_cast<std::size_t>(*selected_row)])
-            markers.selected_column = axis.column_of(*time);
-    }
+    markers.selected_column = selected_stamp_column(line_times, selected_row, axis);
     return markers;
+}
+
+std::optional<int> selected_stamp_column(const std::vector<std::optional<qint64>> &line_times,
+                                         std::optional<int> selected_row, const TimeAxis &axis)
+{
+    if (axis.width <= 0 || !selected_row || *selected_row < 0
+        || static_cast<std::size_t>(*selected_row) >= line_times.size())
+        return std::nullopt;
+    const std::optional<qint64> &time = line_times[static_cast<std::size_t>(*selected_row)];
+    return time ? axis.column_of(*time) : std::nullopt;
 }
 
 } // namespace tavrinel

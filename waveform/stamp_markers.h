@@ -27,4 +27,9 @@ struct StampMarkers {
 [[nodiscard]] StampMarkers stamp_markers(const std::vector<std::optional<qint64>> &line_times,
                                          std::optional<int> selected_row, const TimeAxis &axis);
 
+// The selected line's column alone, for a selection that moves while the
+// stamps stay.
+[[nodiscard]] std::optional<int> selected_stamp_column(const std::vector<std::optional<qint64>> &line_times,
+                                                       std::optional<int> selected_row, const TimeAxis &axis);
+
 } // namespace tavrinel

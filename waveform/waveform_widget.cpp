@@ -59,7 +59,14 @@ void WaveformWidget::set_selected_line(std::optional<int> row)
     if (row == selected_line)
         return;
     selected_line = row;
-    place_markers();
+    // Only the selected column moves: the other marks stay where they are,
+    // so a stamp on 100,000 lines does not place them all again.
+    const std::optional<int> column = selected_stamp_column(stamp_times, selected_line, axis());
+    if (column == markers.selected_column)
+        return;
+    markers.selected_column = column;
+    composed = QImage();
+    update();
 }
 
 void WaveformWidget::place_markers()
