@@ -317,6 +317,40 @@ private slots:
         QCOMPARE(folder_listing(QFileInfo(song).absolutePath()), QStringList{u"歌.mp3"_s});
     }
 
+    // The save dialog asked about the name as typed; the file the added
+    // suffix names is asked about before it is replaced.
+    void export_asks_before_replacing_a_file_it_named_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("kept") << false;
+        QTest::newRow("replaced") << true;
+    }
+    void export_asks_before_replacing_a_file_it_named()
+    {
+        QFETCH(bool, yes);
+        const QString song = song_in_new_folder(u"song.mp3"_s);
+        const QString folder = QFileInfo(song).absolutePath();
+        const QString target = QDir(folder).filePath(u"out.ass"_s);
+        QVERIFY(test::write_all(target, "old"));
+        auto t = test::make_window();
+        QVERIFY(prepare(t, song, LINES));
+        t.dialogs->file_answers.enqueue(QDir(folder).filePath(u"out"_s));
+        t.dialogs->filter_answers.enqueue(u"ASS カラオケ (*.ass)"_s);
+        t.dialogs->yes_no_answers.enqueue(yes);
+        t.window->export_other_format();
+        QCOMPARE(t.dialogs->count(u"question"_s), 1);
+        QCOMPARE(t.dialogs->asked.last().title, u"上書き確認"_s);
+        QCOMPARE(t.dialogs->asked.last().text, u"out.ass は既に存在します。\n上書きしてよろしいですか？"_s);
+        QCOMPARE(folder_listing(folder), (QStringList{u"out.ass"_s, u"song.mp3"_s}));
+        if (!yes) {
+            QCOMPARE(test::read_all(target), QByteArray("old"));
+            QCOMPARE(test::status_text(*t.window), u"書き出しをキャンセルしました"_s);
+            return;
+        }
+        QVERIFY(test::read_all(target).startsWith("[Script Info]"));
+        QCOMPARE(read_by_ffmpeg(target).size(), 3);
+    }
+
     void export_refuses_data()
     {
         QTest::addColumn<bool>("with_song");
