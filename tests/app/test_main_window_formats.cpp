@@ -494,6 +494,26 @@ private slots:
         QVERIFY(!t.window->lyrics_document().is_modified());
     }
 
+    // The tags get the LRC as the save writes it: without word tags when the settings say so.
+    void embed_follows_the_lrc_setting()
+    {
+        const QString song = song_in_new_folder(u"song.flac"_s);
+        auto t = test::make_window();
+        QVERIFY(prepare(t, song, LINES));
+        test::set_setting(*t.window, u"lrc_without_word_tags"_s, true);
+        test::set_setting(*t.window, u"newline"_s, u"crlf"_s);
+        t.dialogs->yes_no_answers.enqueue(true);
+        t.window->embed_lyrics_in_song();
+        QCOMPARE(ffprobe_tags(song).value(u"lyrics"_s), u"[ti:題名]\r\n[ar:歌手]\r\n[al:アルバム]\r\n"
+                                                       "[00:01.00]はじめの行\r\n"
+                                                       "[00:03.50]夜明けの 歌が\r\n"
+                                                       "[00:07.00]\r\n"
+                                                       "まだの行\r\n"
+                                                       "[00:08.25]最後 & <記号>\r\n"_s);
+        // The lines in the window keep their word tags.
+        CHECK_LINES(*t.window, LINES);
+    }
+
     // The song is replaced by a new file while libVLC plays the old one: it
     // plays on, and the next open reads the new file.
     void embed_while_playing_plays_on()
