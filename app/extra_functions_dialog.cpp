@@ -31,6 +31,14 @@ ExtraFunctionsDialog::ExtraFunctionsDialog(QWidget *parent)
     auto *save_text = new QPushButton(QStringLiteral("歌詞をタイムスタンプなしでテキストファイルに保存"));
     connect(save_text, &QPushButton::clicked, this, &ExtraFunctionsDialog::save_text_requested);
     layout->addWidget(save_text);
+    auto *export_other = new QPushButton(QStringLiteral("他の形式で書き出し"));
+    export_other->setToolTip(QStringLiteral("SubRip (.srt)、WebVTT (.vtt)、ASS カラオケ (.ass)、TTML (.ttml) で書き出します"));
+    connect(export_other, &QPushButton::clicked, this, &ExtraFunctionsDialog::export_other_format_requested);
+    layout->addWidget(export_other);
+    auto *embed = new QPushButton(QStringLiteral("曲に歌詞を埋め込む"));
+    embed->setToolTip(QStringLiteral("歌詞を曲のタグに書き込みます (MP3, FLAC, Ogg Vorbis, Opus, M4A)"));
+    connect(embed, &QPushButton::clicked, this, &ExtraFunctionsDialog::embed_in_song_requested);
+    layout->addWidget(embed);
     auto *calibrate = new QPushButton(QStringLiteral("スタンプ遅延の測定"));
     connect(calibrate, &QPushButton::clicked, this, [this] {
         reject();

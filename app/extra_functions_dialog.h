@@ -1,7 +1,8 @@
 #pragma once
 
 // Commands that have no footer button: space conversion, the follow switch,
-// the plain-text export, the stamp corrections (shift, offset, the next line
+// the plain-text export, the export as subtitles or karaoke, the lyrics
+// written into the song's tags, the stamp corrections (shift, offset, the next line
 // to check) and the measurement of the stamp delay. The dialog only says what
 // was asked for.
 
@@ -20,6 +21,9 @@ signals:
     // The dialog stays open after a conversion and after the text export.
     void convert_spaces_requested();
     void save_text_requested();
+    // The dialog stays open after the other formats' export and the writing into the song.
+    void export_other_format_requested();
+    void embed_in_song_requested();
     // The dialog closes after the follow switch.
     void toggle_follow_requested();
     // The dialog stays open after a shift and after applying the offset.

@@ -13,6 +13,7 @@
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_document.h"
 #include "lyrics/lyrics_file.h"
+#include "lyrics/subtitle_export.h"
 #include "playback/audio_player.h"
 #include "timing/sung_words.h"
 
@@ -76,6 +77,13 @@ public:
     void save_lrc();
     void save_txt();
     void copy_to_clipboard();
+
+    // lyrics/other formats and the song's tags
+    // Writes the stamped lines as SubRip, WebVTT, ASS karaoke or TTML, to a
+    // file the save dialog settles.
+    void export_other_format();
+    // Writes the lyrics into the open song's own tags, once the user agrees.
+    void embed_lyrics_in_song();
 
     // lyrics/line editing
     void on_apply_edit();
@@ -273,7 +281,18 @@ private:
     void release_text_field_focus();
     // Lights the words of row that have begun at position_ms; nothing lit without a row.
     void show_sung_words(std::optional<int> row, qint64 position_ms);
-    [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes);
+    // Writes bytes atomically; done_text ("…: %1") names the file in the status.
+    [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes,
+                                    const QString &done_text = QStringLiteral("保存しました: %1"));
+    // The lines the LRC save, the copy and the song's tags take, as the settings say.
+    [[nodiscard]] QStringList lines_as_lrc() const;
+    // Where the subtitle export writes: the dialog's name with the suffix of
+    // the format it asks for; nothing when cancelled.
+    [[nodiscard]] std::optional<std::pair<QString, ExportFormat>> choose_other_format_target();
+    // Fills the empty, untouched document from the song's tags; true when it did.
+    bool open_lyrics_from_tags(const QString &song);
+    // message, followed by what the last lyrics file's reading passed over.
+    [[nodiscard]] QString with_load_note(const QString &message) const;
     [[nodiscard]] LyricsMetadata current_metadata();
     [[nodiscard]] QString newline_setting() const;
     // The white space a stamp trims, as the settings say.
@@ -298,6 +317,9 @@ private:
     // After the document, so that it goes first.
     std::unique_ptr<RecoveryAutosave> autosave;
     bool _is_programmatic_selection = false;
+    // What the last load_lyrics passed over (cues of a subtitle file), for
+    // the status that follows it; empty when nothing.
+    QString lyrics_load_note;
 
     QLineEdit *ti = nullptr;
     QLineEdit *ar = nullptr;

@@ -1,6 +1,7 @@
 // The window as a desktop program: files dropped on it, the files of the
-// command line, the matching song or lyrics beside an opened file, the
-// remembered size and place, and the tooltips of a first start.
+// command line, the matching song or lyrics beside an opened file (or the
+// lyrics in the song's own tags), the remembered size and place, and the
+// tooltips of a first start.
 
 #include "app/app_constants.h"
 #include "app/footer_bar.h"
@@ -101,13 +102,15 @@ void MainWindow::open_files(const OpenRequest &request)
         load_audio(*request.song);
 
     if (request.song && request.lyrics) {
-        show_status(QStringLiteral("曲 %1 と歌詞 %2 を開きました").arg(file_name(*request.song), file_name(*request.lyrics)),
+        show_status(with_load_note(
+                        QStringLiteral("曲 %1 と歌詞 %2 を開きました").arg(file_name(*request.song), file_name(*request.lyrics))),
                     STATUS_TOAST_SHOWTIME);
     } else if (request.song) {
         show_status(QStringLiteral("曲 %1 を開きました").arg(file_name(*request.song)), STATUS_TOAST_SHOWTIME);
         open_matching_lyrics(*request.song);
     } else if (request.lyrics) {
-        show_status(QStringLiteral("歌詞 %1 を開きました").arg(file_name(*request.lyrics)), STATUS_TOAST_SHOWTIME);
+        show_status(with_load_note(QStringLiteral("歌詞 %1 を開きました").arg(file_name(*request.lyrics))),
+                    STATUS_TOAST_SHOWTIME);
         open_matching_song(*request.lyrics);
     }
 }
@@ -118,7 +121,12 @@ void MainWindow::open_matching_lyrics(const QString &song)
     if (!document.lines().isEmpty() || document.is_modified())
         return;
     const std::optional<QString> lyrics = matching_lyrics_path(song);
-    if (!lyrics || !load_lyrics(*lyrics))
+    if (!lyrics) {
+        // No lyrics file beside the song: its own tags may hold some.
+        (void)open_lyrics_from_tags(song);
+        return;
+    }
+    if (!load_lyrics(*lyrics))
         return;
     show_status(QStringLiteral("同じ名前の歌詞ファイル %1 も開きました").arg(file_name(*lyrics)), STATUS_TOAST_SHOWTIME);
 }
@@ -131,7 +139,7 @@ void MainWindow::open_matching_song(const QString &lyrics)
     if (!song)
         return;
     load_audio(*song);
-    show_status(QStringLiteral("同じ名前の曲 %1 も開きました").arg(file_name(*song)), STATUS_TOAST_SHOWTIME);
+    show_status(with_load_note(QStringLiteral("同じ名前の曲 %1 も開きました").arg(file_name(*song))), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::fit_small_screens()

@@ -61,6 +61,8 @@ void MainWindow::open_extra_functions()
     connect(&dialog, &ExtraFunctionsDialog::convert_spaces_requested, this, &MainWindow::convert_spaces);
     connect(&dialog, &ExtraFunctionsDialog::toggle_follow_requested, this, &MainWindow::toggle_auto_follow);
     connect(&dialog, &ExtraFunctionsDialog::save_text_requested, this, &MainWindow::save_txt);
+    connect(&dialog, &ExtraFunctionsDialog::export_other_format_requested, this, &MainWindow::export_other_format);
+    connect(&dialog, &ExtraFunctionsDialog::embed_in_song_requested, this, &MainWindow::embed_lyrics_in_song);
     connect(&dialog, &ExtraFunctionsDialog::shift_stamps_requested, this, &MainWindow::shift_stamps);
     connect(&dialog, &ExtraFunctionsDialog::apply_offset_requested, this, &MainWindow::apply_offset_to_stamps);
     connect(&dialog, &ExtraFunctionsDialog::next_timing_issue_requested, this, &MainWindow::select_next_timing_issue);

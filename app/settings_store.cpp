@@ -64,6 +64,7 @@ const Field FIELDS[] = {
     {settings_keys::ask_save_path, &Settings::ask_save_path},
     {settings_keys::last_save_txt_dir, &Settings::last_save_txt_dir},
     {settings_keys::last_save_lrc_dir, &Settings::last_save_lrc_dir},
+    {settings_keys::last_export_dir, &Settings::last_export_dir},
     {settings_keys::window_geometry, &Settings::window_geometry},
     {settings_keys::splitter_state, &Settings::splitter_state},
     {settings_keys::replay_lead_in_ms, &Settings::replay_lead_in_ms},

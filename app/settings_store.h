@@ -25,6 +25,8 @@ inline const QString newline = QStringLiteral("newline");
 inline const QString ask_save_path = QStringLiteral("ask_save_path");
 inline const QString last_save_txt_dir = QStringLiteral("last_save_txt_dir");
 inline const QString last_save_lrc_dir = QStringLiteral("last_save_lrc_dir");
+// Where the last subtitle or karaoke export went; empty until the first one.
+inline const QString last_export_dir = QStringLiteral("last_export_dir");
 // The window's size and place and the panes' splitter, as the last run left them.
 inline const QString window_geometry = QStringLiteral("window_geometry");
 inline const QString splitter_state = QStringLiteral("splitter_state");
@@ -65,6 +67,7 @@ struct Settings {
     bool ask_save_path = false;
     QString last_save_txt_dir;
     QString last_save_lrc_dir;
+    QString last_export_dir;
     QRect window_geometry;
     QByteArray splitter_state;
     int replay_lead_in_ms = 1000;

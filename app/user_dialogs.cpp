@@ -20,6 +20,12 @@ QString QtUserDialogs::save_file_name(QWidget *parent, const QString &caption, c
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
+QString QtUserDialogs::save_file_name_with_filter(QWidget *parent, const QString &caption, const QString &dir,
+                                                  const QString &filters, QString &selected_filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filters, &selected_filter);
+}
+
 bool QtUserDialogs::ask_yes_no(QWidget *parent, const QString &title, const QString &text, bool yes_by_default)
 {
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,

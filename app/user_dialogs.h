@@ -23,6 +23,10 @@ public:
                                    const QString &filter) = 0;
     virtual QString save_file_name(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter) = 0;
+    // A save dialog with several filters: selected_filter names the one shown
+    // first and, once the user chose, the one chosen.
+    virtual QString save_file_name_with_filter(QWidget *parent, const QString &caption, const QString &dir,
+                                               const QString &filters, QString &selected_filter) = 0;
     // Yes and No, No the default unless yes_by_default; true only for Yes.
     virtual bool ask_yes_no(QWidget *parent, const QString &title, const QString &text,
                             bool yes_by_default = false) = 0;
@@ -44,6 +48,8 @@ public:
                            const QString &filter) override;
     QString save_file_name(QWidget *parent, const QString &caption, const QString &dir,
                            const QString &filter) override;
+    QString save_file_name_with_filter(QWidget *parent, const QString &caption, const QString &dir,
+                                       const QString &filters, QString &selected_filter) override;
     bool ask_yes_no(QWidget *parent, const QString &title, const QString &text, bool yes_by_default = false) override;
     SaveChoice ask_save_changes(QWidget *parent, const QString &title, const QString &text) override;
     void warn(QWidget *parent, const QString &title, const QString &text) override;

@@ -1,9 +1,11 @@
-// Opening lyrics files and writing the lyrics out: LRC, plain text, clipboard.
+// Opening lyrics files (LRC, text, SubRip and WebVTT) and writing the lyrics
+// out: LRC, plain text, clipboard.
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "lyrics/lyrics_file.h"
+#include "lyrics/subtitle_import.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
@@ -17,15 +19,15 @@
 #include <QListView>
 #include <QStatusBar>
 
+#include <cstdio>
+
 namespace tavrinel {
 
-namespace {
-
-// The lines the LRC save and copy write: as they are, or with the word tags
-// removed for players that know line tags only.
-QStringList lrc_lines(const Settings &settings, const QStringList &lines)
+QStringList MainWindow::lines_as_lrc() const
 {
-    if (!settings.lrc_without_word_tags)
+    // As they are, or with the word tags removed for players that know line tags only.
+    const QStringList &lines = document.lines();
+    if (!config.lrc_without_word_tags)
         return lines;
     QStringList line_level;
     line_level.reserve(lines.size());
@@ -33,8 +35,6 @@ QStringList lrc_lines(const Settings &settings, const QStringList &lines)
         line_level.append(line_level_lrc(line));
     return line_level;
 }
-
-} // namespace
 
 LyricsDocument::Trim MainWindow::stamp_trim() const
 {
@@ -48,7 +48,8 @@ void MainWindow::open_lyrics()
     const QString start_dir = session->is_open() ? QFileInfo(*session->path()).absolutePath()
                                          : config.last_lyrics_dir;
     QString path = dialogs->open_file_name(this, QStringLiteral("歌詞ファイルを選択"), start_dir,
-                                           QStringLiteral("Lyrics (*.lrc *.txt);;All files (*.*)"));
+                                           QStringLiteral("Lyrics (*.lrc *.txt *.srt *.vtt);;LRC / Text (*.lrc *.txt);;"
+                                                          "Subtitles (*.srt *.vtt);;All files (*.*)"));
     if (path.isEmpty())
         return;
 #ifndef Q_OS_WIN
@@ -62,9 +63,17 @@ void MainWindow::open_lyrics()
 
 bool MainWindow::load_lyrics(const QString &path)
 {
+    const std::optional<SubtitleFormat> subtitles = subtitle_format_of(path);
     ParsedLyrics parsed;
+    QString skipped;
     try {
-        parsed = parse_lrc_or_txt(path);
+        if (subtitles) {
+            ImportedSubtitles imported = read_subtitle_file(path, *subtitles);
+            parsed.lines = std::move(imported.lines);
+            skipped = skipped_cues_message(imported.skipped);
+        } else {
+            parsed = parse_lrc_or_txt(path);
+        }
     } catch (const UserFacingError &e) {
         show_error(e.message(), STATUS_TOAST_SHOWTIME);
         return false;
@@ -72,10 +81,27 @@ bool MainWindow::load_lyrics(const QString &path)
     for (QString &line : parsed.lines)
         line = trim_leading_white_space(line);
 
-    document.replace_all(parsed.lines, parsed.metadata, QStringLiteral("歌詞ファイルを開く"));
-    document.mark_saved();
+    document.replace_all(parsed.lines, parsed.metadata,
+                         subtitles ? QStringLiteral("字幕ファイルを開く") : QStringLiteral("歌詞ファイルを開く"));
+    // Subtitles are not the LRC yet: they stay unsaved until saved as one.
+    if (!subtitles)
+        document.mark_saved();
     select_first_line();
+    lyrics_load_note = skipped;
+    if (!skipped.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QDir::toNativeSeparators(path)), qPrintable(skipped));
+    if (subtitles) {
+        show_status(with_load_note(QStringLiteral("字幕 %1 を %2 行の歌詞として読み込みました")
+                                       .arg(QFileInfo(path).fileName())
+                                       .arg(parsed.lines.size())),
+                    STATUS_TOAST_SHOWTIME);
+    }
     return true;
+}
+
+QString MainWindow::with_load_note(const QString &message) const
+{
+    return lyrics_load_note.isEmpty() ? message : message + QStringLiteral(" (%1)").arg(lyrics_load_note);
 }
 
 void MainWindow::select_first_line()
@@ -137,7 +163,7 @@ std::optional<QString> MainWindow::choose_export_target(const QString &suffix, Q
     return default_target;
 }
 
-bool MainWindow::write_export(const QString &target, const QByteArray &bytes)
+bool MainWindow::write_export(const QString &target, const QByteArray &bytes, const QString &done_text)
 {
     try {
         write_file_atomically(target, bytes);
@@ -146,7 +172,7 @@ bool MainWindow::write_export(const QString &target, const QByteArray &bytes)
         return false;
     }
     show_status(with_timing_note(
-                    QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()))),
+                    done_text.arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()))),
                 STATUS_TOAST_SHOWTIME);
     return true;
 }
@@ -174,7 +200,7 @@ void MainWindow::save_lrc()
                              QStringLiteral("LRCファイルを保存"), QStringLiteral("Lyrics (*.lrc);;All files (*.*)"));
     if (!target)
         return;
-    if (write_export(*target, build_lrc_bytes(current_metadata(), lrc_lines(config, document.lines()), newline_setting())))
+    if (write_export(*target, build_lrc_bytes(current_metadata(), lines_as_lrc(), newline_setting())))
         document.mark_saved();
 }
 
@@ -209,7 +235,7 @@ void MainWindow::copy_to_clipboard()
         show_status(QStringLiteral("コピーする歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const QByteArray lrc = build_lrc_bytes(current_metadata(), lrc_lines(config, document.lines()), newline_setting());
+    const QByteArray lrc = build_lrc_bytes(current_metadata(), lines_as_lrc(), newline_setting());
     QGuiApplication::clipboard()->setText(QString::fromUtf8(lrc), QClipboard::Clipboard);
     document.mark_saved();
     show_status(with_timing_note(QStringLiteral("歌詞データをクリップボードにコピーしました")), STATUS_TOAST_SHOWTIME);

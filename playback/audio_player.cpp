@@ -23,6 +23,23 @@ constexpr libvlc_event_e WATCHED_EVENTS[] = {
     libvlc_MediaPlayerEndReached, libvlc_MediaPlayerStopped,
 };
 
+// libVLC unloads its plugins when its last instance is released. Its TagLib
+// plugin leaves its file type resolvers registered in TagLib, which this
+// program links too (the lyrics in the song's tags): once the plugin is gone
+// they point into unmapped memory, and the next song libVLC opens, or the
+// next tag read, crashes. The first instance is kept for the life of the
+// process (in a global, so that leak checks see it held), which keeps the
+// plugins loaded.
+libvlc_instance_t *instance_kept_for_plugins = nullptr;
+
+void keep_plugins_loaded(libvlc_instance_t *instance)
+{
+    if (instance_kept_for_plugins)
+        return;
+    libvlc_retain(instance);
+    instance_kept_for_plugins = instance;
+}
+
 } // namespace
 
 AudioPlayer::AudioPlayer()
@@ -31,6 +48,7 @@ AudioPlayer::AudioPlayer()
     instance = libvlc_new(1, args);
     if (!instance)
         throw std::runtime_error("libVLC could not be initialised");
+    keep_plugins_loaded(instance);
     player = libvlc_media_player_new(instance);
     if (!player) {
         libvlc_release(instance);

@@ -38,6 +38,11 @@ public:
     explicit BenchDialogs(QString path) : song(std::move(path)) {}
     QString open_file_name(QWidget *, const QString &, const QString &, const QString &) override { return song; }
     QString save_file_name(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString save_file_name_with_filter(QWidget *, const QString &, const QString &, const QString &,
+                                       QString &) override
+    {
+        return {};
+    }
     bool ask_yes_no(QWidget *, const QString &, const QString &, bool) override { return true; }
     SaveChoice ask_save_changes(QWidget *, const QString &, const QString &) override { return SaveChoice::Discard; }
     void warn(QWidget *, const QString &, const QString &) override {}

@@ -77,7 +77,8 @@ private slots:
         window->open_extra_functions();
         QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
         QCOMPARE(dialogs->asked.first().title, QStringLiteral("その他機能"));
-        QCOMPARE(texts, (QStringList{convert_text, follow_text, export_text, calibration_text,
+        QCOMPARE(texts, (QStringList{convert_text, follow_text, export_text, QStringLiteral("他の形式で書き出し"),
+                                     QStringLiteral("曲に歌詞を埋め込む"), calibration_text,
                                      QStringLiteral("タイムスタンプをずらす"),
                                      QStringLiteral("オフセットをタイムスタンプに反映"),
                                      QStringLiteral("タイミングを確認する次の行を選択 (Ctrl+G)")}));

@@ -119,7 +119,8 @@ private slots:
         QCOMPARE(first.kind, u"open"_s);
         QCOMPARE(first.title, u"歌詞ファイルを選択"_s);
         QCOMPARE(first.text, QDir::homePath());
-        QCOMPARE(first.filter, u"Lyrics (*.lrc *.txt);;All files (*.*)"_s);
+        QCOMPARE(first.filter,
+                 u"Lyrics (*.lrc *.txt *.srt *.vtt);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;All files (*.*)"_s);
         QCOMPARE(t.dialogs->asked.at(1).text, u"/no/such/folder/any/more"_s);
         // Cancelling ends silently.
         QCOMPARE(test::status_text(*t.window), QString());

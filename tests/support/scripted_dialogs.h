@@ -28,6 +28,9 @@ class ScriptedDialogs final : public UserDialogs
 public:
     // Answers, taken in order; an empty queue answers "cancel" / No.
     QQueue<QString> file_answers;
+    // The filter chosen in a save dialog with filters; an empty queue keeps
+    // the one the dialog showed first.
+    QQueue<QString> filter_answers;
     QQueue<bool> yes_no_answers;
     // An empty queue answers Cancel.
     QQueue<SaveChoice> save_changes_answers;
@@ -36,6 +39,8 @@ public:
     std::function<int(QDialog &)> modal_handler = [](QDialog &) { return int(QDialog::Rejected); };
 
     QList<AskedDialog> asked;
+    // The filter the last save dialog with filters showed first.
+    QString shown_filter;
 
     QString open_file_name(QWidget *, const QString &caption, const QString &dir, const QString &filter) override
     {
@@ -45,6 +50,15 @@ public:
     QString save_file_name(QWidget *, const QString &caption, const QString &dir, const QString &filter) override
     {
         asked.append({QStringLiteral("save"), caption, dir, filter});
+        return file_answers.isEmpty() ? QString() : file_answers.dequeue();
+    }
+    QString save_file_name_with_filter(QWidget *, const QString &caption, const QString &dir, const QString &filters,
+                                       QString &selected_filter) override
+    {
+        asked.append({QStringLiteral("save"), caption, dir, filters});
+        shown_filter = selected_filter;
+        if (!filter_answers.isEmpty())
+            selected_filter = filter_answers.dequeue();
         return file_answers.isEmpty() ? QString() : file_answers.dequeue();
     }
     bool ask_yes_no(QWidget *, const QString &title, const QString &text, bool yes_by_default = false) override
