@@ -89,6 +89,9 @@ QList<Command> build_table()
          Qt::WindowShortcut, QStringLiteral("%1+= / %1+-"), QStringLiteral("詳細波形の拡大/縮小"), {},
          QStringLiteral("クリック: その位置へ移動 / 印をドラッグ: タイムスタンプを移動 / "
                         "印をダブルクリック: その行を選択 / %1+ホイール: 拡大・縮小")},
+        {CommandId::toggle_spectrogram, QStringLiteral("toggle_spectrogram"),
+         bound({{QKeySequence(Qt::CTRL | Qt::Key_B), 0}}), Qt::WindowShortcut, QStringLiteral("%1+B"),
+         QStringLiteral("詳細波形のスペクトログラムを表示/非表示"), {}, {}},
 
         {CommandId::open_audio, QStringLiteral("open_audio"), {}, Qt::WindowShortcut, {}, {},
          QStringLiteral("音楽ファイルを開く"),

@@ -33,7 +33,10 @@ FooterBar::FooterBar(QWidget *parent)
     outer->setSpacing(4);
     auto *row = new QHBoxLayout;
     m_grid = new QGridLayout;
-    m_grid->setSpacing(20);
+    // Wide apart across, close together down: the rows' height is the
+    // views' height on a small screen.
+    m_grid->setHorizontalSpacing(20);
+    m_grid->setVerticalSpacing(6);
     row->addStretch(1);
     row->addLayout(m_grid);
     row->addStretch(1);

@@ -48,8 +48,8 @@ constexpr std::size_t max_cached_labels = 2'000;
 DetailWaveformWidget::DetailWaveformWidget(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedHeight(STRIP_HEIGHT);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumHeight(STRIP_HEIGHT);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QFont small = font();
@@ -101,8 +101,24 @@ void DetailWaveformWidget::set_spectrogram_shown(bool shown)
     if (shown == spectrogram_visible)
         return;
     spectrogram_visible = shown;
-    setFixedHeight(STRIP_HEIGHT + (shown ? SPECTROGRAM_HEIGHT : 0));
+    setMinimumHeight(STRIP_HEIGHT + (shown ? SPECTROGRAM_HEIGHT : 0));
+    // A strip on its own, outside any layout, is as tall as it needs to be.
+    if (!parentWidget())
+        resize(width(), minimumHeight());
+    updateGeometry();
     update();
+}
+
+int DetailWaveformWidget::spectrogram_height(int strip_height) const
+{
+    if (!spectrogram_visible)
+        return 0;
+    return SPECTROGRAM_HEIGHT + std::max(0, strip_height - STRIP_HEIGHT - SPECTROGRAM_HEIGHT) / 2;
+}
+
+QSize DetailWaveformWidget::sizeHint() const
+{
+    return {400, minimumHeight()};
 }
 
 void DetailWaveformWidget::set_song_length(qint64 ms)
@@ -241,7 +257,7 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
         return;
     }
     const QFontMetrics metrics(font());
-    const Bands bands = bands_of(h, metrics.height(), spectrogram_visible ? SPECTROGRAM_HEIGHT : 0);
+    const Bands bands = bands_of(h, metrics.height(), spectrogram_height(h));
     const TimeAxis &axis = window.axis;
 
     // Past the song's end the strip is dimmed and empty.
