@@ -128,8 +128,9 @@ QList<Command> build_table()
 
 // What the mouse does, after the keys in the help box.
 const QStringList pointer_help = {
-    QStringLiteral("詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動、"
-                   "印をダブルクリックでその行を選択、%1+ホイールで拡大/縮小"),
+    QStringLiteral("詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動（声の立ち上がりから 80 ms "
+                   "以内ならそこへ、Shift を押しながらなら合わせない）、印をダブルクリックでその行を選択、"
+                   "%1+ホイールで拡大/縮小"),
     QStringLiteral("全体の波形・再生位置バー: クリックでその位置へ移動"),
     QStringLiteral("歌詞の行をダブルクリック: その行のタイムスタンプの位置へ移動"),
 };

@@ -33,10 +33,7 @@ FooterBar::FooterBar(QWidget *parent)
     outer->setSpacing(4);
     auto *row = new QHBoxLayout;
     m_grid = new QGridLayout;
-    // Wide apart across, close together down: the rows' height is the
-    // views' height on a small screen.
-    m_grid->setHorizontalSpacing(20);
-    m_grid->setVerticalSpacing(6);
+    m_grid->setSpacing(20);
     row->addStretch(1);
     row->addLayout(m_grid);
     row->addStretch(1);

@@ -192,6 +192,8 @@ void MainWindow::build_left_pane(QWidget *pane)
 
     auto *wave_group = new QWidget;
     auto *wave_layout = new QVBoxLayout(wave_group);
+    // The pane's own margins are enough.
+    wave_layout->setContentsMargins(0, 0, 0, 0);
     wave_layout->addWidget(audio_name_label);
     wave_layout->addWidget(wave_label, 1);
     wave_layout->addWidget(transport);
@@ -207,8 +209,11 @@ void MainWindow::build_right_pane(QWidget *pane)
     detail_splitter->addWidget(list_view);
     detail_splitter->addWidget(detail_view);
     detail_splitter->setChildrenCollapsible(false);
-    detail_splitter->setStretchFactor(0, 2);
-    detail_splitter->setStretchFactor(1, 1);
+    // The splitter shares by each side's wanted height times its factor: the
+    // list a little more than half, and the detail view never less than it
+    // wants on a 1366 x 768 screen.
+    detail_splitter->setStretchFactor(0, 5);
+    detail_splitter->setStretchFactor(1, 3);
     layout->addWidget(detail_splitter, 1);
     auto *edit_row = new QHBoxLayout;
     edit_row->addWidget(edit_label);

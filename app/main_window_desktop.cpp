@@ -30,7 +30,7 @@ namespace {
 
 // Room left around the window for the frame the window manager draws.
 constexpr int window_frame_allowance_px = 32;
-constexpr int wave_minimum_height_px = 96;
+constexpr int wave_minimum_height_px = 72;
 constexpr int compact_margins_px = 6;
 
 OpenRequest request_of(const QMimeData *data)

@@ -101,10 +101,9 @@ void DetailWaveformWidget::set_spectrogram_shown(bool shown)
     if (shown == spectrogram_visible)
         return;
     spectrogram_visible = shown;
-    setMinimumHeight(STRIP_HEIGHT + (shown ? SPECTROGRAM_HEIGHT : 0));
-    // A strip on its own, outside any layout, is as tall as it needs to be.
+    // A strip on its own, outside any layout, is as tall as it wants to be.
     if (!parentWidget())
-        resize(width(), minimumHeight());
+        resize(width(), sizeHint().height());
     updateGeometry();
     update();
 }
@@ -113,12 +112,16 @@ int DetailWaveformWidget::spectrogram_height(int strip_height) const
 {
     if (!spectrogram_visible)
         return 0;
-    return SPECTROGRAM_HEIGHT + std::max(0, strip_height - STRIP_HEIGHT - SPECTROGRAM_HEIGHT) / 2;
+    constexpr int wanted = STRIP_HEIGHT + SPECTROGRAM_HEIGHT;
+    // Squeezed below the height it wants, the band gives up its share.
+    if (strip_height < wanted)
+        return std::max(0, strip_height) * SPECTROGRAM_HEIGHT / wanted;
+    return SPECTROGRAM_HEIGHT + (strip_height - wanted) / 2;
 }
 
 QSize DetailWaveformWidget::sizeHint() const
 {
-    return {400, minimumHeight()};
+    return {400, STRIP_HEIGHT + (spectrogram_visible ? SPECTROGRAM_HEIGHT : 0)};
 }
 
 void DetailWaveformWidget::set_song_length(qint64 ms)

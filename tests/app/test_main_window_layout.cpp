@@ -115,10 +115,10 @@ private slots:
         QVERIFY(shown.size() > 20);
         for (QWidget *widget : shown)
             QVERIFY2(shows_whole(widget, &window), qPrintable(widget->objectName() + u" "_s + QLatin1StringView(widget->metaObject()->className())));
-        // The detail view shows its band and its waveform at least at their least height.
+        // The detail view shows its band and its waveform at least as tall as they want to be.
         auto *detail = child<DetailWaveformWidget>(window, "detail_view");
         QCOMPARE(detail->spectrogram_shown(), spectrogram);
-        QVERIFY(detail->height() >= detail->minimumHeight());
+        QVERIFY(detail->height() >= detail->sizeHint().height());
         // No band of empty room above the whole-song waveform: only the song's name lies between.
         auto *meta = child<QGroupBox>(window, "meta_box");
         auto *wave = child<WaveformWidget>(window, "wave_label");
@@ -221,10 +221,11 @@ private slots:
         auto *detail = child<DetailWaveformWidget>(*t.window, "detail_view");
         test::set_setting(*t.window, u"show_spectrogram"_s, false);
         QVERIFY(!detail->spectrogram_shown());
-        QCOMPARE(detail->minimumHeight(), DetailWaveformWidget::STRIP_HEIGHT);
+        QCOMPARE(detail->sizeHint().height(), DetailWaveformWidget::STRIP_HEIGHT);
         test::set_setting(*t.window, u"show_spectrogram"_s, true);
         QVERIFY(detail->spectrogram_shown());
-        QCOMPARE(detail->minimumHeight(), DetailWaveformWidget::STRIP_HEIGHT + DetailWaveformWidget::SPECTROGRAM_HEIGHT);
+        QCOMPARE(detail->sizeHint().height(),
+                 DetailWaveformWidget::STRIP_HEIGHT + DetailWaveformWidget::SPECTROGRAM_HEIGHT);
     }
 };
 

@@ -251,7 +251,8 @@ private slots:
                     labels << label->text();
                 QCOMPARE(labels, (QStringList{QStringLiteral("歌詞フォントサイズ:"), QStringLiteral("改行コード:"),
                                               QStringLiteral("行の再生し直し (Ctrl+R) の助走:"),
-                                              QStringLiteral("スタンプ遅延 (各タイムスタンプから引く時間):")}));
+                                              QStringLiteral("スタンプ遅延 (各タイムスタンプから引く時間):"),
+                                              QStringLiteral("合わせる範囲 (前後):")}));
             }();
             return int(QDialog::Rejected);
         };
@@ -614,8 +615,10 @@ private slots:
         QVERIFY(QFile::remove(window.temporary_folder() + QStringLiteral("/wave.png")));
         const QImage view_before = wave_view(window);
 
+        // A setting that leaves the views' sizes as they are: the whole-song
+        // view takes the room the metadata leaves, which a font changes.
         w.dialogs->modal_handler = [&](QDialog &d) {
-            child<QSpinBox>(d, "font_size_spin")->setValue(14);
+            child<QCheckBox>(d, "check_ask_path")->setChecked(true);
             press(d, QDialogButtonBox::Ok);
             return d.result();
         };
@@ -623,7 +626,7 @@ private slots:
 
         QVERIFY(!window.song_session().current_render());
         QCOMPARE(status(window),
-                 QStringLiteral("設定を保存しました (フォント: 14, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)"));
+                 QStringLiteral("設定を保存しました (フォント: 12, 場所選択: ON, 行頭スペース削除: ON, 行末スペース削除: ON)"));
         QVERIFY(!QFileInfo::exists(window.temporary_folder() + QStringLiteral("/wave.png")));
         QVERIFY(window.song_session().picture().has_value());
         QCOMPARE(wave_view(window), view_before);
@@ -898,11 +901,8 @@ private slots:
                 band_box->setChecked(band.toBool());
             if (snap.isValid())
                 snap_box->setChecked(snap.toBool());
-            if (window.isValid()) {
-                window_spin->clear();
-                QTest::keyClicks(window_spin, QString::number(window.toInt()));
-                window_spin->interpretText();
-            }
+            if (window.isValid())
+                window_spin->setValue(window.toInt());
             press(d, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
             return d.result();
         };
