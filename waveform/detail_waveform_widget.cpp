@@ -116,7 +116,7 @@ int DetailWaveformWidget::spectrogram_height(int strip_height) const
     // Squeezed below the height it wants, the band gives up its share.
     if (strip_height < wanted)
         return std::max(0, strip_height) * SPECTROGRAM_HEIGHT / wanted;
-    return SPECTROGRAM_HEIGHT + (strip_height - wanted) / 2;
+    return std::min(SPECTROGRAM_MAX_HEIGHT, SPECTROGRAM_HEIGHT + (strip_height - wanted) / 2);
 }
 
 QSize DetailWaveformWidget::sizeHint() const

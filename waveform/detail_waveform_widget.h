@@ -36,9 +36,12 @@ public:
     // band; it grows with the room a layout gives it.
     static constexpr int STRIP_HEIGHT = 100;
     // Added to the height the strip wants while the spectrogram band shows;
-    // the band takes half of any height beyond the two, and its share of
-    // less.
+    // the band takes half of any height beyond the two (up to its largest),
+    // and its share of less.
     static constexpr int SPECTROGRAM_HEIGHT = 48;
+    // The band grows no taller: drawn afresh at every paint, its cost grows
+    // with its area, and past this the waveform takes the room.
+    static constexpr int SPECTROGRAM_MAX_HEIGHT = 128;
 
     explicit DetailWaveformWidget(QWidget *parent = nullptr);
 
