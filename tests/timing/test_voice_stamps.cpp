@@ -109,6 +109,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
         test::store().clear();
         window().apply_settings(read_settings(test::store()));
+        set_word_mode(false);
     }
 
     void return_lands_on_the_voice_data()
@@ -165,7 +166,6 @@ private slots:
             else
                 QVERIFY2(!status.contains(SNAPPED), qPrintable(status));
         }
-        set_word_mode(false);
     }
 
     // 250 ms and more from every onset, beside a drum hit: the stamp stays.
