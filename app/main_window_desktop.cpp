@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QBoxLayout>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScrollArea>
