@@ -89,6 +89,9 @@ QList<Command> build_table()
          Qt::WindowShortcut, QStringLiteral("%1+= / %1+-"), QStringLiteral("詳細波形の拡大/縮小"), {},
          QStringLiteral("クリック: その位置へ移動 / 印をドラッグ: タイムスタンプを移動 / "
                         "印をダブルクリック: その行を選択 / %1+ホイール: 拡大・縮小")},
+        {CommandId::toggle_spectrogram, QStringLiteral("toggle_spectrogram"),
+         bound({{QKeySequence(Qt::CTRL | Qt::Key_B), 0}}), Qt::WindowShortcut, QStringLiteral("%1+B"),
+         QStringLiteral("詳細波形のスペクトログラムを表示/非表示"), {}, {}},
 
         {CommandId::open_audio, QStringLiteral("open_audio"), {}, Qt::WindowShortcut, {}, {},
          QStringLiteral("音楽ファイルを開く"),
@@ -125,8 +128,9 @@ QList<Command> build_table()
 
 // What the mouse does, after the keys in the help box.
 const QStringList pointer_help = {
-    QStringLiteral("詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動、"
-                   "印をダブルクリックでその行を選択、%1+ホイールで拡大/縮小"),
+    QStringLiteral("詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動（声の立ち上がりから 80 ms "
+                   "以内ならそこへ、Shift を押しながらなら合わせない）、印をダブルクリックでその行を選択、"
+                   "%1+ホイールで拡大/縮小"),
     QStringLiteral("全体の波形・再生位置バー: クリックでその位置へ移動"),
     QStringLiteral("歌詞の行をダブルクリック: その行のタイムスタンプの位置へ移動"),
 };

@@ -32,6 +32,7 @@ enum class CommandId {
     next_timing_issue,
     toggle_word_mode,
     zoom_detail,
+    toggle_spectrogram,
     // Buttons only.
     open_audio,
     open_lyrics,

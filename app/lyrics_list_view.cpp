@@ -5,6 +5,12 @@
 
 namespace tavrinel {
 
+namespace {
+
+constexpr int preferred_height_px = 100;
+
+} // namespace
+
 void LyricsListView::dataChanged(const QModelIndex &top_left, const QModelIndex &bottom_right, const QList<int> &roles)
 {
     if (top_left.isValid() && top_left == bottom_right) {
@@ -35,6 +41,11 @@ void LyricsListView::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     const QRect area = viewport()->rect().adjusted(16, 16, -16, -16);
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_empty_hint);
+}
+
+QSize LyricsListView::sizeHint() const
+{
+    return {QListView::sizeHint().width(), preferred_height_px};
 }
 
 } // namespace tavrinel

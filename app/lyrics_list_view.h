@@ -23,6 +23,10 @@ public:
     void set_empty_hint(const QString &hint);
     [[nodiscard]] QString empty_hint() const { return m_empty_hint; }
 
+    // Little: the list takes the room the detail view beside it leaves, so
+    // that on a small screen the detail view keeps the height it wants.
+    [[nodiscard]] QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -187,24 +187,34 @@ MainWindow::~MainWindow()
 void MainWindow::build_left_pane(QWidget *pane)
 {
     auto *layout = new QVBoxLayout(pane);
-    auto *meta_row = new QHBoxLayout;
-    meta_row->addWidget(meta_box);
-    layout->addLayout(meta_row, 3);
-    layout->addStretch(1);
+    // The metadata takes what it needs; the whole-song waveform takes the rest.
+    layout->addWidget(meta_box, 0);
 
     auto *wave_group = new QWidget;
     auto *wave_layout = new QVBoxLayout(wave_group);
+    // The pane's own margins are enough.
+    wave_layout->setContentsMargins(0, 0, 0, 0);
     wave_layout->addWidget(audio_name_label);
-    wave_layout->addWidget(wave_label);
+    wave_layout->addWidget(wave_label, 1);
     wave_layout->addWidget(transport);
-    layout->addWidget(wave_group);
+    layout->addWidget(wave_group, 1);
 }
 
 void MainWindow::build_right_pane(QWidget *pane)
 {
     auto *layout = new QVBoxLayout(pane);
-    layout->addWidget(list_view, 1);
-    layout->addWidget(detail_view);
+    // The list and the detail view share the room as the user splits it; a
+    // taller window gives both more.
+    detail_splitter = named(new QSplitter(Qt::Vertical), "detail_splitter");
+    detail_splitter->addWidget(list_view);
+    detail_splitter->addWidget(detail_view);
+    detail_splitter->setChildrenCollapsible(false);
+    // The splitter shares by each side's wanted height times its factor: the
+    // list a little more than half, and the detail view never less than it
+    // wants on a 1366 x 768 screen.
+    detail_splitter->setStretchFactor(0, 5);
+    detail_splitter->setStretchFactor(1, 3);
+    layout->addWidget(detail_splitter, 1);
     auto *edit_row = new QHBoxLayout;
     edit_row->addWidget(edit_label);
     edit_row->addWidget(edit_line, 1);

@@ -51,6 +51,7 @@ class KeyPressRecorder;
 class RecoveryAutosave;
 struct OpenRequest;
 struct StampSituation;
+struct StampSnap;
 
 class MainWindow : public QMainWindow
 {
@@ -124,6 +125,8 @@ public:
     void on_double_click_seek(const QModelIndex &index);
     void on_tick();
     void toggle_auto_follow();
+    // Shows or hides the detail view's spectrogram band; the setting remembers it.
+    void toggle_spectrogram();
 
     // timing/word mode: Return stamps the selected line word by word
     void toggle_word_mode();
@@ -219,8 +222,10 @@ private:
     // Where a stamp goes now: the selected line, or while the follow shows
     // the line being sung, the line after it.
     [[nodiscard]] StampSituation stamp_situation(int selected) const;
-    // "N 行目: old → new" when a stamp replaced one that was there.
-    void report_replaced_stamp(int row, const QString &before, const QString &after);
+    // "N 行目: old → new" when a stamp replaced one that was there, else empty.
+    [[nodiscard]] static QString replaced_stamp_text(int row, const QString &before, const QString &after);
+    // text (when any) and, for a stamp that snapped to the voice, by how much.
+    void show_stamp_status(const QString &text, const StampSnap &stamp);
     // Every line's new text (and the metadata when given) as one step.
     void rewrite_all_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
                            const QString &name);
@@ -237,6 +242,9 @@ private:
     [[nodiscard]] bool has_song_for_stamps();
     // The time a stamp command takes: the key press on the clock, less the stamp delay.
     [[nodiscard]] qint64 stamp_position_ms();
+    // A stamp by Return: the stamp position, on a voice onset near it when
+    // the settings ask for it.
+    [[nodiscard]] StampSnap voice_snapped_stamp_ms();
 
     // The list's current row and its selected row; -1 when there is none.
     [[nodiscard]] int current_row() const;
@@ -342,6 +350,8 @@ private:
     QPushButton *btn_insert = nullptr;
     QLabel *edit_label = nullptr;
     QSplitter *hsplitter = nullptr;
+    // Between the lyrics list and the detail view.
+    QSplitter *detail_splitter = nullptr;
     FooterBar *footer = nullptr;
     QStatusBar *status = nullptr;
 

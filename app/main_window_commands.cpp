@@ -124,6 +124,9 @@ void MainWindow::run_command(CommandId id, int argument)
     case CommandId::zoom_detail:
         detail_view->zoom(argument);
         return;
+    case CommandId::toggle_spectrogram:
+        toggle_spectrogram();
+        return;
     case CommandId::open_audio:
         open_audio();
         return;

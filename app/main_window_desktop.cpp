@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QBoxLayout>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -31,10 +30,8 @@ namespace {
 
 // Room left around the window for the frame the window manager draws.
 constexpr int window_frame_allowance_px = 32;
-constexpr int wave_minimum_height_px = 96;
+constexpr int wave_minimum_height_px = 72;
 constexpr int compact_margins_px = 6;
-// Against the metadata box's 3 and the gap's 1 above it.
-constexpr int wave_stretch = 3;
 
 OpenRequest request_of(const QMimeData *data)
 {
@@ -161,8 +158,6 @@ void MainWindow::fit_small_screens()
     scroller->setWidget(left_pane);
     // The room that the smaller minimum frees goes to the waveform on a larger screen.
     wave_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    if (auto *column = qobject_cast<QBoxLayout *>(left_pane->layout()))
-        column->setStretchFactor(wave_label->parentWidget(), wave_stretch);
     left_pane->layout()->setContentsMargins(compact_margins_px, 0, compact_margins_px, 0);
     centralWidget()->layout()->setContentsMargins(compact_margins_px, compact_margins_px, compact_margins_px, 0);
 }
@@ -179,6 +174,8 @@ void MainWindow::restore_window_layout()
     const QByteArray splitter = config.splitter_state;
     if (!splitter.isEmpty())
         (void)hsplitter->restoreState(splitter);
+    if (!config.detail_splitter_state.isEmpty())
+        (void)detail_splitter->restoreState(config.detail_splitter_state);
 }
 
 void MainWindow::fit_to_screen()
@@ -197,7 +194,9 @@ void MainWindow::remember_window_layout()
 {
     config.window_geometry = normalGeometry();
     config.splitter_state = hsplitter->saveState();
-    write_settings(settings, config, {settings_keys::window_geometry, settings_keys::splitter_state});
+    config.detail_splitter_state = detail_splitter->saveState();
+    write_settings(settings, config,
+                   {settings_keys::window_geometry, settings_keys::splitter_state, settings_keys::detail_splitter_state});
 }
 
 void MainWindow::add_first_start_hints()

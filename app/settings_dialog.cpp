@@ -5,6 +5,7 @@
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_file.h"
 #include "timing/stamp_calibration.h"
+#include "waveform/voice_onsets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,6 +110,23 @@ SettingsDialog::SettingsDialog(const Settings &settings, UserDialogs &user_dialo
     delay_row->addWidget(delay_reset);
     layout->addLayout(delay_row);
 
+    check_show_spectrogram = add_check("check_show_spectrogram", QStringLiteral("詳細表示にスペクトログラムを表示"),
+                                       settings.show_spectrogram);
+    check_snap_to_onsets = add_check("check_snap_to_onsets", QStringLiteral("スタンプを声の立ち上がりに合わせる"),
+                                     settings.snap_stamps_to_onsets);
+    auto *snap_row = new QHBoxLayout;
+    snap_row->addWidget(new QLabel(QStringLiteral("合わせる範囲 (前後):")));
+    snap_window_spin = new QSpinBox;
+    snap_window_spin->setObjectName(QStringLiteral("snap_window_spin"));
+    snap_window_spin->setRange(0, static_cast<int>(VOICE_SNAP_MAX_MS));
+    snap_window_spin->setSingleStep(10);
+    snap_window_spin->setSuffix(QStringLiteral(" ms"));
+    snap_window_spin->setValue(settings.snap_window_ms); // clamped to the range by the spin box
+    snap_window_spin->setEnabled(settings.snap_stamps_to_onsets);
+    connect(check_snap_to_onsets, &QCheckBox::toggled, snap_window_spin, &QWidget::setEnabled);
+    snap_row->addWidget(snap_window_spin, 1);
+    layout->addLayout(snap_row);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -153,6 +171,9 @@ Settings SettingsDialog::chosen() const
     chosen.stamp_delay_ms = stamp_delay_spin->value();
     chosen.lrc_without_word_tags = check_lrc_without_word_tags->isChecked();
     chosen.hide_word_tags = check_hide_word_tags->isChecked();
+    chosen.show_spectrogram = check_show_spectrogram->isChecked();
+    chosen.snap_stamps_to_onsets = check_snap_to_onsets->isChecked();
+    chosen.snap_window_ms = snap_window_spin->value();
     return chosen;
 }
 

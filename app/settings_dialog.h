@@ -2,7 +2,8 @@
 
 // The settings dialog: font size, waveform colours, line break, the save
 // location question, the two trims, LRC without word tags, the list's word
-// tags, the replay lead-in and the stamp delay. It edits a copy of the
+// tags, the replay lead-in, the stamp delay, the detail view's spectrogram
+// and the snapping of stamps to where a voice begins. It edits a copy of the
 // settings; the caller applies and stores it when the dialog is accepted.
 
 #include "app/settings_store.h"
@@ -55,6 +56,9 @@ private:
     QCheckBox *check_hide_word_tags = nullptr;
     QDoubleSpinBox *replay_lead_in_spin = nullptr;
     QSpinBox *stamp_delay_spin = nullptr;
+    QCheckBox *check_show_spectrogram = nullptr;
+    QCheckBox *check_snap_to_onsets = nullptr;
+    QSpinBox *snap_window_spin = nullptr;
 };
 
 } // namespace tavrinel

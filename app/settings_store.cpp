@@ -67,10 +67,14 @@ const Field FIELDS[] = {
     {settings_keys::last_export_dir, &Settings::last_export_dir},
     {settings_keys::window_geometry, &Settings::window_geometry},
     {settings_keys::splitter_state, &Settings::splitter_state},
+    {settings_keys::detail_splitter_state, &Settings::detail_splitter_state},
     {settings_keys::replay_lead_in_ms, &Settings::replay_lead_in_ms},
     {settings_keys::stamp_delay_ms, &Settings::stamp_delay_ms},
     {settings_keys::lrc_without_word_tags, &Settings::lrc_without_word_tags},
     {settings_keys::hide_word_tags, &Settings::hide_word_tags},
+    {settings_keys::show_spectrogram, &Settings::show_spectrogram},
+    {settings_keys::snap_stamps_to_onsets, &Settings::snap_stamps_to_onsets},
+    {settings_keys::snap_window_ms, &Settings::snap_window_ms},
 };
 
 const Field &field_of(const QString &key)

@@ -30,6 +30,8 @@ inline const QString last_export_dir = QStringLiteral("last_export_dir");
 // The window's size and place and the panes' splitter, as the last run left them.
 inline const QString window_geometry = QStringLiteral("window_geometry");
 inline const QString splitter_state = QStringLiteral("splitter_state");
+// The split between the lyrics list and the detail view.
+inline const QString detail_splitter_state = QStringLiteral("detail_splitter_state");
 inline const QString replay_lead_in_ms = QStringLiteral("replay_lead_in_ms");
 // Subtracted from every stamp, in ms; measured by the calibration dialog.
 inline const QString stamp_delay_ms = QStringLiteral("stamp_delay_ms");
@@ -37,6 +39,11 @@ inline const QString stamp_delay_ms = QStringLiteral("stamp_delay_ms");
 inline const QString lrc_without_word_tags = QStringLiteral("lrc_without_word_tags");
 // The list leaves word tags out instead of drawing them faint.
 inline const QString hide_word_tags = QStringLiteral("hide_word_tags");
+// The detail view shows the song's spectrogram under its waveform.
+inline const QString show_spectrogram = QStringLiteral("show_spectrogram");
+// A stamp by Return within snap_window_ms of a voice onset takes the onset's time.
+inline const QString snap_stamps_to_onsets = QStringLiteral("snap_stamps_to_onsets");
+inline const QString snap_window_ms = QStringLiteral("snap_window_ms");
 
 } // namespace tavrinel::settings_keys
 
@@ -70,10 +77,14 @@ struct Settings {
     QString last_export_dir;
     QRect window_geometry;
     QByteArray splitter_state;
+    QByteArray detail_splitter_state;
     int replay_lead_in_ms = 1000;
     int stamp_delay_ms = 0;
     bool lrc_without_word_tags = false;
     bool hide_word_tags = false;
+    bool show_spectrogram = true;
+    bool snap_stamps_to_onsets = false;
+    int snap_window_ms = 120;
 
     friend bool operator==(const Settings &, const Settings &) = default;
 };
@@ -99,6 +110,9 @@ struct SettingsDefaults {
     static constexpr int stamp_delay_ms = 0;
     static constexpr bool lrc_without_word_tags = false;
     static constexpr bool hide_word_tags = false;
+    static constexpr bool show_spectrogram = true;
+    static constexpr bool snap_stamps_to_onsets = false;
+    static constexpr int snap_window_ms = 120;
     static QString wave_color() { return QStringLiteral("lime"); }
     static QString wave_bg_color() { return QStringLiteral("black"); }
     static QString newline() { return QStringLiteral("lf"); }

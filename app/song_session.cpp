@@ -2,6 +2,7 @@
 
 #include "lyrics/lyrics_document.h"
 #include "waveform/peak_data.h"
+#include "waveform/spectrogram.h"
 #include "waveform/waveform_render.h"
 #include "waveform/waveform_worker.h"
 
@@ -63,7 +64,7 @@ SongSession::~SongSession()
 void SongSession::open(const QString &path, const PictureStyle &style)
 {
     m_picture.reset();
-    set_peaks(nullptr);
+    clear_song_views();
     m_decodes.reset();
     m_plays.reset();
     m_render_error.clear();
@@ -106,6 +107,10 @@ void SongSession::start_worker(WaveformWorker *render, const PictureStyle &style
     // A superseded render is told to stop; whatever it still reports is ignored.
     retire_render();
     m_render = render;
+    connect(render, &WaveformWorker::song_ready, this, [this, render](const RenderedSong &song) {
+        if (render == m_render)
+            set_voice(song.spectrogram, song.voice_onsets);
+    });
     connect(render, &WaveformWorker::peaks_ready, this, [this, render](std::shared_ptr<const PeakData> peaks) {
         if (render == m_render)
             set_peaks(std::move(peaks));
@@ -132,7 +137,7 @@ bool SongSession::take_picture(const QString &png_path)
     // The render read the song either way; only the picture failed.
     m_decodes = true;
     if (image.isNull()) {
-        set_peaks(nullptr);
+        clear_song_views();
         emit render_failed(QStringLiteral("波形画像を読み込めません: %1\n%2").arg(png_path, reader.errorString()));
         return false;
     }
@@ -143,7 +148,7 @@ bool SongSession::take_picture(const QString &png_path)
 
 void SongSession::on_render_error(const QString &message)
 {
-    set_peaks(nullptr);
+    clear_song_views();
     if (m_decodes) {
         // A redraw of a song that was read before (new colours).
         emit render_failed(message);
@@ -180,7 +185,7 @@ void SongSession::close()
     m_path.reset();
     m_picture.reset();
     m_render_error.clear();
-    set_peaks(nullptr);
+    clear_song_views();
 }
 
 void SongSession::set_peaks(std::shared_ptr<const PeakData> peaks)
@@ -196,6 +201,22 @@ int SongSession::renders_alive() const
     const auto retired = std::count_if(m_retired_renders.cbegin(), m_retired_renders.cend(),
                                        [](const QPointer<WaveformWorker> &render) { return !render.isNull(); });
     return static_cast<int>(retired) + (m_render.isNull() ? 0 : 1);
+}
+
+void SongSession::set_voice(std::shared_ptr<const Spectrogram> spectrogram,
+                            std::shared_ptr<const std::vector<qint64>> onsets)
+{
+    if (spectrogram == m_spectrogram && onsets == m_voice_onsets)
+        return;
+    m_spectrogram = std::move(spectrogram);
+    m_voice_onsets = std::move(onsets);
+    emit voice_changed();
+}
+
+void SongSession::clear_song_views()
+{
+    set_voice(nullptr, nullptr);
+    set_peaks(nullptr);
 }
 
 void SongSession::retire_render()

@@ -17,11 +17,13 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tavrinel {
 
 class LyricsDocument;
 class PeakData;
+class Spectrogram;
 class WaveformWorker;
 
 // How the song's picture is drawn.
@@ -61,6 +63,10 @@ public:
     // The song's peaks from its render; null without a song, while it
     // renders and after a failed render.
     [[nodiscard]] std::shared_ptr<const PeakData> peaks() const { return m_peaks; }
+    // The song's spectrogram and where its voice begins (ms, in time order),
+    // from the same render as the peaks; null as the peaks are.
+    [[nodiscard]] std::shared_ptr<const Spectrogram> spectrogram() const { return m_spectrogram; }
+    [[nodiscard]] std::shared_ptr<const std::vector<qint64>> voice_onsets() const { return m_voice_onsets; }
     [[nodiscard]] QPointer<WaveformWorker> current_render() const { return m_render; }
     // Renders not yet ended and deleted, superseded ones included.
     [[nodiscard]] int renders_alive() const;
@@ -97,6 +103,9 @@ signals:
     void picture_ready();
     // peaks() was set or cleared.
     void peaks_changed();
+    // spectrogram() and voice_onsets() were set or cleared; comes before the
+    // peaks of the same render.
+    void voice_changed();
     // The render failed for a song that plays (or a redraw failed).
     void render_failed(const QString &message);
     // The song can be neither drawn nor played: it is closed; reason in words,
@@ -108,6 +117,9 @@ private:
     void start_worker(WaveformWorker *render, const PictureStyle &style);
     void on_render_error(const QString &message);
     void set_peaks(std::shared_ptr<const PeakData> peaks);
+    void set_voice(std::shared_ptr<const Spectrogram> spectrogram, std::shared_ptr<const std::vector<qint64>> onsets);
+    // No peaks, no spectrogram, no onsets.
+    void clear_song_views();
     // A song that can be neither drawn nor played is closed.
     void judge();
     void close();
@@ -120,6 +132,8 @@ private:
     // How the picture being drawn, or shown, was drawn.
     PictureStyle m_style;
     std::shared_ptr<const PeakData> m_peaks;
+    std::shared_ptr<const Spectrogram> m_spectrogram;
+    std::shared_ptr<const std::vector<qint64>> m_voice_onsets;
     QPointer<WaveformWorker> m_render;
     // Superseded renders still running; stopped and waited for at the end.
     QList<QPointer<WaveformWorker>> m_retired_renders;

@@ -6,6 +6,7 @@
 #include "lyrics/time_tags.h"
 #include "lyrics/word_segments.h"
 #include "playback/audio_player.h"
+#include "timing/stamp_snap.h"
 #include "timing/stamp_target.h"
 
 #include <QLineEdit>
@@ -46,22 +47,40 @@ void MainWindow::stamp_time()
     }
     const int i = *target.row;
     const QString before = document.lines().at(i);
-    document.stamp_line(i, stamp_position_ms(), stamp_trim(), next_row(i));
+    const StampSnap stamp = voice_snapped_stamp_ms();
+    document.stamp_line(i, stamp.ms, stamp_trim(), next_row(i));
     move_past_stamped_line(i);
-    report_replaced_stamp(i, before, document.lines().at(i));
+    show_stamp_status(replaced_stamp_text(i, before, document.lines().at(i)), stamp);
 }
 
-void MainWindow::report_replaced_stamp(int row, const QString &before, const QString &after)
+StampSnap MainWindow::voice_snapped_stamp_ms()
+{
+    const std::shared_ptr<const std::vector<qint64>> onsets = session->voice_onsets();
+    return snap_stamp(onsets ? std::span<const qint64>(*onsets) : std::span<const qint64>(), stamp_position_ms(),
+                      config.snap_stamps_to_onsets, config.snap_window_ms);
+}
+
+void MainWindow::show_stamp_status(const QString &text, const StampSnap &stamp)
+{
+    QStringList parts;
+    if (!text.isEmpty())
+        parts.append(text);
+    if (stamp.moved_ms)
+        parts.append(snap_status_text(*stamp.moved_ms));
+    if (!parts.isEmpty())
+        show_status(parts.join(QStringLiteral(" / ")), STATUS_TOAST_SHOWTIME);
+}
+
+QString MainWindow::replaced_stamp_text(int row, const QString &before, const QString &after)
 {
     const QList<LeadingTag> old_tags = leading_tags(before);
     const QList<LeadingTag> new_tags = leading_tags(after);
     if (old_tags.isEmpty() || new_tags.isEmpty())
-        return;
+        return {};
     // The times as the tags write them, without their brackets.
     const auto shown = [](qint64 ms) { return ms_to_tag(ms).mid(1).chopped(1); };
-    show_status(QStringLiteral("%1 行目: %2 → %3")
-                    .arg(QString::number(row + 1), shown(old_tags.first().ms), shown(new_tags.first().ms)),
-                STATUS_TOAST_SHOWTIME);
+    return QStringLiteral("%1 行目: %2 → %3")
+        .arg(QString::number(row + 1), shown(old_tags.first().ms), shown(new_tags.first().ms));
 }
 
 int MainWindow::next_row(int row) const

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_segments.h"
+#include "timing/stamp_snap.h"
 #include "timing/stamp_target.h"
 
 #include <QLabel>
@@ -40,7 +41,8 @@ void MainWindow::stamp_word()
     }
     const int row = *target.row;
     const QString before = document.lines().at(row);
-    const qint64 ms = stamp_position_ms();
+    const StampSnap snapped = voice_snapped_stamp_ms();
+    const qint64 ms = snapped.ms;
     const std::optional<WordStamp> stamp = document.stamp_next_word(row, ms, next_row(row));
     if (!stamp) {
         // A line without words (an interlude, an empty line) takes a line stamp.
@@ -49,6 +51,7 @@ void MainWindow::stamp_word()
     }
     if (stamp->kind == WordStampKind::end) {
         move_past_stamped_line(row);
+        show_stamp_status({}, snapped);
         return;
     }
     if (row != selected_row())
@@ -56,12 +59,15 @@ void MainWindow::stamp_word()
     // The line is being timed: the follow must not take it away meanwhile.
     session->hold(row);
     const qsizetype words = segment_line(stamp->line).segments.size();
-    show_status(QStringLiteral("ワード %1 / %2: %3").arg(QString::number(stamp->segment + 1), QString::number(words),
-                                                         format_time(ms)),
-                STATUS_TOAST_SHOWTIME);
     // A restarted line gives up the stamps it had: say so.
-    if (first_tag_to_ms(before) != first_tag_to_ms(stamp->line))
-        report_replaced_stamp(row, before, stamp->line);
+    const QString replaced = first_tag_to_ms(before) != first_tag_to_ms(stamp->line)
+        ? replaced_stamp_text(row, before, stamp->line)
+        : QString();
+    show_stamp_status(replaced.isEmpty() ? QStringLiteral("ワード %1 / %2: %3")
+                                               .arg(QString::number(stamp->segment + 1), QString::number(words),
+                                                    format_time(ms))
+                                         : replaced,
+                      snapped);
 }
 
 void MainWindow::end_words_or_stamp_blank()

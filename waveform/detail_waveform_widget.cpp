@@ -48,8 +48,8 @@ constexpr std::size_t max_cached_labels = 2'000;
 DetailWaveformWidget::DetailWaveformWidget(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedHeight(STRIP_HEIGHT);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumHeight(STRIP_HEIGHT);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QFont small = font();
@@ -101,8 +101,27 @@ void DetailWaveformWidget::set_spectrogram_shown(bool shown)
     if (shown == spectrogram_visible)
         return;
     spectrogram_visible = shown;
-    setFixedHeight(STRIP_HEIGHT + (shown ? SPECTROGRAM_HEIGHT : 0));
+    // A strip on its own, outside any layout, is as tall as it wants to be.
+    if (!parentWidget())
+        resize(width(), sizeHint().height());
+    updateGeometry();
     update();
+}
+
+int DetailWaveformWidget::spectrogram_height(int strip_height) const
+{
+    if (!spectrogram_visible)
+        return 0;
+    constexpr int wanted = STRIP_HEIGHT + SPECTROGRAM_HEIGHT;
+    // Squeezed below the height it wants, the band gives up its share.
+    if (strip_height < wanted)
+        return std::max(0, strip_height) * SPECTROGRAM_HEIGHT / wanted;
+    return std::min(SPECTROGRAM_MAX_HEIGHT, SPECTROGRAM_HEIGHT + (strip_height - wanted) / 2);
+}
+
+QSize DetailWaveformWidget::sizeHint() const
+{
+    return {400, STRIP_HEIGHT + (spectrogram_visible ? SPECTROGRAM_HEIGHT : 0)};
 }
 
 void DetailWaveformWidget::set_song_length(qint64 ms)
@@ -241,7 +260,7 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
         return;
     }
     const QFontMetrics metrics(font());
-    const Bands bands = bands_of(h, metrics.height(), spectrogram_visible ? SPECTROGRAM_HEIGHT : 0);
+    const Bands bands = bands_of(h, metrics.height(), spectrogram_height(h));
     const TimeAxis &axis = window.axis;
 
     // Past the song's end the strip is dimmed and empty.

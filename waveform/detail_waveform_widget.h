@@ -32,9 +32,16 @@ class DetailWaveformWidget : public QWidget
     Q_OBJECT
 
 public:
+    // The least height of the strip, and the height it wants without the
+    // band; it grows with the room a layout gives it.
     static constexpr int STRIP_HEIGHT = 100;
-    // Added to the strip's height while the spectrogram band shows.
+    // Added to the height the strip wants while the spectrogram band shows;
+    // the band takes half of any height beyond the two (up to its largest),
+    // and its share of less.
     static constexpr int SPECTROGRAM_HEIGHT = 48;
+    // The band grows no taller: drawn afresh at every paint, its cost grows
+    // with its area, and past this the waveform takes the room.
+    static constexpr int SPECTROGRAM_MAX_HEIGHT = 128;
 
     explicit DetailWaveformWidget(QWidget *parent = nullptr);
 
@@ -46,8 +53,12 @@ public:
     void set_voice_onsets(std::shared_ptr<const std::vector<qint64>> onsets);
     // The peaks, the spectrogram and the voice onsets of one render.
     void set_song(const RenderedSong &song);
-    // Shows or hides the spectrogram band; the strip grows or shrinks by its height.
+    // Shows or hides the spectrogram band; the height the strip wants grows
+    // or shrinks by the band's.
     void set_spectrogram_shown(bool shown);
+    // The band's height in a strip of the given height; 0 while it is hidden.
+    [[nodiscard]] int spectrogram_height(int strip_height) const;
+    [[nodiscard]] QSize sizeHint() const override;
     // The song's length as the player knows it; the drawn and clicked times stay within it.
     void set_song_length(qint64 ms);
     // Repaints only when the window or the playhead's column changed.

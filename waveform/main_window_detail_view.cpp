@@ -41,9 +41,25 @@ void MainWindow::connect_detail_view()
         set_current_row(row);
         scroll_to_row(row, true);
     });
+    detail_view->set_spectrogram_shown(config.show_spectrogram);
     connect(session.get(), &SongSession::peaks_changed, this, [this] { detail_view->set_peaks(session->peaks()); });
+    // The spectrogram and the onsets come just before the peaks of the same render.
+    connect(session.get(), &SongSession::voice_changed, this, [this] {
+        detail_view->set_spectrogram(session->spectrogram());
+        detail_view->set_voice_onsets(session->voice_onsets());
+    });
     // The marks and the selected one come with the whole-song view's
     // (show_stamp_markers, show_selected_marker): once a burst of changes has run.
+}
+
+void MainWindow::toggle_spectrogram()
+{
+    config.show_spectrogram = !config.show_spectrogram;
+    write_settings(settings, config, {settings_keys::show_spectrogram});
+    detail_view->set_spectrogram_shown(config.show_spectrogram);
+    show_status(config.show_spectrogram ? QStringLiteral("スペクトログラムを表示しました")
+                                        : QStringLiteral("スペクトログラムを隠しました"),
+                STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::show_detail_marks()

@@ -3,9 +3,12 @@
 // spectrogram's memory against the samples', the spectrogram and the voice
 // onsets against decoding the same file (interleaved in one run), and one
 // paint of the detail view with the spectrogram band (1000 px wide) at 2 s,
-// 8 s and 60 s against the 2 ms budget of a paint, with the band alone.
+// 8 s and 60 s against the 2 ms budget of a paint, with the band alone; then
+// one paint at the sizes the window gives the view on 1366 x 768, 1920 x 1080
+// and 2560 x 1440 screens, where the band grows with it.
 //
 //   bench_voice [runs]              (default 5 runs, 300 paints each)
+//   bench_voice --paint             (the paints alone)
 //   bench_voice --png FILE [SPAN]   (the detail view of the song, drawn to FILE)
 
 #include "tests/support/test_support.h"
@@ -175,17 +178,20 @@ int main(int argc, char **argv)
         std::printf("wrote %s (%d x %d)\n", qPrintable(args[2]), view->width(), view->height());
         return 0;
     }
-    const int runs = args.size() >= 2 ? std::max(1, args[1].toInt()) : 5;
+    const bool paints_only = args.size() >= 2 && args[1] == QLatin1String("--paint");
+    const int runs = args.size() >= 2 && !paints_only ? std::max(1, args[1].toInt()) : 5;
 
-    const QString wav = dir.filePath(QStringLiteral("song.wav"));
-    const QString mp3 = dir.filePath(QStringLiteral("song.mp3"));
-    test::write_wav(song, wav);
-    test::run_ffmpeg({QStringLiteral("-i"), wav, QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
-                      QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("192k"), mp3});
-    std::printf("%.1f s of song; median of %d runs each, decode and analysis interleaved\n",
-                static_cast<double>(song.samples.size()) / RATE, runs);
-    report("MP3, stereo 192 kb/s", measure(mp3, runs));
-    report("WAV, mono float", measure(wav, runs));
+    if (!paints_only) {
+        const QString wav = dir.filePath(QStringLiteral("song.wav"));
+        const QString mp3 = dir.filePath(QStringLiteral("song.mp3"));
+        test::write_wav(song, wav);
+        test::run_ffmpeg({QStringLiteral("-i"), wav, QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
+                          QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("192k"), mp3});
+        std::printf("%.1f s of song; median of %d runs each, decode and analysis interleaved\n",
+                    static_cast<double>(song.samples.size()) / RATE, runs);
+        report("MP3, stereo 192 kb/s", measure(mp3, runs));
+        report("WAV, mono float", measure(wav, runs));
+    }
 
     // Paints, as a tick that moves the playhead repaints the view.
     auto view = make_view(song, song.samples);
@@ -212,6 +218,40 @@ int main(int argc, char **argv)
         within = within && m <= PAINT_BUDGET_MS;
         std::printf("%4llds %12.3f %12.3f %9.2fx %16.3f\n", static_cast<long long>(span / 1000), m,
                     *std::max_element(paints.begin(), paints.end()), m / PAINT_BUDGET_MS, median(bands));
+    }
+    // The detail view as the window lays it out (its size at each screen,
+    // from the window's layout), the band taking half of the growth.
+    struct Size {
+        const char *screen;
+        int width;
+        int height;
+    };
+    std::printf("\ndetail view paint at the window's sizes, 8 s across, median of 300 paints\n");
+    std::printf("%-12s %11s %8s %12s %12s %10s %16s\n", "screen", "view px", "band px", "view ms", "worst ms",
+                "/ budget", "band alone ms");
+    view->set_span(DETAIL_DEFAULT_SPAN_MS);
+    for (const Size &size : {Size{"1366 x 768", 883, 165}, Size{"1920 x 1080", 1437, 320},
+                             Size{"2560 x 1440", 1997, 499}}) {
+        const int band_height = view->spectrogram_height(size.height);
+        QImage grown(size.width, size.height, QImage::Format_RGB32);
+        QImage band(size.width, band_height, QImage::Format_RGB32);
+        view->resize(size.width, size.height);
+        std::vector<double> paints, bands;
+        for (int run = 0; run < 300; ++run) {
+            view->set_position(60'000 + run * 37);
+            paints.push_back(seconds_of([&] {
+                QPainter painter(&grown);
+                view->paint(painter, grown.width(), grown.height());
+            }) * 1000.0);
+            bands.push_back(seconds_of([&] {
+                draw_spectrogram_band(*view->spectrogram(), view->shown_window(), view->song_length(), band);
+            }) * 1000.0);
+        }
+        const double m = median(paints);
+        within = within && m <= PAINT_BUDGET_MS;
+        std::printf("%-12s %5d x %3d %8d %12.3f %12.3f %9.2fx %16.3f\n", size.screen, size.width, size.height,
+                    band_height, m, *std::max_element(paints.begin(), paints.end()), m / PAINT_BUDGET_MS,
+                    median(bands));
     }
     std::printf("%s\n", within ? "all within the 2 ms budget" : "OVER the 2 ms budget");
     return 0;

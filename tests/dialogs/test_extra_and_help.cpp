@@ -304,7 +304,9 @@ private slots:
             "MOD+K: ワード単位のタイムスタンプ ON/OFF（ON の間、Enter は次のワード、Shift+Enter は行を終える、"
             "MOD+←/→ は最後のワードを調整）\n"
             "MOD+= / MOD+-: 詳細波形の拡大/縮小\n"
-            "詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動、印をダブルクリックでその行を選択、"
+            "MOD+B: 詳細波形のスペクトログラムを表示/非表示\n"
+            "詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動（声の立ち上がりから 80 ms 以内ならそこへ、"
+            "Shift を押しながらなら合わせない）、印をダブルクリックでその行を選択、"
             "MOD+ホイールで拡大/縮小\n"
             "全体の波形・再生位置バー: クリックでその位置へ移動\n"
             "歌詞の行をダブルクリック: その行のタイムスタンプの位置へ移動\n"
@@ -321,11 +323,11 @@ private slots:
         const QString text = tavrinel::help_text(modifier, QStringLiteral("v1.1.2"));
         QCOMPARE(text, expected);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 26);
+        QCOMPARE(lines.size(), 27);
         QCOMPARE(lines[1].at(0), QChar(0x3000));
         QCOMPARE(lines[2].at(0), QChar(0x3000));
         QVERIFY(lines[3].isEmpty());
-        QVERIFY(lines[24].isEmpty());
+        QVERIFY(lines[25].isEmpty());
         QVERIFY(!text.endsWith(QLatin1Char('\n')));
         QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
         QCOMPARE(tavrinel::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),

@@ -3,6 +3,7 @@
 
 #include "app/line_list_delegate.h"
 #include "app/main_window.h"
+#include "waveform/detail_waveform_widget.h"
 #include "waveform/waveform_worker.h"
 #include "app/settings_store.h"
 #include "tests/support/scripted_dialogs.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <optional>
 
+using namespace Qt::StringLiterals;
 using namespace tavrinel;
 using tavrinel::test::child;
 using tavrinel::test::list_rows;
@@ -249,7 +251,8 @@ private slots:
                     labels << label->text();
                 QCOMPARE(labels, (QStringList{QStringLiteral("歌詞フォントサイズ:"), QStringLiteral("改行コード:"),
                                               QStringLiteral("行の再生し直し (Ctrl+R) の助走:"),
-                                              QStringLiteral("スタンプ遅延 (各タイムスタンプから引く時間):")}));
+                                              QStringLiteral("スタンプ遅延 (各タイムスタンプから引く時間):"),
+                                              QStringLiteral("合わせる範囲 (前後):")}));
             }();
             return int(QDialog::Rejected);
         };
@@ -612,8 +615,10 @@ private slots:
         QVERIFY(QFile::remove(window.temporary_folder() + QStringLiteral("/wave.png")));
         const QImage view_before = wave_view(window);
 
+        // A setting that leaves the views' sizes as they are: the whole-song
+        // view takes the room the metadata leaves, which a font changes.
         w.dialogs->modal_handler = [&](QDialog &d) {
-            child<QSpinBox>(d, "font_size_spin")->setValue(14);
+            child<QCheckBox>(d, "check_ask_path")->setChecked(true);
             press(d, QDialogButtonBox::Ok);
             return d.result();
         };
@@ -621,7 +626,7 @@ private slots:
 
         QVERIFY(!window.song_session().current_render());
         QCOMPARE(status(window),
-                 QStringLiteral("設定を保存しました (フォント: 14, 場所選択: OFF, 行頭スペース削除: ON, 行末スペース削除: ON)"));
+                 QStringLiteral("設定を保存しました (フォント: 12, 場所選択: ON, 行頭スペース削除: ON, 行末スペース削除: ON)"));
         QVERIFY(!QFileInfo::exists(window.temporary_folder() + QStringLiteral("/wave.png")));
         QVERIFY(window.song_session().picture().has_value());
         QCOMPARE(wave_view(window), view_before);
@@ -819,6 +824,104 @@ private slots:
             auto *delegate = qobject_cast<LineListDelegate *>(list->itemDelegate());
             QVERIFY(delegate);
             QCOMPARE(delegate->word_tags_hidden(), now_stored == QStringLiteral("true"));
+        }
+    }
+
+    // The spectrogram band (on unless stored off), the snapping of stamps to
+    // the voice (off unless stored on) and its window (120 ms, 0 to 300):
+    // shown as stored, OK stores them and the window uses them at once,
+    // Cancel changes nothing.
+    void voice_settings_data()
+    {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<bool>("shown_band");
+        QTest::addColumn<bool>("shown_snap");
+        QTest::addColumn<int>("shown_window");
+        QTest::addColumn<QVariant>("band");   // invalid: left as shown
+        QTest::addColumn<QVariant>("snap");   // invalid: left as shown
+        QTest::addColumn<QVariant>("window"); // invalid: left as shown
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("after"); // stored band, snap, window; empty text when none
+        QTest::newRow("defaults, OK stores them") << QVariantMap{} << true << false << 120 << QVariant() << QVariant()
+                                                  << QVariant() << true
+                                                  << QStringList{u"true"_s, u"false"_s, u"120"_s};
+        QTest::newRow("every control changed, OK")
+            << QVariantMap{} << true << false << 120 << QVariant(false) << QVariant(true) << QVariant(45) << true
+            << QStringList{u"false"_s, u"true"_s, u"45"_s};
+        QTest::newRow("every control changed, Cancel") << QVariantMap{} << true << false << 120 << QVariant(false)
+                                                       << QVariant(true) << QVariant(45) << false
+                                                       << QStringList{QString(), QString(), QString()};
+        QTest::newRow("stored values shown and kept")
+            << QVariantMap{{u"show_spectrogram"_s, false}, {u"snap_stamps_to_onsets"_s, true}, {u"snap_window_ms"_s, 200}}
+            << false << true << 200 << QVariant() << QVariant() << QVariant() << true
+            << QStringList{u"false"_s, u"true"_s, u"200"_s};
+        QTest::newRow("a window beyond the range shows its end")
+            << QVariantMap{{u"snap_window_ms"_s, 900}} << true << false << 300 << QVariant() << QVariant() << QVariant()
+            << true << QStringList{u"true"_s, u"false"_s, u"300"_s};
+        QTest::newRow("a negative window shows 0") << QVariantMap{{u"snap_window_ms"_s, -5}} << true << false << 0
+                                                   << QVariant() << QVariant() << QVariant() << true
+                                                   << QStringList{u"true"_s, u"false"_s, u"0"_s};
+        QTest::newRow("unreadable values show the defaults")
+            << QVariantMap{{u"show_spectrogram"_s, u"maybe"_s}, {u"snap_stamps_to_onsets"_s, u"often"_s},
+                           {u"snap_window_ms"_s, u"wide"_s}}
+            << true << false << 120 << QVariant() << QVariant() << QVariant() << true
+            << QStringList{u"true"_s, u"false"_s, u"120"_s};
+        QTest::newRow("a window typed beyond the range stops at its end")
+            << QVariantMap{} << true << false << 120 << QVariant() << QVariant(true) << QVariant(1000) << true
+            << QStringList{u"true"_s, u"true"_s, u"300"_s};
+    }
+    void voice_settings()
+    {
+        QFETCH(QVariantMap, stored);
+        QFETCH(bool, shown_band);
+        QFETCH(bool, shown_snap);
+        QFETCH(int, shown_window);
+        QFETCH(QVariant, band);
+        QFETCH(QVariant, snap);
+        QFETCH(QVariant, window);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, after);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            store().setValue(it.key(), it.value());
+        auto [dialogs, main_window] = test::make_window();
+        std::optional<std::tuple<bool, bool, int, bool>> seen;
+        dialogs->modal_handler = [&](QDialog &d) {
+            d.show();
+            auto *band_box = child<QCheckBox>(d, "check_show_spectrogram");
+            auto *snap_box = child<QCheckBox>(d, "check_snap_to_onsets");
+            auto *window_spin = child<QSpinBox>(d, "snap_window_spin");
+            [&] {
+                QCOMPARE(band_box->text(), u"詳細表示にスペクトログラムを表示"_s);
+                QCOMPARE(snap_box->text(), u"スタンプを声の立ち上がりに合わせる"_s);
+                QCOMPARE(window_spin->suffix(), u" ms"_s);
+            }();
+            seen = std::tuple(band_box->isChecked(), snap_box->isChecked(), window_spin->value(),
+                              window_spin->isEnabled());
+            if (band.isValid())
+                band_box->setChecked(band.toBool());
+            if (snap.isValid())
+                snap_box->setChecked(snap.toBool());
+            if (window.isValid())
+                window_spin->setValue(window.toInt());
+            press(d, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+            return d.result();
+        };
+        main_window->open_settings();
+        // The window's own field is enabled only while snapping is on.
+        QCOMPARE(seen, (std::optional<std::tuple<bool, bool, int, bool>>(
+                           std::tuple(shown_band, shown_snap, shown_window, shown_snap))));
+        const QStringList keys{u"show_spectrogram"_s, u"snap_stamps_to_onsets"_s, u"snap_window_ms"_s};
+        for (int i = 0; i < keys.size(); ++i) {
+            const QString expected = after.at(i).isEmpty() ? stored.value(keys.at(i)).toString() : after.at(i);
+            QCOMPARE(main_window->settings_store().value(keys.at(i)).toString(), expected);
+        }
+        const Settings &now = main_window->current_settings();
+        const bool band_on = ok ? after.at(0) == u"true"_s : shown_band;
+        QCOMPARE(now.show_spectrogram, band_on);
+        QCOMPARE(child<DetailWaveformWidget>(*main_window, "detail_view")->spectrogram_shown(), band_on);
+        if (ok) {
+            QCOMPARE(now.snap_stamps_to_onsets, after.at(1) == u"true"_s);
+            QCOMPARE(now.snap_window_ms, after.at(2).toInt());
         }
     }
 

@@ -313,6 +313,23 @@ private slots:
         QTest::newRow("Ctrl+= zooms in") << plain << QStringList{u"ctrl+equal"_s} << span_is(6000);
         QTest::newRow("Ctrl++ zooms in") << plain << QStringList{u"ctrl+plus"_s} << span_is(6000);
         QTest::newRow("Ctrl+- zooms out") << plain << QStringList{u"ctrl+minus"_s} << span_is(12000);
+        const auto band_shown = [](bool shown) {
+            return Prepare([shown](Session &s) {
+                Settings settings = s.window->current_settings();
+                settings.show_spectrogram = shown;
+                s.window->apply_settings(settings);
+            });
+        };
+        const auto band_is = [](bool shown) {
+            return Check([shown](Session &s) {
+                const bool now = child<DetailWaveformWidget>(*s.window, "detail_view")->spectrogram_shown();
+                const QString verdict = nothing_changed()(s);
+                return unless(now == shown && s.window->current_settings().show_spectrogram == shown && verdict.isEmpty(),
+                              u"band %1, %2"_s.arg(now).arg(verdict));
+            });
+        };
+        QTest::newRow("Ctrl+B hides the band") << band_shown(true) << QStringList{u"ctrl+b"_s} << band_is(false);
+        QTest::newRow("Ctrl+B shows the band") << band_shown(false) << QStringList{u"ctrl+b"_s} << band_is(true);
 
         // A text field keeps the keys it edits with; the window's other keys work.
         const auto title_holds = [](const QString &text, int cursor) {

@@ -48,7 +48,9 @@ private slots:
     void hint_then_placeholder_then_the_songs_peaks()
     {
         QCOMPARE(view().shown_message(), QStringLiteral("音楽ファイルを開くと波形が表示されます"));
-        QVERIFY(view().height() >= 90 && view().height() <= 110);
+        // The band shows by default; the view is at least as tall as its strip and band.
+        QVERIFY(view().spectrogram_shown());
+        QVERIFY(view().height() >= DetailWaveformWidget::STRIP_HEIGHT + DetailWaveformWidget::SPECTROGRAM_HEIGHT);
 
         window().load_audio(tone);
         // The render runs in its thread; its peaks cannot be here before the window's events run.
@@ -57,6 +59,12 @@ private slots:
         QTRY_VERIFY(window().song_session().player().get_duration_ms() > 0);
         // Whatever the render delivered is what the view draws from.
         QTRY_COMPARE(view().peaks(), window().song_session().peaks());
+        // The spectrogram and the onsets of the same render come with the peaks.
+        QCOMPARE(view().spectrogram(), window().song_session().spectrogram());
+        QCOMPARE(view().voice_onsets().data(),
+                 window().song_session().voice_onsets() ? window().song_session().voice_onsets()->data() : nullptr);
+        if (window().song_session().peaks())
+            QVERIFY(view().spectrogram() && !view().spectrogram()->is_empty());
         if (window().song_session().peaks())
             QTRY_COMPARE(view().shown_message(), QString());
         else

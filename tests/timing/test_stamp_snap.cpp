@@ -1,0 +1,86 @@
+// A stamp by Return moved onto the voice onset near it: only when the setting
+// is on, only within the window, onto the nearer of two, and the status text
+// with its signed distance.
+
+#include "timing/stamp_snap.h"
+
+#include <QtTest>
+
+#include <vector>
+
+using namespace tavrinel;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+class TestStampSnap : public QObject
+{
+    Q_OBJECT
+
+    const std::vector<qint64> onsets{1'000, 1'500, 4'230};
+
+private slots:
+    void snap_data()
+    {
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<qint64>("window");
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<std::optional<qint64>>("moved");
+        const std::optional<qint64> none;
+        QTest::newRow("late press lands on the onset before it")
+            << qint64{4'264} << true << qint64{120} << qint64{4'230} << std::optional<qint64>(-34);
+        QTest::newRow("early press lands on the onset after it")
+            << qint64{966} << true << qint64{120} << qint64{1'000} << std::optional<qint64>(34);
+        QTest::newRow("exactly at the window's edge still snaps")
+            << qint64{1'120} << true << qint64{120} << qint64{1'000} << std::optional<qint64>(-120);
+        QTest::newRow("one ms past the window stays") << qint64{4'351} << true << qint64{120} << qint64{4'351} << none;
+        QTest::newRow("of two onsets the nearer") << qint64{1'300} << true << qint64{300} << qint64{1'500}
+                                                   << std::optional<qint64>(200);
+        QTest::newRow("setting off: the key's time") << qint64{4'264} << false << qint64{120} << qint64{4'264} << none;
+        QTest::newRow("window 0: only a press on the onset")
+            << qint64{1'500} << true << qint64{0} << qint64{1'500} << std::optional<qint64>(0);
+        QTest::newRow("window 0 beside the onset stays") << qint64{1'501} << true << qint64{0} << qint64{1'501} << none;
+        QTest::newRow("a window past 300 ms is 300 ms") << qint64{2'700} << true << qint64{5'000} << qint64{2'700}
+                                                        << none;
+        QTest::newRow("a negative window snaps nothing but a press on the onset")
+            << qint64{990} << true << qint64{-50} << qint64{990} << none;
+        QTest::newRow("far from every onset stays") << qint64{3'000} << true << qint64{300} << qint64{3'000} << none;
+    }
+    void snap()
+    {
+        QFETCH(qint64, key);
+        QFETCH(bool, on);
+        QFETCH(qint64, window);
+        QFETCH(qint64, expected);
+        QFETCH(std::optional<qint64>, moved);
+        const StampSnap snapped = snap_stamp(onsets, key, on, window);
+        QCOMPARE(snapped.ms, expected);
+        QCOMPARE(snapped.moved_ms, moved);
+    }
+
+    void no_onsets_stays()
+    {
+        const StampSnap snapped = snap_stamp({}, 1'000, true, 300);
+        QCOMPARE(snapped.ms, qint64{1'000});
+        QCOMPARE(snapped.moved_ms, std::optional<qint64>());
+    }
+
+    void status_text_data()
+    {
+        QTest::addColumn<qint64>("moved");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("later") << qint64{34} << u"+34 ms: 声の立ち上がりに合わせました"_s;
+        QTest::newRow("earlier") << qint64{-12} << u"-12 ms: 声の立ち上がりに合わせました"_s;
+        QTest::newRow("on it") << qint64{0} << u"0 ms: 声の立ち上がりに合わせました"_s;
+    }
+    void status_text()
+    {
+        QFETCH(qint64, moved);
+        QFETCH(QString, text);
+        QCOMPARE(snap_status_text(moved), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStampSnap)
+#include "test_stamp_snap.moc"
