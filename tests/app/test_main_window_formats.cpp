@@ -56,20 +56,6 @@ char *cue_text(const QList<Cue> &cues)
     return qstrdup(qPrintable(parts.join(u" | "_s)));
 }
 
-QString tool(const QString &name)
-{
-    return QFileInfo(QStringLiteral(TAVRINEL_FFMPEG)).dir().filePath(name);
-}
-
-QByteArray run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return "failed: " + process.readAllStandardError();
-    return process.readAllStandardOutput();
-}
-
 qint64 clock_ms(const QRegularExpressionMatch &m, int first)
 {
     return ((m.captured(first).toLongLong() * 60 + m.captured(first + 1).toLongLong()) * 60
@@ -82,7 +68,7 @@ qint64 clock_ms(const QRegularExpressionMatch &m, int first)
 QList<Cue> read_by_ffmpeg(const QString &path)
 {
     const QString text = QString::fromUtf8(
-        run(QStringLiteral(TAVRINEL_FFMPEG), {u"-v"_s, u"error"_s, u"-i"_s, path, u"-f"_s, u"srt"_s, u"-"_s}));
+        test::run_tool(QStringLiteral(TAVRINEL_FFMPEG), {u"-v"_s, u"error"_s, u"-i"_s, path, u"-f"_s, u"srt"_s, u"-"_s}));
     static const QRegularExpression timing(u"^(\\d+):(\\d\\d):(\\d\\d),(\\d\\d\\d) --> (\\d+):(\\d\\d):(\\d\\d),(\\d\\d\\d)$"_s);
     static const QRegularExpression font(u"^<font face=\"[^\"]*\" size=\"\\d+\">(.*)</font>$"_s);
     QList<Cue> cues;
@@ -135,28 +121,10 @@ QList<Cue> read_ttml(const QString &path, QString *error)
     return cues;
 }
 
-// Every tag ffprobe shows, of the container and of its streams, by lower-case name.
-QMap<QString, QString> ffprobe_tags(const QString &path)
-{
-    const QByteArray json = run(tool(u"ffprobe"_s), {u"-v"_s, u"error"_s, u"-show_entries"_s,
-                                                     u"format_tags:stream_tags"_s, u"-of"_s, u"json"_s, path});
-    const QJsonObject root = QJsonDocument::fromJson(json).object();
-    QMap<QString, QString> tags;
-    const auto take = [&tags](const QJsonObject &object) {
-        const QJsonObject t = object.value(u"tags"_s).toObject();
-        for (auto it = t.begin(); it != t.end(); ++it)
-            tags.insert(it.key().toLower(), it.value().toString());
-    };
-    take(root.value(u"format"_s).toObject());
-    for (const QJsonValue &stream : root.value(u"streams"_s).toArray())
-        take(stream.toObject());
-    return tags;
-}
-
 // FFmpeg's MD5 of the audio stream copied out as it is.
 QByteArray audio_md5(const QString &path)
 {
-    return run(QStringLiteral(TAVRINEL_FFMPEG),
+    return test::run_tool(QStringLiteral(TAVRINEL_FFMPEG),
                {u"-v"_s, u"error"_s, u"-i"_s, path, u"-map"_s, u"0:a"_s, u"-c"_s, u"copy"_s, u"-f"_s, u"md5"_s, u"-"_s})
         .trimmed();
 }
@@ -481,7 +449,7 @@ private slots:
             return;
         }
         QCOMPARE(test::status_text(*t.window), u"曲に歌詞を書き込みました: %1"_s.arg(name));
-        const QMap<QString, QString> tags = ffprobe_tags(song);
+        const QMap<QString, QString> tags = test::ffprobe_tags(song);
         QCOMPARE(tags.value(tag), u"[ti:題名]\n[ar:歌手]\n[al:アルバム]\n"
                                   "[00:01.00]はじめの行\n"
                                   "[00:03.50]<00:03.50>夜明けの <00:04.34>歌が<00:06.40>\n"
@@ -504,7 +472,7 @@ private slots:
         test::set_setting(*t.window, u"newline"_s, u"crlf"_s);
         t.dialogs->yes_no_answers.enqueue(true);
         t.window->embed_lyrics_in_song();
-        QCOMPARE(ffprobe_tags(song).value(u"lyrics"_s), u"[ti:題名]\r\n[ar:歌手]\r\n[al:アルバム]\r\n"
+        QCOMPARE(test::ffprobe_tags(song).value(u"lyrics"_s), u"[ti:題名]\r\n[ar:歌手]\r\n[al:アルバム]\r\n"
                                                        "[00:01.00]はじめの行\r\n"
                                                        "[00:03.50]夜明けの 歌が\r\n"
                                                        "[00:07.00]\r\n"
@@ -537,7 +505,7 @@ private slots:
         player.set_time_ms(9000);
         QVERIFY(QTest::qWaitFor([&] { return player.get_time_ms() > 9300; }, 10000));
         QVERIFY(player.is_playing());
-        QVERIFY(!ffprobe_tags(song).value(u"lyrics-xxx"_s).isEmpty());
+        QVERIFY(!test::ffprobe_tags(song).value(u"lyrics-xxx"_s).isEmpty());
     }
 
     void embed_errors_data()

@@ -43,44 +43,12 @@ const QStringList LINES{
 const QStringList SYLT_OF_LINES{u"200 くりかえし"_s, u"500 はじめの行"_s, u"1000 夜明けの 歌が"_s, u"2000 "_s,
                                 u"2500 くりかえし"_s, u"2750 最後"_s};
 
-QString tool(const QString &name)
-{
-    return QFileInfo(QStringLiteral(TAVRINEL_FFMPEG)).dir().filePath(name);
-}
-
-QByteArray run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return "failed: " + process.readAllStandardError();
-    return process.readAllStandardOutput();
-}
-
 // FFmpeg's MD5 of the audio stream copied out as it is.
 QByteArray audio_md5(const QString &path)
 {
-    return run(QStringLiteral(TAVRINEL_FFMPEG),
+    return test::run_tool(QStringLiteral(TAVRINEL_FFMPEG),
                {u"-v"_s, u"error"_s, u"-i"_s, path, u"-map"_s, u"0:a"_s, u"-c"_s, u"copy"_s, u"-f"_s, u"md5"_s, u"-"_s})
         .trimmed();
-}
-
-// Every tag ffprobe shows, of the container and of its streams, by lower-case name.
-QMap<QString, QString> ffprobe_tags(const QString &path)
-{
-    const QByteArray json = run(tool(u"ffprobe"_s), {u"-v"_s, u"error"_s, u"-show_entries"_s,
-                                                     u"format_tags:stream_tags"_s, u"-of"_s, u"json"_s, path});
-    const QJsonObject root = QJsonDocument::fromJson(json).object();
-    QMap<QString, QString> tags;
-    const auto take = [&tags](const QJsonObject &object) {
-        const QJsonObject t = object.value(u"tags"_s).toObject();
-        for (auto it = t.begin(); it != t.end(); ++it)
-            tags.insert(it.key().toLower(), it.value().toString());
-    };
-    take(root.value(u"format"_s).toObject());
-    for (const QJsonValue &stream : root.value(u"streams"_s).toArray())
-        take(stream.toObject());
-    return tags;
 }
 
 quint32 big_endian(const QByteArray &bytes, qsizetype at)
@@ -255,7 +223,7 @@ private slots:
         write_lyrics_to_song(path, METADATA, LINES, u"crlf"_s);
 
         const QString lrc = QString::fromUtf8(build_lrc_bytes(METADATA, LINES, u"crlf"_s));
-        const QMap<QString, QString> tags = ffprobe_tags(path);
+        const QMap<QString, QString> tags = test::ffprobe_tags(path);
         QCOMPARE(tags.value(tag), lrc);
         QCOMPARE(tags.value(u"title"_s), u"Original title"_s);
         QCOMPARE(audio_md5(path), md5);
@@ -294,7 +262,7 @@ private slots:
         write_lyrics_to_song(path, METADATA, LINES, u"lf"_s);
         const QStringList second{u"[00:01.00]二度目"_s};
         write_lyrics_to_song(path, {}, second, u"lf"_s);
-        QCOMPARE(ffprobe_tags(path).value(name.endsWith(u".mp3"_s) ? u"lyrics-xxx"_s : u"lyrics"_s),
+        QCOMPARE(test::ffprobe_tags(path).value(name.endsWith(u".mp3"_s) ? u"lyrics-xxx"_s : u"lyrics"_s),
                  u"[00:01.00]二度目\n"_s);
         QCOMPARE(audio_md5(path), md5);
         const std::optional<SongLyrics> read = read_lyrics_from_song(path);
@@ -327,7 +295,7 @@ private slots:
         QVERIFY(QFile::link(path, link));
         write_lyrics_to_song(link, METADATA, LINES, u"lf"_s);
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(ffprobe_tags(path).value(u"lyrics-xxx"_s), QString::fromUtf8(build_lrc_bytes(METADATA, LINES, u"lf"_s)));
+        QCOMPARE(test::ffprobe_tags(path).value(u"lyrics-xxx"_s), QString::fromUtf8(build_lrc_bytes(METADATA, LINES, u"lf"_s)));
     }
 
     // A document of 100,000 lines fits; one beyond the tags' bound is refused.

@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -36,6 +40,39 @@ void run_ffmpeg(const QStringList &arguments)
                      ffmpeg.readAllStandardError().constData());
         std::abort();
     }
+}
+
+QString ffmpeg_tool(const QString &name)
+{
+    return QFileInfo(QStringLiteral(TAVRINEL_FFMPEG)).dir().filePath(name);
+}
+
+QByteArray run_tool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return "failed: " + process.readAllStandardError();
+    return process.readAllStandardOutput();
+}
+
+QMap<QString, QString> ffprobe_tags(const QString &path)
+{
+    const QByteArray json =
+        run_tool(ffmpeg_tool(QStringLiteral("ffprobe")),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                  QStringLiteral("format_tags:stream_tags"), QStringLiteral("-of"), QStringLiteral("json"), path});
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    QMap<QString, QString> tags;
+    const auto take = [&tags](const QJsonObject &object) {
+        const QJsonObject t = object.value(QStringLiteral("tags")).toObject();
+        for (auto it = t.begin(); it != t.end(); ++it)
+            tags.insert(it.key().toLower(), it.value().toString());
+    };
+    take(root.value(QStringLiteral("format")).toObject());
+    for (const QJsonValue &stream : root.value(QStringLiteral("streams")).toArray())
+        take(stream.toObject());
+    return tags;
 }
 
 QByteArray read_all(const QString &path)

@@ -4,6 +4,7 @@
 // generated with ffmpeg.
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QProcess>
 #include <QSettings>
@@ -26,6 +27,16 @@ void run_ffmpeg(const QStringList &arguments);
 
 // The whole content of a file, or "<unreadable>" when it cannot be opened.
 [[nodiscard]] QByteArray read_all(const QString &path);
+
+// A tool beside the ffmpeg the suite was configured with ("ffprobe").
+[[nodiscard]] QString ffmpeg_tool(const QString &name);
+
+// What the program writes to its output; "failed: " and its error output when
+// it does not finish well within two minutes.
+[[nodiscard]] QByteArray run_tool(const QString &program, const QStringList &arguments);
+
+// Every tag ffprobe shows, of the container and of its streams, by lower-case name.
+[[nodiscard]] QMap<QString, QString> ffprobe_tags(const QString &path);
 
 // Writes bytes as the whole content of a file; false when any of it failed.
 [[nodiscard]] bool write_all(const QString &path, const QByteArray &bytes);
