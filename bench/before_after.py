@@ -34,6 +34,9 @@ def figures(output):
         if not numbers or "plugin" in line or "QStandardPaths" in line:
             continue
         shape = NUMBER.sub("#", line).strip()
+        # A table's rows share one shape: each is known by its first number.
+        if shape.startswith("#"):
+            shape = numbers[0] + shape[1:]
         found.setdefault(shape, [float(n.replace(",", "")) for n in numbers])
     return found
 
