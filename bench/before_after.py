@@ -33,7 +33,7 @@ def figures(output):
         numbers = NUMBER.findall(line)
         if not numbers or "plugin" in line or "QStandardPaths" in line:
             continue
-        shape = NUMBER.sub("#", line).strip()
+        shape = " ".join(NUMBER.sub("#", line).split())
         # A table's rows share one shape: each is known by its first number.
         if shape.startswith("#"):
             shape = numbers[0] + shape[1:]
