@@ -48,12 +48,12 @@ struct Cue {
     bool operator==(const Cue &) const = default;
 };
 
-char *cue_text(const QList<Cue> &cues)
+QByteArray cue_text(const QList<Cue> &cues)
 {
     QStringList parts;
     for (const Cue &c : cues)
         parts.append(u"%1-%2 %3"_s.arg(c.start_ms).arg(c.end_ms).arg(c.text));
-    return qstrdup(qPrintable(parts.join(u" | "_s)));
+    return parts.join(u" | "_s).toUtf8();
 }
 
 qint64 clock_ms(const QRegularExpressionMatch &m, int first)
@@ -251,7 +251,7 @@ private slots:
                     cue.end_ms = (cue.end_ms + 5) / 10 * 10;
             }
         }
-        QVERIFY2(read == expected, cue_text(read));
+        QVERIFY2(read == expected, cue_text(read).constData());
         const QByteArray bytes = test::read_all(target);
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
         if (written.endsWith(u".vtt"_s)) {
@@ -371,7 +371,7 @@ private slots:
         const qint64 song_ms = t.window->song_session().player().get_duration_ms();
         // The song ends where it ends.
         const QList<Cue> expected{{1500, 3500, u"one"_s}, {3500, song_ms, u"two"_s}};
-        QVERIFY2(read == expected, cue_text(read));
+        QVERIFY2(read == expected, cue_text(read).constData());
     }
 
     void export_failures_keep_the_old_file_data()

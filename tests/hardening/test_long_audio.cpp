@@ -31,6 +31,15 @@ long peak_kb(const QStringList &arguments)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed blocks resident for a while to catch a
+    // later use; like its shadow bytes that is its memory, not the render's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       options + (options.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("quarantine_size_mb=0"));
+    child.setProcessEnvironment(environment);
+#endif
     child.start(QStringLiteral(RENDER_PEAK), arguments);
     if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return -1;
