@@ -299,6 +299,9 @@ private:
     [[nodiscard]] std::optional<std::pair<QString, ExportFormat>> choose_other_format_target();
     // Fills the empty, untouched document from the song's tags; true when it did.
     bool open_lyrics_from_tags(const QString &song);
+    // The read lyrics become the document (one undo step, step_name), saved or
+    // not, with note as what the reading passed over; the first line selected.
+    void take_lyrics(ParsedLyrics parsed, const QString &step_name, bool saved, const QString &note);
     // message, followed by what the last lyrics file's reading passed over.
     [[nodiscard]] QString with_load_note(const QString &message) const;
     [[nodiscard]] LyricsMetadata current_metadata();

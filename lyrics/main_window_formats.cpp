@@ -21,11 +21,6 @@ namespace tavrinel {
 
 namespace {
 
-QString file_name(const QString &path)
-{
-    return QFileInfo(path).fileName();
-}
-
 // The index of a filter text in the export table; -1 for any other text.
 int export_filter_index(const QString &filter)
 {
@@ -118,22 +113,25 @@ void MainWindow::embed_lyrics_in_song()
         return;
     }
     const QString song = *session->path();
-    const QString name = file_name(song);
+    const QString name = QFileInfo(song).fileName();
     if (!dialogs->ask_yes_no(this, QStringLiteral("曲に歌詞を埋め込む"),
                              QStringLiteral("「%1」に歌詞を書き込みます。よろしいですか？").arg(name))) {
         show_status(QStringLiteral("曲への書き込みをキャンセルしました"), STATUS_TOAST_SHOWTIME);
         return;
     }
     // The whole song is copied: a long one takes a moment.
+    QString failure;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         write_lyrics_to_song(song, current_metadata(), lines_as_lrc(), newline_setting());
     } catch (const SongTagError &e) {
-        QGuiApplication::restoreOverrideCursor();
-        show_error(song_tag_error_message(e), STATUS_TOAST_SHOWTIME);
-        return;
+        failure = song_tag_error_message(e);
     }
     QGuiApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) {
+        show_error(failure, STATUS_TOAST_SHOWTIME);
+        return;
+    }
     // The new file took the song's name by a rename: libVLC reads on from the
     // file it opened, which stays whole without a name until the song closes,
     // and its audio is the same bytes, so the song plays on undisturbed.
@@ -154,15 +152,10 @@ bool MainWindow::open_lyrics_from_tags(const QString &song)
     }
     if (!found || found->lyrics.lines.isEmpty())
         return false;
-    QStringList lines = found->lyrics.lines;
-    for (QString &line : lines)
-        line = trim_leading_white_space(line);
-    document.replace_all(lines, found->lyrics.metadata, QStringLiteral("曲のタグから歌詞を読み込む"));
     // The lyrics are kept in the song: there is nothing to lose yet.
-    document.mark_saved();
-    lyrics_load_note.clear();
-    select_first_line();
-    show_status(QStringLiteral("曲のタグから歌詞を読み込みました: %1").arg(file_name(song)), STATUS_TOAST_SHOWTIME);
+    take_lyrics(std::move(found->lyrics), QStringLiteral("曲のタグから歌詞を読み込む"), true, {});
+    show_status(QStringLiteral("曲のタグから歌詞を読み込みました: %1").arg(QFileInfo(song).fileName()),
+                STATUS_TOAST_SHOWTIME);
     return true;
 }
 

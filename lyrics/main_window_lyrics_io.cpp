@@ -78,25 +78,31 @@ bool MainWindow::load_lyrics(const QString &path)
         show_error(e.message(), STATUS_TOAST_SHOWTIME);
         return false;
     }
-    for (QString &line : parsed.lines)
-        line = trim_leading_white_space(line);
-
-    document.replace_all(parsed.lines, parsed.metadata,
-                         subtitles ? QStringLiteral("字幕ファイルを開く") : QStringLiteral("歌詞ファイルを開く"));
+    const qsizetype line_count = parsed.lines.size();
     // Subtitles are not the LRC yet: they stay unsaved until saved as one.
-    if (!subtitles)
-        document.mark_saved();
-    select_first_line();
-    lyrics_load_note = skipped;
+    take_lyrics(std::move(parsed),
+                subtitles ? QStringLiteral("字幕ファイルを開く") : QStringLiteral("歌詞ファイルを開く"), !subtitles,
+                skipped);
     if (!skipped.isEmpty())
         std::fprintf(stderr, "%s: %s\n", qPrintable(QDir::toNativeSeparators(path)), qPrintable(skipped));
     if (subtitles) {
         show_status(with_load_note(QStringLiteral("字幕 %1 を %2 行の歌詞として読み込みました")
                                        .arg(QFileInfo(path).fileName())
-                                       .arg(parsed.lines.size())),
+                                       .arg(line_count)),
                     STATUS_TOAST_SHOWTIME);
     }
     return true;
+}
+
+void MainWindow::take_lyrics(ParsedLyrics parsed, const QString &step_name, bool saved, const QString &note)
+{
+    for (QString &line : parsed.lines)
+        line = trim_leading_white_space(line);
+    document.replace_all(parsed.lines, parsed.metadata, step_name);
+    if (saved)
+        document.mark_saved();
+    select_first_line();
+    lyrics_load_note = note;
 }
 
 QString MainWindow::with_load_note(const QString &message) const
