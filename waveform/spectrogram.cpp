@@ -10,12 +10,14 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <numbers>
 #include <thread>
 
@@ -91,10 +93,10 @@ struct BandBins {
     float fraction = 0; // the weight of bin first + 1 when interpolated
 };
 
-std::vector<BandBins> band_bins(int sample_rate, int fft_size, int bands)
+// The transform's bins are sample_rate / fft_size apart, last_bin the highest.
+std::vector<BandBins> band_bins(int sample_rate, int fft_size, int last_bin, int bands)
 {
     const double bin_hz = static_cast<double>(sample_rate) / fft_size;
-    const int last_bin = fft_size / 2;
     std::vector<BandBins> out(static_cast<std::size_t>(bands));
     for (int b = 0; b < bands; ++b) {
         const double low = Spectrogram::band_edge_hz(b);
@@ -113,6 +115,170 @@ std::vector<BandBins> band_bins(int sample_rate, int fft_size, int bands)
     }
     return out;
 }
+
+// The half-band filter that takes a song at 44.1 kHz and above to half its
+// rate before the transform: everything the spectrogram reads lies under
+// 8 kHz, below a quarter of the rate, so a transform of half the points over
+// the same stretch of time sees the same spectrum at half the cost. Its taps
+// at odd distances from the centre (the even ones are 0 but the centre's
+// 1/2): a Kaiser-windowed sinc whose stopband, from half the rate less 8 kHz
+// up, lies 100 dB down, so that nothing above the axis folds onto it.
+constexpr int HALF_BAND_TAPS = 13;
+constexpr int HALF_BAND_REACH = 2 * HALF_BAND_TAPS - 1;
+constexpr int LOWEST_HALVED_RATE = 44'100;
+
+double bessel_i0(double x)
+{
+    double sum = 1.0;
+    double term = 1.0;
+    for (int k = 1; k < 50; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+        if (term < sum * 1e-17)
+            break;
+    }
+    return sum;
+}
+
+const std::array<float, HALF_BAND_TAPS> &half_band_taps()
+{
+    static const std::array<float, HALF_BAND_TAPS> taps = [] {
+        std::array<float, HALF_BAND_TAPS> out{};
+        constexpr double beta = 10.06; // 0.1102 (100 - 8.7)
+        for (int t = 0; t < HALF_BAND_TAPS; ++t) {
+            const int j = 2 * t + 1;
+            const double ratio = static_cast<double>(j) / (HALF_BAND_REACH + 1);
+            const double kaiser = bessel_i0(beta * std::sqrt(1.0 - ratio * ratio)) / bessel_i0(beta);
+            out[static_cast<std::size_t>(t)] =
+                static_cast<float>(std::sin(std::numbers::pi * j / 2.0) / (std::numbers::pi * j) * kaiser);
+        }
+        return out;
+    }();
+    return taps;
+}
+
+// A finite sample as it is, anything else as silence.
+inline float finite_or_zero(float v)
+{
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+// out[m] = in[2 m] for m < count, as silence where it is not finite.
+void every_other(const float *in, int count, float *out)
+{
+    int m = 0;
+#ifdef __SSE2__
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    for (; m + 4 <= count; m += 4) {
+        const __m128 pairs_low = _mm_loadu_ps(in + 2 * m);
+        const __m128 pairs_high = _mm_loadu_ps(in + 2 * m + 4);
+        const __m128 picked = _mm_shuffle_ps(pairs_low, pairs_high, _MM_SHUFFLE(2, 0, 2, 0));
+        // Not finite: every exponent bit set.
+        const __m128i bits = _mm_and_si128(_mm_castps_si128(picked), exponent);
+        const __m128 finite = _mm_castsi128_ps(_mm_xor_si128(_mm_cmpeq_epi32(bits, exponent), _mm_set1_epi32(-1)));
+        _mm_storeu_ps(out + m, _mm_and_ps(picked, finite));
+    }
+#endif
+    for (; m < count; ++m)
+        out[m] = finite_or_zero(in[2 * m]);
+}
+
+// The song at half its rate, made as the frames move along it: a sliding
+// stretch of the filtered samples at the song's even positions. Samples
+// outside the song, and samples that are not finite, are taken as silence.
+class HalfRate
+{
+public:
+    // Only the half-rate samples before end are ever made, so that the
+    // samples read stay within what the frames of one part need.
+    HalfRate(const float *data, qint64 count, qint64 begin, qint64 end)
+        : song(data)
+        , song_length(count)
+        , limit(end)
+        , base(begin)
+        , stretch(static_cast<std::size_t>(CAPACITY))
+        , even(static_cast<std::size_t>(BLOCK))
+        , odd(static_cast<std::size_t>(BLOCK + 2 * HALF_BAND_TAPS))
+    {
+    }
+
+    // The half-rate samples [from, from + length); from never goes back.
+    const float *samples(qint64 from, int length)
+    {
+        if (from + length > base + made) {
+            if (from - base + length > CAPACITY) {
+                const qint64 kept = std::max<qint64>(0, base + made - from);
+                std::memmove(stretch.data(), stretch.data() + (from - base), static_cast<std::size_t>(kept) * sizeof(float));
+                base = from;
+                made = kept;
+            }
+            const qint64 target = std::min(base + CAPACITY, limit);
+            while (base + made < target) {
+                const qint64 block = std::min(BLOCK, target - (base + made));
+                make_block(base + made, static_cast<int>(block), stretch.data() + made);
+                made += block;
+            }
+        }
+        return stretch.data() + (from - base);
+    }
+
+private:
+    static constexpr qint64 BLOCK = 4096;
+    static constexpr qint64 CAPACITY = 16 * 1024;
+
+    float sample(qint64 i) const { return i >= 0 && i < song_length ? finite_or_zero(song[i]) : 0.0f; }
+
+    // Half-rate samples [first, first + length): out[m] is the filtered song
+    // at position 2 (first + m).
+    void make_block(qint64 first, int length, float *out)
+    {
+        // even[m]: the song at 2 (first + m); odd[m]: at 2 (first + m - TAPS) + 1.
+        const qint64 odd_from = 2 * (first - HALF_BAND_TAPS) + 1;
+        const int odd_length = length + 2 * HALF_BAND_TAPS - 1;
+        if (odd_from >= 0 && 2 * (first + length) <= song_length && odd_from + 2 * odd_length <= song_length) {
+            every_other(song + 2 * first, length, even.data());
+            every_other(song + odd_from, odd_length, odd.data());
+        } else {
+            for (int m = 0; m < length; ++m)
+                even[static_cast<std::size_t>(m)] = sample(2 * (first + m));
+            for (int m = 0; m < odd_length; ++m)
+                odd[static_cast<std::size_t>(m)] = sample(odd_from + 2 * m);
+        }
+        const std::array<float, HALF_BAND_TAPS> &taps = half_band_taps();
+        // The song at 2 (first + m) -+ (2 t + 1) is odd[m + TAPS - 1 -+ t]...
+        const float *centre = odd.data() + HALF_BAND_TAPS - 1;
+        int m = 0;
+#ifdef __SSE2__
+        const __m128 half = _mm_set1_ps(0.5f);
+        __m128 tap[HALF_BAND_TAPS];
+        for (int t = 0; t < HALF_BAND_TAPS; ++t)
+            tap[t] = _mm_set1_ps(taps[static_cast<std::size_t>(t)]);
+        for (; m + 4 <= length; m += 4) {
+            __m128 sum = _mm_mul_ps(half, _mm_loadu_ps(even.data() + m));
+            for (int t = 0; t < HALF_BAND_TAPS; ++t) {
+                const __m128 pair = _mm_add_ps(_mm_loadu_ps(centre + m - t), _mm_loadu_ps(centre + m + t + 1));
+                sum = _mm_add_ps(sum, _mm_mul_ps(tap[t], pair));
+            }
+            _mm_storeu_ps(out + m, sum);
+        }
+#endif
+        for (; m < length; ++m) {
+            float sum = 0.5f * even[static_cast<std::size_t>(m)];
+            for (int t = 0; t < HALF_BAND_TAPS; ++t)
+                sum += taps[static_cast<std::size_t>(t)] * (centre[m - t] + centre[m + t + 1]);
+            out[m] = sum;
+        }
+    }
+
+    const float *song;
+    qint64 song_length;
+    qint64 limit;
+    qint64 base;
+    std::vector<float> stretch;
+    qint64 made = 0;
+    std::vector<float> even;
+    std::vector<float> odd;
+};
 
 // Hands the whole 64 kB stretches of samples [from, to) back to the system
 // (they read as zeros afterwards); returns where the memory handed back
@@ -234,14 +400,25 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
     out.level_data.reset(new quint8[out.level_bytes]);
 
     const int N = out.window_size;
-    std::vector<float> window(static_cast<std::size_t>(N));
-    for (int i = 0; i < N; ++i)
-        window[static_cast<std::size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / N));
-    const std::vector<BandBins> reading = band_bins(sample_rate, N, kept_bands);
+    // At half the rate, a transform of half the points spans the same N
+    // samples of the song, its bins as far apart.
+    const bool halved = sample_rate >= LOWEST_HALVED_RATE;
+    const int points = halved ? N / 2 : N;
+    std::vector<float> window(static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i)
+        window[static_cast<std::size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / points));
+    const std::vector<BandBins> reading = band_bins(sample_rate, N, points / 2, kept_bands);
     const BandBins &top = reading.back();
-    const int bins_used = std::min(N / 2 + 1, top.first + std::max(top.count, 2));
-    // A Hann-windowed sine of amplitude 1 peaks at N / 4 in its bin.
-    const float reference = static_cast<float>(std::log2(static_cast<double>(N) * N / 16.0));
+    const int bins_used = std::min(points / 2 + 1, top.first + std::max(top.count, 2));
+    // A Hann-windowed sine of amplitude 1 peaks at points / 4 in its bin.
+    const float reference = static_cast<float>(std::log2(static_cast<double>(points) * points / 16.0));
+    // The filter reads this far on each side of a half-rate sample.
+    const int reach = halved ? HALF_BAND_REACH + 1 : 0;
+    // The half-rate sample a frame starts at: an odd start, one sample earlier.
+    const auto half_rate_start = [&](qint64 f) {
+        const qint64 first = f * out.hop_samples - N / 2;
+        return first >= 0 ? first / 2 : -((1 - first) / 2);
+    };
     const float *data = input.data();
     const qint64 n = out.samples;
     const int hop = out.hop_samples;
@@ -251,16 +428,19 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
     // Frames [begin, end); with release, the samples from release_from on
     // that no later frame of the part reads go back to the system.
     const auto run_part = [&](qint64 begin, qint64 end, qint64 release_from) -> quint8 {
-        RealFft fft(N);
+        RealFft fft(points);
         float *frame_in = fft.in();
         std::vector<float> power(static_cast<std::size_t>(bins_used));
+        std::optional<HalfRate> half_rate;
+        if (halved)
+            half_rate.emplace(data, n, half_rate_start(begin), half_rate_start(end - 1) + points);
         quint8 loudest = 0;
         qint64 released = release_from;
         for (qint64 f = begin; f < end; ++f) {
             if (((f - begin) & 1023) == 0 && stop.stop_requested())
                 return 0;
             if (release && ((f - begin) & 63) == 0) {
-                const qint64 done = std::min(f * hop - N / 2, n);
+                const qint64 done = std::min(f * hop - N / 2 - reach, n);
                 if (done > released)
                     released = release_pages(data, released, done);
             }
@@ -268,7 +448,17 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
             const qint64 from = std::max<qint64>(first, 0);
             const qint64 to = std::min<qint64>(first + N, n);
             const float *w = window.data();
-            if (from > first || to < first + N) {
+            if (half_rate) {
+                // Taken as silence already where it is not finite.
+                const float *src = half_rate->samples(half_rate_start(f), points);
+                int i = 0;
+#ifdef __SSE2__
+                for (; i + 4 <= points; i += 4)
+                    _mm_storeu_ps(frame_in + i, _mm_mul_ps(_mm_loadu_ps(src + i), _mm_loadu_ps(w + i)));
+#endif
+                for (; i < points; ++i)
+                    frame_in[i] = src[i] * w[i];
+            } else if (from > first || to < first + N) {
                 std::fill(frame_in, frame_in + N, 0.0f);
                 for (qint64 i = from; i < to; ++i)
                     frame_in[i - first] = data[i] * w[i - first];
@@ -284,13 +474,21 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
             }
             fft.run();
             const fftwf_complex *spectrum = fft.out();
-            float total = 0.0f;
-            for (int k = 0; k < bins_used; ++k) {
-                const float p = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
-                power[static_cast<std::size_t>(k)] = p;
-                total += p;
-            }
-            if (!std::isfinite(total)) {
+            for (int k = 0; k < bins_used; ++k)
+                power[static_cast<std::size_t>(k)] = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
+            // Four sums side by side: one running sum waits on each add.
+            const auto spoilt = [&] {
+                float sums[4] = {};
+                int k = 0;
+                for (; k + 4 <= bins_used; k += 4) {
+                    for (int lane = 0; lane < 4; ++lane)
+                        sums[lane] += power[static_cast<std::size_t>(k + lane)];
+                }
+                for (; k < bins_used; ++k)
+                    sums[0] += power[static_cast<std::size_t>(k)];
+                return !std::isfinite(sums[0] + sums[1] + sums[2] + sums[3]);
+            };
+            if (!half_rate && spoilt()) {
                 // Rare: a sample that is not finite spoils the whole frame,
                 // so it is taken again without such samples.
                 for (qint64 i = from; i < to; ++i) {
@@ -323,7 +521,7 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
     // A song of more than a few seconds in two halves at once, as its decode.
     const qint64 middle = out.frames >= 2'000 ? out.frames / 2 : out.frames;
     // The second half hands back only what the first never reads.
-    const qint64 first_unread = std::min(middle * hop + N / 2, n);
+    const qint64 first_unread = std::min(middle * hop + N / 2 + reach, n);
     quint8 second_loudest = 0;
     std::exception_ptr second_failure;
     std::thread second;

@@ -2,9 +2,13 @@
 
 // A song's spectrogram kept small enough to draw any stretch of it live and
 // to look for the voice in: short-time spectra of 2048 samples (at 44.1 and
-// 48 kHz; about as long in time at other rates) every 10 ms or so, on a logarithmic frequency axis from 60 Hz to 8 kHz, each band's
-// level in dB stored in one byte. It takes under 5 % of the memory of the
-// song's float samples, and is made from the same samples as the peaks.
+// 48 kHz; about as long in time at other rates) every 10 ms or so, on a
+// logarithmic frequency axis from 60 Hz to 8 kHz, each band's level in dB
+// stored in one byte. It takes under 5 % of the memory of the song's float
+// samples, and is made from the same samples as the peaks. From 44.1 kHz up
+// the song is first filtered to half its rate (the axis ends well below a
+// quarter of the rate), and each window's 2048 samples become a transform of
+// 1024 points with the same bins: half the work for the same levels.
 
 #include <QtGlobal>
 
@@ -35,7 +39,9 @@ public:
     Spectrogram() = default;
 
     // Frame f is centred on sample f * hop (the signal is taken as silent
-    // outside the song). Samples that are not finite are taken as silence.
+    // outside the song; at half rate, a frame that would start on an odd
+    // sample starts one earlier). Samples that are not finite are taken as
+    // silence.
     // Returns an empty spectrogram once stop is requested.
     [[nodiscard]] static Spectrogram from_samples(std::span<const float> samples, int sample_rate,
                                                   std::stop_token stop = {});

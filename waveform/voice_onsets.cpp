@@ -106,13 +106,21 @@ inline Lane zero_lane() { return Lane{}; }
 
 // The median of the first count inputs (count odd, at most 16), lane by
 // lane; the other inputs must be 0, which sorts them first.
-Lane median_of(Lane (&in)[LANES], int count)
+template <std::size_t... Pair>
+inline void sort_lanes(Lane (&in)[LANES], std::index_sequence<Pair...>)
 {
-    for (const auto &[a, b] : NETWORK.pairs) {
+    // Unrolled, so that the inputs stay in registers.
+    const auto exchange = [&in](std::size_t a, std::size_t b) {
         const Lane low = lane_min(in[a], in[b]);
         in[b] = lane_max(in[a], in[b]);
         in[a] = low;
-    }
+    };
+    (exchange(NETWORK.pairs[Pair].first, NETWORK.pairs[Pair].second), ...);
+}
+
+Lane median_of(Lane (&in)[LANES], int count)
+{
+    sort_lanes(in, std::make_index_sequence<NETWORK.pairs.size()>{});
     return in[LANES - count + (count - 1) / 2];
 }
 
@@ -213,6 +221,7 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
     // has not risen.
     std::vector<quint8> recalled_levels(static_cast<std::size_t>(kept_rows * relief_width), 0);
     std::vector<quint8> level_reference(static_cast<std::size_t>(relief_width), 0);
+    std::vector<std::size_t> recalled_offsets(static_cast<std::size_t>(kept_rows));
     // Frames whose window reaches before the song's start see everything
     // there rise from the silence before it.
     const qint64 first_whole = (spectrogram.fft_size() / 2 + spectrogram.hop() - 1) / spectrogram.hop();
@@ -243,11 +252,18 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
 
         // The rise against the frames lag to lag + recall before.
         if (f >= first_whole + lag) {
+            // The kept rows of frames f - lag back to f - kept_rows + 1,
+            // worked out once for every group (a division each is dear).
+            int recalled_count = 0;
+            for (qint64 r = lag, row = (f - lag) % kept_rows; r < kept_rows && r <= f; ++r) {
+                recalled_offsets[static_cast<std::size_t>(recalled_count++)] = static_cast<std::size_t>(row * relief_width);
+                row = row == 0 ? kept_rows - 1 : row - 1;
+            }
             for (int g = 0; g < voice_groups; ++g) {
                 Lane most = zero_lane();
                 Lane loudest = zero_lane();
-                for (int r = lag; r < kept_rows && r <= f; ++r) {
-                    const std::size_t at = static_cast<std::size_t>(((f - r) % kept_rows) * relief_width + g * LANES);
+                for (int i = 0; i < recalled_count; ++i) {
+                    const std::size_t at = recalled_offsets[static_cast<std::size_t>(i)] + static_cast<std::size_t>(g * LANES);
                     most = lane_max(most, load_lane(recalled_rows.data() + at));
                     loudest = lane_max(loudest, load_lane(recalled_levels.data() + at));
                 }

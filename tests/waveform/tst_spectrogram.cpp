@@ -99,6 +99,41 @@ private slots:
         QTest::newRow("8 kHz, 1 kHz, bands cut at 4 kHz") << 8'000 << 1'000.0 << 0.3 << qint64{10};
         QTest::newRow("the first frame, half of it before the song") << 44'100 << 700.0 << 0.5 << qint64{0};
         QTest::newRow("the last frame, past the song's end") << 44'100 << 700.0 << 0.5 << qint64{-1};
+        QTest::newRow("44.1 kHz, 7.9 kHz at the top of the axis") << 44'100 << 7'900.0 << 0.5 << qint64{37};
+        QTest::newRow("48 kHz, 7.5 kHz near the top") << 48'000 << 7'500.0 << 0.5 << qint64{22};
+        QTest::newRow("96 kHz, 5 kHz") << 96'000 << 5'000.0 << 0.5 << qint64{45};
+    }
+
+    // Sound above the axis leaves it dark: nothing of it folds onto the
+    // bands below, as it would if the song were halved in rate unfiltered.
+    void sound_above_the_axis_leaves_it_dark_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<double>("frequency");
+        QTest::newRow("44.1 kHz, 15 kHz (would fold to 7.05 kHz)") << 44'100 << 15'000.0;
+        QTest::newRow("44.1 kHz, 21 kHz (would fold to 1.05 kHz)") << 44'100 << 21'000.0;
+        QTest::newRow("44.1 kHz, 12 kHz") << 44'100 << 12'000.0;
+        QTest::newRow("48 kHz, 16.5 kHz (would fold to 7.5 kHz)") << 48'000 << 16'500.0;
+        QTest::newRow("96 kHz, 45 kHz") << 96'000 << 45'000.0;
+    }
+    void sound_above_the_axis_leaves_it_dark()
+    {
+        QFETCH(int, rate);
+        QFETCH(double, frequency);
+        const std::vector<float> samples = tone(rate, 1.0, frequency, 1.0);
+        const Spectrogram s = Spectrogram::from_samples(samples, rate);
+        const qint64 frame = s.frame_count() / 2;
+        const std::vector<int> expected = levels_by_definition(samples, rate, s, frame);
+        for (int b = 0; b < s.band_count(); ++b) {
+            // Full scale against the floor 100 dB under it: a step or two
+            // of what is left of the filter's stopband.
+            QVERIFY2(std::abs(s.level(frame, b) - expected[static_cast<std::size_t>(b)]) <= 2,
+                     qPrintable(QStringLiteral("band %1 (%2 Hz): %3, by definition %4")
+                                    .arg(b)
+                                    .arg(Spectrogram::band_edge_hz(b), 0, 'f', 0)
+                                    .arg(s.level(frame, b))
+                                    .arg(expected[static_cast<std::size_t>(b)])));
+        }
     }
     void levels_follow_the_definition()
     {
