@@ -41,6 +41,8 @@ class QStatusBar;
 
 namespace tavrinel {
 
+enum class OverviewState;
+
 class FooterBar;
 class TransportBar;
 class MarqueeLabel;
@@ -281,6 +283,8 @@ private:
     // The session's news of the song, shown.
     void connect_song_session();
     void show_unreadable_song(const QString &name, const QString &reason, const QString &details);
+    // The whole-song view's accessible name and description, after what it shows.
+    void describe_overview(OverviewState state, const QString &error = {});
     // How the song's picture is drawn, from the settings.
     [[nodiscard]] PictureStyle picture_style() const;
     // Moves row's leading stamp to ms (within the song) as one undo step.

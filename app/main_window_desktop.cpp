@@ -10,6 +10,7 @@
 #include "app/open_arguments.h"
 #include "app/settings_store.h"
 #include "app/window_placement.h"
+#include "waveform/overview_texts.h"
 #include "waveform/waveform_widget.h"
 
 #include <QDir>
@@ -208,6 +209,7 @@ void MainWindow::add_first_start_hints()
     wave_label->setText(QStringLiteral("曲がまだありません。\n「音楽ファイルを開く」か、曲のファイルをここにドロップしてください。"));
     wave_label->setAlignment(Qt::AlignCenter);
     wave_label->setWordWrap(true);
+    describe_overview(OverviewState::no_song);
 
     const std::pair<const char *, CommandId> buttons[] = {
         {"btn_play_pause", CommandId::play_pause}, {"btn_timestamp", CommandId::stamp},

@@ -1,6 +1,7 @@
 #include "app/settings_dialog.h"
 
 #include "app/app_constants.h"
+#include "app/range_spin_box.h"
 #include "app/settings_store.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_file.h"
@@ -33,6 +34,17 @@ QString background_colour_caption(const QString &colour)
     return QStringLiteral("背景色: %1").arg(colour);
 }
 
+// The field with its range beside it, also as its tooltip.
+QHBoxLayout *with_range(QAbstractSpinBox *field, const QString &range)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    auto *hint = new QLabel(QStringLiteral("(%1)").arg(range));
+    row->addWidget(hint);
+    field->setToolTip(QStringLiteral("%1 の範囲で指定します").arg(range));
+    return row;
+}
+
 } // namespace
 
 SettingsDialog::SettingsDialog(const Settings &settings, UserDialogs &user_dialogs, QWidget *parent)
@@ -47,11 +59,12 @@ SettingsDialog::SettingsDialog(const Settings &settings, UserDialogs &user_dialo
     auto *layout = new QVBoxLayout(this);
 
     layout->addWidget(new QLabel(QStringLiteral("歌詞フォントサイズ:")));
-    font_size_spin = new QSpinBox;
+    font_size_spin = new RangeSpinBox;
     font_size_spin->setObjectName(QStringLiteral("font_size_spin"));
     font_size_spin->setRange(8, 48);
     font_size_spin->setValue(settings.lyrics_font_size); // clamped to the range by the spin box
-    layout->addWidget(font_size_spin);
+    layout->addLayout(with_range(font_size_spin, QStringLiteral("8 ～ 48")));
+    ranges.append({font_size_spin, QStringLiteral("歌詞フォントサイズは 8 ～ 48 の範囲で指定してください。")});
 
     btn_wave = new QPushButton(wave_colour_caption(wave_color));
     btn_wave->setObjectName(QStringLiteral("btn_wave"));
@@ -88,22 +101,25 @@ SettingsDialog::SettingsDialog(const Settings &settings, UserDialogs &user_dialo
                                      settings.hide_word_tags);
 
     layout->addWidget(new QLabel(QStringLiteral("行の再生し直し (%1+R) の助走:").arg(CTRL_CMD_STRING)));
-    replay_lead_in_spin = new QDoubleSpinBox;
+    replay_lead_in_spin = new RangeDoubleSpinBox;
     replay_lead_in_spin->setObjectName(QStringLiteral("replay_lead_in_spin"));
     replay_lead_in_spin->setRange(0.0, 5.0);
     replay_lead_in_spin->setDecimals(1);
     replay_lead_in_spin->setSingleStep(0.1);
     replay_lead_in_spin->setSuffix(QStringLiteral(" 秒"));
     replay_lead_in_spin->setValue(settings.replay_lead_in_ms / 1000.0); // clamped to the range by the spin box
-    layout->addWidget(replay_lead_in_spin);
+    layout->addLayout(with_range(replay_lead_in_spin, QStringLiteral("0.0 ～ 5.0 秒")));
+    ranges.append({replay_lead_in_spin,
+                   QStringLiteral("助走は 0.0 ～ 5.0 秒の範囲で、0.1 秒単位で指定してください。")});
     layout->addWidget(new QLabel(QStringLiteral("スタンプ遅延 (各タイムスタンプから引く時間):")));
-    auto *delay_row = new QHBoxLayout;
-    stamp_delay_spin = new QSpinBox;
+    stamp_delay_spin = new RangeSpinBox;
     stamp_delay_spin->setObjectName(QStringLiteral("stamp_delay_spin"));
     stamp_delay_spin->setRange(MIN_STAMP_DELAY_MS, MAX_STAMP_DELAY_MS);
     stamp_delay_spin->setSuffix(QStringLiteral(" ms"));
     stamp_delay_spin->setValue(settings.stamp_delay_ms); // clamped to the range by the spin box
-    delay_row->addWidget(stamp_delay_spin, 1);
+    const QString delay_range = QStringLiteral("%1 ～ %2 ms").arg(MIN_STAMP_DELAY_MS).arg(MAX_STAMP_DELAY_MS);
+    QHBoxLayout *delay_row = with_range(stamp_delay_spin, delay_range);
+    ranges.append({stamp_delay_spin, QStringLiteral("スタンプ遅延は %1 の範囲で指定してください。").arg(delay_range)});
     auto *delay_reset = new QPushButton(QStringLiteral("リセット"));
     delay_reset->setObjectName(QStringLiteral("btn_stamp_delay_reset"));
     connect(delay_reset, &QPushButton::clicked, stamp_delay_spin, [this] { stamp_delay_spin->setValue(0); });
@@ -116,7 +132,7 @@ SettingsDialog::SettingsDialog(const Settings &settings, UserDialogs &user_dialo
                                      settings.snap_stamps_to_onsets);
     auto *snap_row = new QHBoxLayout;
     snap_row->addWidget(new QLabel(QStringLiteral("合わせる範囲 (前後):")));
-    snap_window_spin = new QSpinBox;
+    snap_window_spin = new RangeSpinBox;
     snap_window_spin->setObjectName(QStringLiteral("snap_window_spin"));
     snap_window_spin->setRange(0, static_cast<int>(VOICE_SNAP_MAX_MS));
     snap_window_spin->setSingleStep(10);
@@ -124,13 +140,30 @@ SettingsDialog::SettingsDialog(const Settings &settings, UserDialogs &user_dialo
     snap_window_spin->setValue(settings.snap_window_ms); // clamped to the range by the spin box
     snap_window_spin->setEnabled(settings.snap_stamps_to_onsets);
     connect(check_snap_to_onsets, &QCheckBox::toggled, snap_window_spin, &QWidget::setEnabled);
-    snap_row->addWidget(snap_window_spin, 1);
+    const QString snap_range = QStringLiteral("0 ～ %1 ms").arg(VOICE_SNAP_MAX_MS);
+    snap_row->addLayout(with_range(snap_window_spin, snap_range), 1);
     layout->addLayout(snap_row);
+    ranges.append({snap_window_spin, QStringLiteral("合わせる範囲は %1 で指定してください。").arg(snap_range)});
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+void SettingsDialog::accept()
+{
+    // A number beyond its field's range is named, never cut to fit; the
+    // dialog stays open with everything the person set.
+    for (const Range &range : std::as_const(ranges)) {
+        if (!range.field->isEnabled() || range.field->hasAcceptableInput())
+            continue;
+        dialogs.warn(this, QStringLiteral("範囲外"), range.message);
+        range.field->setFocus(Qt::OtherFocusReason);
+        range.field->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 void SettingsDialog::select_wave_color()

@@ -9,10 +9,12 @@
 #include "app/settings_store.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 #include <optional>
 
+class QAbstractSpinBox;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -32,12 +34,20 @@ public:
     // the nearest end of it.
     SettingsDialog(const Settings &current, UserDialogs &dialogs, QWidget *parent = nullptr);
 
+    // Refuses a typed number beyond its field's range with a message.
+    void accept() override;
+
     void select_wave_color();
     void select_wave_bg_color();
     // The settings with the dialog's choices: a copy of what it was given.
     [[nodiscard]] Settings chosen() const;
 
 private:
+    struct Range {
+        QAbstractSpinBox *field = nullptr;
+        QString message; // why a value beyond the range is refused
+    };
+
     // The name of the colour the user picks; nothing when cancelled.
     [[nodiscard]] std::optional<QString> pick_colour_name() const;
 
@@ -59,6 +69,7 @@ private:
     QCheckBox *check_show_spectrogram = nullptr;
     QCheckBox *check_snap_to_onsets = nullptr;
     QSpinBox *snap_window_spin = nullptr;
+    QList<Range> ranges;
 };
 
 } // namespace tavrinel

@@ -221,9 +221,19 @@ QByteArray read_lyrics_file_bytes(const QString &path)
     return bytes;
 }
 
+QString read_lyrics_text(const QString &path)
+{
+    QString text = decode_lyrics_bytes(read_lyrics_file_bytes(path));
+    // A file of nothing but white space (or a byte order mark) holds no
+    // lyrics: opening it would only empty the document.
+    if (text.trimmed().isEmpty())
+        throw UserFacingError(u"歌詞ファイルが空です: %1"_s.arg(QFileInfo(path).fileName()));
+    return text;
+}
+
 ParsedLyrics parse_lrc_or_txt(const QString &path)
 {
-    return parse_lyrics_text(decode_lyrics_bytes(read_lyrics_file_bytes(path)));
+    return parse_lyrics_text(read_lyrics_text(path));
 }
 
 LineBreak line_break_of_setting(const QString &newline_setting)

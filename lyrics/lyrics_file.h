@@ -39,7 +39,11 @@ struct ParsedLyrics {
 // The whole of a lyrics file; throws UserFacingError when it cannot be read.
 [[nodiscard]] QByteArray read_lyrics_file_bytes(const QString &path);
 
-// Reads and parses a file; throws UserFacingError when it cannot be read.
+// The decoded text of a lyrics file; throws UserFacingError when it cannot
+// be read or holds nothing but white space.
+[[nodiscard]] QString read_lyrics_text(const QString &path);
+
+// Reads and parses a file; throws UserFacingError when it cannot be read or is empty.
 [[nodiscard]] ParsedLyrics parse_lrc_or_txt(const QString &path);
 
 enum class LineBreak { lf, crlf };

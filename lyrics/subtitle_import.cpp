@@ -384,7 +384,7 @@ ImportedSubtitles parse_subtitles(const QString &text, SubtitleFormat format)
 
 ImportedSubtitles read_subtitle_file(const QString &path, SubtitleFormat format)
 {
-    const QString text = decode_lyrics_bytes(read_lyrics_file_bytes(path));
+    const QString text = read_lyrics_text(path);
     ImportedSubtitles imported = parse_subtitles(text, format);
     if (imported.lines.isEmpty() && !imported.skipped.isEmpty()) {
         const QString kind = format == SubtitleFormat::srt ? u"SubRip"_s : u"WebVTT"_s;

@@ -55,7 +55,7 @@ inline constexpr qint64 MAX_SUBTITLE_MS = qint64(100000) * 3600 * 1000;
 
 // Reads, decodes (as lyrics files are: UTF-8, UTF-16 with a mark, CP932,
 // EUC-JP) and parses a subtitle file. Throws UserFacingError when the file
-// cannot be read, or when it holds text but not one cue could be read.
+// cannot be read, is empty, or holds text but not one cue could be read.
 [[nodiscard]] ImportedSubtitles read_subtitle_file(const QString &path, SubtitleFormat format);
 
 // A status-bar text telling how many cues were skipped and where, or an

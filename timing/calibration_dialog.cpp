@@ -15,6 +15,8 @@ namespace {
 
 // Often enough to see the end of the clicks soon after the last one's reach.
 constexpr int TICK_MS = 50;
+// Wide enough for the introduction's lines to wrap at their sentences.
+constexpr int DIALOG_WIDTH_PX = 460;
 
 } // namespace
 
@@ -60,6 +62,10 @@ CalibrationDialog::CalibrationDialog(const QString &track_path, QWidget *parent)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+
+    setMinimumWidth(DIALOG_WIDTH_PX * 3 / 4);
+    resize(DIALOG_WIDTH_PX, 0);
+    fit_to_text();
 
     player->load(track_path);
     tick.setInterval(TICK_MS);
@@ -136,6 +142,20 @@ void CalibrationDialog::show_measurement()
     else
         result_label->clear();
     btn_ok->setEnabled(measured_delay_ms().has_value());
+    fit_to_text();
+}
+
+void CalibrationDialog::fit_to_text()
+{
+    // A window does not grow by itself for a wrapped label's new lines: the
+    // result would be cut off under the buttons.
+    layout()->activate();
+    const int needed = heightForWidth(width());
+    if (needed <= 0)
+        return;
+    setMinimumHeight(needed);
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 } // namespace tavrinel

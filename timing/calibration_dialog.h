@@ -4,7 +4,8 @@
 // AudioPlayer, the road songs take, and takes each Return at the time of the
 // key press on that player's clock, as a stamp does. It shows the presses
 // paired so far, the median and the spread from the eighth on, and after
-// the last click why there is no result; OK is open only with a result. The caller stores the result when the dialog is accepted.
+// the last click why there is no result; OK is open only with a result. The
+// caller stores the result when the dialog is accepted.
 
 #include "timing/stamp_calibration.h"
 
@@ -49,6 +50,8 @@ protected:
 private:
     void on_tick();
     void show_measurement();
+    // Tall enough for every line of the texts at the present width.
+    void fit_to_text();
 
     const std::vector<qint64> clicks = click_times_ms();
     std::unique_ptr<AudioPlayer> player;

@@ -133,7 +133,8 @@ DelayMeasurement measure_stamp_delay(std::span<const qint64> click_times, std::s
 
 QString measurement_progress(const DelayMeasurement &measurement)
 {
-    return QStringLiteral("%1 / %2").arg(measurement.paired).arg(MIN_PAIRED_PRESSES);
+    // Each click takes one press, so the count never passes the clicks.
+    return QStringLiteral("%1 / %2").arg(measurement.paired).arg(CLICK_COUNT);
 }
 
 QString describe_measurement(const DelayMeasurement &measurement)

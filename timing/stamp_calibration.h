@@ -65,7 +65,7 @@ struct DelayMeasurement {
 [[nodiscard]] DelayMeasurement measure_stamp_delay(std::span<const qint64> click_times,
                                                    std::span<const qint64> press_times);
 
-// "n / 8": the paired presses so far against those needed.
+// "n / 12": the paired presses so far against the clicks.
 [[nodiscard]] QString measurement_progress(const DelayMeasurement &measurement);
 // The median and the spread, or why there is no result.
 [[nodiscard]] QString describe_measurement(const DelayMeasurement &measurement);

@@ -7,10 +7,12 @@
 #include "app/settings_store.h"
 #include "waveform/detail_waveform_widget.h"
 #include "waveform/marquee_label.h"
+#include "waveform/overview_texts.h"
 #include "waveform/position_slider_style.h"
 #include "waveform/waveform_widget.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QItemSelectionModel>
@@ -34,14 +36,17 @@ void MainWindow::connect_song_session()
     connect(session.get(), &SongSession::render_started, this, [this] {
         show_status(QStringLiteral("波形を描画中..."), 0);
         show_detail_render_started();
+        describe_overview(OverviewState::drawing);
     });
     connect(session.get(), &SongSession::picture_ready, this, [this] {
         wave_label->set_background(*session->picture());
+        describe_overview(OverviewState::drawn);
         show_status(QStringLiteral("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
     });
     connect(session.get(), &SongSession::render_failed, this, [this](const QString &message) {
         show_status(QStringLiteral("描画エラー: %1").arg(message), STATUS_TOAST_SHOWTIME);
         show_detail_render_error(message);
+        describe_overview(OverviewState::failed, message);
     });
     connect(session.get(), &SongSession::unreadable, this, &MainWindow::show_unreadable_song);
 }
@@ -52,10 +57,21 @@ void MainWindow::show_unreadable_song(const QString &name, const QString &reason
         std::fprintf(stderr, "%s\n", qPrintable(details));
     wave_label->clear_background();
     wave_label->set_song_length(0);
+    describe_overview(OverviewState::no_song);
     show_detail_song_missing();
     audio_name_label->setText(QStringLiteral("音声ファイル: (未読み込み)"));
     transport->show_no_song();
     show_error(QStringLiteral("音声ファイルを読めません: %1（%2）").arg(name, reason), STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::describe_overview(OverviewState state, const QString &error)
+{
+    // The view is a label: left alone, a screen reader would read its hidden
+    // no-song text over the song's picture.
+    const std::optional<QString> &path = session->path();
+    const OverviewTexts texts = overview_texts(state, path ? QFileInfo(*path).fileName() : QString(), error);
+    wave_label->setAccessibleName(texts.name);
+    wave_label->setAccessibleDescription(texts.description);
 }
 
 void MainWindow::connect_position_views()

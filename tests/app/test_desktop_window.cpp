@@ -9,11 +9,14 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -182,6 +185,52 @@ private slots:
             CHECK_LINES(*t.window, modified_lines);
             QVERIFY(t.window->isWindowModified());
         }
+    }
+
+    // A screen reader hears what the whole-song view shows, not the hint that
+    // stays under the song's picture.
+    void overview_speaks_what_it_shows()
+    {
+        // Too near the black background to be recoloured: a redraw decodes the song again.
+        test::store().setValue(u"wave_color"_s, u"#202020"_s);
+        auto t = test::make_window();
+        auto *view = test::child<QWidget>(*t.window, "wave_label");
+        // What a screen reader asks the view for.
+        const auto heard = [view] {
+            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(view);
+            return spoken ? QStringList{spoken->text(QAccessible::Name), spoken->text(QAccessible::Description)}
+                          : QStringList();
+        };
+        const QStringList no_song{u"曲全体の波形: 曲がまだありません"_s,
+                                  u"「音楽ファイルを開く」か、曲のファイルをここにドロップしてください。"_s};
+        QCOMPARE(heard(), no_song);
+
+        const QString song = file(u"spoken.wav"_s);
+        QVERIFY(QFile::copy(file(u"song.wav"_s), song));
+        t.dialogs->file_answers.enqueue(song);
+        t.window->open_audio();
+        QCOMPARE(heard(), (QStringList{u"曲全体の波形: spoken.wav を描画中"_s, u"波形を描画中..."_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(t.window->song_session().picture().has_value(), 60000);
+        QCOMPARE(heard(), (QStringList{u"曲全体の波形: spoken.wav"_s, u"クリックした位置へ再生位置を移します"_s}));
+
+        // The song's file is gone when a new colour asks for a new picture.
+        QVERIFY(QFile::remove(song));
+        t.dialogs->modal_handler = [script = t.dialogs](QDialog &d) {
+            script->colour_answers.enqueue(QColor(0xff, 0x88, 0x00));
+            test::child<QPushButton>(d, "btn_wave")->click();
+            d.accept();
+            return d.result();
+        };
+        t.window->open_settings();
+        QTRY_COMPARE_WITH_TIMEOUT(heard().value(0), u"曲全体の波形: spoken.wav を描画できません"_s, 20000);
+        QVERIFY2(heard().value(1).startsWith(u"描画エラー: "_s), qPrintable(heard().value(1)));
+        QCOMPARE(heard().value(1), test::status_text(*t.window)); // what the status bar said
+
+        // A file that is no song at all leaves the view without one.
+        QVERIFY(test::write_all(file(u"noise.wav"_s), "no song in here"));
+        t.dialogs->file_answers.enqueue(file(u"noise.wav"_s));
+        t.window->open_audio();
+        QTRY_COMPARE_WITH_TIMEOUT(heard(), no_song, 20000);
     }
 
     void opens_matching_file_data()

@@ -5,7 +5,11 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -143,6 +147,118 @@ private slots:
         // The file dialog comes only after the question.
         QCOMPARE(t.dialogs->count(u"open"_s), opens ? 1 : 0);
         QCOMPARE(t.window->lyric_lines(), opens ? (QStringList{u"x"_s, u"y"_s, u"z"_s}) : before);
+    }
+
+    // Every road that replaces or closes the document, under each answer to
+    // the question. Save writes the LRC beside the open song and goes on;
+    // without a song it cannot, and nothing moves. The roads that keep the
+    // work in the undo history (clearing, the clipboard) and the song that
+    // finds its lyrics beside it ask nothing.
+    void every_road_settles_changes_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<Choice>("answer");
+        QTest::addColumn<bool>("with_song");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("goes_on");
+        QTest::addColumn<bool>("saved");
+
+        const QString asking[] = {u"open lyrics"_s, u"drop lyrics"_s, u"drop lyrics and a song"_s, u"close"_s};
+        for (const QString &road : asking) {
+            const auto row = [&](const char *what) { return &QTest::addRow("%s: %s", qPrintable(road), what); };
+            *row("save with a song") << road << Choice::Save << true << true << true << true;
+            *row("save without a song") << road << Choice::Save << false << true << false << false;
+            *row("discard") << road << Choice::Discard << false << true << true << false;
+            *row("discard with a song") << road << Choice::Discard << true << true << true << false;
+            *row("cancel") << road << Choice::Cancel << false << true << false << false;
+        }
+        QTest::newRow("open a song with lyrics beside it: kept") << u"open song"_s << Choice::Discard << false
+                                                                 << false << false << false;
+        QTest::newRow("clear: undoable, no question") << u"clear"_s << Choice::Cancel << false << false << true
+                                                      << false;
+        QTest::newRow("clipboard: undoable, no question") << u"clipboard"_s << Choice::Cancel << false << false
+                                                          << true << false;
+    }
+    void every_road_settles_changes()
+    {
+        QFETCH(QString, road);
+        QFETCH(Choice, answer);
+        QFETCH(bool, with_song);
+        QFETCH(bool, asks);
+        QFETCH(bool, goes_on);
+        QFETCH(bool, saved);
+        auto t = test::make_window();
+        QVERIFY(prepare(t, true, with_song));
+        const QStringList modified = t.window->lyric_lines();
+        const QString other = m_dir.filePath(u"other.txt"_s);
+        QVERIFY(test::write_all(other, "x\ny\nz\n"));
+        const QString tune = m_dir.filePath(u"tune.wav"_s);
+        QVERIFY(QFile::copy(m_song, tune) || QFileInfo::exists(tune));
+        QVERIFY(test::write_all(m_dir.filePath(u"tune.lrc"_s), "beside\n"));
+        t.dialogs->save_changes_answers.enqueue(answer);
+        const auto drop = [&](const QStringList &paths) {
+            QMimeData data;
+            QList<QUrl> urls;
+            for (const QString &path : paths)
+                urls.append(QUrl::fromLocalFile(path));
+            data.setUrls(urls);
+            // Qt delivers a drop only where the drag entered.
+            const QPoint middle = t.window->rect().center();
+            QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(t.window.get(), &enter);
+            QDropEvent event(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(t.window.get(), &event);
+        };
+
+        QStringList replaced{u"x"_s, u"y"_s, u"z"_s};
+        if (road == u"open lyrics"_s) {
+            t.dialogs->file_answers.enqueue(other);
+            t.window->open_lyrics();
+        } else if (road == u"drop lyrics"_s) {
+            drop({other});
+        } else if (road == u"drop lyrics and a song"_s) {
+            drop({other, tune});
+        } else if (road == u"close"_s) {
+            QCOMPARE(t.window->close(), goes_on);
+        } else if (road == u"open song"_s) {
+            t.dialogs->file_answers.enqueue(tune);
+            t.window->open_audio();
+        } else if (road == u"clear"_s) {
+            t.dialogs->yes_no_answers.enqueue(true);
+            t.window->clear_all_lines();
+            replaced.clear();
+        } else if (road == u"clipboard"_s) {
+            QGuiApplication::clipboard()->setText(u"x\ny\nz"_s);
+            t.dialogs->yes_no_answers.enqueue(true);
+            t.window->import_clipboard();
+        }
+
+        QCOMPARE(t.dialogs->count(u"save-changes"_s), asks ? 1 : 0);
+        if (asks)
+            QCOMPARE(t.dialogs->asked.first().text, u"変更を保存しますか？"_s);
+        const QString lrc = m_dir.filePath(u"song.lrc"_s);
+        QCOMPARE(QFileInfo::exists(lrc), saved);
+        if (saved)
+            QCOMPARE(test::read_all(lrc), QByteArray("[00:00.00]one\ntwo\n"));
+        if (road == u"close"_s) {
+            QCOMPARE(t.window->isVisible(), !goes_on);
+            QCOMPARE(t.window->lyric_lines(), modified); // the window's lines are never touched
+            return;
+        }
+        if (!goes_on) {
+            // Nothing moved: the work is as it was, still unsaved.
+            QCOMPARE(t.window->lyric_lines(), modified);
+            QVERIFY(t.window->isWindowModified());
+            return;
+        }
+        QCOMPARE(t.window->lyric_lines(), replaced);
+        if (asks) {
+            QVERIFY(!t.window->isWindowModified()); // a file just opened
+        } else {
+            // Not asked, as nothing is lost: one undo brings the work back.
+            t.window->undo();
+            QCOMPARE(t.window->lyric_lines(), modified);
+        }
     }
 
     void return_in_a_field_finishes_it_data()

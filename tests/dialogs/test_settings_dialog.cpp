@@ -9,6 +9,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -249,10 +250,14 @@ private slots:
                 QStringList labels;
                 for (QLabel *label : d.findChildren<QLabel *>())
                     labels << label->text();
-                QCOMPARE(labels, (QStringList{QStringLiteral("歌詞フォントサイズ:"), QStringLiteral("改行コード:"),
+                // Each number field with its range beside it.
+                QCOMPARE(labels, (QStringList{QStringLiteral("歌詞フォントサイズ:"), QStringLiteral("(8 ～ 48)"),
+                                              QStringLiteral("改行コード:"),
                                               QStringLiteral("行の再生し直し (Ctrl+R) の助走:"),
+                                              QStringLiteral("(0.0 ～ 5.0 秒)"),
                                               QStringLiteral("スタンプ遅延 (各タイムスタンプから引く時間):"),
-                                              QStringLiteral("合わせる範囲 (前後):")}));
+                                              QStringLiteral("(-500 ～ 500 ms)"),
+                                              QStringLiteral("合わせる範囲 (前後):"), QStringLiteral("(0 ～ 300 ms)")}));
             }();
             return int(QDialog::Rejected);
         };
@@ -716,7 +721,7 @@ private slots:
         QTest::newRow("edited, Cancel keeps the old") << QVariant(135) << 135 << QStringLiteral("-250") << false << 135;
         QTest::newRow("reset, OK stores 0") << QVariant(135) << 135 << QStringLiteral("reset") << true << 0;
         QTest::newRow("reset, Cancel keeps the old") << QVariant(135) << 135 << QStringLiteral("reset") << false << 135;
-        QTest::newRow("typed beyond the range stops at its end")
+        QTest::newRow("set beyond the range stops at its end")
             << QVariant() << 0 << QStringLiteral("900") << true << 500;
         QTest::newRow("a store beyond the range shows its end")
             << QVariant(-800) << -500 << QStringLiteral("none") << true << -500;
@@ -759,6 +764,110 @@ private slots:
             QCOMPARE(store().value(QStringLiteral("stamp_delay_ms")).toInt(), after);
         else
             QCOMPARE(store().value(QStringLiteral("stamp_delay_ms")).toString(), stored.toString());
+    }
+
+    // Each number field shows its range; a number typed beyond it stays in
+    // the field as typed and is refused by name, by OK as by Return, and the
+    // dialog keeps every other choice until a number that fits is typed.
+    void typed_value_out_of_range_is_refused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("range");  // the hint beside the field
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("by_return"); // else by a click on OK
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("fitting"); // typed afterwards
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored"); // the key's stored text at last
+
+        const QString font = u"歌詞フォントサイズは 8 ～ 48 の範囲で指定してください。"_s;
+        const QString delay = u"スタンプ遅延は -500 ～ 500 ms の範囲で指定してください。"_s;
+        const QString lead_in = u"助走は 0.0 ～ 5.0 秒の範囲で、0.1 秒単位で指定してください。"_s;
+        const QString window = u"合わせる範囲は 0 ～ 300 ms で指定してください。"_s;
+        QTest::newRow("font size 999, OK") << u"font_size_spin"_s << u"(8 ～ 48)"_s << u"999"_s << false << font
+                                           << u"30"_s << u"lyrics_font_size"_s << u"30"_s;
+        QTest::newRow("font size 999, Return") << u"font_size_spin"_s << u"(8 ～ 48)"_s << u"999"_s << true << font
+                                               << u"30"_s << u"lyrics_font_size"_s << u"30"_s;
+        QTest::newRow("font size below the range") << u"font_size_spin"_s << u"(8 ～ 48)"_s << u"5"_s << false
+                                                   << font << u"8"_s << u"lyrics_font_size"_s << u"8"_s;
+        QTest::newRow("font size emptied") << u"font_size_spin"_s << u"(8 ～ 48)"_s << QString() << true << font
+                                           << u"48"_s << u"lyrics_font_size"_s << u"48"_s;
+        QTest::newRow("delay -800, OK") << u"stamp_delay_spin"_s << u"(-500 ～ 500 ms)"_s << u"-800"_s << false
+                                        << delay << u"-80"_s << u"stamp_delay_ms"_s << u"-80"_s;
+        QTest::newRow("delay 501, Return") << u"stamp_delay_spin"_s << u"(-500 ～ 500 ms)"_s << u"501"_s << true
+                                           << delay << u"500"_s << u"stamp_delay_ms"_s << u"500"_s;
+        QTest::newRow("lead-in 7 seconds") << u"replay_lead_in_spin"_s << u"(0.0 ～ 5.0 秒)"_s << u"7"_s << false
+                                           << lead_in << u"4.5"_s << u"replay_lead_in_ms"_s << u"4500"_s;
+        QTest::newRow("lead-in with two decimals") << u"replay_lead_in_spin"_s << u"(0.0 ～ 5.0 秒)"_s << u"1.25"_s
+                                                   << true << lead_in << u"1.2"_s << u"replay_lead_in_ms"_s
+                                                   << u"1200"_s;
+        QTest::newRow("snap window 1000") << u"snap_window_spin"_s << u"(0 ～ 300 ms)"_s << u"1000"_s << false
+                                          << window << u"250"_s << u"snap_window_ms"_s << u"250"_s;
+    }
+    void typed_value_out_of_range_is_refused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, range);
+        QFETCH(QString, typed);
+        QFETCH(bool, by_return);
+        QFETCH(QString, message);
+        QFETCH(QString, fitting);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        store().setValue(u"snap_stamps_to_onsets"_s, true);
+        auto [dialogs, window] = test::make_window();
+        const auto type_into = [](QAbstractSpinBox *spin, const QString &text) {
+            spin->setFocus();
+            spin->selectAll();
+            if (text.isEmpty())
+                QTest::keyClick(spin, Qt::Key_Delete);
+            else
+                QTest::keyClicks(spin, text);
+        };
+        bool refused = false;
+        dialogs->modal_handler = [&](QDialog &d) {
+            d.show();
+            if (!QTest::qWaitForWindowActive(&d))
+                return int(QDialog::Rejected);
+            auto *spin = child<QAbstractSpinBox>(d, qPrintable(field));
+            auto *ok = d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+            [&] {
+                QVERIFY2(spin->toolTip().startsWith(range.mid(1, range.size() - 2)), qPrintable(spin->toolTip()));
+                QStringList hints;
+                for (QLabel *label : d.findChildren<QLabel *>())
+                    if (label->text().startsWith(u'('))
+                        hints << label->text();
+                QVERIFY2(hints.contains(range), qPrintable(hints.join(u' ')));
+
+                child<QCheckBox>(d, "check_trim")->setChecked(false); // a choice that must survive
+                type_into(spin, typed);
+                QCOMPARE(QTest::qWaitFor([&] { return spin->hasFocus(); }, 5000), true);
+                if (by_return)
+                    QTest::keyClick(spin, Qt::Key_Return);
+                else
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                QVERIFY(d.isVisible());
+                QCOMPARE(d.result(), int(QDialog::Rejected));
+                QCOMPARE(dialogs->count(u"warning"_s), 1);
+                QCOMPARE(dialogs->asked.last().title, u"範囲外"_s);
+                QCOMPARE(dialogs->asked.last().text, message);
+                // What was typed is still there, to be corrected.
+                QCOMPARE(spin->text(), spin->property("prefix").toString() + typed + spin->property("suffix").toString());
+                QTRY_VERIFY(spin->hasFocus());
+                QVERIFY(!child<QCheckBox>(d, "check_trim")->isChecked());
+
+                type_into(spin, fitting);
+                QTest::mouseClick(ok, Qt::LeftButton);
+                QCOMPARE(d.result(), int(QDialog::Accepted));
+                QCOMPARE(dialogs->count(u"warning"_s), 1);
+                refused = true;
+            }();
+            return d.result();
+        };
+        window->open_settings();
+        QVERIFY(refused);
+        QCOMPARE(store().value(key).toString(), stored);
+        QCOMPARE(store().value(u"trim_whitespace"_s).toString(), u"false"_s);
     }
 
     // Off unless stored on; OK stores the box, every other way out keeps the
@@ -866,7 +975,7 @@ private slots:
                            {u"snap_window_ms"_s, u"wide"_s}}
             << true << false << 120 << QVariant() << QVariant() << QVariant() << true
             << QStringList{u"true"_s, u"false"_s, u"120"_s};
-        QTest::newRow("a window typed beyond the range stops at its end")
+        QTest::newRow("a window set beyond the range stops at its end")
             << QVariantMap{} << true << false << 120 << QVariant() << QVariant(true) << QVariant(1000) << true
             << QStringList{u"true"_s, u"true"_s, u"300"_s};
     }

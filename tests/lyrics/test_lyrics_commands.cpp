@@ -212,17 +212,49 @@ private slots:
         QVERIFY(!t.window->lyrics_document().is_modified());
     }
 
-    void open_empty_file_gives_no_lines_and_empty_fields()
+    // A file with nothing to read is refused by name and replaces nothing;
+    // a tag line alone is content and opens.
+    void open_empty_file_keeps_document_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("no bytes") << u"empty.lrc"_s << QByteArray() << false;
+        QTest::newRow("line breaks and spaces") << u"blank.txt"_s << QByteArray(" \n\r\n\t \n") << false;
+        QTest::newRow("ideographic spaces") << u"wide.txt"_s << u"\u3000\u3000\n"_s.toUtf8() << false;
+        QTest::newRow("a UTF-8 byte order mark alone") << u"bom.lrc"_s << QByteArray("\xEF\xBB\xBF") << false;
+        QTest::newRow("UTF-16 mark and a line break") << u"bom16.lrc"_s << QByteArray("\xFF\xFE\n\0", 4) << false;
+        QTest::newRow("an empty SubRip file") << u"cues.srt"_s << QByteArray() << false;
+        QTest::newRow("a blank WebVTT file") << u"cues.vtt"_s << QByteArray("\n\n") << false;
+        QTest::newRow("a tag line alone opens") << u"tag.lrc"_s << QByteArray("[ti:Only]\n") << true;
+    }
+    void open_empty_file_keeps_document()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, opens);
         QTemporaryDir dir;
         auto t = test::make_window();
         open_lyrics_bytes(t, dir.filePath(u"full.lrc"_s), "[ti:T]\n[by:B]\none\ntwo\n");
-        QCOMPARE(field(*t.window, "edit_line")->text(), u"one"_s);
-        open_lyrics_bytes(t, dir.filePath(u"empty.lrc"_s), QByteArray());
+        test::set_current_row(*t.window, 1);
+        const QString path = dir.filePath(name);
+        QVERIFY(write_all(path, bytes));
+        t.dialogs->file_answers.enqueue(path);
+        t.window->open_lyrics();
+
+        if (opens) {
+            CHECK_LINES(*t.window, QStringList());
+            QCOMPARE(fields(*t.window), (QStringList{u"Only"_s, QString(), QString(), QString(), QString()}));
+            return;
+        }
+        QCOMPARE(test::status_text(*t.window), u"歌詞ファイルが空です: %1"_s.arg(name));
+        CHECK_LINES(*t.window, (QStringList{u"one"_s, u"two"_s}));
+        QCOMPARE(fields(*t.window), (QStringList{u"T"_s, QString(), QString(), u"B"_s, QString()}));
+        QCOMPARE(test::current_row(*t.window), 1);
+        QVERIFY(!t.window->isWindowModified());
+        // No step was taken: undo goes back past the first opening.
+        t.window->undo();
         CHECK_LINES(*t.window, QStringList());
-        QCOMPARE(fields(*t.window), QStringList(5, QString()));
-        QCOMPARE(test::current_row(*t.window), -1);
-        QCOMPARE(field(*t.window, "edit_line")->text(), QString()); // the selection was taken away
     }
 
     void open_failure_keeps_document_data()

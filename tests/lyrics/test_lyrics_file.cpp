@@ -134,6 +134,12 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, metadata);
         QFETCH(QStringList, lines);
+        if (lines.isEmpty() && metadata == QStringList(5, QString())) {
+            // Nothing but a mark is an empty file, which is refused.
+            QCOMPARE(decode_lyrics_bytes(bytes).trimmed(), QString());
+            QVERIFY_THROWS_EXCEPTION(UserFacingError, (void)parse_bytes(u"decoding.lrc"_s, bytes));
+            return;
+        }
         const ParsedLyrics p = parse_bytes(u"decoding.lrc"_s, bytes);
         QCOMPARE((QStringList{p.metadata.ti, p.metadata.ar, p.metadata.al, p.metadata.by, p.metadata.offset}), metadata);
         QCOMPARE(p.lines, lines);
@@ -198,9 +204,13 @@ private slots:
     {
         QCOMPARE(decode_lyrics_bytes("[00:01.00]hello\r\n"), u"[00:01.00]hello\r\n"_s);
         QCOMPARE(decode_lyrics_bytes(QByteArray()), QString());
-        const ParsedLyrics p = parse_bytes(u"empty.lrc"_s, QByteArray());
-        QCOMPARE(p.metadata, LyricsMetadata());
-        QVERIFY(p.lines.isEmpty());
+        // An empty file is refused by its name, not read as no lines.
+        try {
+            const ParsedLyrics p = parse_bytes(u"empty.lrc"_s, QByteArray("\xEF\xBB\xBF\r\n"));
+            QFAIL(qPrintable(u"read %1 lines"_s.arg(p.lines.size())));
+        } catch (const UserFacingError &e) {
+            QCOMPARE(e.message(), u"歌詞ファイルが空です: empty.lrc"_s);
+        }
     }
 
     // ---- metadata ----

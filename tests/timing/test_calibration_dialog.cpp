@@ -57,6 +57,30 @@ qint64 median(std::vector<qint64> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The texts of the dialog that are not shown whole: a label shorter than
+// its wrapped lines, narrower than its one line, or reaching past the
+// dialog or into its buttons.
+QString cut_texts(QDialog &dialog)
+{
+    const QRect buttons = dialog.findChild<QDialogButtonBox *>()->geometry();
+    QStringList cut;
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        const QRect box = label->geometry();
+        const bool short_of_room = label->wordWrap() ? box.height() < label->heightForWidth(box.width())
+                                                     : box.width() < label->sizeHint().width();
+        if (short_of_room || !dialog.rect().contains(box) || box.bottom() >= buttons.top())
+            cut << label->text();
+    }
+    return cut.join(QStringLiteral(" | "));
+}
+
+// The texts cut once the dialog has laid itself out again.
+QString cut_texts_settled(QDialog &dialog)
+{
+    (void)QTest::qWaitFor([&] { return cut_texts(dialog).isEmpty(); }, 2000);
+    return cut_texts(dialog);
+}
+
 QPushButton *ok_button(QDialog &dialog)
 {
     return dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
@@ -85,11 +109,12 @@ private slots:
         auto [dialogs, window] = test::make_window();
         std::vector<qint64> posted;
         std::optional<int> measured;
-        QString progress, result;
+        QString progress, result, cut_before, cut_after;
         bool ok_enabled = false;
         dialogs->modal_handler = [&](QDialog &d) {
             auto &dialog = static_cast<CalibrationDialog &>(d);
             d.show();
+            cut_before = cut_texts_settled(d);
             child<QPushButton>(d, "btn_start")->click();
             for (const qint64 click : click_times_ms()) {
                 const qint64 clock = press_return_at(dialog, click + offset);
@@ -102,6 +127,7 @@ private slots:
             measured = dialog.measured_delay_ms();
             progress = child<QLabel>(d, "progress_label")->text();
             result = child<QLabel>(d, "result_label")->text();
+            cut_after = cut_texts_settled(d);
             ok_enabled = ok_button(d)->isEnabled();
             ok_button(d)->click();
             return d.result();
@@ -116,7 +142,9 @@ private slots:
         QVERIFY2(std::abs(*measured - expected) <= CLOCK_TOLERANCE_MS,
                  qPrintable(QStringLiteral("measured %1 ms, posted %2 ms").arg(*measured).arg(expected)));
         QVERIFY2(std::abs(expected - offset) <= 40, qPrintable(QString::number(expected)));
-        QCOMPARE(progress, QStringLiteral("%1 / 8").arg(CLICK_COUNT));
+        QCOMPARE(progress, QStringLiteral("12 / 12"));
+        QCOMPARE(cut_before, QString());
+        QCOMPARE(cut_after, QString());
         QVERIFY2(result.startsWith(QStringLiteral("遅延 (中央値): %1 ms / ばらつき (中央絶対偏差): ").arg(*measured)),
                  qPrintable(result));
         QVERIFY(ok_enabled);
@@ -139,7 +167,7 @@ private slots:
         QFETCH(bool, forced_accept);
         store().setValue(QStringLiteral("stamp_delay_ms"), 80);
         auto [dialogs, window] = test::make_window();
-        QString progress, result;
+        QString progress, result, cut;
         bool ok_enabled = true;
         bool open_after_ok = false;
         dialogs->modal_handler = [&](QDialog &d) {
@@ -155,6 +183,7 @@ private slots:
                 return int(QDialog::Rejected);
             progress = child<QLabel>(d, "progress_label")->text();
             result = child<QLabel>(d, "result_label")->text();
+            cut = cut_texts_settled(d);
             ok_enabled = ok_button(d)->isEnabled();
             ok_button(d)->click();
             open_after_ok = d.isVisible();
@@ -166,7 +195,8 @@ private slots:
         };
         window->open_stamp_calibration();
 
-        QCOMPARE(progress, QStringLiteral("3 / 8"));
+        QCOMPARE(progress, QStringLiteral("3 / 12"));
+        QCOMPARE(cut, QString()); // the reason is read whole
         QCOMPARE(result, QStringLiteral("クリックに合った Enter が 3 回しかありません。8 回以上必要です。保存できません。"));
         QVERIFY(!ok_enabled);
         QVERIFY(open_after_ok);

@@ -181,17 +181,25 @@ private slots:
         QTest::addColumn<QString>("text");
 
         QTest::newRow("a result")
-            << after_clicks({100, 120, 140, 160, 180, 200, 220, 240, 260}) << QStringLiteral("9 / 8")
+            << after_clicks({100, 120, 140, 160, 180, 200, 220, 240, 260}) << QStringLiteral("9 / 12")
             << QStringLiteral("遅延 (中央値): 180 ms / ばらつき (中央絶対偏差): 40 ms");
         QTest::newRow("a clamped result")
-            << after_clicks({-540, -540, -540, -540, -540, -540, -540, -540}) << QStringLiteral("8 / 8")
+            << after_clicks({-540, -540, -540, -540, -540, -540, -540, -540}) << QStringLiteral("8 / 12")
             << QStringLiteral("遅延 (中央値): -500 ms / ばらつき (中央絶対偏差): 0 ms\n測定値が範囲外のため -500 ms にしました");
-        QTest::newRow("too few") << after_clicks({150, 150, 150}) << QStringLiteral("3 / 8")
+        // The count is of clicks answered: a press on a click already
+        // answered never takes it past the clicks there are.
+        Times every_click = after_clicks({100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100});
+        every_click << click(11) + 150;
+        QTest::newRow("every click and one more press")
+            << every_click << QStringLiteral("12 / 12")
+            << QStringLiteral("遅延 (中央値): 100 ms / ばらつき (中央絶対偏差): 0 ms\n"
+                              "クリックから離れた Enter 0 回と、同じクリックへの 2 回目以降の Enter 1 回は数えていません");
+        QTest::newRow("too few") << after_clicks({150, 150, 150}) << QStringLiteral("3 / 12")
                                  << QStringLiteral("クリックに合った Enter が 3 回しかありません。8 回以上必要です。保存できません。");
         Times with_extras = after_clicks({150, 150});
         with_extras << 100 << click(0) + 300;
         QTest::newRow("too few, with strays and doubles")
-            << with_extras << QStringLiteral("2 / 8")
+            << with_extras << QStringLiteral("2 / 12")
             << QStringLiteral("クリックに合った Enter が 2 回しかありません。8 回以上必要です。保存できません。\n"
                               "クリックから離れた Enter 1 回と、同じクリックへの 2 回目以降の Enter 1 回は数えていません");
     }
