@@ -487,10 +487,13 @@ private slots:
         QCOMPARE(read_all(path), before);
     }
 
-    void atomic_write_read_only_folder_when_not_root()
+    void atomic_write_read_only_folder()
     {
-        if (::geteuid() == 0)
-            QSKIP("running as root: a read-only folder does not stop root");
+        // Root writes through every permission bit.
+        if (::geteuid() == 0) {
+            test::rerun_as_unprivileged_user();
+            return;
+        }
         const QString folder = path_of(u"ro"_s);
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + u"/song.lrc"_s;
