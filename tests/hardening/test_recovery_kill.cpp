@@ -25,18 +25,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
+using tavrinel::test::next_line;
 
 namespace {
-
-// The next line the child prints; empty when it ends or says nothing for a minute.
-QByteArray next_line(QProcess &child)
-{
-    while (!child.canReadLine()) {
-        if (!child.waitForReadyRead(60000))
-            return {};
-    }
-    return child.readLine().trimmed();
-}
 
 // Whether process pid has a file open in folder other than its lock: the
 // recovery file being written (QSaveFile's temporary, with or without a name).

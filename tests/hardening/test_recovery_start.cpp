@@ -21,17 +21,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
+using tavrinel::test::next_line;
 
 namespace {
-
-QByteArray next_line(QProcess &child)
-{
-    while (!child.canReadLine()) {
-        if (!child.waitForReadyRead(60000))
-            return {};
-    }
-    return child.readLine().trimmed();
-}
 
 // The recovery files of instances, not the ones moved aside.
 QStringList live_names(const QDir &folder)

@@ -25,13 +25,6 @@ QByteArray utf16_with_mark(const QString &text, QStringConverter::Encoding encod
     return encoder.encode(text);
 }
 
-void write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 } // namespace
 
 class TestLyricsFile : public QObject
@@ -46,7 +39,8 @@ private:
     ParsedLyrics parse_bytes(const QString &name, const QByteArray &bytes)
     {
         const QString path = path_of(name);
-        write_bytes(path, bytes);
+        if (!test::write_all(path, bytes))
+            QTest::qFail("cannot write the lyrics file", __FILE__, __LINE__);
         return parse_lrc_or_txt(path);
     }
 
@@ -310,7 +304,7 @@ private slots:
             return;
         }
         const QString path = path_of(u"secret.lrc"_s);
-        write_bytes(path, "[ti:T]\nx\n");
+        QVERIFY(test::write_all(path, "[ti:T]\nx\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         try {
             (void)parse_lrc_or_txt(path);
@@ -461,7 +455,7 @@ private slots:
     {
         const QString path = path_of(u"adir.lrc"_s);
         QVERIFY(QDir().mkpath(path));
-        write_bytes(path + u"/inside"_s, "keep");
+        QVERIFY(test::write_all(path + u"/inside"_s, "keep"));
         expect_write_failure(path);
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(read_all(path + u"/inside"_s), QByteArray("keep"));
@@ -470,7 +464,7 @@ private slots:
     void atomic_write_file_as_folder_component()
     {
         const QString file = path_of(u"plain.file"_s);
-        write_bytes(file, "old bytes\x00\xFF");
+        QVERIFY(test::write_all(file, "old bytes\x00\xFF"));
         expect_write_failure(file + u"/out.lrc"_s);
         QCOMPARE(read_all(file), QByteArray("old bytes\x00\xFF"));
     }
@@ -497,7 +491,7 @@ private slots:
         const QString folder = path_of(u"ro"_s);
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + u"/song.lrc"_s;
-        write_bytes(path, "old\n");
+        QVERIFY(test::write_all(path, "old\n"));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         expect_write_failure(path);
         QCOMPARE(read_all(path), QByteArray("old\n"));

@@ -88,7 +88,7 @@ private slots:
         test::make_tone(song, 70.0, 22050);
     }
 
-    void init() { QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel")).clear(); }
+    void init() { test::store().clear(); }
 
     void cleanupTestCase() { with_song = {}; }
 
