@@ -12,6 +12,7 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -245,6 +246,35 @@ private slots:
         QVERIFY(!w.recovery_autosave().is_write_pending());
         QCOMPARE(QFileInfo(w.recovery_autosave().file_path()).lastModified(), modified);
         QCOMPARE(test::read_all(w.recovery_autosave().file_path()), bytes);
+    }
+
+    // The window's own delay: a change is written two seconds later, on the
+    // autosave's timer, and not before.
+    void a_change_is_written_two_seconds_later()
+    {
+        test::WindowUnderTest t = test::make_window();
+        MainWindow &w = *t.window;
+        t.dialogs->file_answers.enqueue(m_lyrics);
+        w.open_lyrics();
+        RecoveryAutosave &autosave = w.recovery_autosave();
+        QCOMPARE(autosave.delay_ms(), 2000);
+        QVERIFY(!autosave.is_write_pending());
+        QSignalSpy written(&autosave, &RecoveryAutosave::written);
+
+        test::set_current_row(w, 3);
+        QElapsedTimer since_change;
+        since_change.start();
+        w.delete_line();
+        QVERIFY(autosave.is_write_pending());
+        QCOMPARE(autosave.writes_done(), 0);
+        QVERIFY(!QFileInfo::exists(autosave.file_path()));
+
+        QVERIFY(written.wait(20000));
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(since_change.elapsed() >= 1900, qPrintable(QString::number(since_change.elapsed())));
+        QCOMPARE(autosave.writes_done(), 1);
+        QVERIFY(!autosave.is_write_pending());
+        check_file_holds_document(w);
     }
 
     void two_windows_keep_two_files()

@@ -25,6 +25,7 @@
 #include <optional>
 
 using namespace tavrinel;
+using tavrinel::test::position_near;
 using tavrinel::test::child;
 using tavrinel::test::list_rows;
 using tavrinel::test::store;
@@ -62,13 +63,6 @@ class TestTransport : public QObject
     static bool open(test::WindowUnderTest &w, const QString &path)
     {
         return test::open_song(w.dialogs, *w.window, path);
-    }
-
-    // The paused engine reports a seek a moment after it was asked for.
-    static bool position_near(MainWindow &window, qint64 target, qint64 tolerance)
-    {
-        return QTest::qWaitFor(
-            [&] { return std::abs(window.song_session().player().get_time_ms() - target) <= tolerance; }, 5000);
     }
 
 private slots:

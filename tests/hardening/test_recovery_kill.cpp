@@ -2,15 +2,18 @@
 // window, works on lyrics until the recovery file holds that work, makes one
 // more change and is killed with SIGKILL before the autosave's next write. A
 // new window then offers the work and restores exactly what the child had
-// before its last change, with its song.
+// before its last change, with its song. And a kill in the middle of writing
+// a large recovery file leaves the one before it whole.
 
 #include "app/main_window.h"
 #include "lyrics/recovery_autosave.h"
 #include "lyrics/recovery_file.h"
+#include "tests/hardening/large_recovery.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -18,20 +21,29 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
+using tavrinel::test::next_line;
 
 namespace {
 
-// The next line the child prints; empty when it ends or says nothing for a minute.
-QByteArray next_line(QProcess &child)
+// Whether process pid has a file open in folder other than its lock: the
+// recovery file being written (QSaveFile's temporary, with or without a name).
+bool writing_in(qint64 pid, const QString &folder)
 {
-    while (!child.canReadLine()) {
-        if (!child.waitForReadyRead(60000))
-            return {};
+    const QDir fds(u"/proc/%1/fd"_s.arg(pid));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t size = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+        if (size <= 0)
+            continue;
+        const QString path = QFile::decodeName(QByteArray(target, size));
+        if (path.startsWith(folder + u'/') && !path.endsWith(u".lock"_s))
+            return true;
     }
-    return child.readLine().trimmed();
+    return false;
 }
 
 } // namespace
@@ -53,6 +65,49 @@ private slots:
         test::make_tone(m_song, 5.0);
         m_lyrics = m_dir.filePath(u"lyrics.txt"_s);
         QVERIFY(test::write_all(m_lyrics, "一行目\n二行目\n三行目\n四行目\n"));
+    }
+
+    // The child writes two versions of 100,000 lines in turn without a
+    // pause; each round kills it while it has the file of a write open
+    // (watched in /proc: Qt writes to an unnamed temporary file where it
+    // can, so the folder shows nothing). After every kill the recovery file
+    // is one of the two versions, whole.
+    void a_kill_during_a_large_write_leaves_the_previous_file_whole()
+    {
+        const QStringList versions[] = {test::large_recovery_lines(0), test::large_recovery_lines(1)};
+        for (int round = 1; round <= 5; ++round) {
+            QTemporaryDir folder_dir;
+            QVERIFY(folder_dir.isValid());
+            const QDir folder(folder_dir.path());
+            QProcess child;
+            QVERIFY(test::start_until_ready(child, QStringLiteral(RECOVERY_WRITE_CHILD), {folder.path()}));
+
+            QElapsedTimer waited;
+            waited.start();
+            bool ended = false;
+            bool writing = false;
+            while (!writing && !ended && waited.elapsed() < 60000) {
+                writing = writing_in(child.processId(), folder.absolutePath());
+                ended = !writing && child.waitForFinished(0);
+            }
+            if (writing)
+                ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+            QVERIFY2(!ended, "the child ended by itself");
+            QVERIFY2(writing, "no write began within a minute");
+            QVERIFY(child.waitForFinished(30000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+            const QStringList files = folder.entryList({u"autosave-*.json"_s}, QDir::Files);
+            QCOMPARE(files.size(), 1);
+            RecoverySnapshot left;
+            try {
+                left = read_recovery_file(folder.filePath(files.first()));
+            } catch (const UserFacingError &e) {
+                QFAIL(qPrintable(u"round %1: the recovery file cannot be read: %2"_s.arg(round).arg(e.message())));
+            }
+            QVERIFY2(left.lines == versions[0] || left.lines == versions[1],
+                     qPrintable(u"round %1: %2 lines, not one whole version"_s.arg(round).arg(left.lines.size())));
+        }
     }
 
     void killed_work_is_restored_by_the_next_start()

@@ -519,29 +519,23 @@ private slots:
     void unwritable_target_keeps_old_file()
     {
         // A folder in which no file can be created: read-only for a normal
-        // user. Root ignores the permission bits, so then /proc stands in.
+        // user. Root writes through every permission bit.
+        if (::geteuid() == 0) {
+            test::rerun_as_unprivileged_user();
+            return;
+        }
         QTemporaryDir dir;
         auto t = test::make_window();
         QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
         open_lyrics_bytes(t, dir.filePath(u"in.txt"_s), "new\n");
         test::set_setting(*t.window, u"ask_save_path"_s, true);
 
-        QString target;
-        QByteArray before;
         const QString locked = dir.filePath(u"locked"_s);
         QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
         QVERIFY(write_all(locked + u"/old.lrc"_s, "old\n"));
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (::geteuid() != 0) {
-            target = locked + u"/old.lrc"_s;
-        } else {
-#ifdef Q_OS_LINUX
-            target = u"/proc/version"_s;
-#else
-            QSKIP("running as root: permission bits do not stop the write");
-#endif
-        }
-        before = read_all(target);
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString target = locked + u"/old.lrc"_s;
+        const QByteArray before = read_all(target);
         t.dialogs->file_answers.enqueue(target);
         t.window->save_lrc();
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

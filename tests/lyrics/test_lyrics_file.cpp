@@ -25,13 +25,6 @@ QByteArray utf16_with_mark(const QString &text, QStringConverter::Encoding encod
     return encoder.encode(text);
 }
 
-void write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 } // namespace
 
 class TestLyricsFile : public QObject
@@ -46,7 +39,8 @@ private:
     ParsedLyrics parse_bytes(const QString &name, const QByteArray &bytes)
     {
         const QString path = path_of(name);
-        write_bytes(path, bytes);
+        if (!test::write_all(path, bytes))
+            QTest::qFail("cannot write the lyrics file", __FILE__, __LINE__);
         return parse_lrc_or_txt(path);
     }
 
@@ -320,7 +314,7 @@ private slots:
             return;
         }
         const QString path = path_of(u"secret.lrc"_s);
-        write_bytes(path, "[ti:T]\nx\n");
+        QVERIFY(test::write_all(path, "[ti:T]\nx\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         try {
             (void)parse_lrc_or_txt(path);
@@ -471,7 +465,7 @@ private slots:
     {
         const QString path = path_of(u"adir.lrc"_s);
         QVERIFY(QDir().mkpath(path));
-        write_bytes(path + u"/inside"_s, "keep");
+        QVERIFY(test::write_all(path + u"/inside"_s, "keep"));
         expect_write_failure(path);
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(read_all(path + u"/inside"_s), QByteArray("keep"));
@@ -480,7 +474,7 @@ private slots:
     void atomic_write_file_as_folder_component()
     {
         const QString file = path_of(u"plain.file"_s);
-        write_bytes(file, "old bytes\x00\xFF");
+        QVERIFY(test::write_all(file, "old bytes\x00\xFF"));
         expect_write_failure(file + u"/out.lrc"_s);
         QCOMPARE(read_all(file), QByteArray("old bytes\x00\xFF"));
     }
@@ -497,14 +491,17 @@ private slots:
         QCOMPARE(read_all(path), before);
     }
 
-    void atomic_write_read_only_folder_when_not_root()
+    void atomic_write_read_only_folder()
     {
-        if (::geteuid() == 0)
-            QSKIP("running as root: a read-only folder does not stop root");
+        // Root writes through every permission bit.
+        if (::geteuid() == 0) {
+            test::rerun_as_unprivileged_user();
+            return;
+        }
         const QString folder = path_of(u"ro"_s);
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + u"/song.lrc"_s;
-        write_bytes(path, "old\n");
+        QVERIFY(test::write_all(path, "old\n"));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         expect_write_failure(path);
         QCOMPARE(read_all(path), QByteArray("old\n"));

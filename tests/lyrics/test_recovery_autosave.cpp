@@ -5,6 +5,7 @@
 // live ones by their lock.
 
 #include "lyrics/recovery_autosave.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,12 +37,6 @@ struct Source {
         };
     }
 };
-
-QByteArray bytes_of(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 QStringList json_files(const QString &folder)
 {
@@ -101,7 +96,7 @@ private slots:
         QCOMPARE(autosave.writes_done(), 1);
         QCOMPARE(source.asked, 1);
         QCOMPARE(read_recovery_file(autosave.file_path()).lines, source.lines);
-        const QByteArray bytes = bytes_of(autosave.file_path());
+        const QByteArray bytes = test::read_all(autosave.file_path());
         const QDateTime modified = QFileInfo(autosave.file_path()).lastModified();
 
         wait_periods(6);
@@ -109,7 +104,7 @@ private slots:
         QCOMPARE(source.asked, 1);
         QCOMPARE(autosave.writes_done(), 1);
         QCOMPARE(QFileInfo(autosave.file_path()).lastModified(), modified);
-        QCOMPARE(bytes_of(autosave.file_path()), bytes);
+        QCOMPARE(test::read_all(autosave.file_path()), bytes);
         QCOMPARE(written.size(), 1);
         QCOMPARE(json_files(folder()), QStringList{QFileInfo(autosave.file_path()).fileName()});
     }

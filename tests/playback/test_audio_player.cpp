@@ -2,6 +2,7 @@
 // real time here and reports its position in steps of about 250 ms.
 
 #include "playback/audio_player.h"
+#include "tests/support/stale_position.h"
 #include "tests/support/test_support.h"
 
 #include <QElapsedTimer>
@@ -150,8 +151,10 @@ private slots:
         QCOMPARE(engine.get_duration_ms(), -1);
         QVERIFY(!engine.is_playing());
         QCOMPARE(engine.get_rate(), 1.0);
+        // Without a song a play asks nothing of libVLC, which stays as it was.
         engine.play_pause();
-        QTest::qWait(100);
+        QVERIFY(!engine.is_play_requested());
+        QCOMPARE(libvlc_media_player_get_state(engine.media_player()), libvlc_NothingSpecial);
         QVERIFY(!engine.is_playing());
         QCOMPARE(engine.get_time_ms(), -1);
     }
@@ -163,21 +166,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(engine.get_duration_ms() > 0, 5000);
         QVERIFY2(qAbs(engine.get_duration_ms() - 4000) <= 50, QByteArray::number(engine.get_duration_ms()).constData());
         QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(engine.media_player()), libvlc_Paused, 5000);
-        for (int i = 0; i < 10; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(engine.open_settled(), 5000);
+        // Read over a stretch of libVLC's reports (every 250 ms while playing),
+        // with the events delivered, so a start after the pause would show.
+        QElapsedTimer watched;
+        watched.start();
+        while (watched.elapsed() < 600) {
             QVERIFY(!engine.is_playing());
             QCOMPARE(engine.get_time_ms(), 0);
-            QTest::qWait(30);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
     }
 
     // libVLC shows "playing" for a moment after opening, before the pause
     // lands; a play_pause in that moment must still play. Polled without a
-    // pause, to hit a state that lasts a few milliseconds.
+    // pause, to hit a state that lasts a few milliseconds, 50 opens in a row
+    // with every core kept busy, as builds beside the program do: that is
+    // when libVLC's threads lag the request and the pause comes after it.
     void first_play_pause_after_load_plays()
     {
         AudioPlayer engine;
         libvlc_media_player_t *vlc = engine.media_player();
-        for (int attempt = 0; attempt < 10; ++attempt) {
+        const test::BusyCores busy;
+        for (int attempt = 0; attempt < 50; ++attempt) {
             engine.load(tone);
             QElapsedTimer waited;
             waited.start();
@@ -237,8 +248,12 @@ private slots:
         QVERIFY(!engine.is_playing());
         const qint64 held = engine.get_time_ms();
         QVERIFY(held > 0);
-        for (int i = 0; i < 10; ++i) {
-            QTest::qWait(30);
+        // Read over more than one report's time: a clock that ran on while
+        // paused moves by every millisecond between two readings.
+        QElapsedTimer watched;
+        watched.start();
+        while (watched.elapsed() < 600) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QCOMPARE(engine.get_time_ms(), held);
             QCOMPARE(libvlc_media_player_get_time(engine.media_player()), held);
         }
@@ -339,6 +354,78 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
         }
+    }
+
+    // The same old report, made to come when libVLC has already reported the
+    // seek (the report the clock took last is no longer the old one), so a
+    // clock that took it would jump back or ahead.
+    void clock_holds_the_target_over_an_old_report_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<qint64>("from");
+        QTest::addColumn<qint64>("target");
+        QTest::addColumn<int>("old_reports");
+        QTest::newRow("playing, forward") << true << qint64(8000) << qint64(20000) << 1;
+        QTest::newRow("playing, backward") << true << qint64(24000) << qint64(6000) << 1;
+        QTest::newRow("playing, backward, three old reports") << true << qint64(24000) << qint64(6000) << 3;
+        QTest::newRow("paused, forward") << false << qint64(8000) << qint64(20000) << 1;
+        QTest::newRow("paused, backward, three old reports") << false << qint64(24000) << qint64(6000) << 3;
+    }
+
+    void clock_holds_the_target_over_an_old_report()
+    {
+        QFETCH(bool, playing);
+        QFETCH(qint64, from);
+        QFETCH(qint64, target);
+        QFETCH(int, old_reports);
+        AudioPlayer engine;
+        if (playing)
+            load_and_play(engine, long_tone);
+        else
+            load_paused(engine, long_tone);
+        if (QTest::currentTestFailed())
+            return;
+        libvlc_media_player_t *vlc = engine.media_player();
+        engine.set_time_ms(from);
+        QTRY_VERIFY_WITH_TIMEOUT(libvlc_media_player_get_time(vlc) >= from && engine.is_playing() == playing, 5000);
+        const qint64 old = libvlc_media_player_get_time(vlc);
+        (void)engine.get_time_ms();
+
+        const double seek_wall = wall_ms();
+        const auto check = [&](const char *when) {
+            const qint64 clock = engine.get_time_ms();
+            const double reach = (wall_ms() - seek_wall) * engine.get_rate() + 60;
+            QVERIFY2(clock >= target && clock <= target + qint64(reach),
+                     qPrintable(QStringLiteral("%1, %2 ms after the seek from %3 to %4: the clock read %5")
+                                    .arg(QLatin1StringView(when))
+                                    .arg(wall_ms() - seek_wall, 0, 'f', 1)
+                                    .arg(old)
+                                    .arg(target)
+                                    .arg(clock)));
+        };
+        engine.set_time_ms(target);
+        // libVLC reports the target at once; the clock takes that report
+        // (read after it, so never an earlier one).
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const qint64 reported = libvlc_media_player_get_time(vlc);
+                (void)engine.get_time_ms();
+                return reported != old;
+            },
+            500));
+
+        test::report_old_position(vlc, old, old_reports);
+        while (test::old_reports_left() > 0) {
+            check("over the old report");
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // And the reports after it move the clock on from the target.
+        check("after the old report");
+        if (playing)
+            QTRY_VERIFY_WITH_TIMEOUT(engine.get_time_ms() > target + 300, 5000);
+        else
+            QCOMPARE(engine.get_time_ms(), target);
     }
 
     void volume_is_clamped_to_what_a_control_shows_data()

@@ -111,6 +111,15 @@ bool start_until_ready(QProcess &child, const QString &program, const QStringLis
     return child.readLine() == "ready\n";
 }
 
+QByteArray next_line(QProcess &child)
+{
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(60000))
+            return {};
+    }
+    return child.readLine().trimmed();
+}
+
 void rerun_as_unprivileged_user()
 {
     const QString function = QString::fromLatin1(QTest::currentTestFunction());

@@ -55,6 +55,10 @@ void rerun_as_unprivileged_user();
 // it does not start or says something else.
 [[nodiscard]] bool start_until_ready(QProcess &child, const QString &program, const QStringList &arguments);
 
+// The next line a child prints, without its line end; empty when it ends or
+// says nothing for a minute.
+[[nodiscard]] QByteArray next_line(QProcess &child);
+
 // Threads that keep every core busy while they live, the way builds beside
 // the program do: two per core, as one per core seldom delays libVLC's
 // threads enough to show its races.
@@ -127,6 +131,10 @@ void deselect_row(MainWindow &window, int row);
 // Whether the song opened in the window stands paused, as opening leaves it
 // once libVLC has opened the file.
 [[nodiscard]] bool song_stands_paused(MainWindow &window);
+
+// Whether the song's clock comes within tolerance of target within five
+// seconds (the paused engine reports a seek a moment after it was asked for).
+[[nodiscard]] bool position_near(MainWindow &window, qint64 target, qint64 tolerance);
 
 // Opens path as the song through the scripted dialog and waits for its
 // picture, its length and the pause that opening asks for.

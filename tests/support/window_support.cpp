@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <vlc/vlc.h>
 
 namespace tavrinel::test {
@@ -100,6 +102,12 @@ bool open_song(ScriptedDialogs *dialogs, MainWindow &window, const QString &path
                 && song_stands_paused(window);
         },
         20000);
+}
+
+bool position_near(MainWindow &window, qint64 target, qint64 tolerance)
+{
+    return QTest::qWaitFor(
+        [&] { return std::abs(window.song_session().player().get_time_ms() - target) <= tolerance; }, 5000);
 }
 
 QPushButton *button_with_text(QWidget &parent, const QString &text)

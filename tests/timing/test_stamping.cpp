@@ -4,6 +4,7 @@
 // libVLC, paused at the position they need; without a song nothing is stamped.
 
 #include "lyrics/time_tags.h"
+#include "tests/support/stale_position.h"
 #include "tests/timing/timing_fixture.h"
 #include "timing/key_press_recorder.h"
 
@@ -87,7 +88,7 @@ private slots:
         test::make_tone(song, 70.0, 22050);
     }
 
-    void init() { QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel")).clear(); }
+    void init() { test::store().clear(); }
 
     void cleanupTestCase() { with_song = {}; }
 
@@ -424,6 +425,59 @@ private slots:
         engine.play_pause();
     }
 
+    // libVLC may report the position from before a seek once more after it;
+    // a stamp straight after the seek takes the target, never that report.
+    void stamp_straight_after_a_seek_takes_the_target_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("paused") << false;
+        QTest::newRow("playing") << true;
+    }
+
+    void stamp_straight_after_a_seek_takes_the_target()
+    {
+        QFETCH(bool, playing);
+        QVERIFY(song_window_ready());
+        auto &[dialogs, window] = with_song;
+        AudioPlayer &engine = window->song_session().player();
+        QVERIFY(test::seek_paused(*window, 1000));
+        QVERIFY(test::load_lines(dialogs, *window, {QStringLiteral("[00:30.00]seek here"), QStringLiteral("a")}));
+        if (playing) {
+            engine.play_pause();
+            QTRY_VERIFY_WITH_TIMEOUT(engine.is_playing() && test::reported_ms(*window) > 1000, 5000);
+        }
+        const qint64 old = test::reported_ms(*window);
+        (void)engine.get_time_ms();
+
+        const qint64 seek_at = monotonic_ms();
+        window->on_double_click_seek(window->lyrics_document().index(0));
+        test::set_current_row(*window, 1);
+        // libVLC reports the target at once; the clock takes that report.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const qint64 reported = test::reported_ms(*window);
+                (void)engine.get_time_ms();
+                return reported != old;
+            },
+            500));
+        test::report_old_position(engine.media_player(), old, 3);
+        window->stamp_time();
+        const qint64 since_seek = monotonic_ms() - seek_at;
+        QVERIFY2(test::old_reports_left() < 3, "the stamp did not read the position");
+
+        const std::optional<qint64> stamped = first_tag_to_ms(window->lyric_lines().value(1));
+        QVERIFY2(stamped, qPrintable(window->lyric_lines().join(QLatin1Char('|'))));
+        const qint64 latest = playing ? 30000 + since_seek + 10 : 30000;
+        QVERIFY2(*stamped >= 30000 && *stamped <= latest,
+                 qPrintable(QStringLiteral("stamp %1 after the seek from %2 to 30000, %3 ms later")
+                                .arg(*stamped)
+                                .arg(old)
+                                .arg(since_seek)));
+        test::report_old_position(engine.media_player(), 0, 0);
+        if (playing)
+            engine.play_pause();
+    }
+
     // A Return that waits in the queue while the GUI thread is busy stamps
     // the moment it was pressed, by the key event's own time.
     void stamp_takes_the_time_of_the_key_press_data()
@@ -590,13 +644,14 @@ private slots:
         window->move_line(-1);
         QVERIFY(window->song_session().holding());
 
+        const int seeks_before = test::seeks_asked();
         window->on_double_click_seek(window->lyrics_document().index(0));
 
         if (target < 0) {
             QVERIFY(window->song_session().holding());
             QCOMPARE(window->song_session().held_row().value_or(-1), 0);
             // Nothing is asked of libVLC, so the position stays.
-            QTest::qWait(300);
+            QCOMPARE(test::seeks_asked(), seeks_before);
             QCOMPARE(window->song_session().player().get_time_ms(), qint64(1000));
         } else {
             QVERIFY(!window->song_session().holding());

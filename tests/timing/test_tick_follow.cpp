@@ -37,7 +37,7 @@ WaveformWidget *wave_of(MainWindow &window)
 
 QString follow_setting()
 {
-    return QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"))
+    return test::store()
         .value(QStringLiteral("auto_follow_lyrics"))
         .toString();
 }
@@ -122,7 +122,7 @@ private slots:
     void initTestCase()
     {
         test::use_private_settings();
-        QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel")).clear();
+        test::store().clear();
         QVERIFY(dir.isValid());
         song = dir.filePath(QStringLiteral("song.wav"));
         test::make_tone(song, 60.0, 22050);

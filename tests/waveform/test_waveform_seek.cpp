@@ -20,15 +20,9 @@
 
 using namespace tavrinel;
 using tavrinel::test::child;
+using tavrinel::test::position_near;
 
 namespace {
-
-// The paused engine reports a seek a moment after it was asked for.
-bool position_near(MainWindow &window, qint64 target, qint64 tolerance)
-{
-    return QTest::qWaitFor(
-        [&] { return std::abs(window.song_session().player().get_time_ms() - target) <= tolerance; }, 5000);
-}
 
 // Where to click so that the slider's handle centres at fraction of its travel.
 QPoint slider_point(QSlider &slider, double fraction)

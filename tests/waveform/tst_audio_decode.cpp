@@ -20,6 +20,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -519,14 +520,21 @@ private slots:
         const QString exe = write_script(dir.filePath(QStringLiteral("bin")),
                                          QStringLiteral("echo $$ > '%1'\nexec /bin/sleep 120").arg(pid_file));
         std::stop_source stop;
+        // Stops once the child runs; a child that never says so is given a
+        // minute, then the decode is stopped anyway and the test fails.
+        std::atomic<bool> child_ran = false;
         std::jthread stopper([&] {
-            while (!QFileInfo(pid_file).size())
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!QFileInfo(pid_file).size() && std::chrono::steady_clock::now() < give_up)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            child_ran = QFileInfo(pid_file).size() > 0;
             stop.request_stop();
         });
         QVERIFY_THROWS_EXCEPTION(RenderCancelled,
                                  (void)decode_with_ffmpeg(exe, QStringLiteral("in.txt"), std::nullopt, true,
                                                           stop.get_token()));
+        stopper.join();
+        QVERIFY2(child_ran, "the child never wrote its pid");
         QFile file(pid_file);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const int pid = file.readAll().trimmed().toInt();
