@@ -183,9 +183,12 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             qsizetype from = piece.start;
             const qsizetype end = piece.start + piece.length;
             while (from < end) {
-                while (next_mark != marks.cend() && *next_mark < from)
+                // A planned point never falls in a tag or the stamp; one that does is passed
+                // over, so every part drawn moves on.
+                while (next_mark != marks.cend()
+                       && (*next_mark < from || (*next_mark == from && (mark || in_stamp_font))))
                     ++next_mark;
-                if (next_mark != marks.cend() && *next_mark == from && !mark && !in_stamp_font) {
+                if (next_mark != marks.cend() && *next_mark == from) {
                     painter->setPen(faint);
                     painter->drawText(QPoint(x, baseline), QStringLiteral("|"));
                     x += text_metrics.horizontalAdvance(u'|');
