@@ -31,6 +31,9 @@ enum class CommandId {
     replay_line,
     next_timing_issue,
     toggle_word_mode,
+    select_word,
+    split_word,
+    join_words,
     zoom_detail,
     toggle_spectrogram,
     // Buttons only.
@@ -60,7 +63,8 @@ struct Command {
     QList<KeyBinding> bindings;  // empty for a command that only a button runs
     // Where the keys fire. Every key of the window fires only while the main
     // window is the active window with no dialog or popup over it, and a
-    // focused text field keeps the keys it edits with.
+    // focused text field keeps the keys it edits with. Qt::WidgetShortcut:
+    // the keys fire only in the lyric edit field, at its cursor.
     Qt::ShortcutContext context = Qt::WindowShortcut;
     QString keys_text;   // the keys as the help and the README name them, "%1" for the modifier
     QString help;        // the help box's line after the keys; empty for none

@@ -95,6 +95,19 @@ void LineListDelegate::set_sung_words(int row, int sung)
     sung_count = row >= 0 ? sung : 0;
 }
 
+void LineListDelegate::set_word_plan(int row, QList<qsizetype> marks)
+{
+    plan_row = marks.isEmpty() ? -1 : row;
+    plan_marks = plan_row < 0 ? QList<qsizetype>() : std::move(marks);
+}
+
+void LineListDelegate::set_word_box(int row, qsizetype start, qsizetype length)
+{
+    box_row = length > 0 ? row : -1;
+    box_start = start;
+    box_length = length;
+}
+
 QFont LineListDelegate::stamp_font(const QFont &font)
 {
     QFont stamp = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -112,7 +125,9 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QString text = item.text;
     const qsizetype stamp_length = leading_tags_length(text);
     const std::optional<WordTaggedLine> word_tags = word_tags_of(text);
-    if (stamp_length == 0 && !word_tags) {
+    const bool planned = index.row() == plan_row;
+    const bool boxed = index.row() == box_row;
+    if (stamp_length == 0 && !word_tags && !planned && !boxed) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -139,25 +154,68 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     painter->save();
     painter->setClipRect(area);
-    if (word_tags) {
+    if (word_tags || planned || boxed) {
+        const WordTaggedLine parsed = word_tags ? *word_tags : parse_word_tags(text);
         const QColor text_colour = item.palette.color(group, role);
         QColor faint = text_colour;
         faint.setAlpha(110);
         const bool selected = item.state & QStyle::State_Selected;
+        const QList<qsizetype> marks = planned ? plan_marks : QList<qsizetype>();
+        auto next_mark = marks.cbegin();
         int x = area.left();
-        for (const Piece &piece : pieces_of(text, stamp_length, *word_tags)) {
+        int box_left = -1;
+        int box_right = -1;
+        // The word whose '|' was passed: text after it is not timed yet.
+        int marked_word = -1;
+        for (const Piece &piece : pieces_of(text, stamp_length, parsed)) {
             if (piece.kind == Piece::Tag && hide_word_tags)
                 continue;
-            const bool sung = piece.kind == Piece::Word && index.row() == sung_line && piece.word < sung_count;
+            if (piece.kind == Piece::SplitMark)
+                marked_word = piece.word;
+            const bool tagged = piece.word >= 0 && parsed.words.at(piece.word).ms.has_value();
+            const bool sung = piece.kind == Piece::Word && index.row() == sung_line && piece.word < sung_count
+                && !(tagged && piece.word == marked_word);
             const bool mark = piece.kind == Piece::Tag || piece.kind == Piece::SplitMark;
-            painter->setPen(mark ? faint : sung ? sung_colour(selected) : text_colour);
             const bool in_stamp_font = piece.kind == Piece::Stamp;
+            const QFontMetrics &metrics = in_stamp_font ? stamp_metrics : text_metrics;
             painter->setFont(in_stamp_font ? stamp : item.font);
-            const QString part = text.mid(piece.start, piece.length);
-            painter->drawText(QPoint(x, baseline), part);
-            x += (in_stamp_font ? stamp_metrics : text_metrics).horizontalAdvance(part);
+            // The piece in parts, with a faint planned '|' before each planned point in it.
+            qsizetype from = piece.start;
+            const qsizetype end = piece.start + piece.length;
+            while (from < end) {
+                // A planned point never falls in a tag or the stamp; one that does is passed
+                // over, so every part drawn moves on.
+                while (next_mark != marks.cend()
+                       && (*next_mark < from || (*next_mark == from && (mark || in_stamp_font))))
+                    ++next_mark;
+                if (next_mark != marks.cend() && *next_mark == from) {
+                    painter->setPen(faint);
+                    painter->drawText(QPoint(x, baseline), QStringLiteral("|"));
+                    x += text_metrics.horizontalAdvance(u'|');
+                    ++next_mark;
+                }
+                const qsizetype to = next_mark != marks.cend() && *next_mark < end ? *next_mark : end;
+                if (boxed && box_start >= from && box_start < to)
+                    box_left = x + metrics.horizontalAdvance(text.mid(from, box_start - from));
+                const qsizetype box_end = box_start + box_length;
+                if (boxed && box_end > from && box_end <= to)
+                    box_right = x + metrics.horizontalAdvance(text.mid(from, box_end - from));
+                const QString part = text.mid(from, to - from);
+                painter->setPen(mark ? faint : sung ? sung_colour(selected) : text_colour);
+                painter->drawText(QPoint(x, baseline), part);
+                x += metrics.horizontalAdvance(part);
+                from = to;
+            }
             if (x > area.right())
                 break;
+        }
+        if (box_left >= 0) {
+            if (box_right < 0)
+                box_right = std::min(x, area.right());
+            painter->setPen(QPen(selected ? sung_colour(true) : sung_colour(false), 1));
+            painter->setBrush(Qt::NoBrush);
+            const int top = baseline - text_metrics.ascent() - 1;
+            painter->drawRect(QRect(box_left - 1, top, box_right - box_left + 2, text_metrics.height() + 1));
         }
         painter->restore();
         return;

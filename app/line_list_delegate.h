@@ -9,10 +9,15 @@
 //
 // Word tags ("<00:12.84>") are drawn faint, or left out when hidden, so the
 // words read naturally; while a song plays, the words of the line being sung
-// that have begun are drawn in the sung colour.
+// that have begun are drawn in the sung colour (never the words after a '|'
+// of a line being stamped, which are not timed yet). With word mode on, the
+// selected line shows where its words are planned to split as faint '|'
+// that are not part of its text, and a word chosen from the keyboard has a
+// box around it.
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QList>
 #include <QSize>
 #include <QStyledItemDelegate>
 
@@ -40,6 +45,13 @@ public:
     void set_sung_words(int row, int sung);
     [[nodiscard]] int sung_row() const { return sung_line; }
     [[nodiscard]] int sung_words() const { return sung_count; }
+
+    // Faint '|' drawn before these UTF-16 positions of row's text; row -1 for none.
+    void set_word_plan(int row, QList<qsizetype> marks);
+    [[nodiscard]] int word_plan_row() const { return plan_row; }
+    // A box around text [start, start + length) of row; row -1 for none.
+    void set_word_box(int row, qsizetype start, qsizetype length);
+    [[nodiscard]] int word_box_row() const { return box_row; }
 
     // Reads on the selection's blue and on the list's white.
     [[nodiscard]] static QColor sung_colour(bool selected) { return selected ? QColor(255, 213, 79) : QColor(230, 81, 0); }
@@ -69,6 +81,11 @@ private:
     bool hide_word_tags = false;
     int sung_line = -1;
     int sung_count = 0;
+    int plan_row = -1;
+    QList<qsizetype> plan_marks;
+    int box_row = -1;
+    qsizetype box_start = 0;
+    qsizetype box_length = 0;
 };
 
 } // namespace tavrinel

@@ -151,6 +151,8 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     update_follow_status_display();
     word_mode_label = named(new QLabel, "word_mode_label");
     status->addPermanentWidget(word_mode_label);
+    word_count_label = named(new QLabel, "word_count_label");
+    status->addPermanentWidget(word_count_label);
     update_word_mode_display();
 
     connect_song_session();
@@ -162,6 +164,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     install_command_keys();
     apply_font_size(config.lyrics_font_size);
     apply_word_tag_display();
+    apply_word_split();
     start_autosave();
 
     setAcceptDrops(true);
@@ -262,6 +265,13 @@ void MainWindow::apply_word_tag_display()
     list_view->viewport()->update();
 }
 
+void MainWindow::apply_word_split()
+{
+    // A value edited by hand that names no choice splits as the default does.
+    document.set_word_split(word_split_from_name(config.word_split).value_or(WordSplit::words));
+    update_word_plan();
+}
+
 void MainWindow::apply_font_size(int size)
 {
     QFont font = QApplication::font();
@@ -305,6 +315,7 @@ void MainWindow::mirror_selected_line()
     // Setting the same text again would move the cursor of a field being edited.
     if (edit_line->text() != text)
         edit_line->setText(text);
+    update_word_plan();
 }
 
 int MainWindow::current_row() const

@@ -67,6 +67,9 @@ public:
     void apply_font_size(int size);
     // Word tags faint or hidden in the list, as the settings say.
     void apply_word_tag_display();
+    void apply_word_split();
+    // The selected line's planned split and the word count, while word mode is on.
+    void update_word_plan();
     void update_follow_status_display();
     void on_select_line();
     // The edit field shows the selected line's text, or nothing.
@@ -136,6 +139,15 @@ public:
     void stamp_word();
     // Shift+Return in word mode: ends a partly stamped line early, else stamps an interlude.
     void end_words_or_stamp_blank();
+    // Alt+arrows: the previous (step < 0) or next word of the selected line,
+    // which the nudge keys then move; a box shows it.
+    void select_word(int step);
+    // The edit field's commands: a new split point at its cursor, and the
+    // word at its cursor joined with the next.
+    void split_word_at_cursor();
+    void join_word_at_cursor();
+    // The word chosen with Alt+arrows on the selected line; -1 for none.
+    [[nodiscard]] int selected_word() const { return chosen_word; }
 
     // timing/corrections after a first pass
     // Moves the selected line's leading stamp, or in word mode its last stamped
@@ -289,6 +301,8 @@ private:
     [[nodiscard]] PictureStyle picture_style() const;
     // Moves row's leading stamp to ms (within the song) as one undo step.
     void retime_line(int row, qint64 ms);
+    // Moves a stamped word of row to ms (within its neighbours) as one undo step.
+    void retime_word(int row, int word, qint64 ms);
     // A press outside a text field ends its editing, as a click beside it does.
     void release_text_field_focus();
     // Lights the words of row that have begun at position_ms; nothing lit without a row.
@@ -364,6 +378,11 @@ private:
 
     QLabel *follow_status_label = nullptr;
     QLabel *word_mode_label = nullptr;
+    // "ワード 0 / 8": the selected line's stamped and planned words in word mode.
+    QLabel *word_count_label = nullptr;
+    // The word chosen with Alt+arrows, and the row it belongs to.
+    int chosen_word_row = -1;
+    int chosen_word = -1;
     QTimer timer;
 };
 

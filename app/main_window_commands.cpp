@@ -33,7 +33,10 @@ void MainWindow::install_command_keys()
             const CommandId id = row.id;
             const int argument = binding.argument;
             connect(action, &QAction::triggered, this, [this, id, argument] { on_command_key(id, argument); });
-            addAction(action);
+            if (row.context == Qt::WidgetShortcut)
+                edit_line->addAction(action);
+            else
+                addAction(action);
         }
     }
     QList<QKeySequence> redo_keys;
@@ -120,6 +123,15 @@ void MainWindow::run_command(CommandId id, int argument)
         return;
     case CommandId::toggle_word_mode:
         toggle_word_mode();
+        return;
+    case CommandId::select_word:
+        select_word(argument);
+        return;
+    case CommandId::split_word:
+        split_word_at_cursor();
+        return;
+    case CommandId::join_words:
+        join_word_at_cursor();
         return;
     case CommandId::zoom_detail:
         detail_view->zoom(argument);

@@ -21,7 +21,8 @@ void MainWindow::open_settings()
                     settings_keys::wave_bg_color, settings_keys::ask_save_path, settings_keys::trim_whitespace,
                     settings_keys::trim_trailing_whitespace, settings_keys::replay_lead_in_ms,
                     settings_keys::stamp_delay_ms, settings_keys::lrc_without_word_tags, settings_keys::hide_word_tags,
-                    settings_keys::show_spectrogram, settings_keys::snap_stamps_to_onsets, settings_keys::snap_window_ms});
+                    settings_keys::show_spectrogram, settings_keys::snap_stamps_to_onsets, settings_keys::snap_window_ms,
+                    settings_keys::word_split});
     apply_settings(chosen);
 
     const auto on_off = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };
@@ -43,6 +44,8 @@ void MainWindow::apply_settings(const Settings &chosen)
         apply_font_size(config.lyrics_font_size);
     if (changed.contains(settings_keys::hide_word_tags))
         apply_word_tag_display();
+    if (changed.contains(settings_keys::word_split))
+        apply_word_split();
     if (changed.contains(settings_keys::show_spectrogram))
         detail_view->set_spectrogram_shown(config.show_spectrogram);
     if (changed.contains(settings_keys::volume)) {

@@ -5,6 +5,7 @@
 #include "app/settings_store.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_file.h"
+#include "lyrics/word_segments.h"
 #include "timing/stamp_calibration.h"
 #include "waveform/voice_onsets.h"
 
@@ -82,6 +83,17 @@ SettingsDialog::SettingsDialog(const Settings &settings, UserDialogs &user_dialo
     // The choice the writers will make, so the dialog never shows LF for a file written with CR LF.
     newline_combo->setCurrentIndex(line_break_of_setting(settings.newline) == LineBreak::crlf ? 1 : 0);
     layout->addWidget(newline_combo);
+
+    layout->addWidget(new QLabel(QStringLiteral("ワードの区切り方:")));
+    word_split_combo = new QComboBox;
+    word_split_combo->setObjectName(QStringLiteral("word_split_combo"));
+    word_split_combo->addItem(QStringLiteral("単語 (words)"), word_split_name(WordSplit::words));
+    word_split_combo->addItem(QStringLiteral("1 文字ずつ (chars)"), word_split_name(WordSplit::chars));
+    word_split_combo->addItem(QStringLiteral("文節 (phrases)"), word_split_name(WordSplit::phrases));
+    // A value edited by hand that names no choice shows the split in use.
+    word_split_combo->setCurrentIndex(
+        word_split_combo->findData(word_split_name(word_split_from_name(settings.word_split).value_or(WordSplit::words))));
+    layout->addWidget(word_split_combo);
 
     const auto add_check = [layout](const char *name, const QString &text, bool ticked) {
         auto *box = new QCheckBox(text);
@@ -194,6 +206,7 @@ Settings SettingsDialog::chosen() const
 {
     Settings chosen = current;
     chosen.lyrics_font_size = font_size_spin->value();
+    chosen.word_split = word_split_combo->currentData().toString();
     chosen.newline = newline_combo->currentIndex() == 0 ? QStringLiteral("lf") : QStringLiteral("crlf");
     chosen.wave_color = wave_color;
     chosen.wave_bg_color = wave_bg_color;

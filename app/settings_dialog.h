@@ -59,6 +59,7 @@ private:
     QString wave_bg_color;
     QPushButton *btn_bg = nullptr;
     QComboBox *newline_combo = nullptr;
+    QComboBox *word_split_combo = nullptr;
     QCheckBox *check_ask_path = nullptr;
     QCheckBox *check_trim = nullptr;
     QCheckBox *check_trim_trailing = nullptr;

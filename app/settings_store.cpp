@@ -75,6 +75,7 @@ const Field FIELDS[] = {
     {settings_keys::show_spectrogram, &Settings::show_spectrogram},
     {settings_keys::snap_stamps_to_onsets, &Settings::snap_stamps_to_onsets},
     {settings_keys::snap_window_ms, &Settings::snap_window_ms},
+    {settings_keys::word_split, &Settings::word_split},
 };
 
 const Field &field_of(const QString &key)

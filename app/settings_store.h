@@ -44,6 +44,8 @@ inline const QString show_spectrogram = QStringLiteral("show_spectrogram");
 // A stamp by Return within snap_window_ms of a voice onset takes the onset's time.
 inline const QString snap_stamps_to_onsets = QStringLiteral("snap_stamps_to_onsets");
 inline const QString snap_window_ms = QStringLiteral("snap_window_ms");
+// How word stamping splits a line without '|': "words", "chars" or "phrases".
+inline const QString word_split = QStringLiteral("word_split");
 
 } // namespace tavrinel::settings_keys
 
@@ -85,6 +87,7 @@ struct Settings {
     bool show_spectrogram = true;
     bool snap_stamps_to_onsets = false;
     int snap_window_ms = 120;
+    QString word_split = QStringLiteral("words");
 
     friend bool operator==(const Settings &, const Settings &) = default;
 };
@@ -116,6 +119,7 @@ struct SettingsDefaults {
     static QString wave_color() { return QStringLiteral("lime"); }
     static QString wave_bg_color() { return QStringLiteral("black"); }
     static QString newline() { return QStringLiteral("lf"); }
+    static QString word_split() { return QStringLiteral("words"); }
 };
 
 } // namespace tavrinel

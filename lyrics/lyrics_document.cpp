@@ -198,6 +198,13 @@ std::optional<int> LyricsDocument::line_at(qint64 position_ms) const
     return m_index.last_row_at_or_before(position_ms);
 }
 
+LineSegments LyricsDocument::segments(int row) const
+{
+    if (row < 0 || row >= line_count())
+        return {};
+    return segment_line(m_lines.at(row), m_word_split);
+}
+
 int LyricsDocument::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
@@ -408,7 +415,7 @@ std::optional<WordStamp> LyricsDocument::stamp_next_word(int row, qint64 ms, std
 {
     if (row < 0 || row >= line_count())
         return std::nullopt;
-    std::optional<WordStamp> stamp = tavrinel::stamp_next_word(m_lines.at(row), ms);
+    std::optional<WordStamp> stamp = tavrinel::stamp_next_word(m_lines.at(row), ms, m_word_split);
     if (!stamp)
         return std::nullopt;
     if (stamp->kind == WordStampKind::end)
@@ -444,6 +451,48 @@ std::optional<qint64> LyricsDocument::nudge(int row, qint64 delta_ms, bool word)
              word ? QStringLiteral("ワードのタイムスタンプの微調整") : QStringLiteral("タイムスタンプの微調整"),
              Merge::LineNudge);
     return nudged->ms;
+}
+
+bool LyricsDocument::split_word(int row, qsizetype pos)
+{
+    if (row < 0 || row >= line_count())
+        return false;
+    const std::optional<QString> split = split_word_at(m_lines.at(row), pos, m_word_split);
+    if (split)
+        set_line(row, *split, QStringLiteral("ワードの分割"));
+    return split.has_value();
+}
+
+bool LyricsDocument::join_words(int row, int word)
+{
+    if (row < 0 || row >= line_count())
+        return false;
+    const std::optional<QString> joined = join_with_next_word(m_lines.at(row), word, m_word_split);
+    if (joined)
+        set_line(row, *joined, QStringLiteral("ワードの結合"));
+    return joined.has_value();
+}
+
+std::optional<qint64> LyricsDocument::nudge_word(int row, int word, qint64 delta_ms)
+{
+    if (row < 0 || row >= line_count())
+        return std::nullopt;
+    const std::optional<NudgedWord> nudged = tavrinel::nudge_word(m_lines.at(row), word, delta_ms);
+    if (!nudged)
+        return std::nullopt;
+    set_line(row, nudged->line, QStringLiteral("ワードのタイムスタンプの微調整"), Merge::WordNudge);
+    return nudged->ms;
+}
+
+std::optional<qint64> LyricsDocument::set_word_time(int row, int word, qint64 ms)
+{
+    if (row < 0 || row >= line_count())
+        return std::nullopt;
+    const std::optional<NudgedWord> moved = retime_word(m_lines.at(row), word, ms);
+    if (!moved)
+        return std::nullopt;
+    set_line(row, moved->line, QStringLiteral("ワードのタイムスタンプの移動"));
+    return moved->ms;
 }
 
 ShiftedLines LyricsDocument::shift_times(qint64 delta_ms, int first_row, int focus_row)

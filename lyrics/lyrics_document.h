@@ -35,7 +35,7 @@ class LyricsDocument : public QAbstractListModel
 public:
     // Changes of the same kind on the same line that follow each other merge
     // into one undo step; Single never merges.
-    enum class Merge { Single, LineNudge };
+    enum class Merge { Single, LineNudge, WordNudge };
 
     // What an undo or redo changed, for the window to select and report.
     struct Step {
@@ -70,6 +70,12 @@ public:
     // The line being sung at position_ms: the last line in list order whose
     // stamp is at or before it.
     [[nodiscard]] std::optional<int> line_at(qint64 position_ms) const;
+
+    // How lines without '|' split when their words are stamped and planned.
+    void set_word_split(WordSplit split) { m_word_split = split; }
+    [[nodiscard]] WordSplit word_split() const { return m_word_split; }
+    // The line's words as word stamping plans and times them.
+    [[nodiscard]] LineSegments segments(int row) const;
 
     // ---- text: each of these is one undo step named by `name`; a change that
     // changes nothing is not recorded. row_after: the row the command that
@@ -110,6 +116,14 @@ public:
     // by delta_ms; a run on one line is one step. Nothing when there is
     // nothing to move; otherwise the new time.
     std::optional<qint64> nudge(int row, qint64 delta_ms, bool word);
+    // Fixing the words of a line (see word_segments.h), each one step; false
+    // or nothing when there was nothing to do. A run of word nudges on one
+    // line is one step.
+    bool split_word(int row, qsizetype pos);
+    bool join_words(int row, int word);
+    std::optional<qint64> nudge_word(int row, int word, qint64 delta_ms);
+    // A word tick dragged: the word retimed to ms within its neighbours.
+    std::optional<qint64> set_word_time(int row, int word, qint64 ms);
     // Every leading tag from first_row on moved by delta_ms, as one step.
     ShiftedLines shift_times(qint64 delta_ms, int first_row, int focus_row);
     // Every leading tag less offset_ms and the [offset:] field emptied, as one step.
@@ -156,6 +170,7 @@ private:
     LineTimeIndex m_index;
     LyricsMetadata m_metadata;
     QUndoStack m_history;
+    WordSplit m_word_split = WordSplit::words;
 };
 
 } // namespace tavrinel

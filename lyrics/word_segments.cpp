@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace tavrinel {
 
 namespace {
@@ -95,6 +97,50 @@ QList<qsizetype> starts_at_word_breaks(QStringView text, qsizetype b, qsizetype 
     // The iterator refers to the text it was given; it is left on one that lives on.
     thread_local const icu::UnicodeString nothing;
     iterator->setText(nothing);
+    return starts;
+}
+
+// Every character but white space and punctuation starts a piece; marks
+// (a combining accent, a variation selector) stay with the character before.
+QList<qsizetype> starts_at_characters(QStringView text, qsizetype b, qsizetype e)
+{
+    QList<qsizetype> starts{b};
+    bool seen_character = false;
+    for (qsizetype i = b; i < e;) {
+        const CodePoint cp = code_point_at(text, i);
+        const QChar::Category category = QChar::category(cp.value);
+        const bool joins = is_white_space(cp.value) || QChar::isPunct(cp.value) || category == QChar::Mark_NonSpacing
+            || category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing
+            || category == QChar::Other_Format;
+        if (!joins) {
+            if (seen_character)
+                starts.append(i);
+            seen_character = true;
+        }
+        i += cp.width;
+    }
+    return starts;
+}
+
+// The piece's word without the punctuation that joined it.
+QStringView word_of(QStringView piece)
+{
+    qsizetype end = piece.size();
+    while (end > 0 && !piece.at(end - 1).isLetterOrNumber())
+        --end;
+    return piece.first(end);
+}
+
+// ICU's words with each word of the joined table put to the word before it.
+QList<qsizetype> starts_of_phrases(QStringView text, const QList<qsizetype> &word_starts, qsizetype e)
+{
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < word_starts.size(); ++i) {
+        const qsizetype next = i + 1 < word_starts.size() ? word_starts.at(i + 1) : e;
+        const QStringView word = word_of(text.sliced(word_starts.at(i), next - word_starts.at(i)));
+        if (starts.isEmpty() || !phrase_joined_words().contains(word))
+            starts.append(word_starts.at(i));
+    }
     return starts;
 }
 
@@ -223,7 +269,46 @@ WordStamp with_line_tag(WordStamp stamp)
 
 } // namespace
 
-QList<TextPiece> split_words(QStringView text)
+std::optional<WordSplit> word_split_from_name(QStringView name)
+{
+    for (const WordSplit split : {WordSplit::words, WordSplit::chars, WordSplit::phrases}) {
+        if (name == word_split_name(split))
+            return split;
+    }
+    return std::nullopt;
+}
+
+QString word_split_name(WordSplit split)
+{
+    switch (split) {
+    case WordSplit::words:
+        return QStringLiteral("words");
+    case WordSplit::chars:
+        return QStringLiteral("chars");
+    case WordSplit::phrases:
+        return QStringLiteral("phrases");
+    }
+    return {};
+}
+
+const QStringList &phrase_joined_words()
+{
+    // clang-format off
+    static const QStringList joined = {
+        // particles
+        u"の"_s, u"を"_s, u"が"_s, u"は"_s, u"に"_s, u"へ"_s, u"と"_s, u"で"_s, u"も"_s, u"や"_s, u"か"_s,
+        u"ね"_s, u"よ"_s, u"な"_s, u"さ"_s, u"ぞ"_s, u"わ"_s, u"ば"_s, u"から"_s, u"まで"_s, u"より"_s, u"だけ"_s,
+        u"しか"_s, u"ほど"_s, u"など"_s, u"ばかり"_s, u"って"_s, u"だけど"_s, u"なのに"_s, u"なので"_s,
+        // auxiliaries and verb endings as ICU cuts them out
+        u"し"_s, u"した"_s, u"しま"_s, u"て"_s, u"い"_s, u"いる"_s, u"てい"_s, u"てる"_s, u"っ"_s, u"た"_s,
+        u"だ"_s, u"です"_s, u"ます"_s, u"ない"_s, u"なか"_s, u"ら"_s, u"れ"_s, u"せ"_s, u"そう"_s, u"こう"_s,
+        u"よう"_s, u"たい"_s, u"いたい"_s, u"いたく"_s, u"ん"_s, u"なん"_s,
+    };
+    // clang-format on
+    return joined;
+}
+
+QList<TextPiece> split_words(QStringView text, WordSplit split)
 {
     qsizetype b = 0;
     while (b < text.size() && is_white_space(code_point_at(text, b).value))
@@ -243,7 +328,15 @@ QList<TextPiece> split_words(QStringView text)
         inner_space = is_white_space(cp.value);
         i += cp.width;
     }
-    const QList<qsizetype> starts = inner_space ? starts_at_white_space(text, b, e) : starts_at_word_breaks(text, b, e);
+    QList<qsizetype> starts;
+    if (split == WordSplit::chars)
+        starts = starts_at_characters(text, b, e);
+    else if (inner_space)
+        starts = starts_at_white_space(text, b, e);
+    else if (split == WordSplit::phrases)
+        starts = starts_of_phrases(text, starts_at_word_breaks(text, b, e), e);
+    else
+        starts = starts_at_word_breaks(text, b, e);
     QList<TextPiece> pieces;
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const qsizetype next = i + 1 < starts.size() ? starts.at(i + 1) : e;
@@ -252,7 +345,7 @@ QList<TextPiece> split_words(QStringView text)
     return pieces;
 }
 
-LineSegments segment_line(const QString &line)
+LineSegments segment_line(const QString &line, WordSplit split)
 {
     const WordTaggedLine parsed = parse_word_tags(line);
     LineSegments parts;
@@ -268,7 +361,7 @@ LineSegments segment_line(const QString &line)
             append_marked(parts.segments, line, word);
             continue;
         }
-        for (const TextPiece &piece : split_words(QStringView(line).sliced(word.text_start, word.text_length))) {
+        for (const TextPiece &piece : split_words(QStringView(line).sliced(word.text_start, word.text_length), split)) {
             const qsizetype start = word.text_start + piece.start;
             parts.segments.append({start, piece.length, std::nullopt, start, 0});
         }
@@ -276,11 +369,11 @@ LineSegments segment_line(const QString &line)
     return parts;
 }
 
-std::optional<WordStamp> stamp_next_word(const QString &line, qint64 ms)
+std::optional<WordStamp> stamp_next_word(const QString &line, qint64 ms, WordSplit split)
 {
     ms = std::max<qint64>(ms, 0);
     QString current = line;
-    LineSegments parts = segment_line(current);
+    LineSegments parts = segment_line(current, split);
     if (parts.end_tag) {
         current = restarted(current, parts);
         parts = segment_line(current);
@@ -328,6 +421,125 @@ std::optional<NudgedWord> nudge_last_word(const QString &line, qint64 delta_ms)
     QString nudged = line;
     nudged.replace(word.mark_start, word.mark_length, ms_to_word_tag(ms));
     return NudgedWord{nudged, ms};
+}
+
+QList<qsizetype> planned_marks(const LineSegments &parts)
+{
+    QList<qsizetype> marks;
+    for (qsizetype i = 1; i < parts.segments.size(); ++i) {
+        const WordSegment &segment = parts.segments.at(i);
+        if (segment.mark_length == 0 && !segment.ms)
+            marks.append(segment.start);
+    }
+    return marks;
+}
+
+namespace {
+
+// The line with its planned split points written as '|', positions shifted
+// through the insertions; pos follows along.
+QString with_plan_written(const QString &line, WordSplit split, qsizetype *pos = nullptr)
+{
+    const QList<qsizetype> marks = planned_marks(segment_line(line, split));
+    QString written = line;
+    for (qsizetype i = marks.size() - 1; i >= 0; --i) {
+        written.insert(marks.at(i), MARK);
+        if (pos && *pos >= marks.at(i))
+            ++*pos;
+    }
+    return written;
+}
+
+} // namespace
+
+std::optional<QString> split_word_at(const QString &line, qsizetype pos, WordSplit split)
+{
+    if (pos <= 0 || pos >= line.size())
+        return std::nullopt;
+    const LineSegments before = segment_line(line, split);
+    // Strictly inside one segment's visible text, not in a tag or beside white space alone.
+    const auto inside = std::find_if(before.segments.cbegin(), before.segments.cend(), [&](const WordSegment &s) {
+        return pos > s.start && pos < s.start + s.length;
+    });
+    if (inside == before.segments.cend() || line.at(pos) == MARK || line.at(pos - 1) == MARK
+        || line.at(pos).isLowSurrogate())
+        return std::nullopt;
+    const QStringView text = QStringView(line).sliced(inside->start, inside->length);
+    const qsizetype at = pos - inside->start;
+    if (is_blank(text.first(at).toString()) || is_blank(text.sliced(at).toString()))
+        return std::nullopt;
+    qsizetype moved = pos;
+    QString written = with_plan_written(line, split, &moved);
+    written.insert(moved, MARK);
+    return written;
+}
+
+std::optional<QString> join_with_next_word(const QString &line, int word, WordSplit split)
+{
+    const QString written = with_plan_written(line, split);
+    const LineSegments parts = segment_line(written, split);
+    if (word < 0 || word + 1 >= parts.segments.size())
+        return std::nullopt;
+    const WordSegment &next = parts.segments.at(word + 1);
+    if (next.mark_length == 0)
+        return std::nullopt;
+    QString joined = written;
+    joined.remove(next.mark_start, next.mark_length);
+    const qsizetype joined_count = parts.segments.size() - 1;
+    // A line left without any mark would be planned afresh; a '|' before its
+    // first word keeps it as the person made it.
+    const WordSegment &first = parts.segments.first();
+    if (segment_line(joined, split).segments.size() != joined_count && first.mark_length == 0 && !first.ms)
+        joined.insert(first.start, MARK);
+    // Taking a tag out may join the text around it into a new tag; such a join is refused.
+    if (segment_line(joined, split).segments.size() != joined_count)
+        return std::nullopt;
+    return joined;
+}
+
+std::optional<NudgedWord> retime_word(const QString &line, int word, qint64 ms)
+{
+    const LineSegments parts = segment_line(line);
+    if (word < 0 || word >= parts.segments.size() || !parts.segments.at(word).ms)
+        return std::nullopt;
+    qint64 low = 0;
+    for (int i = word - 1; i >= 0; --i) {
+        if (const std::optional<qint64> earlier = parts.segments.at(i).ms) {
+            low = *earlier;
+            break;
+        }
+    }
+    std::optional<qint64> high;
+    for (qsizetype i = word + 1; i < parts.segments.size() && !high; ++i)
+        high = parts.segments.at(i).ms;
+    if (!high && parts.end_tag)
+        high = parts.end_tag->ms;
+    ms = std::max(ms, low);
+    if (high)
+        ms = std::min(ms, *high);
+    const WordSegment &segment = parts.segments.at(word);
+    if (ms_to_word_tag(ms) == line.mid(segment.mark_start, segment.mark_length))
+        return std::nullopt;
+    QString moved = line;
+    moved.replace(segment.mark_start, segment.mark_length, ms_to_word_tag(ms));
+    // A line tag that came from the first word's time keeps following it.
+    const QList<LeadingTag> tags = leading_tags(line);
+    const bool first_stamped = std::none_of(parts.segments.cbegin(), parts.segments.cbegin() + word,
+                                            [](const WordSegment &s) { return s.ms.has_value(); });
+    if (first_stamped && !tags.isEmpty() && tags.first().ms == *segment.ms)
+        moved.replace(tags.first().start, tags.first().length, ms_to_tag(ms));
+    return NudgedWord{moved, ms};
+}
+
+std::optional<NudgedWord> nudge_word(const QString &line, int word, qint64 delta_ms)
+{
+    const LineSegments parts = segment_line(line);
+    if (word < 0 || word >= parts.segments.size() || !parts.segments.at(word).ms)
+        return std::nullopt;
+    qint64 ms = 0;
+    if (__builtin_add_overflow(*parts.segments.at(word).ms, delta_ms, &ms))
+        ms = delta_ms > 0 ? std::numeric_limits<qint64>::max() : 0;
+    return retime_word(line, word, ms);
 }
 
 } // namespace tavrinel

@@ -19,6 +19,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -44,9 +45,20 @@ struct TextPiece {
     qsizetype start = 0;
     qsizetype length = 0;
 };
-[[nodiscard]] QList<TextPiece> split_words(QStringView text);
+enum class WordSplit { words, chars, phrases };
 
-[[nodiscard]] LineSegments segment_line(const QString &line);
+// The stored names of the choices ("words", "chars", "phrases"); nothing for any other text.
+[[nodiscard]] std::optional<WordSplit> word_split_from_name(QStringView name);
+[[nodiscard]] QString word_split_name(WordSplit split);
+
+// The words that phrases join to the word before them: Japanese particles
+// and auxiliaries as ICU's word break iterator cuts them out.
+[[nodiscard]] const QStringList &phrase_joined_words();
+
+[[nodiscard]] QList<TextPiece> split_words(QStringView text, WordSplit split = WordSplit::words);
+
+// split: how untimed text without '|' splits.
+[[nodiscard]] LineSegments segment_line(const QString &line, WordSplit split = WordSplit::words);
 
 enum class WordStampKind { word, end };
 
@@ -63,7 +75,8 @@ struct WordStamp {
 //   - with no segment left, the end tag goes after the last word's text;
 //   - an ended line starts again: its word tags become '|' (its first one
 //     goes) and its first word is stamped.
-[[nodiscard]] std::optional<WordStamp> stamp_next_word(const QString &line, qint64 ms);
+[[nodiscard]] std::optional<WordStamp> stamp_next_word(const QString &line, qint64 ms,
+                                                       WordSplit split = WordSplit::words);
 
 // Ends a line whose words are partly stamped at ms: the end tag goes after
 // the line's text, and the words not yet stamped join the last stamped one
@@ -78,5 +91,31 @@ struct NudgedWord {
 // The last stamped word's tag moved by delta_ms, never before 0; nothing when
 // the line has no stamped word.
 [[nodiscard]] std::optional<NudgedWord> nudge_last_word(const QString &line, qint64 delta_ms);
+
+// The places of the planned split points that the line does not hold yet:
+// where a '|' would go before each segment but the first that has no mark.
+[[nodiscard]] QList<qsizetype> planned_marks(const LineSegments &parts);
+
+// Fixing words. Each gives the new line, or nothing when it would change
+// nothing. On a line whose split is only planned, the plan is written down
+// first as '|', so a split or a join changes the plan the person sees and
+// nothing else.
+//
+// A new split point at pos, a UTF-16 position strictly inside a segment's
+// text (never inside a tag, never beside a mark); the new word after it is
+// not yet timed.
+[[nodiscard]] std::optional<QString> split_word_at(const QString &line, qsizetype pos, WordSplit split);
+// Segment `word` joined with the one after it: the mark between them goes,
+// so the joined word keeps the earlier word's time. A line that would be
+// left without marks gets a '|' before its first word, so it is not planned
+// afresh.
+[[nodiscard]] std::optional<QString> join_with_next_word(const QString &line, int word, WordSplit split);
+// The stamped segment `word` moved by delta_ms, never before 0 and never
+// past the stamped words beside it (or the end tag); a line tag that held
+// the first word's time moves with it. Nothing when the word is not stamped
+// or cannot move.
+[[nodiscard]] std::optional<NudgedWord> nudge_word(const QString &line, int word, qint64 delta_ms);
+// The stamped segment `word` retimed to ms, within the same bounds as a nudge.
+[[nodiscard]] std::optional<NudgedWord> retime_word(const QString &line, int word, qint64 ms);
 
 } // namespace tavrinel

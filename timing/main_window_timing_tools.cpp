@@ -39,7 +39,17 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
         show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    // In word mode the keys move the word being timed, not the line.
+    // A word chosen with Alt+arrows moves; else in word mode the keys move the
+    // word being timed, not the line.
+    if (chosen_word >= 0) {
+        const std::optional<qint64> word_moved = document.nudge_word(row, chosen_word, delta_ms);
+        show_status(word_moved ? QStringLiteral("ワード %1 のタイムスタンプ: %2 (%3)")
+                                     .arg(QString::number(chosen_word + 1), format_time(*word_moved), signed_ms(delta_ms))
+                               : QStringLiteral("ワード %1 はこれ以上動かせません (タイムスタンプがないか、隣のワードの時刻です)")
+                                     .arg(chosen_word + 1),
+                    STATUS_TOAST_SHOWTIME);
+        return;
+    }
     const std::optional<qint64> moved = document.nudge(row, delta_ms, session->word_mode());
     if (!moved) {
         show_status(session->word_mode() ? QStringLiteral("選択行にワードのタイムスタンプがありません")

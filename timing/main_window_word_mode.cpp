@@ -3,16 +3,29 @@
 // status bar shows which it is.
 
 #include "app/app_constants.h"
+#include "app/line_list_delegate.h"
 #include "app/main_window.h"
+#include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_segments.h"
 #include "timing/stamp_snap.h"
 #include "timing/stamp_target.h"
+#include "waveform/detail_waveform_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+
+#include <algorithm>
 
 namespace tavrinel {
+
+namespace {
+
+// The box of a word that nothing follows in time.
+constexpr qint64 WORD_BOX_MIN_MS = 300;
+
+} // namespace
 
 void MainWindow::toggle_word_mode()
 {
@@ -23,8 +36,143 @@ void MainWindow::toggle_word_mode()
                 STATUS_TOAST_SHOWTIME);
 }
 
+void MainWindow::update_word_plan()
+{
+    const int row = selected_row();
+    if (row != chosen_word_row) {
+        chosen_word_row = row;
+        chosen_word = -1;
+    }
+    const LineSegments parts = document.segments(row);
+    const int words = static_cast<int>(parts.segments.size());
+    chosen_word = std::min(chosen_word, words - 1);
+    const bool shown = session->word_mode() && words > 0;
+    line_delegate->set_word_plan(row, shown ? planned_marks(parts) : QList<qsizetype>());
+    if (chosen_word >= 0) {
+        const WordSegment &word = parts.segments.at(chosen_word);
+        // The box holds the word's text, not the white space after it.
+        const QString text = trim_trailing_white_space(document.lines().at(row).mid(word.start, word.length));
+        line_delegate->set_word_box(row, word.start, text.size());
+        // In the detail view: from the word's time to the next time of the line.
+        std::optional<std::pair<qint64, qint64>> span;
+        if (word.ms) {
+            qint64 until = *word.ms + WORD_BOX_MIN_MS;
+            for (qsizetype i = chosen_word + 1; i < parts.segments.size(); ++i) {
+                if (parts.segments.at(i).ms) {
+                    until = *parts.segments.at(i).ms;
+                    break;
+                }
+                if (i + 1 == parts.segments.size() && parts.end_tag)
+                    until = parts.end_tag->ms;
+            }
+            if (chosen_word + 1 == parts.segments.size() && parts.end_tag)
+                until = parts.end_tag->ms;
+            span = std::pair(*word.ms, std::max(until, *word.ms));
+        }
+        detail_view->set_word_box(span);
+    } else {
+        line_delegate->set_word_box(-1, 0, 0);
+        detail_view->set_word_box(std::nullopt);
+    }
+    const auto stamped = std::count_if(parts.segments.cbegin(), parts.segments.cend(),
+                                       [](const WordSegment &segment) { return segment.ms.has_value(); });
+    word_count_label->setText(shown ? QStringLiteral("ワード %1 / %2").arg(stamped).arg(words) : QString());
+    word_count_label->setVisible(shown);
+    list_view->viewport()->update();
+}
+
+void MainWindow::select_word(int step)
+{
+    const int row = selected_row();
+    const qsizetype words = document.segments(row).segments.size();
+    if (words == 0) {
+        show_status(QStringLiteral("選択行にワードがありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    update_word_plan(); // settles which row the choice belongs to
+    if (chosen_word < 0)
+        chosen_word = step > 0 ? 0 : static_cast<int>(words) - 1;
+    else
+        chosen_word = std::clamp(chosen_word + step, 0, static_cast<int>(words) - 1);
+    update_word_plan();
+    show_status(QStringLiteral("ワード %1 / %2 を選択").arg(chosen_word + 1).arg(words), STATUS_TOAST_SHOWTIME);
+}
+
+namespace {
+
+// The position in after that follows the same count of characters other than
+// '|' as pos does in before, past any '|' there: the cursor's place once
+// '|' have been written into the line.
+qsizetype same_place(const QString &before, qsizetype pos, const QString &after)
+{
+    const qsizetype kept = pos - before.left(pos).count(u'|');
+    qsizetype seen = 0;
+    qsizetype i = 0;
+    for (; i < after.size() && seen < kept; ++i) {
+        if (after.at(i) != u'|')
+            ++seen;
+    }
+    while (i < after.size() && after.at(i) == u'|')
+        ++i;
+    return i;
+}
+
+} // namespace
+
+void MainWindow::split_word_at_cursor()
+{
+    const int row = selected_row();
+    if (row < 0) {
+        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const QString before = document.lines().at(row);
+    if (edit_line->text() != before) {
+        show_status(QStringLiteral("編集欄の変更を先に反映してください"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const qsizetype pos = edit_line->cursorPosition();
+    if (!document.split_word(row, pos)) {
+        show_status(QStringLiteral("ここでは分けられません: ワードの文字の間にカーソルを置いてください"),
+                    STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    edit_line->setCursorPosition(static_cast<int>(same_place(before, pos, document.lines().at(row))));
+    show_status(QStringLiteral("ワードを分けました (ワード %1 個)").arg(document.segments(row).segments.size()),
+                STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::join_word_at_cursor()
+{
+    const int row = selected_row();
+    if (row < 0) {
+        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const QString before = document.lines().at(row);
+    if (edit_line->text() != before) {
+        show_status(QStringLiteral("編集欄の変更を先に反映してください"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const qsizetype pos = edit_line->cursorPosition();
+    const LineSegments parts = document.segments(row);
+    int word = -1;
+    for (qsizetype i = 0; i < parts.segments.size(); ++i) {
+        if (parts.segments.at(i).mark_start <= pos)
+            word = static_cast<int>(i);
+    }
+    if (!document.join_words(row, std::max(word, 0))) {
+        show_status(QStringLiteral("結合する次のワードがありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    edit_line->setCursorPosition(static_cast<int>(same_place(before, pos, document.lines().at(row))));
+    show_status(QStringLiteral("ワードを次のワードと結合しました (ワード %1 個)").arg(document.segments(row).segments.size()),
+                STATUS_TOAST_SHOWTIME);
+}
+
 void MainWindow::update_word_mode_display()
 {
+    update_word_plan();
     word_mode_label->setText(session->word_mode() ? QStringLiteral("【ワード: ON】") : QStringLiteral("【ワード: OFF】"));
     word_mode_label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; margin-right: 10px;")
                                        .arg(session->word_mode() ? QStringLiteral("lime") : QStringLiteral("gray")));

@@ -103,7 +103,7 @@ DetailMarks marks_in_time_order(std::vector<DetailMarker> markers, std::vector<q
         std::stable_sort(markers.begin(), markers.end(), by_time);
     if (!std::is_sorted(word_times.begin(), word_times.end()))
         std::sort(word_times.begin(), word_times.end());
-    return {std::move(markers), std::move(word_times)};
+    return {std::move(markers), std::move(word_times), {}};
 }
 
 std::vector<PlacedMarker> place_markers(const std::vector<DetailMarker> &markers, const TimeAxis &axis,
@@ -198,6 +198,24 @@ std::optional<std::size_t> marker_at(const std::vector<PlacedMarker> &placed, do
         if (distance > tolerance + 0.5)
             continue;
         if (!best || distance < best_distance || (distance == best_distance && placed[i].selected)) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+std::optional<std::size_t> word_tick_at(const std::vector<DetailWordTick> &ticks, const TimeAxis &axis, double x,
+                                        int tolerance)
+{
+    std::optional<std::size_t> best;
+    double best_distance = 0.0;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const std::optional<int> column = axis.column_of(ticks[i].ms);
+        if (!column)
+            continue;
+        const double distance = std::abs(x - (*column + 0.5));
+        if (distance <= tolerance + 0.5 && (!best || distance < best_distance)) {
             best = i;
             best_distance = distance;
         }

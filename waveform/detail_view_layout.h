@@ -71,11 +71,25 @@ struct DetailMarker {
     friend bool operator==(const DetailMarker &, const DetailMarker &) = default;
 };
 
+// A stamped word whose tick can be dragged: its line, its place among the
+// line's words, its time, and the times of the stamped words beside it,
+// which a drag never passes.
+struct DetailWordTick {
+    int row = 0;
+    int word = 0;
+    qint64 ms = 0;
+    qint64 low_ms = 0;
+    std::optional<qint64> high_ms;
+
+    friend bool operator==(const DetailWordTick &, const DetailWordTick &) = default;
+};
+
 // What the view marks of the lyrics: the stamped lines and every word time,
-// both in time order.
+// both in time order, and the ticks of the stamped words that can be dragged.
 struct DetailMarks {
     std::vector<DetailMarker> markers;
     std::vector<qint64> word_times;
+    std::vector<DetailWordTick> word_ticks;
 
     friend bool operator==(const DetailMarks &, const DetailMarks &) = default;
 };
@@ -133,6 +147,10 @@ struct TimeLabel {
 // to the selected mark.
 [[nodiscard]] std::optional<std::size_t> marker_at(const std::vector<PlacedMarker> &placed, double x,
                                                    int tolerance = DETAIL_HIT_TOLERANCE_PX);
+
+// The word tick nearest to x within tolerance pixels.
+[[nodiscard]] std::optional<std::size_t> word_tick_at(const std::vector<DetailWordTick> &ticks, const TimeAxis &axis,
+                                                      double x, int tolerance = DETAIL_HIT_TOLERANCE_PX);
 
 // To the nearest 10 ms, halves away from zero.
 [[nodiscard]] qint64 snap_to_10ms(qint64 ms);

@@ -145,6 +145,9 @@ void DetailWaveformWidget::set_marks(DetailMarks marks)
     if (marks == line_marks)
         return;
     line_marks = std::move(marks);
+    // A word tick being dragged may be gone from the new marks.
+    if (drag && drag->word_tick)
+        drag.reset();
     if (label_cache.size() > max_cached_labels)
         label_cache.clear();
     update();
@@ -218,16 +221,29 @@ qint64 DetailWaveformWidget::pointer_time(double x) const
 
 qint64 DetailWaveformWidget::drag_target(double x, Qt::KeyboardModifiers modifiers) const
 {
-    if (modifiers & Qt::ShiftModifier)
-        return dragged_time(drag->mark_ms, drag->press_ms, pointer_time(x), song_end());
-    return dragged_time_on_voice(drag->mark_ms, drag->press_ms, pointer_time(x), song_end(), voice_onsets(),
-                                 VOICE_DRAG_SNAP_MS);
+    const qint64 target = (modifiers & Qt::ShiftModifier)
+        ? dragged_time(drag->mark_ms, drag->press_ms, pointer_time(x), song_end())
+        : dragged_time_on_voice(drag->mark_ms, drag->press_ms, pointer_time(x), song_end(), voice_onsets(),
+                                VOICE_DRAG_SNAP_MS);
+    if (!drag->word_tick)
+        return target;
+    // A word stays between the words beside it.
+    const DetailWordTick &tick = line_marks.word_ticks.at(*drag->word_tick);
+    return std::min(std::max(target, tick.low_ms), tick.high_ms.value_or(target));
+}
+
+void DetailWaveformWidget::set_word_box(std::optional<std::pair<qint64, qint64>> span_ms)
+{
+    if (span_ms == box)
+        return;
+    box = span_ms;
+    update();
 }
 
 std::vector<PlacedMarker> DetailWaveformWidget::placed_markers() const
 {
     std::optional<MovedMarker> moved;
-    if (drag)
+    if (drag && !drag->word_tick)
         moved = MovedMarker{drag->row, drag->now_ms};
     return place_markers(line_marks.markers, window.axis, selected, moved);
 }
@@ -308,9 +324,26 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
     // Word ticks under the line marks.
     painter.setPen(word_tick_colour());
     QList<QLine> ticks;
-    for (const int x : word_tick_columns(line_marks.word_times, axis))
+    std::vector<qint64> tick_times = line_marks.word_times;
+    if (drag && drag->word_tick) {
+        // The dragged tick shows where it would land.
+        const qint64 from = line_marks.word_ticks.at(*drag->word_tick).ms;
+        const auto found = std::find(tick_times.begin(), tick_times.end(), from);
+        if (found != tick_times.end())
+            *found = drag->now_ms;
+    }
+    for (const int x : word_tick_columns(tick_times, axis))
         ticks.append(QLine(x, bands.spectrogram_bottom + 2, x, bands.ticks_bottom - 1));
     painter.drawLines(ticks);
+    if (box) {
+        const int left = axis.column_of(box->first).value_or(box->first < window.axis.time_at(0) ? 0 : w);
+        const int right = std::max(left + 4, axis.column_of(box->second).value_or(box->second < window.axis.time_at(0) ? 0 : w));
+        if (right > 0 && left < w) {
+            painter.setPen(word_tick_colour());
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRect(left, bands.spectrogram_bottom + 1, right - left, bands.ticks_bottom - bands.spectrogram_bottom - 2));
+        }
+    }
 
     // Line marks, each with the start of its text; a label covers the part of
     // the one before that would run into it.
@@ -368,7 +401,11 @@ void DetailWaveformWidget::mousePressEvent(QMouseEvent *event)
     const std::vector<PlacedMarker> placed = placed_markers();
     if (const std::optional<std::size_t> hit = marker_at(placed, x)) {
         const qint64 at = pointer_time(x);
-        drag = Drag{placed[*hit].row, placed[*hit].ms, at, placed[*hit].ms};
+        drag = Drag{placed[*hit].row, std::nullopt, placed[*hit].ms, at, placed[*hit].ms};
+        update();
+    } else if (const std::optional<std::size_t> tick = word_tick_at(line_marks.word_ticks, window.axis, x)) {
+        const DetailWordTick &word = line_marks.word_ticks.at(*tick);
+        drag = Drag{word.row, tick, word.ms, pointer_time(x), word.ms};
         update();
     } else {
         emit seek_requested(std::clamp<qint64>(pointer_time(x), 0, song_end()));
@@ -380,7 +417,8 @@ void DetailWaveformWidget::mouseMoveEvent(QMouseEvent *event)
 {
     const double x = event->position().x();
     if (!drag) {
-        const bool over_mark = shows_waveform() && marker_at(placed_markers(), x).has_value();
+        const bool over_mark = shows_waveform()
+            && (marker_at(placed_markers(), x) || word_tick_at(line_marks.word_ticks, window.axis, x));
         setCursor(over_mark ? Qt::SizeHorCursor : Qt::ArrowCursor);
         return;
     }
@@ -399,7 +437,11 @@ void DetailWaveformWidget::mouseReleaseEvent(QMouseEvent *event)
     const Drag ended = *drag;
     drag.reset();
     update();
-    if (target != ended.mark_ms)
+    if (target == ended.mark_ms)
+        return;
+    if (ended.word_tick)
+        emit word_retime_requested(ended.row, line_marks.word_ticks.at(*ended.word_tick).word, target);
+    else
         emit retime_requested(ended.row, target);
 }
 

@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tavrinel {
@@ -65,6 +66,10 @@ public:
     void set_position(qint64 ms);
     void set_marks(DetailMarks marks);
     void set_selected_row(std::optional<int> row);
+    // A box over the word chosen from the keyboard: from its time to the next
+    // word's (or a short width); nothing for none.
+    void set_word_box(std::optional<std::pair<qint64, qint64>> span_ms);
+    [[nodiscard]] std::optional<std::pair<qint64, qint64>> word_box() const { return box; }
     // What shows while there are no peaks: a hint, a render under way, an error.
     void set_message(const QString &text);
     void set_colours(const QColor &wave, const QColor &background);
@@ -98,6 +103,8 @@ signals:
     void seek_requested(qint64 ms);
     // A mark dragged to another time and let go there (snapped to 10 ms).
     void retime_requested(int row, qint64 ms);
+    // A word tick dragged and let go, as a mark is, within its neighbours.
+    void word_retime_requested(int row, int word, qint64 ms);
     // A double-click on a mark.
     void line_activated(int row);
     // Any press on the view, so that the window can take the focus from a text field.
@@ -116,6 +123,7 @@ protected:
 private:
     struct Drag {
         int row = 0;
+        std::optional<std::size_t> word_tick; // a word tick of the marks, when one is dragged
         qint64 mark_ms = 0;  // the line's time when the drag began
         qint64 press_ms = 0; // the time under the pointer then
         qint64 now_ms = 0;   // where the mark is shown
@@ -142,6 +150,7 @@ private:
     int playhead_x = -1;
     DetailMarks line_marks;
     std::optional<int> selected;
+    std::optional<std::pair<qint64, qint64>> box;
     std::optional<Drag> drag;
     QString message;
     QColor wave_colour{0, 255, 0};

@@ -34,6 +34,7 @@ void MainWindow::connect_detail_view()
     connect(detail_view, &DetailWaveformWidget::pressed, this, &MainWindow::release_text_field_focus);
     connect(detail_view, &DetailWaveformWidget::seek_requested, this, &MainWindow::seek_from_view);
     connect(detail_view, &DetailWaveformWidget::retime_requested, this, &MainWindow::retime_line);
+    connect(detail_view, &DetailWaveformWidget::word_retime_requested, this, &MainWindow::retime_word);
     connect(detail_view, &DetailWaveformWidget::line_activated, this, [this](int row) {
         if (row < 0 || row >= document.lines().size())
             return;
@@ -66,14 +67,35 @@ void MainWindow::show_detail_marks()
 {
     std::vector<DetailMarker> markers;
     std::vector<qint64> word_times;
+    std::vector<DetailWordTick> ticks;
     for (int row = 0; row < document.line_count(); ++row) {
         const LineTimes &times = document.times(row);
         if (times.first_tag)
             markers.push_back({row, *times.first_tag, times.label});
         const std::vector<qint64> words = times.word_tag_times();
         word_times.insert(word_times.end(), words.begin(), words.end());
+        if (!times.has_word_times())
+            continue;
+        // Each stamped word with the stamped words beside it, which a drag never passes.
+        const LineSegments parts = document.segments(row);
+        qint64 low = 0;
+        std::optional<std::size_t> previous;
+        for (qsizetype i = 0; i < parts.segments.size(); ++i) {
+            const std::optional<qint64> ms = parts.segments.at(i).ms;
+            if (!ms)
+                continue;
+            if (previous)
+                ticks[*previous].high_ms = *ms;
+            previous = ticks.size();
+            ticks.push_back({row, static_cast<int>(i), *ms, low, parts.end_tag ? std::optional(parts.end_tag->ms) : std::nullopt});
+            low = *ms;
+        }
     }
-    detail_view->set_marks(marks_in_time_order(std::move(markers), std::move(word_times)));
+    DetailMarks marks = marks_in_time_order(std::move(markers), std::move(word_times));
+    std::stable_sort(ticks.begin(), ticks.end(),
+                     [](const DetailWordTick &a, const DetailWordTick &b) { return a.ms < b.ms; });
+    marks.word_ticks = std::move(ticks);
+    detail_view->set_marks(std::move(marks));
 }
 
 void MainWindow::show_detail_colours()
@@ -107,6 +129,15 @@ void MainWindow::show_detail_song_missing()
 void MainWindow::show_detail_render_error(const QString &message)
 {
     detail_view->set_message(QStringLiteral("描画エラー: %1").arg(message));
+}
+
+void MainWindow::retime_word(int row, int word, qint64 ms)
+{
+    const qint64 length = session->player().get_duration_ms();
+    const qint64 target = length > 0 ? std::clamp<qint64>(ms, 0, length) : std::max<qint64>(ms, 0);
+    if (const std::optional<qint64> moved = document.set_word_time(row, word, target))
+        show_status(QStringLiteral("ワード %1 のタイムスタンプ: %2").arg(QString::number(word + 1), format_time(*moved)),
+                    STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::retime_line(int row, qint64 ms)

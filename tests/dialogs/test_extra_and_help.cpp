@@ -297,12 +297,15 @@ private slots:
             "Backspace: 選択行削除\n"
             "MOD+Z: 直前の変更を元に戻す\n"
             "MOD+Shift+Z / MOD+Y: 元に戻した変更をやり直す\n"
-            "MOD+←/→: 選択行のタイムスタンプを 0.01 秒早く/遅く\n"
+            "MOD+←/→: 選択行のタイムスタンプ（選択したワードがあればそのワード）を 0.01 秒早く/遅く\n"
             "MOD+Shift+←/→: 選択行のタイムスタンプを 0.1 秒早く/遅く\n"
             "MOD+R: 選択行を少し前から再生\n"
             "MOD+G: タイミングを確認する次の行を選択\n"
-            "MOD+K: ワード単位のタイムスタンプ ON/OFF（ON の間、Enter は次のワード、Shift+Enter は行を終える、"
-            "MOD+←/→ は最後のワードを調整）\n"
+            "MOD+K: ワード単位のタイムスタンプ ON/OFF（ON の間、選択行の区切り予定を薄い | で表示、Enter は次のワード、"
+            "Shift+Enter は行を終える、MOD+←/→ は最後のワードを調整）\n"
+            "Alt+←/→: 選択行の前/次のワードを選択（枠で表示、MOD+←/→ でそのワードを調整）\n"
+            "MOD+Shift+S: 編集欄: カーソルの位置でワードを分ける\n"
+            "MOD+Shift+J: 編集欄: カーソルのワードを次のワードと結合（前のワードの時刻が残る）\n"
             "MOD+= / MOD+-: 詳細波形の拡大/縮小\n"
             "MOD+B: 詳細波形のスペクトログラムを表示/非表示\n"
             "詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動（声の立ち上がりから 80 ms 以内ならそこへ、"
@@ -323,11 +326,11 @@ private slots:
         const QString text = tavrinel::help_text(modifier, QStringLiteral("v1.1.2"));
         QCOMPARE(text, expected);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 27);
+        QCOMPARE(lines.size(), 30);
         QCOMPARE(lines[1].at(0), QChar(0x3000));
         QCOMPARE(lines[2].at(0), QChar(0x3000));
         QVERIFY(lines[3].isEmpty());
-        QVERIFY(lines[25].isEmpty());
+        QVERIFY(lines[28].isEmpty());
         QVERIFY(!text.endsWith(QLatin1Char('\n')));
         QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
         QCOMPARE(tavrinel::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),

@@ -253,6 +253,7 @@ private slots:
                 // Each number field with its range beside it.
                 QCOMPARE(labels, (QStringList{QStringLiteral("歌詞フォントサイズ:"), QStringLiteral("(8 ～ 48)"),
                                               QStringLiteral("改行コード:"),
+                                              QStringLiteral("ワードの区切り方:"),
                                               QStringLiteral("行の再生し直し (Ctrl+R) の助走:"),
                                               QStringLiteral("(0.0 ～ 5.0 秒)"),
                                               QStringLiteral("スタンプ遅延 (各タイムスタンプから引く時間):"),
@@ -1032,6 +1033,53 @@ private slots:
             QCOMPARE(now.snap_stamps_to_onsets, after.at(1) == u"true"_s);
             QCOMPARE(now.snap_window_ms, after.at(2).toInt());
         }
+    }
+
+    // "ワードの区切り方": the stored choice shown, the chosen one stored and
+    // taken by the document's word stamping at once.
+    void word_split_setting_data()
+    {
+        QTest::addColumn<QVariant>("stored");  // invalid: none
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("chosen");   // empty: left as shown
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("after");    // stored afterwards; empty when none
+        QTest::addColumn<int>("planned");      // words planned for 君の声を探していた afterwards
+        QTest::newRow("nothing stored: ICU's words") << QVariant() << u"words"_s << QString() << true << u"words"_s << 8;
+        QTest::newRow("characters stored and kept") << QVariant(u"chars"_s) << u"chars"_s << QString() << true
+                                                   << u"chars"_s << 9;
+        QTest::newRow("phrases chosen") << QVariant() << u"words"_s << u"phrases"_s << true << u"phrases"_s << 3;
+        QTest::newRow("phrases chosen, Cancel") << QVariant() << u"words"_s << u"phrases"_s << false << QString() << 8;
+        QTest::newRow("a value edited by hand shows and stores the default")
+            << QVariant(u"Phrases"_s) << u"words"_s << QString() << true << u"words"_s << 8;
+    }
+    void word_split_setting()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, chosen);
+        QFETCH(bool, ok);
+        QFETCH(QString, after);
+        QFETCH(int, planned);
+        if (stored.isValid())
+            store().setValue(u"word_split"_s, stored);
+        auto [dialogs, main_window] = test::make_window();
+        QString seen;
+        dialogs->modal_handler = [&](QDialog &d) {
+            d.show();
+            auto *combo = child<QComboBox>(d, "word_split_combo");
+            seen = combo->currentData().toString();
+            if (!chosen.isEmpty())
+                combo->setCurrentIndex(combo->findData(chosen));
+            press(d, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+            return d.result();
+        };
+        main_window->open_settings();
+        QCOMPARE(seen, shown);
+        QCOMPARE(main_window->settings_store().value(u"word_split"_s).toString(),
+                 after.isEmpty() ? stored.toString() : after);
+        main_window->lyrics_document().replace_lines({u"君の声を探していた"_s}, u"test"_s);
+        QCOMPARE(static_cast<int>(main_window->lyrics_document().segments(0).segments.size()), planned);
     }
 
     void footer_button_opens_settings()

@@ -6,8 +6,10 @@
 // at 10 s and four lines, a dialog open, a text field focused, the follow on
 // while playing, a failed song), presses its keys and checks the effect.
 
+#include "app/line_list_delegate.h"
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
+#include "lyrics/lyrics_file.h"
 #include "lyrics/time_tags.h"
 #include "playback/audio_player.h"
 #include "tests/e2e/x_display.h"
@@ -18,7 +20,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -301,6 +306,34 @@ private slots:
                           s.status());
         });
         QTest::newRow("Ctrl+G finds the line to check") << on_row(0) << QStringList{u"ctrl+g"_s} << nothing_changed(2);
+        QTest::newRow("Alt+Right chooses the first word") << plain << QStringList{u"alt+Right"_s} << Check([](Session &s) {
+            return unless(s.window->selected_word() == 0 && nothing_changed()(s).isEmpty(),
+                          u"word %1"_s.arg(s.window->selected_word()));
+        });
+        QTest::newRow("Alt+Left chooses the last word")
+            << Prepare([](Session &s) { s.window->lyrics_document().set_line(2, u"three more"_s, u"test"_s); })
+            << QStringList{u"alt+Left"_s} << Check([](Session &s) {
+                   return unless(s.window->selected_word() == 1, u"word %1"_s.arg(s.window->selected_word()));
+               });
+        const auto edit_at = [](int cursor) {
+            return Prepare([cursor](Session &s) {
+                auto *edit = child<QLineEdit>(*s.window, "edit_line");
+                focus(edit);
+                edit->setCursorPosition(cursor);
+            });
+        };
+        QTest::newRow("Ctrl+Shift+S splits at the edit field's cursor") << edit_at(2) << QStringList{u"ctrl+shift+s"_s}
+                                                                        << lines_are(with_line(2, u"th|ree"_s), 2);
+        QTest::newRow("Ctrl+Shift+S outside the edit field does nothing")
+            << plain << QStringList{u"ctrl+shift+s"_s} << nothing_changed();
+        QTest::newRow("Ctrl+Shift+J joins at the edit field's cursor")
+            << Prepare([](Session &s) {
+                   s.window->lyrics_document().set_line(2, u"th|r|ee"_s, u"test"_s);
+                   auto *edit = child<QLineEdit>(*s.window, "edit_line");
+                   focus(edit);
+                   edit->setCursorPosition(1);
+               })
+            << QStringList{u"ctrl+shift+j"_s} << lines_are(with_line(2, u"thr|ee"_s), 2);
         QTest::newRow("Ctrl+K word mode") << plain << QStringList{u"ctrl+k"_s} << Check([](Session &s) {
             return unless(s.window->song_session().word_mode(), u"word mode is off"_s);
         });
@@ -476,6 +509,84 @@ private slots:
         QVERIFY2(*stamp >= 3000 && *stamp < 5000, qPrintable(after.at(2)));
         QVERIFY2(s.status().startsWith(u"3 行目: 00:05.00 → 00:0"_s), qPrintable(s.status()));
         QCOMPARE(s.selected(), 3);
+    }
+
+    // Fixing words with the keys a person presses: the plan and its count
+    // show before the first Return, Alt+arrows choose a word, the edit
+    // field's keys split and join, Ctrl(+Shift)+arrows move the chosen first
+    // word of a stamped line (a run of them one undo step), and the saved
+    // file reads back the same in the program's reader and in FFmpeg's.
+    void fixes_words_with_real_keys()
+    {
+        Session s;
+        QVERIFY(start(s));
+        MainWindow &w = *s.window;
+        const QString stamped = u"[00:12.00]<00:12.00>夜明け<00:12.84>の<00:13.50>歌<00:14.90>"_s;
+        w.lyrics_document().replace_lines({u"[00:01.00]one"_s, u"君の声を探していた"_s, stamped, u"four"_s}, u"test"_s);
+        select(s, 1);
+        test::list_view(w)->setFocus();
+        QTRY_VERIFY(test::list_view(w)->hasFocus());
+        auto *count = child<QLabel>(w, "word_count_label");
+        auto *delegate = qobject_cast<LineListDelegate *>(test::list_view(w)->itemDelegate());
+        QVERIFY(delegate);
+        QVERIFY(!count->isVisible());
+
+        press(counter, {u"ctrl+k"_s});
+        QVERIFY(w.song_session().word_mode());
+        QCOMPARE(count->text(), u"ワード 0 / 8"_s);
+        QVERIFY(count->isVisible());
+        QCOMPARE(delegate->word_plan_row(), 1);
+
+        press(counter, {u"alt+Right"_s, u"alt+Right"_s});
+        QCOMPARE(w.selected_word(), 1);
+        QCOMPARE(delegate->word_box_row(), 1);
+        press(counter, {u"alt+Left"_s, u"alt+Left"_s});
+        QCOMPARE(w.selected_word(), 0);
+
+        // In the edit field: the first word joined with the next, then split again.
+        auto *edit = child<QLineEdit>(w, "edit_line");
+        focus(edit);
+        edit->setCursorPosition(0);
+        press(counter, {u"ctrl+shift+j"_s});
+        QCOMPARE(s.lines().at(1), u"君の|声|を|探|し|てい|た"_s);
+        QCOMPARE(count->text(), u"ワード 0 / 7"_s);
+        edit->setCursorPosition(1);
+        press(counter, {u"ctrl+shift+s"_s});
+        QCOMPARE(s.lines().at(1), u"君|の|声|を|探|し|てい|た"_s);
+        QCOMPARE(count->text(), u"ワード 0 / 8"_s);
+        QCOMPARE(edit->cursorPosition(), 2);
+
+        // The first word of a stamped line, its line tag along, never past the next word.
+        select(s, 2);
+        test::list_view(w)->setFocus();
+        QTRY_VERIFY(test::list_view(w)->hasFocus());
+        QCOMPARE(count->text(), u"ワード 3 / 3"_s);
+        const int steps = w.lyrics_document().history().count();
+        press(counter, {u"alt+Right"_s, u"ctrl+Right"_s});
+        QCOMPARE(s.lines().at(2), u"[00:12.01]<00:12.01>夜明け<00:12.84>の<00:13.50>歌<00:14.90>"_s);
+        press(counter, QStringList(10, u"ctrl+shift+Right"_s));
+        QCOMPARE(s.lines().at(2), u"[00:12.84]<00:12.84>夜明け<00:12.84>の<00:13.50>歌<00:14.90>"_s);
+        QCOMPARE(w.lyrics_document().history().count(), steps + 1);
+        press(counter, {u"ctrl+z"_s});
+        QCOMPARE(s.lines().at(2), stamped);
+        // The undo kept the line and its chosen word.
+        QCOMPARE(w.selected_word(), 0);
+        press(counter, {u"ctrl+shift+Left"_s, u"ctrl+Left"_s});
+        const QString moved = u"[00:11.89]<00:11.89>夜明け<00:12.84>の<00:13.50>歌<00:14.90>"_s;
+        QCOMPARE(s.lines().at(2), moved);
+
+        w.save_lrc();
+        const QString saved = QFileInfo(s.song).dir().filePath(u"song.lrc"_s);
+        QTRY_VERIFY(QFileInfo::exists(saved));
+        QCOMPARE(parse_lrc_or_txt(saved).lines, (QStringList{u"[00:01.00]one"_s, u"君|の|声|を|探|し|てい|た"_s, moved, u"four"_s}));
+        const QByteArray starts = test::run_tool(test::ffmpeg_tool(u"ffprobe"_s),
+                                                 {u"-v"_s, u"error"_s, u"-show_entries"_s, u"packet=pts_time"_s, u"-of"_s,
+                                                  u"csv=p=0"_s, saved});
+        QCOMPARE(QString::fromUtf8(starts).split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{u"1.000000"_s, u"11.890000"_s}));
+        const QString srt = QString::fromUtf8(
+            test::run_tool(QStringLiteral(TAVRINEL_FFMPEG), {u"-v"_s, u"error"_s, u"-i"_s, saved, u"-f"_s, u"srt"_s, u"-"_s}));
+        QVERIFY2(srt.contains(u"00:00:11,890 --> "_s) && srt.contains(moved.mid(10)), qPrintable(srt));
     }
 
     // The recovery question's default is Yes: a reflexive Return restores.

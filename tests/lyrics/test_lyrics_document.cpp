@@ -19,7 +19,9 @@ QStringList split_bars(const QString &text)
 
 // One change, named by its verb, written as "verb argument…": set ROW TEXT, nudge ROW TEXT,
 // insert ROW A|B, remove ROW COUNT, replace A|B, open A|B TITLE, title TEXT,
-// rewrite A|B (new texts, same count), retitle A|B TITLE (the same with metadata).
+// rewrite A|B (new texts, same count), retitle A|B TITLE (the same with metadata);
+// the words of a line: split NAME (how lines split), wsplit ROW POS, wjoin ROW WORD,
+// wnudge ROW WORD DELTA, wtime ROW WORD MS.
 void apply(LyricsDocument &document, const QString &change)
 {
     const QStringList words = change.split(u' ');
@@ -41,6 +43,16 @@ void apply(LyricsDocument &document, const QString &change)
         document.rewrite_lines(split_bars(arg(1)), std::nullopt, verb);
     else if (verb == u"retitle"_s)
         document.rewrite_lines(split_bars(arg(1)), LyricsMetadata{arg(2), {}, {}, {}, {}}, verb);
+    else if (verb == u"split"_s)
+        document.set_word_split(word_split_from_name(arg(1)).value());
+    else if (verb == u"wsplit"_s)
+        document.split_word(arg(1).toInt(), arg(2).toInt());
+    else if (verb == u"wjoin"_s)
+        document.join_words(arg(1).toInt(), arg(2).toInt());
+    else if (verb == u"wnudge"_s)
+        document.nudge_word(arg(1).toInt(), arg(2).toInt(), arg(3).toLongLong());
+    else if (verb == u"wtime"_s)
+        document.set_word_time(arg(1).toInt(), arg(2).toInt(), arg(3).toLongLong());
     else if (verb == u"title"_s)
         document.set_metadata(LyricsMetadata{arg(1), {}, {}, {}, {}}, verb);
     else
@@ -111,6 +123,50 @@ private slots:
             << abc << QStringList{u"retitle x|y|z T"_s} << QStringList{u"x"_s, u"y"_s, u"z"_s} << u"T"_s << 1;
         QTest::newRow("rewrite of the metadata alone") << abc << QStringList{u"retitle a|b|c T"_s} << abc << u"T"_s
                                                        << 1;
+        const QStringList stamped{u"[00:01.00]<00:01.00>君<00:02.00>の<00:03.00>声<00:04.00>"_s};
+        QTest::newRow("split at the cursor adds to the planned phrases")
+            << QStringList{u"君の声を探していた"_s} << QStringList{u"split phrases"_s, u"wsplit 0 5"_s}
+            << QStringList{u"君の|声を|探|していた"_s} << QString() << 1;
+        QTest::newRow("split inside a stamped word: the new word is not timed")
+            << QStringList{u"[00:01.00]<00:01.00>夜明け<00:02.00>"_s} << QStringList{u"wsplit 0 21"_s}
+            << QStringList{u"[00:01.00]<00:01.00>夜|明け<00:02.00>"_s} << QString() << 1;
+        QTest::newRow("a split on a mark or in a tag records nothing")
+            << QStringList{u"君|の声"_s, u"[00:01.00]<00:01.00>君"_s} << QStringList{u"wsplit 0 1"_s, u"wsplit 1 12"_s}
+            << QStringList{u"君|の声"_s, u"[00:01.00]<00:01.00>君"_s} << QString() << 0;
+        QTest::newRow("a join keeps the earlier word's time")
+            << stamped << QStringList{u"wjoin 0 0"_s}
+            << QStringList{u"[00:01.00]<00:01.00>君の<00:03.00>声<00:04.00>"_s} << QString() << 1;
+        QTest::newRow("a join on a planned line keeps the rest of the plan")
+            << QStringList{u"君の声"_s} << QStringList{u"wjoin 0 1"_s} << QStringList{u"君|の声"_s} << QString() << 1;
+        QTest::newRow("joining the last two planned words keeps them one")
+            << QStringList{u"歌う"_s} << QStringList{u"split chars"_s, u"wjoin 0 0"_s} << QStringList{u"|歌う"_s}
+            << QString() << 1;
+        QTest::newRow("the last word has nothing to join") << stamped << QStringList{u"wjoin 0 2"_s} << stamped
+                                                           << QString() << 0;
+        QTest::newRow("a run of word nudges is one step")
+            << stamped << QStringList{u"wnudge 0 1 10"_s, u"wnudge 0 1 10"_s, u"wnudge 0 1 -100"_s}
+            << QStringList{u"[00:01.00]<00:01.00>君<00:01.92>の<00:03.00>声<00:04.00>"_s} << QString() << 1;
+        QTest::newRow("a word nudge stops at its neighbours")
+            << stamped << QStringList{u"wnudge 0 1 -5000"_s}
+            << QStringList{u"[00:01.00]<00:01.00>君<00:01.00>の<00:03.00>声<00:04.00>"_s} << QString() << 1;
+        QTest::newRow("the last word stops at the end tag")
+            << stamped << QStringList{u"wnudge 0 2 5000"_s}
+            << QStringList{u"[00:01.00]<00:01.00>君<00:02.00>の<00:04.00>声<00:04.00>"_s} << QString() << 1;
+        QTest::newRow("the first word takes its line tag along, never before 0")
+            << stamped << QStringList{u"wnudge 0 0 -5000"_s}
+            << QStringList{u"[00:00.00]<00:00.00>君<00:02.00>の<00:03.00>声<00:04.00>"_s} << QString() << 1;
+        QTest::newRow("a nudge against a neighbour records nothing")
+            << QStringList{u"[00:01.00]<00:01.00>君<00:01.00>の"_s} << QStringList{u"wnudge 0 1 -10"_s}
+            << QStringList{u"[00:01.00]<00:01.00>君<00:01.00>の"_s} << QString() << 0;
+        QTest::newRow("an unstamped word cannot be nudged")
+            << QStringList{u"[00:01.00]<00:01.00>君|の"_s} << QStringList{u"wnudge 0 1 10"_s}
+            << QStringList{u"[00:01.00]<00:01.00>君|の"_s} << QString() << 0;
+        QTest::newRow("word nudges of two lines stay two steps")
+            << QStringList{u"<00:01.00>a"_s, u"<00:05.00>b"_s} << QStringList{u"wnudge 0 0 10"_s, u"wnudge 1 0 10"_s}
+            << QStringList{u"<00:01.01>a"_s, u"<00:05.01>b"_s} << QString() << 2;
+        QTest::newRow("each drag of a word tick is a step, within its neighbours")
+            << stamped << QStringList{u"wtime 0 1 2500"_s, u"wtime 0 1 9000"_s}
+            << QStringList{u"[00:01.00]<00:01.00>君<00:03.00>の<00:03.00>声<00:04.00>"_s} << QString() << 2;
         QTest::newRow("nudges back to the start leave no step")
             << abc << QStringList{u"nudge 1 b1"_s, u"nudge 1 b"_s} << abc << QString() << 0;
     }

@@ -1,5 +1,6 @@
 #include "lyrics/word_segments.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +105,215 @@ private slots:
         const LineSegments parts = segment_line(line);
         QCOMPARE(describe(line, parts), segments);
         QCOMPARE(describe_marks(line, parts), marks);
+    }
+
+    // How an untimed line splits under each choice; "|" between the expected pieces.
+    void splits_by_setting_data()
+    {
+        QTest::addColumn<WordSplit>("split");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("pieces");
+
+        const QString song = u"君の声を探していた"_s;
+        QTest::newRow("words: ICU's words") << WordSplit::words << song << u"君|の|声|を|探|し|てい|た"_s;
+        QTest::newRow("chars: every character") << WordSplit::chars << song << u"君|の|声|を|探|し|て|い|た"_s;
+        QTest::newRow("phrases: particles and auxiliaries join the word before")
+            << WordSplit::phrases << song << u"君の|声を|探していた"_s;
+        QTest::newRow("phrases: punctuation stays with its word, the next phrase starts after it")
+            << WordSplit::phrases << u"ああ、夜明けの歌が聴こえる"_s << u"ああ、|夜明けの|歌が|聴こえる"_s;
+        QTest::newRow("chars: punctuation and spaces join the character before")
+            << WordSplit::chars << u"「夜明け、」歌　が"_s << u"「夜|明|け、」|歌　|が"_s;
+        QTest::newRow("chars: English letter by letter")
+            << WordSplit::chars << u"[00:01.00]Hi, you!"_s << u"H|i, |y|o|u!"_s;
+        QTest::newRow("phrases: English splits at spaces as words do")
+            << WordSplit::phrases << u"Hello, brave world"_s << u"Hello, |brave |world"_s;
+        QTest::newRow("words: English at spaces") << WordSplit::words << u"Hello, brave world"_s
+                                                  << u"Hello, |brave |world"_s;
+        QTest::newRow("words: mixed without spaces") << WordSplit::words << u"東京Towerへ"_s << u"東京|Tower|へ"_s;
+        QTest::newRow("phrases: mixed without spaces, the particle joins the English word")
+            << WordSplit::phrases << u"東京Towerへ"_s << u"東京|Towerへ"_s;
+        QTest::newRow("chars: mixed") << WordSplit::chars << u"東京Go!"_s << u"東|京|G|o!"_s;
+        QTest::newRow("phrases: mixed with a space splits at the space only")
+            << WordSplit::phrases << u"I love 東京タワーの夜"_s << u"I |love |東京タワーの夜"_s;
+        QTest::newRow("chars: a person's '|' wins") << WordSplit::chars << u"夜明け|の歌"_s << u"夜明け|の歌"_s;
+        QTest::newRow("phrases: a person's '|' wins") << WordSplit::phrases << u"君|の声"_s << u"君|の声"_s;
+        QTest::newRow("chars: a line of one character") << WordSplit::chars << u"歌"_s << u"歌"_s;
+        QTest::newRow("phrases: a line of one word") << WordSplit::phrases << u"Hello"_s << u"Hello"_s;
+        QTest::newRow("phrases: a line that starts with a joined word keeps it")
+            << WordSplit::phrases << u"の"_s << u"の"_s;
+        QTest::newRow("chars: punctuation only is one piece") << WordSplit::chars << u"……！"_s << u"……！"_s;
+        QTest::newRow("chars: an emoji is a character, a combining mark stays with its letter")
+            << WordSplit::chars << u"e\u0301\U0001F600"_s << u"e\u0301|\U0001F600"_s;
+        QTest::newRow("chars: a stamped line is not split again")
+            << WordSplit::chars << u"<00:01.00>歌う<00:02.00>"_s << u"歌う"_s;
+    }
+
+    void splits_by_setting()
+    {
+        QFETCH(WordSplit, split);
+        QFETCH(QString, line);
+        QFETCH(QString, pieces);
+        const LineSegments parts = segment_line(line, split);
+        QStringList texts;
+        for (const WordSegment &segment : parts.segments)
+            texts.append(line.mid(segment.start, segment.length));
+        QCOMPARE(texts.join(u'|'), pieces);
+    }
+
+    // Lines in phrases: every word of the joined table is cut out by ICU in
+    // at least one of them (phrase_table_is_used), so no entry is dead weight.
+    static QList<std::pair<QString, QString>> phrase_lines()
+    {
+        return {
+            {u"君の声を探していた"_s, u"君の|声を|探していた"_s},
+            {u"空から星まで"_s, u"空から|星まで"_s},
+            {u"君が見ている"_s, u"君が|見ている"_s},
+            {u"君は夢に"_s, u"君は|夢に"_s},
+            {u"君と僕で"_s, u"君と|僕で"_s},
+            {u"空へと"_s, u"空へと"_s},
+            {u"夢も花や星"_s, u"夢も|花や|星"_s},
+            {u"探そうか"_s, u"探そうか"_s},
+            {u"好きだね"_s, u"好きだね"_s},
+            {u"行くよ"_s, u"行くよ"_s},
+            {u"泣くな"_s, u"泣くな"_s},
+            {u"好きさ"_s, u"好きさ"_s},
+            {u"行くぞ"_s, u"行くぞ"_s},
+            {u"好きだわ"_s, u"好きだわ"_s},
+            {u"好きです"_s, u"好きです"_s},
+            {u"見せて"_s, u"見せて"_s},
+            {u"行こうよ"_s, u"行こうよ"_s},
+            {u"夢のように"_s, u"夢のように"_s},
+            {u"会いたいよ"_s, u"会いたいよ"_s},
+            {u"会いたくて"_s, u"会いたくて"_s},
+            {u"見たい"_s, u"見たい"_s},
+            {u"探した"_s, u"探した"_s},
+            {u"好きだった"_s, u"好きだった"_s},
+            {u"探しました"_s, u"探しました"_s},
+            {u"言わなかった"_s, u"言わなかった"_s},
+            {u"忘れられない"_s, u"忘れられない"_s},
+            {u"探してるんだ"_s, u"探してるんだ"_s},
+            {u"好きなんだ"_s, u"好きなんだ"_s},
+            {u"歌っていた"_s, u"歌っていた"_s},
+            {u"探しています"_s, u"探しています"_s},
+            {u"君だけ"_s, u"君だけ"_s},
+            {u"君より"_s, u"君より"_s},
+            {u"夜なのに雨なので"_s, u"夜なのに|雨なので"_s},
+            {u"君しか"_s, u"君しか"_s},
+            {u"君ばかり"_s, u"君ばかり"_s},
+            {u"泣けるほど星など"_s, u"泣けるほど|星など"_s},
+            {u"好きだけど"_s, u"好きだけど"_s},
+            {u"君って"_s, u"君って"_s},
+            {u"歌えば"_s, u"歌|えば"_s},
+        };
+    }
+
+    void phrase_table_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("phrases");
+        for (const auto &[line, phrases] : phrase_lines())
+            QTest::newRow(qPrintable(line)) << line << phrases;
+    }
+
+    void phrase_table()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, phrases);
+        QStringList pieces;
+        for (const TextPiece &piece : split_words(line, WordSplit::phrases))
+            pieces.append(line.mid(piece.start, piece.length));
+        QCOMPARE(pieces.join(u'|'), phrases);
+    }
+
+    void phrase_table_is_used()
+    {
+        QSet<QString> cut_out;
+        for (const auto &[line, phrases] : phrase_lines()) {
+            for (const TextPiece &piece : split_words(line, WordSplit::words))
+                cut_out.insert(line.mid(piece.start, piece.length));
+        }
+        for (const QString &word : phrase_joined_words())
+            QVERIFY2(cut_out.contains(word), qPrintable(word + u" is never cut out: the entry never applies"_s));
+    }
+
+    void stamps_with_the_chosen_split()
+    {
+        const std::optional<WordStamp> stamp = stamp_next_word(u"君の声を探していた"_s, 1000, WordSplit::phrases);
+        QVERIFY(stamp);
+        QCOMPARE(stamp->line, u"[00:01.00]<00:01.00>君の|声を|探していた"_s);
+        const std::optional<WordStamp> chars = stamp_next_word(u"夜明け"_s, 1000, WordSplit::chars);
+        QVERIFY(chars);
+        QCOMPARE(chars->line, u"[00:01.00]<00:01.00>夜|明|け"_s);
+    }
+
+    // The split points drawn faintly before the first press.
+    void planned_marks_data()
+    {
+        QTest::addColumn<WordSplit>("split");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QList<qsizetype>>("marks");
+        QTest::newRow("ICU's words") << WordSplit::words << u"君の声を探していた"_s
+                                     << QList<qsizetype>{1, 2, 3, 4, 5, 6, 8};
+        QTest::newRow("phrases after a line tag") << WordSplit::phrases << u"[00:01.00]君の声を"_s
+                                                  << QList<qsizetype>{12};
+        QTest::newRow("a person's '|' is no plan") << WordSplit::chars << u"君の|声"_s << QList<qsizetype>();
+        QTest::newRow("a stamped line has none") << WordSplit::chars << u"<00:01.00>君の|声"_s << QList<qsizetype>();
+        QTest::newRow("one word") << WordSplit::words << u"Hello"_s << QList<qsizetype>();
+    }
+
+    void planned_marks()
+    {
+        QFETCH(WordSplit, split);
+        QFETCH(QString, line);
+        QFETCH(QList<qsizetype>, marks);
+        QCOMPARE(tavrinel::planned_marks(segment_line(line, split)), marks);
+    }
+
+    // Splits at the cursor on lines that are not timed, under each choice.
+    void splits_at_the_cursor_data()
+    {
+        QTest::addColumn<WordSplit>("split");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<QString>("expected"); // empty: refused
+        QTest::newRow("English word, the plan written") << WordSplit::words << u"Hello world"_s << 8
+                                                        << u"Hello |wo|rld"_s;
+        QTest::newRow("at a planned split point: nothing to add") << WordSplit::words << u"Hello world"_s << 6
+                                                                  << QString();
+        QTest::newRow("before white space alone") << WordSplit::words << u"Hello world"_s << 5 << QString();
+        QTest::newRow("chars: a character is whole") << WordSplit::chars << u"夜明け"_s << 1 << QString();
+        QTest::newRow("inside a surrogate pair") << WordSplit::words << u"a\U0001F600b"_s << 2 << QString();
+        QTest::newRow("at the start") << WordSplit::words << u"Hello"_s << 0 << QString();
+        QTest::newRow("past the end") << WordSplit::words << u"Hello"_s << 9 << QString();
+    }
+
+    void splits_at_the_cursor()
+    {
+        QFETCH(WordSplit, split);
+        QFETCH(QString, line);
+        QFETCH(int, pos);
+        QFETCH(QString, expected);
+        QCOMPARE(split_word_at(line, pos, split).value_or(QString()), expected);
+    }
+
+    void split_names_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<std::optional<WordSplit>>("split");
+        QTest::newRow("words") << u"words"_s << std::optional(WordSplit::words);
+        QTest::newRow("chars") << u"chars"_s << std::optional(WordSplit::chars);
+        QTest::newRow("phrases") << u"phrases"_s << std::optional(WordSplit::phrases);
+        QTest::newRow("other text") << u"Words"_s << std::optional<WordSplit>();
+        QTest::newRow("empty") << QString() << std::optional<WordSplit>();
+    }
+
+    void split_names()
+    {
+        QFETCH(QString, name);
+        QFETCH(std::optional<WordSplit>, split);
+        QCOMPARE(word_split_from_name(name), split);
+        if (split)
+            QCOMPARE(word_split_name(*split), name);
     }
 
     // Each Return's line, from the untimed line to the ended one.

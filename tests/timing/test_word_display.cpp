@@ -171,6 +171,29 @@ private slots:
         QVERIFY(pixels_near(row_image(window(), 0), LineListDelegate::sung_colour(true)) > 0);
     }
 
+    // A line being stamped: only its stamped word is lit, never the words
+    // after its '|' that are not timed yet.
+    void the_unstamped_rest_stays_plain()
+    {
+        hide_tags(false);
+        const QString being_stamped = QStringLiteral("[00:10.00]<00:10.00>夜明け|の|歌|が|聴こえる");
+        const QString first_word_alone = QStringLiteral("[00:10.00]<00:10.00>夜明け");
+        QVERIFY(test::load_lines(shared.dialogs, window(),
+                                 {being_stamped, first_word_alone, QStringLiteral("[00:20.00]plain line")}));
+        test::set_current_row(window(), 2);
+        QVERIFY(show_moment(10'500));
+        QCOMPARE(delegate_of(window())->sung_row(), 1);
+        const int lit_alone = pixels_near(row_image(window(), 1), LineListDelegate::sung_colour(false));
+        QVERIFY(lit_alone > 0);
+        // The same moment with the longer line as the one being sung.
+        window().lyrics_document().set_line(1, QStringLiteral("untimed"), QStringLiteral("test"));
+        QVERIFY(show_moment(10'600));
+        QCOMPARE(delegate_of(window())->sung_row(), 0);
+        const int lit_rest = pixels_near(row_image(window(), 0), LineListDelegate::sung_colour(false));
+        QVERIFY2(std::abs(lit_rest - lit_alone) <= 3,
+                 qPrintable(QStringLiteral("%1 lit pixels, the first word alone %2").arg(lit_rest).arg(lit_alone)));
+    }
+
     void hidden_word_tags_take_no_room()
     {
         QVERIFY(show_moment(1'000));

@@ -117,6 +117,45 @@ private slots:
         }
     }
 
+    // A word tick let go: the word moves within its neighbours, one undo step.
+    void word_retime_is_one_step_within_neighbours_data()
+    {
+        QTest::addColumn<int>("word");
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("expected"); // empty: nothing changes
+        QTest::newRow("the second word") << 1 << qint64{5'500} << QStringLiteral("[00:05.00]<00:05.00>b <00:05.50>c");
+        QTest::newRow("the first word takes its line tag along")
+            << 0 << qint64{4'200} << QStringLiteral("[00:04.20]<00:04.20>b <00:06.00>c");
+        QTest::newRow("never past the next word") << 0 << qint64{8'000}
+                                                  << QStringLiteral("[00:06.00]<00:06.00>b <00:06.00>c");
+        QTest::newRow("to its own time: no step") << 1 << qint64{6'000} << QString();
+    }
+    void word_retime_is_one_step_within_neighbours()
+    {
+        QFETCH(int, word);
+        QFETCH(qint64, ms);
+        QFETCH(QString, expected);
+        LyricsDocument &document = window().lyrics_document();
+        document.replace_lines(lines, QStringLiteral("open"));
+        // The view knows which ticks belong to which word.
+        QTRY_COMPARE(view().marks().word_ticks.size(), std::size_t{2});
+        QCOMPARE(view().marks().word_ticks[1].word, 1);
+        QCOMPARE(view().marks().word_ticks[0].high_ms, std::optional<qint64>(6'000));
+        const int steps_before = document.history().index();
+
+        emit view().word_retime_requested(1, word, ms);
+
+        QStringList after = lines;
+        if (!expected.isEmpty())
+            after[1] = expected;
+        CHECK_LINES(window(), after);
+        QCOMPARE(document.history().index(), steps_before + (expected.isEmpty() ? 0 : 1));
+        if (!expected.isEmpty()) {
+            window().undo();
+            CHECK_LINES(window(), lines);
+        }
+    }
+
     void retime_stays_within_the_song()
     {
         LyricsDocument &document = window().lyrics_document();

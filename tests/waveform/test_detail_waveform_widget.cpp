@@ -176,6 +176,50 @@ private slots:
             QVERIFY(!placed.moving);
     }
 
+    // Word ticks at 29 s (x 167) and 30 s (x 267) of row 1, its line ending at 32 s.
+    void word_tick_drags_within_its_neighbours_data()
+    {
+        QTest::addColumn<QList<int>>("path"); // press x, moves..., release x
+        QTest::addColumn<int>("word");        // -1: no retime asked for
+        QTest::addColumn<qint64>("retime");
+
+        QTest::newRow("dragged to the right") << QList<int>{267, 290, 300} << 2 << qint64{30'330};
+        QTest::newRow("never past the next word") << QList<int>{167, 300} << 1 << qint64{30'000};
+        QTest::newRow("never before the word before") << QList<int>{167, 50} << 1 << qint64{28'000};
+        QTest::newRow("the last word never past the end tag") << QList<int>{267, 900} << 2 << qint64{32'000};
+        QTest::newRow("back where it started: nothing") << QList<int>{167, 200, 167} << -1 << qint64{0};
+    }
+    void word_tick_drags_within_its_neighbours()
+    {
+        QFETCH(QList<int>, path);
+        QFETCH(int, word);
+        QFETCH(qint64, retime);
+
+        make_view();
+        DetailMarks marks = three_marks();
+        marks.word_times = {28'000, 29'000, 30'000, 32'000};
+        marks.word_ticks = {{1, 0, 28'000, 0, 29'000}, {1, 1, 29'000, 28'000, 30'000}, {1, 2, 30'000, 29'000, 32'000}};
+        view->set_marks(marks);
+        QSignalSpy words(view.get(), &DetailWaveformWidget::word_retime_requested);
+        QSignalSpy lines(view.get(), &DetailWaveformWidget::retime_requested);
+        QSignalSpy seeks(view.get(), &DetailWaveformWidget::seek_requested);
+        const int y = view->height() - 5;
+
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(path.first(), y));
+        for (qsizetype i = 1; i + 1 < path.size(); ++i)
+            QTest::mouseMove(view.get(), QPoint(path[i], y));
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(path.last(), y));
+
+        QCOMPARE(seeks.size(), 0);
+        QCOMPARE(lines.size(), 0);
+        QCOMPARE(words.size(), word >= 0 ? 1 : 0);
+        if (word >= 0) {
+            QCOMPARE(words.first().at(0).toInt(), 1);
+            QCOMPARE(words.first().at(1).toInt(), word);
+            QCOMPARE(words.first().at(2).toLongLong(), retime);
+        }
+    }
+
     void dragged_mark_shows_where_it_is_dragged()
     {
         make_view();
