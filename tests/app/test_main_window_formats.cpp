@@ -343,9 +343,12 @@ private slots:
         auto t = test::make_window();
         QVERIFY(prepare(t, song, {}));
         // Read as a file is, so that an [offset:] line fills the field.
-        const QString lyrics = m_dir.filePath(u"refused-%1.lrc"_s.arg(++m_made));
-        QVERIFY(test::write_all(lyrics, lines.join(u'\n').toUtf8()));
-        QVERIFY(t.window->load_lyrics(lyrics));
+        // A fresh window has no lines; an empty file is refused as such.
+        if (!lines.isEmpty()) {
+            const QString lyrics = m_dir.filePath(u"refused-%1.lrc"_s.arg(++m_made));
+            QVERIFY(test::write_all(lyrics, lines.join(u'\n').toUtf8()));
+            QVERIFY(t.window->load_lyrics(lyrics));
+        }
         t.dialogs->asked.clear();
 
         t.window->export_other_format();
