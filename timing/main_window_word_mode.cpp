@@ -117,20 +117,27 @@ qsizetype same_place(const QString &before, qsizetype pos, const QString &after)
     return i;
 }
 
+// Why the words of row cannot be split or joined from the edit field now;
+// empty when they can. The field's text must be the line's, applied.
+QString word_edit_refusal(const LyricsDocument &document, int row, const QString &field_text)
+{
+    if (row < 0)
+        return QStringLiteral("行が選択されていません");
+    if (field_text != document.lines().at(row))
+        return QStringLiteral("編集欄の変更を先に反映してください");
+    return {};
+}
+
 } // namespace
 
 void MainWindow::split_word_at_cursor()
 {
     const int row = selected_row();
-    if (row < 0) {
-        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
+    if (const QString refusal = word_edit_refusal(document, row, edit_line->text()); !refusal.isEmpty()) {
+        show_status(refusal, STATUS_TOAST_SHOWTIME);
         return;
     }
     const QString before = document.lines().at(row);
-    if (edit_line->text() != before) {
-        show_status(QStringLiteral("編集欄の変更を先に反映してください"), STATUS_TOAST_SHOWTIME);
-        return;
-    }
     const qsizetype pos = edit_line->cursorPosition();
     if (!document.split_word(row, pos)) {
         show_status(QStringLiteral("ここでは分けられません: ワードの文字の間にカーソルを置いてください"),
@@ -145,15 +152,11 @@ void MainWindow::split_word_at_cursor()
 void MainWindow::join_word_at_cursor()
 {
     const int row = selected_row();
-    if (row < 0) {
-        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
+    if (const QString refusal = word_edit_refusal(document, row, edit_line->text()); !refusal.isEmpty()) {
+        show_status(refusal, STATUS_TOAST_SHOWTIME);
         return;
     }
     const QString before = document.lines().at(row);
-    if (edit_line->text() != before) {
-        show_status(QStringLiteral("編集欄の変更を先に反映してください"), STATUS_TOAST_SHOWTIME);
-        return;
-    }
     const qsizetype pos = edit_line->cursorPosition();
     const LineSegments parts = document.segments(row);
     int word = -1;
