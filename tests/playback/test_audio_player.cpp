@@ -6,6 +6,8 @@
 #include "tests/support/test_support.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -34,6 +37,25 @@ extern "C" int libvlc_media_player_set_rate(libvlc_media_player_t *player, float
     using SetRate = int (*)(libvlc_media_player_t *, float);
     static const auto real = reinterpret_cast<SetRate>(dlsym(RTLD_NEXT, "libvlc_media_player_set_rate"));
     return real(player, rate);
+}
+
+namespace {
+
+// While set, libVLC's state reads "playing" until its input has made the
+// start-paused pause: the moment, seen under load, in which a player that is
+// still opening looks as if it played.
+std::atomic<bool> show_playing_until_the_pause = false;
+
+} // namespace
+
+extern "C" libvlc_state_t libvlc_media_player_get_state(libvlc_media_player_t *player)
+{
+    using GetState = libvlc_state_t (*)(libvlc_media_player_t *);
+    static const auto real = reinterpret_cast<GetState>(dlsym(RTLD_NEXT, "libvlc_media_player_get_state"));
+    const libvlc_state_t state = real(player);
+    if (show_playing_until_the_pause && (state == libvlc_NothingSpecial || state == libvlc_Opening))
+        return libvlc_Playing;
+    return state;
 }
 
 namespace {
@@ -204,6 +226,99 @@ private slots:
             QVERIFY2(QTest::qWaitFor([&] { return libvlc_media_player_get_time(vlc) >= 300; }, 5000), seen.constData());
             QVERIFY2(engine.is_playing(), seen.constData());
         }
+    }
+
+    // A play asked for while the file is still opening is kept until libVLC
+    // has made its start-paused pause, whatever libVLC shows in that moment;
+    // asked for again, it is taken back.
+    void play_asked_while_opening_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("before libVLC has started") << "at once" << 1 << true;
+        QTest::newRow("before libVLC has started, twice") << "at once" << 2 << false;
+        QTest::newRow("before libVLC has started, three times") << "at once" << 3 << true;
+        QTest::newRow("while libVLC shows playing") << "shows playing" << 1 << true;
+        QTest::newRow("while libVLC shows playing, twice") << "shows playing" << 2 << false;
+        QTest::newRow("paused, its event not yet handled") << "paused" << 1 << true;
+    }
+
+    void play_asked_while_opening()
+    {
+        QFETCH(QString, moment);
+        QFETCH(int, presses);
+        QFETCH(bool, plays);
+        AudioPlayer engine;
+        libvlc_media_player_t *vlc = engine.media_player();
+        QSignalSpy opened(&engine, &AudioPlayer::opened);
+        show_playing_until_the_pause = moment == QLatin1String("shows playing");
+        const auto shown_as_before = qScopeGuard([] { show_playing_until_the_pause = false; });
+
+        engine.load(tone);
+        if (moment == QLatin1String("paused")) {
+            // No event is handled in this loop, so the engine learns of the
+            // pause from libVLC's state alone.
+            QElapsedTimer waited;
+            waited.start();
+            while (libvlc_media_player_get_state(vlc) != libvlc_Paused && waited.elapsed() < 10000) {
+            }
+            QCOMPARE(libvlc_media_player_get_state(vlc), libvlc_Paused);
+        } else {
+            QVERIFY(!engine.open_settled());
+        }
+        if (moment == QLatin1String("shows playing"))
+            QCOMPARE(libvlc_media_player_get_state(vlc), libvlc_Playing);
+        for (int press = 0; press < presses; ++press)
+            engine.play_pause();
+        QCOMPARE(engine.is_play_requested(), plays);
+
+        QTRY_VERIFY_WITH_TIMEOUT(engine.open_settled(), 10000);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.front().front().toBool(), true);
+        show_playing_until_the_pause = false;
+        if (plays) {
+            QVERIFY(QTest::qWaitFor([&] { return libvlc_media_player_get_time(vlc) >= 300; }, 10000));
+            QVERIFY(engine.is_playing());
+        } else {
+            // Over libVLC's next reports (every 250 ms while playing), with
+            // the events delivered, a start would show.
+            QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(vlc), libvlc_Paused, 10000);
+            QElapsedTimer watched;
+            watched.start();
+            while (watched.elapsed() < 600) {
+                QVERIFY(!engine.is_playing());
+                QCOMPARE(engine.get_time_ms(), 0);
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+        }
+        QCOMPARE(engine.is_play_requested(), plays);
+    }
+
+    // A play asked for while a file that cannot play is opening is dropped
+    // with the open: nothing plays, and the next play opens it again.
+    void play_asked_while_a_bad_file_opens()
+    {
+        const QString noise = dir.filePath(QStringLiteral("noise.mp3"));
+        QByteArray bytes(4096, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+        QVERIFY(test::write_all(noise, bytes));
+        AudioPlayer engine;
+        QSignalSpy opened(&engine, &AudioPlayer::opened);
+        engine.load(noise);
+        engine.play_pause();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.open_settled(), 10000);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.front().front().toBool(), false);
+        QVERIFY(!engine.is_play_requested());
+        QVERIFY(!engine.is_playing());
+
+        engine.play_pause();
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 2, 10000);
+        QCOMPARE(opened.back().front().toBool(), false);
+        QVERIFY(!engine.is_play_requested());
+        QVERIFY(!engine.is_playing());
     }
 
     void clock_follows_the_rate_data()
