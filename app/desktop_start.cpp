@@ -1,7 +1,7 @@
 #include "app/desktop_start.h"
 
 #include "app/app_constants.h"
-#include "app/ui_language.h"
+#include "app/display_language.h"
 
 #include <QCoreApplication>
 

@@ -13,7 +13,7 @@ class QCoreApplication;
 namespace tavrinel {
 
 // Installs into app the translations of the language the saved setting asks
-// for (see ui_language.h); false when one could not be loaded.
+// for (see display_language.h); false when one could not be loaded.
 bool install_saved_language(QCoreApplication &app);
 
 // The files to open when the program goes on, or the exit status when the

@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
 #include "app/app_constants.h"
+#include "app/display_language.h"
 #include "app/footer_bar.h"
 #include "app/line_list_delegate.h"
 #include "app/lyrics_list_view.h"
 #include "app/settings_store.h"
-#include "app/ui_language.h"
 #include "lyrics/recovery_autosave.h"
 #include "playback/transport_bar.h"
 #include "timing/key_press_recorder.h"

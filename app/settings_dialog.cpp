@@ -1,9 +1,9 @@
 #include "app/settings_dialog.h"
 
 #include "app/app_constants.h"
+#include "app/display_language.h"
 #include "app/range_spin_box.h"
 #include "app/settings_store.h"
-#include "app/ui_language.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/word_segments.h"

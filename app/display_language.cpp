@@ -1,4 +1,4 @@
-#include "app/ui_language.h"
+#include "app/display_language.h"
 
 #include "app/settings_store.h"
 
