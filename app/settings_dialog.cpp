@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -161,15 +162,19 @@ SettingsDialog::SettingsDialog(const Settings &settings, UserDialogs &user_dialo
 
     // The language's label and names read the same in every language, so that
     // a person who cannot read the current one still finds their own.
-    layout->addWidget(new QLabel(QStringLiteral("表示言語 / Language")));
+    auto *language_box = new QGroupBox(QStringLiteral("表示言語 / Language"));
+    language_box->setObjectName(QStringLiteral("language_box"));
     language_combo = new QComboBox;
     language_combo->setObjectName(QStringLiteral("language_combo"));
     language_combo->addItem(QStringLiteral("日本語"), language_setting::japanese);
     language_combo->addItem(QStringLiteral("English"), language_setting::english);
     language_combo->addItem(QStringLiteral("システムに従う / System"), language_setting::system);
-    // A value edited by hand that names no choice shows Japanese, the language it means.
-    language_combo->setCurrentIndex(std::max(0, language_combo->findData(settings.language)));
-    layout->addWidget(language_combo);
+    // A value edited by hand that names no choice shows Japanese, the language
+    // it means, and stays as it is unless another choice is made.
+    language_shown = std::max(0, language_combo->findData(settings.language));
+    language_combo->setCurrentIndex(language_shown);
+    (new QVBoxLayout(language_box))->addWidget(language_combo);
+    layout->addWidget(language_box);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -234,7 +239,8 @@ Settings SettingsDialog::chosen() const
     chosen.show_spectrogram = check_show_spectrogram->isChecked();
     chosen.snap_stamps_to_onsets = check_snap_to_onsets->isChecked();
     chosen.snap_window_ms = snap_window_spin->value();
-    chosen.language = language_combo->currentData().toString();
+    if (language_combo->currentIndex() != language_shown)
+        chosen.language = language_combo->currentData().toString();
     return chosen;
 }
 

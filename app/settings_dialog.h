@@ -72,6 +72,7 @@ private:
     QCheckBox *check_snap_to_onsets = nullptr;
     QSpinBox *snap_window_spin = nullptr;
     QComboBox *language_combo = nullptr;
+    int language_shown = 0; // the choice the dialog opened with
     QList<Range> ranges;
 };
 
