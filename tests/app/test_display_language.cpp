@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTranslator>
 #include <QtTest>
@@ -45,6 +46,20 @@ QString qt_cancel_text()
 {
     QDialogButtonBox box(QDialogButtonBox::Cancel);
     return box.button(QDialogButtonBox::Cancel)->text();
+}
+
+// What the program says on its output and error output for arguments.
+QString program_says(const QStringList &arguments)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"DISPLAY"_s); // the command line needs no window
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(TAVRINEL_PROGRAM), arguments);
+    if (!program.waitForFinished(60000))
+        return u"(did not finish)"_s;
+    return QString::fromUtf8(program.readAll());
 }
 
 // Presses OK in the settings dialog with the language combo at choice.
@@ -120,6 +135,36 @@ private slots:
             QVERIFY2(shown.contains(text), qPrintable(text + u" not among "_s + shown.join(u", "_s)));
         t.window->show_help();
         QCOMPARE(t.dialogs->asked.last().title, buttons.at(3));
+    }
+
+    // The command line reads the stored language before it reads the arguments.
+    void command_line_speaks_the_stored_language_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("said");
+        const QStringList help = {u"--help"_s};
+        const QStringList missing = {u"/no/such/song.mp3"_s};
+        QTest::newRow("help, nothing stored")
+            << QVariant() << help << QStringList{u"曲を再生しながら"_s, u"オプション:"_s};
+        QTest::newRow("help, en") << QVariant(u"en"_s) << help
+                                  << QStringList{u"Stamps lyrics with time tags"_s, u"Options:"_s, u"Usage:"_s};
+        QTest::newRow("missing file, ja") << QVariant(u"ja"_s) << missing
+                                          << QStringList{u"ファイルが見つかりません"_s, u"使い方は"_s};
+        QTest::newRow("missing file, en") << QVariant(u"en"_s) << missing
+                                          << QStringList{u"File not found"_s, u"See tavrinel --help"_s};
+    }
+    void command_line_speaks_the_stored_language()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, said);
+        if (stored.isValid())
+            test::store().setValue(settings_keys::language, stored);
+        test::store().sync();
+        const QString output = program_says(arguments);
+        for (const QString &text : std::as_const(said))
+            QVERIFY2(output.contains(text), qPrintable(output));
     }
 
     // The dialog shows the stored choice; a new one is stored for the next
