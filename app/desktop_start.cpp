@@ -29,7 +29,8 @@ StartDecision read_command_line(int &argc, char **argv)
         return {std::nullopt, command_line.exit_code};
     case CommandLine::Action::Fail:
         std::fprintf(stderr, "tavrinel: %s\n", qPrintable(command_line.text));
-        std::fputs(qPrintable(QCoreApplication::translate("DesktopStart", "使い方は tavrinel --help を見てください\n")), stderr);
+        const QString usage = QCoreApplication::translate("DesktopStart", "使い方は tavrinel --help を見てください\n");
+        std::fputs(qPrintable(usage), stderr);
         return {std::nullopt, command_line.exit_code};
     }
     return {std::nullopt, 1};
