@@ -1,5 +1,6 @@
 // The window in English: with the language set to English every text of the
-// window, its settings and further-functions dialogs and the help box is
+// window (also what its views paint and say to a screen reader), its
+// settings and further-functions dialogs and the help box is
 // English (only the language's own names stay as they are), and at the size
 // of a 1366 x 768 screen every control shows whole with its text uncut.
 
@@ -8,6 +9,7 @@
 #include "app/settings_store.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
+#include "waveform/detail_waveform_widget.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -54,6 +56,11 @@ QStringList readable_texts(QWidget &root)
         if (widget->isWindow())
             add(widget, widget->windowTitle());
         add(widget, widget->toolTip());
+        // What a screen reader says of it.
+        add(widget, widget->accessibleName());
+        add(widget, widget->accessibleDescription());
+        if (auto *detail = qobject_cast<DetailWaveformWidget *>(widget))
+            add(detail, detail->shown_message()); // painted, in place of a label
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             add(button, button->text());
         if (auto *label = qobject_cast<QLabel *>(widget))
