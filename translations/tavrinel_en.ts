@@ -428,7 +428,7 @@ The song and the lyrics file may be given in any order.</translation>
     </message>
     <message>
         <source>メタ情報</source>
-        <translation>Tags</translation>
+        <translation>Song Info</translation>
     </message>
     <message>
         <source>音声ファイル: (未読み込み)</source>
