@@ -2,6 +2,7 @@
 
 #include "app/open_arguments.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -9,6 +10,20 @@
 namespace tavrinel {
 
 namespace {
+
+// A text of the table in the program's own language; shown through
+// translated(), in the language of the run.
+QString source(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The text with "%1" as the modifier and "%2" as the song's file types.
+QString filled(QString text, const QString &modifier)
+{
+    return text.replace(QStringLiteral("%1"), modifier)
+        .replace(QStringLiteral("%2"), audio_extensions().join(QStringLiteral(", ")));
+}
 
 QList<KeyBinding> bound(std::initializer_list<KeyBinding> bindings)
 {
@@ -32,118 +47,117 @@ QList<KeyBinding> literal_and_platform(const QList<QKeySequence> &literal, QKeyS
 
 QList<Command> build_table()
 {
-    const QString audio_types = audio_extensions().join(QStringLiteral(", "));
     // clang-format off
     return {
         {CommandId::stamp, QStringLiteral("stamp"), bound({{QKeySequence(Qt::Key_Return), 0}}), Qt::WindowShortcut,
-         QStringLiteral("Enter"), QStringLiteral("タイムスタンプ付与"),
-         QStringLiteral("タイムスタンプ (Enter)"), QStringLiteral("選択行に再生位置のタイムタグを付け、次の行へ進みます")},
+         QStringLiteral("Enter"), source(QT_TRANSLATE_NOOP("CommandTable", "タイムスタンプ付与")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "タイムスタンプ (Enter)")), source(QT_TRANSLATE_NOOP("CommandTable", "選択行に再生位置のタイムタグを付け、次の行へ進みます"))},
         {CommandId::stamp_interlude, QStringLiteral("stamp_interlude"),
          bound({{QKeySequence(Qt::SHIFT | Qt::Key_Return), 0}}), Qt::WindowShortcut,
-         QStringLiteral("Shift+Enter"), QStringLiteral("間奏スタンプ"),
-         QStringLiteral("間奏タイムスタンプ (Shift+Enter)"), QStringLiteral("間奏の空行にタイムタグを付けます")},
+         QStringLiteral("Shift+Enter"), source(QT_TRANSLATE_NOOP("CommandTable", "間奏スタンプ")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "間奏タイムスタンプ (Shift+Enter)")), source(QT_TRANSLATE_NOOP("CommandTable", "間奏の空行にタイムタグを付けます"))},
         {CommandId::move_line, QStringLiteral("move_line"),
          bound({{QKeySequence(Qt::Key_Up), -1}, {QKeySequence(Qt::Key_Down), +1}}), Qt::WindowShortcut,
-         QStringLiteral("↑/↓"), QStringLiteral("選択行移動"), {}, {}},
+         QStringLiteral("↑/↓"), source(QT_TRANSLATE_NOOP("CommandTable", "選択行移動")), {}, {}},
         {CommandId::skip, QStringLiteral("skip"),
          bound({{QKeySequence(Qt::Key_Left), -5}, {QKeySequence(Qt::Key_Right), +5}}), Qt::WindowShortcut,
-         QStringLiteral("←/→"), QStringLiteral("5秒巻戻/早送り"), {}, {}},
+         QStringLiteral("←/→"), source(QT_TRANSLATE_NOOP("CommandTable", "5秒巻戻/早送り")), {}, {}},
         {CommandId::play_pause, QStringLiteral("play_pause"), bound({{QKeySequence(Qt::Key_Space), 0}}),
-         Qt::WindowShortcut, QStringLiteral("Space"), QStringLiteral("再生/停止"),
-         QStringLiteral("再生/一時停止(Space)"), QStringLiteral("曲を再生または一時停止します")},
+         Qt::WindowShortcut, QStringLiteral("Space"), source(QT_TRANSLATE_NOOP("CommandTable", "再生/停止")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "再生/一時停止(Space)")), source(QT_TRANSLATE_NOOP("CommandTable", "曲を再生または一時停止します"))},
         {CommandId::toggle_follow, QStringLiteral("toggle_follow"), bound({{QKeySequence(Qt::CTRL | Qt::Key_A), 0}}),
-         Qt::WindowShortcut, QStringLiteral("%1+A"), QStringLiteral("歌詞の自動追従 ON/OFF"), {}, {}},
+         Qt::WindowShortcut, QStringLiteral("%1+A"), source(QT_TRANSLATE_NOOP("CommandTable", "歌詞の自動追従 ON/OFF")), {}, {}},
         {CommandId::insert_line, QStringLiteral("insert_line"), bound({{QKeySequence(Qt::CTRL | Qt::Key_I), 0}}),
-         Qt::WindowShortcut, QStringLiteral("%1+I"), QStringLiteral("新規行挿入"),
-         QStringLiteral("選択行の前に新規行挿入"), QStringLiteral("選択行の前に空の行を挿入します")},
+         Qt::WindowShortcut, QStringLiteral("%1+I"), source(QT_TRANSLATE_NOOP("CommandTable", "新規行挿入")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "選択行の前に新規行挿入")), source(QT_TRANSLATE_NOOP("CommandTable", "選択行の前に空の行を挿入します"))},
         {CommandId::delete_line, QStringLiteral("delete_line"), bound({{QKeySequence(Qt::Key_Backspace), 0}}),
-         Qt::WindowShortcut, QStringLiteral("Backspace"), QStringLiteral("選択行削除"),
-         QStringLiteral("選択行を削除 (BackSpace)"), QStringLiteral("選択行を削除します")},
+         Qt::WindowShortcut, QStringLiteral("Backspace"), source(QT_TRANSLATE_NOOP("CommandTable", "選択行削除")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "選択行を削除 (BackSpace)")), source(QT_TRANSLATE_NOOP("CommandTable", "選択行を削除します"))},
         {CommandId::undo, QStringLiteral("undo"),
          literal_and_platform({QKeySequence(Qt::CTRL | Qt::Key_Z)}, QKeySequence::Undo), Qt::WindowShortcut,
-         QStringLiteral("%1+Z"), QStringLiteral("直前の変更を元に戻す"), {}, {}},
+         QStringLiteral("%1+Z"), source(QT_TRANSLATE_NOOP("CommandTable", "直前の変更を元に戻す")), {}, {}},
         {CommandId::redo, QStringLiteral("redo"),
          literal_and_platform({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
                               QKeySequence::Redo),
-         Qt::WindowShortcut, QStringLiteral("%1+Shift+Z / %1+Y"), QStringLiteral("元に戻した変更をやり直す"), {}, {}},
+         Qt::WindowShortcut, QStringLiteral("%1+Shift+Z / %1+Y"), source(QT_TRANSLATE_NOOP("CommandTable", "元に戻した変更をやり直す")), {}, {}},
         {CommandId::nudge, QStringLiteral("nudge"),
          bound({{QKeySequence(Qt::CTRL | Qt::Key_Left), -10}, {QKeySequence(Qt::CTRL | Qt::Key_Right), +10}}),
-         Qt::WindowShortcut, QStringLiteral("%1+←/→"), QStringLiteral("選択行のタイムスタンプ（選択したワードがあればそのワード）を 0.01 秒早く/遅く"), {}, {}},
+         Qt::WindowShortcut, QStringLiteral("%1+←/→"), source(QT_TRANSLATE_NOOP("CommandTable", "選択行のタイムスタンプ（選択したワードがあればそのワード）を 0.01 秒早く/遅く")), {}, {}},
         {CommandId::nudge_large, QStringLiteral("nudge_large"),
          bound({{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), -100},
                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), +100}}),
-         Qt::WindowShortcut, QStringLiteral("%1+Shift+←/→"), QStringLiteral("選択行のタイムスタンプを 0.1 秒早く/遅く"), {}, {}},
+         Qt::WindowShortcut, QStringLiteral("%1+Shift+←/→"), source(QT_TRANSLATE_NOOP("CommandTable", "選択行のタイムスタンプを 0.1 秒早く/遅く")), {}, {}},
         {CommandId::replay_line, QStringLiteral("replay_line"), bound({{QKeySequence(Qt::CTRL | Qt::Key_R), 0}}),
-         Qt::WindowShortcut, QStringLiteral("%1+R"), QStringLiteral("選択行を少し前から再生"), {}, {}},
+         Qt::WindowShortcut, QStringLiteral("%1+R"), source(QT_TRANSLATE_NOOP("CommandTable", "選択行を少し前から再生")), {}, {}},
         {CommandId::next_timing_issue, QStringLiteral("next_timing_issue"),
          bound({{QKeySequence(Qt::CTRL | Qt::Key_G), 0}}), Qt::WindowShortcut,
-         QStringLiteral("%1+G"), QStringLiteral("タイミングを確認する次の行を選択"), {}, {}},
+         QStringLiteral("%1+G"), source(QT_TRANSLATE_NOOP("CommandTable", "タイミングを確認する次の行を選択")), {}, {}},
         {CommandId::toggle_word_mode, QStringLiteral("toggle_word_mode"),
          bound({{QKeySequence(Qt::CTRL | Qt::Key_K), 0}}), Qt::WindowShortcut, QStringLiteral("%1+K"),
-         QStringLiteral("ワード単位のタイムスタンプ ON/OFF（ON の間、選択行の区切り予定を薄い | で表示、Enter は次のワード、"
-                        "Shift+Enter は行を終える、%1+←/→ は最後のワードを調整）"),
+         source(QT_TRANSLATE_NOOP("CommandTable", "ワード単位のタイムスタンプ ON/OFF（ON の間、選択行の区切り予定を薄い | で表示、Enter は次のワード、"
+                        "Shift+Enter は行を終える、%1+←/→ は最後のワードを調整）")),
          {}, {}},
         {CommandId::select_word, QStringLiteral("select_word"),
          bound({{QKeySequence(Qt::ALT | Qt::Key_Left), -1}, {QKeySequence(Qt::ALT | Qt::Key_Right), +1}}),
          Qt::WindowShortcut, QStringLiteral("Alt+←/→"),
-         QStringLiteral("選択行の前/次のワードを選択（枠で表示、%1+←/→ でそのワードを調整）"), {}, {}},
+         source(QT_TRANSLATE_NOOP("CommandTable", "選択行の前/次のワードを選択（枠で表示、%1+←/→ でそのワードを調整）")), {}, {}},
         {CommandId::split_word, QStringLiteral("split_word"),
          bound({{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), 0}}), Qt::WidgetShortcut,
-         QStringLiteral("%1+Shift+S"), QStringLiteral("編集欄: カーソルの位置でワードを分ける"), {}, {}},
+         QStringLiteral("%1+Shift+S"), source(QT_TRANSLATE_NOOP("CommandTable", "編集欄: カーソルの位置でワードを分ける")), {}, {}},
         {CommandId::join_words, QStringLiteral("join_words"),
          bound({{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), 0}}), Qt::WidgetShortcut,
-         QStringLiteral("%1+Shift+J"), QStringLiteral("編集欄: カーソルのワードを次のワードと結合（前のワードの時刻が残る）"),
+         QStringLiteral("%1+Shift+J"), source(QT_TRANSLATE_NOOP("CommandTable", "編集欄: カーソルのワードを次のワードと結合（前のワードの時刻が残る）")),
          {}, {}},
         {CommandId::zoom_detail, QStringLiteral("zoom_detail"),
          bound({{QKeySequence(Qt::CTRL | Qt::Key_Equal), +1}, {QKeySequence(Qt::CTRL | Qt::Key_Plus), +1},
                 {QKeySequence(Qt::CTRL | Qt::Key_Minus), -1}}),
-         Qt::WindowShortcut, QStringLiteral("%1+= / %1+-"), QStringLiteral("詳細波形の拡大/縮小"), {},
-         QStringLiteral("クリック: その位置へ移動 / 印をドラッグ: タイムスタンプを移動 / "
-                        "印をダブルクリック: その行を選択 / %1+ホイール: 拡大・縮小")},
+         Qt::WindowShortcut, QStringLiteral("%1+= / %1+-"), source(QT_TRANSLATE_NOOP("CommandTable", "詳細波形の拡大/縮小")), {},
+         source(QT_TRANSLATE_NOOP("CommandTable", "クリック: その位置へ移動 / 印をドラッグ: タイムスタンプを移動 / "
+                        "印をダブルクリック: その行を選択 / %1+ホイール: 拡大・縮小"))},
         {CommandId::toggle_spectrogram, QStringLiteral("toggle_spectrogram"),
          bound({{QKeySequence(Qt::CTRL | Qt::Key_B), 0}}), Qt::WindowShortcut, QStringLiteral("%1+B"),
-         QStringLiteral("詳細波形のスペクトログラムを表示/非表示"), {}, {}},
+         source(QT_TRANSLATE_NOOP("CommandTable", "詳細波形のスペクトログラムを表示/非表示")), {}, {}},
 
         {CommandId::open_audio, QStringLiteral("open_audio"), {}, Qt::WindowShortcut, {}, {},
-         QStringLiteral("音楽ファイルを開く"),
-         QStringLiteral("曲を開きます (%1)。ファイルをウィンドウにドロップしても開けます").arg(audio_types)},
+         source(QT_TRANSLATE_NOOP("CommandTable", "音楽ファイルを開く")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "曲を開きます (%2)。ファイルをウィンドウにドロップしても開けます"))},
         {CommandId::open_lyrics, QStringLiteral("open_lyrics"), {}, Qt::WindowShortcut, {}, {},
-         QStringLiteral("歌詞ファイルを開く"),
-         QStringLiteral("歌詞ファイル (.lrc, .txt) を開きます。ファイルをウィンドウにドロップしても開けます")},
+         source(QT_TRANSLATE_NOOP("CommandTable", "歌詞ファイルを開く")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "歌詞ファイル (.lrc, .txt) を開きます。ファイルをウィンドウにドロップしても開けます"))},
         {CommandId::import_clipboard, QStringLiteral("import_clipboard"), {}, Qt::WindowShortcut, {}, {},
-         QStringLiteral("クリップボード取込"), QStringLiteral("クリップボードの文字を歌詞として取り込みます")},
+         source(QT_TRANSLATE_NOOP("CommandTable", "クリップボード取込")), source(QT_TRANSLATE_NOOP("CommandTable", "クリップボードの文字を歌詞として取り込みます"))},
         {CommandId::clear_all, QStringLiteral("clear_all"), {}, Qt::WindowShortcut, {}, {},
-         QStringLiteral("歌詞を全て削除"), QStringLiteral("歌詞をすべて削除します")},
+         source(QT_TRANSLATE_NOOP("CommandTable", "歌詞を全て削除")), source(QT_TRANSLATE_NOOP("CommandTable", "歌詞をすべて削除します"))},
         {CommandId::save_lrc, QStringLiteral("save_lrc"), {}, Qt::WindowShortcut, {}, {},
-         QStringLiteral("lrcファイルを書き出し"), QStringLiteral("タイムタグ付きの歌詞を曲と同じ名前の .lrc に書き出します")},
+         source(QT_TRANSLATE_NOOP("CommandTable", "lrcファイルを書き出し")), source(QT_TRANSLATE_NOOP("CommandTable", "タイムタグ付きの歌詞を曲と同じ名前の .lrc に書き出します"))},
         {CommandId::copy_lrc, QStringLiteral("copy_lrc"), {}, Qt::WindowShortcut, {}, {},
-         QStringLiteral("歌詞をクリップボードにコピー"), QStringLiteral("タイムタグ付きの歌詞をクリップボードにコピーします")},
+         source(QT_TRANSLATE_NOOP("CommandTable", "歌詞をクリップボードにコピー")), source(QT_TRANSLATE_NOOP("CommandTable", "タイムタグ付きの歌詞をクリップボードにコピーします"))},
         {CommandId::extra_functions, QStringLiteral("extra_functions"), {}, Qt::WindowShortcut, {}, {},
-         QStringLiteral("その他機能"),
-         QStringLiteral("空白の変換、自動追従の切り替え、テキスト書き出し、タイムスタンプの修正、スタンプ遅延の測定")},
-        {CommandId::settings, QStringLiteral("settings"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("設定"),
-         QStringLiteral("文字の大きさ、波形の色、改行コードなどの設定")},
-        {CommandId::help, QStringLiteral("help"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("ヘルプ"),
-         QStringLiteral("キー操作の一覧とバージョン")},
-        {CommandId::apply_edit, QStringLiteral("apply_edit"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("反映"),
-         QStringLiteral("編集欄の文字を選択行に反映します")},
+         source(QT_TRANSLATE_NOOP("CommandTable", "その他機能")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "空白の変換、自動追従の切り替え、テキスト書き出し、タイムスタンプの修正、スタンプ遅延の測定"))},
+        {CommandId::settings, QStringLiteral("settings"), {}, Qt::WindowShortcut, {}, {}, source(QT_TRANSLATE_NOOP("CommandTable", "設定")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "文字の大きさ、波形の色、改行コードなどの設定"))},
+        {CommandId::help, QStringLiteral("help"), {}, Qt::WindowShortcut, {}, {}, source(QT_TRANSLATE_NOOP("CommandTable", "ヘルプ")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "キー操作の一覧とバージョン"))},
+        {CommandId::apply_edit, QStringLiteral("apply_edit"), {}, Qt::WindowShortcut, {}, {}, source(QT_TRANSLATE_NOOP("CommandTable", "反映")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "編集欄の文字を選択行に反映します"))},
         {CommandId::rate_down, QStringLiteral("rate_down"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("-0.25x"),
-         QStringLiteral("再生速度を 0.25 倍下げます")},
+         source(QT_TRANSLATE_NOOP("CommandTable", "再生速度を 0.25 倍下げます"))},
         {CommandId::rate_reset, QStringLiteral("rate_reset"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("1.0x"),
-         QStringLiteral("再生速度を 1.0 倍に戻します")},
+         source(QT_TRANSLATE_NOOP("CommandTable", "再生速度を 1.0 倍に戻します"))},
         {CommandId::rate_up, QStringLiteral("rate_up"), {}, Qt::WindowShortcut, {}, {}, QStringLiteral("+0.25x"),
-         QStringLiteral("再生速度を 0.25 倍上げます")},
+         source(QT_TRANSLATE_NOOP("CommandTable", "再生速度を 0.25 倍上げます"))},
     };
     // clang-format on
 }
 
 // What the mouse does, after the keys in the help box.
 const QStringList pointer_help = {
-    QStringLiteral("詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動（声の立ち上がりから 80 ms "
+    source(QT_TRANSLATE_NOOP("CommandTable", "詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動（声の立ち上がりから 80 ms "
                    "以内ならそこへ、Shift を押しながらなら合わせない）、印をダブルクリックでその行を選択、"
-                   "%1+ホイールで拡大/縮小"),
-    QStringLiteral("全体の波形・再生位置バー: クリックでその位置へ移動"),
-    QStringLiteral("歌詞の行をダブルクリック: その行のタイムスタンプの位置へ移動"),
+                   "%1+ホイールで拡大/縮小")),
+    source(QT_TRANSLATE_NOOP("CommandTable", "全体の波形・再生位置バー: クリックでその位置へ移動")),
+    source(QT_TRANSLATE_NOOP("CommandTable", "歌詞の行をダブルクリック: その行のタイムスタンプの位置へ移動")),
 };
 
 } // namespace
@@ -162,14 +176,26 @@ const Command &command(CommandId id)
     return *row;
 }
 
+QString translated(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return QCoreApplication::translate("CommandTable", text.toUtf8().constData());
+}
+
 QString keys_text(const Command &command, const QString &modifier)
 {
     return QString(command.keys_text).replace(QStringLiteral("%1"), modifier);
 }
 
+QString button_text(const Command &command)
+{
+    return translated(command.button_text);
+}
+
 QString tooltip_text(const Command &command, const QString &modifier)
 {
-    const QString tip = QString(command.tooltip).replace(QStringLiteral("%1"), modifier);
+    const QString tip = filled(translated(command.tooltip), modifier);
     if (command.bindings.isEmpty())
         return tip;
     return QStringLiteral("%1 (%2)").arg(tip, keys_text(command, modifier));
@@ -178,20 +204,20 @@ QString tooltip_text(const Command &command, const QString &modifier)
 QString help_text(const QString &modifier, const QString &version)
 {
     QStringList lines = {
-        QStringLiteral("【保存処理について】"),
-        QStringLiteral("　保存ボタンを押すと、作成した歌詞が現在再生している音声ファイルと同ディレクトリに「音楽ファイル名.lrc」として保存されます。"),
-        QStringLiteral("　任意の場所に保存したい場合は、設定ダイアログで「保存時に場所を選択する」にチェックを入れてください。"),
+        QCoreApplication::translate("CommandTable", "【保存処理について】"),
+        QCoreApplication::translate("CommandTable", "　保存ボタンを押すと、作成した歌詞が現在再生している音声ファイルと同ディレクトリに「音楽ファイル名.lrc」として保存されます。"),
+        QCoreApplication::translate("CommandTable", "　任意の場所に保存したい場合は、設定ダイアログで「保存時に場所を選択する」にチェックを入れてください。"),
         QString(),
-        QStringLiteral("【操作説明】"),
+        QCoreApplication::translate("CommandTable", "【操作説明】"),
     };
     for (const Command &row : command_table()) {
         if (!row.help.isEmpty())
-            lines.append(keys_text(row, modifier) + QStringLiteral(": ") + QString(row.help).replace(QStringLiteral("%1"), modifier));
+            lines.append(keys_text(row, modifier) + QStringLiteral(": ") + filled(translated(row.help), modifier));
     }
     for (const QString &gesture : pointer_help)
-        lines.append(QString(gesture).replace(QStringLiteral("%1"), modifier));
+        lines.append(filled(translated(gesture), modifier));
     lines.append(QString());
-    lines.append(QStringLiteral("バージョン: %1").arg(version));
+    lines.append(QCoreApplication::translate("CommandTable", "バージョン: %1").arg(version));
     return lines.join(QLatin1Char('\n'));
 }
 

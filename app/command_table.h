@@ -66,6 +66,9 @@ struct Command {
     // focused text field keeps the keys it edits with. Qt::WidgetShortcut:
     // the keys fire only in the lyric edit field, at its cursor.
     Qt::ShortcutContext context = Qt::WindowShortcut;
+    // The texts below are in Japanese, the program's own language, and shown
+    // through translated(); "%1" stands for the modifier, "%2" for the song's
+    // file types.
     QString keys_text;   // the keys as the help and the README name them, "%1" for the modifier
     QString help;        // the help box's line after the keys; empty for none
     QString button_text; // the text of the button that runs it; empty for none
@@ -75,6 +78,11 @@ struct Command {
 // The rows, commands with keys first in the help box's order.
 [[nodiscard]] const QList<Command> &command_table();
 [[nodiscard]] const Command &command(CommandId id);
+
+// A text of the table in the language of the run.
+[[nodiscard]] QString translated(const QString &table_text);
+// The button's text in the language of the run.
+[[nodiscard]] QString button_text(const Command &command);
 
 // "keys_text" with the modifier filled in, e.g. "Ctrl+Shift+Z / Ctrl+Y".
 [[nodiscard]] QString keys_text(const Command &command, const QString &modifier);

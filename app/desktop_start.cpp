@@ -1,30 +1,25 @@
 #include "app/desktop_start.h"
 
 #include "app/app_constants.h"
+#include "app/display_language.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <cstdio>
 
 namespace tavrinel {
 
-bool install_qt_translations(QCoreApplication &app)
+bool install_saved_language(QCoreApplication &app)
 {
-    auto *translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    return QCoreApplication::installTranslator(translator);
+    return install_translations(app, saved_ui_language());
 }
 
 StartDecision read_command_line(int &argc, char **argv)
 {
     // A core application of its own: the window's needs a display.
     QCoreApplication core(argc, argv);
-    (void)install_qt_translations(core);
+    // Before the parser, so that --help and the errors speak the chosen language.
+    (void)install_saved_language(core);
     const CommandLine command_line = parse_command_line(QCoreApplication::arguments(), VERSION_INFO);
     switch (command_line.action) {
     case CommandLine::Action::Run:
@@ -34,7 +29,8 @@ StartDecision read_command_line(int &argc, char **argv)
         return {std::nullopt, command_line.exit_code};
     case CommandLine::Action::Fail:
         std::fprintf(stderr, "tavrinel: %s\n", qPrintable(command_line.text));
-        std::fputs(qPrintable(QStringLiteral("使い方は tavrinel --help を見てください\n")), stderr);
+        const QString usage = QCoreApplication::translate("DesktopStart", "使い方は tavrinel --help を見てください\n");
+        std::fputs(qPrintable(usage), stderr);
         return {std::nullopt, command_line.exit_code};
     }
     return {std::nullopt, 1};

@@ -1,8 +1,8 @@
 #pragma once
 
-// What main() does before the window: Qt's own texts in Japanese, and the
-// command line, read without a display so that --help, --version and a bad
-// argument work in any terminal.
+// What main() does before the window: the translations of the language the
+// settings ask for, and the command line, read without a display so that
+// --help, --version and a bad argument work in any terminal.
 
 #include "app/open_arguments.h"
 
@@ -12,9 +12,9 @@ class QCoreApplication;
 
 namespace tavrinel {
 
-// Loads Qt's Japanese translation (the buttons of its message boxes, the file
-// and colour dialogs) into app; false when it is not installed.
-bool install_qt_translations(QCoreApplication &app);
+// Installs into app the translations of the language the saved setting asks
+// for (see display_language.h); false when one could not be loaded.
+bool install_saved_language(QCoreApplication &app);
 
 // The files to open when the program goes on, or the exit status when the
 // command line ends it here (after printing help, the version or an error).

@@ -42,7 +42,7 @@ FooterBar::FooterBar(QWidget *parent)
 
     for (const Cell &cell : CELLS) {
         const CommandId id = cell.command;
-        auto *button = new QPushButton(command(id).button_text, this);
+        auto *button = new QPushButton(button_text(command(id)), this);
         button->setMinimumWidth(300);
         button->setMaximumWidth(800);
         m_grid->addWidget(button, cell.row, cell.column);

@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
         return start.exit_code;
 
     QApplication app(argc, argv);
-    (void)tavrinel::install_qt_translations(app);
+    (void)tavrinel::install_saved_language(app);
     try {
         tavrinel::MainWindow window;
         window.fit_to_screen();

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/app_constants.h"
+#include "app/display_language.h"
 #include "app/footer_bar.h"
 #include "app/line_list_delegate.h"
 #include "app/lyrics_list_view.h"
@@ -48,7 +49,7 @@ W *named(W *widget, const char *name)
 MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *parent)
     : QMainWindow(parent)
     , dialogs(user_dialogs ? std::move(user_dialogs) : std::make_unique<QtUserDialogs>())
-    , settings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"))
+    , settings(program_settings_store())
     , config(read_settings(settings))
     , session(std::make_unique<SongSession>())
     , key_presses(new KeyPressRecorder(this))
@@ -65,17 +66,17 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     offset = named(new QLineEdit, "offset");
     meta_form = new QFormLayout;
     const std::pair<const char *, QLineEdit *> meta_rows[] = {
-        {"タイトル [ti]", ti}, {"アーティスト [ar]", ar}, {"アルバム [al]", al},
-        {"作成者 [by]", by},   {"オフセット [offset]", offset},
+        {QT_TR_NOOP("タイトル [ti]"), ti}, {QT_TR_NOOP("アーティスト [ar]"), ar}, {QT_TR_NOOP("アルバム [al]"), al},
+        {QT_TR_NOOP("作成者 [by]"), by},   {QT_TR_NOOP("オフセット [offset]"), offset},
     };
     for (const auto &[caption, field] : meta_rows) {
-        auto *label = new QLabel(QString::fromUtf8(caption));
+        auto *label = new QLabel(tr(caption));
         meta_labels.append(label);
         meta_form->addRow(label, field);
         // A field's edit becomes one undo step when its editing finishes.
         connect(field, &QLineEdit::editingFinished, this, &MainWindow::commit_metadata_fields);
     }
-    meta_box = named(new QGroupBox(QStringLiteral("メタ情報")), "meta_box");
+    meta_box = named(new QGroupBox(tr("メタ情報")), "meta_box");
     meta_box->setLayout(meta_form);
 
     wave_label = named(new WaveformWidget, "wave_label");
@@ -92,7 +93,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     session->player().set_volume(stored_volume);
     connect(transport, &TransportBar::volume_changed, this, &MainWindow::on_volume_changed);
 
-    audio_name_label = named(new MarqueeLabel(QStringLiteral("音声ファイル: (未読み込み)")), "audio_name_label");
+    audio_name_label = named(new MarqueeLabel(tr("音声ファイル: (未読み込み)")), "audio_name_label");
     audio_name_label->setAlignment(Qt::AlignCenter);
     audio_name_label->setFixedHeight(30);
 
@@ -122,7 +123,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     btn_apply = command_button(CommandId::apply_edit, "btn_apply");
     btn_timestamp = command_button(CommandId::stamp, "btn_timestamp");
     btn_insert = command_button(CommandId::insert_line, "btn_insert");
-    edit_label = named(new QLabel(QStringLiteral("選択行編集")), "edit_label");
+    edit_label = named(new QLabel(tr("選択行編集")), "edit_label");
     detail_view = named(new DetailWaveformWidget, "detail_view");
     auto *right_pane = new QWidget;
     build_right_pane(right_pane);
@@ -231,7 +232,7 @@ bool MainWindow::settle_unsaved_changes()
 {
     if (!document.is_modified())
         return true;
-    switch (dialogs->ask_save_changes(this, QStringLiteral("Tavrinel"), QStringLiteral("変更を保存しますか？"))) {
+    switch (dialogs->ask_save_changes(this, QStringLiteral("Tavrinel"), tr("変更を保存しますか？"))) {
     case UserDialogs::SaveChoice::Save:
         save_lrc();
         // A cancelled or failed save keeps the work where it is.
@@ -289,8 +290,8 @@ void MainWindow::apply_font_size(int size)
 void MainWindow::update_follow_status_display()
 {
     const QString color = session->follows() ? QStringLiteral("lime") : QStringLiteral("orange");
-    follow_status_label->setText(session->follows() ? QStringLiteral("【自動追従: ON】")
-                                                    : QStringLiteral("【自動追従: OFF】"));
+    follow_status_label->setText(session->follows() ? tr("【自動追従: ON】")
+                                                    : tr("【自動追従: OFF】"));
     follow_status_label->setStyleSheet(
         QStringLiteral("color: %1; font-weight: bold; margin-right: 10px;").arg(color));
 }
@@ -303,7 +304,7 @@ void MainWindow::on_select_line()
         config.auto_follow_lyrics = false;
         write_settings(settings, config, {settings_keys::auto_follow_lyrics});
         update_follow_status_display();
-        show_status(QStringLiteral("手動選択を検知したため自動追従を OFF にしました"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("手動選択を検知したため自動追従を OFF にしました"), STATUS_TOAST_SHOWTIME);
     }
     mirror_selected_line();
 }

@@ -309,7 +309,7 @@ private:
     void show_sung_words(std::optional<int> row, qint64 position_ms);
     // Writes bytes atomically; done_text ("…: %1") names the file in the status.
     [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes,
-                                    const QString &done_text = QStringLiteral("保存しました: %1"));
+                                    const QString &done_text = tr("保存しました: %1"));
     // The lines the LRC save, the copy and the song's tags take, as the settings say.
     [[nodiscard]] QStringList lines_as_lrc() const;
     // Where the subtitle export writes: the dialog's name with the suffix of

@@ -16,7 +16,7 @@ namespace tavrinel {
 
 QPushButton *MainWindow::command_button(CommandId id, const char *object_name)
 {
-    auto *button = new QPushButton(command(id).button_text);
+    auto *button = new QPushButton(button_text(command(id)));
     button->setObjectName(QLatin1StringView(object_name));
     connect(button, &QPushButton::clicked, this, [this, id] { run_command(id); });
     return button;

@@ -38,7 +38,7 @@ OpenRequest request_of(const QMimeData *data)
 {
     if (!data || !data->hasUrls()) {
         OpenRequest none;
-        none.error = QStringLiteral("ファイル以外はドロップで開けません");
+        none.error = MainWindow::tr("ファイル以外はドロップで開けません");
         return none;
     }
     return sort_dropped_urls(data->urls());
@@ -101,13 +101,13 @@ void MainWindow::open_files(const OpenRequest &request)
 
     if (request.song && request.lyrics) {
         show_status(with_load_note(
-                        QStringLiteral("曲 %1 と歌詞 %2 を開きました").arg(file_name(*request.song), file_name(*request.lyrics))),
+                        tr("曲 %1 と歌詞 %2 を開きました").arg(file_name(*request.song), file_name(*request.lyrics))),
                     STATUS_TOAST_SHOWTIME);
     } else if (request.song) {
-        show_status(QStringLiteral("曲 %1 を開きました").arg(file_name(*request.song)), STATUS_TOAST_SHOWTIME);
+        show_status(tr("曲 %1 を開きました").arg(file_name(*request.song)), STATUS_TOAST_SHOWTIME);
         open_matching_lyrics(*request.song);
     } else if (request.lyrics) {
-        show_status(with_load_note(QStringLiteral("歌詞 %1 を開きました").arg(file_name(*request.lyrics))),
+        show_status(with_load_note(tr("歌詞 %1 を開きました").arg(file_name(*request.lyrics))),
                     STATUS_TOAST_SHOWTIME);
         open_matching_song(*request.lyrics);
     }
@@ -126,7 +126,7 @@ void MainWindow::open_matching_lyrics(const QString &song)
     }
     if (!load_lyrics(*lyrics))
         return;
-    show_status(QStringLiteral("同じ名前の歌詞ファイル %1 も開きました").arg(file_name(*lyrics)), STATUS_TOAST_SHOWTIME);
+    show_status(tr("同じ名前の歌詞ファイル %1 も開きました").arg(file_name(*lyrics)), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::open_matching_song(const QString &lyrics)
@@ -137,7 +137,7 @@ void MainWindow::open_matching_song(const QString &lyrics)
     if (!song)
         return;
     load_audio(*song);
-    show_status(with_load_note(QStringLiteral("同じ名前の曲 %1 も開きました").arg(file_name(*song))), STATUS_TOAST_SHOWTIME);
+    show_status(with_load_note(tr("同じ名前の曲 %1 も開きました").arg(file_name(*song))), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::fit_small_screens()
@@ -203,10 +203,10 @@ void MainWindow::remember_window_layout()
 void MainWindow::add_first_start_hints()
 {
     static_cast<LyricsListView *>(list_view)
-        ->set_empty_hint(QStringLiteral("歌詞がまだありません。\n「歌詞ファイルを開く」か「クリップボード取込」で歌詞を読み込むか、"
+        ->set_empty_hint(tr("歌詞がまだありません。\n「歌詞ファイルを開く」か「クリップボード取込」で歌詞を読み込むか、"
                                         ".lrc / .txt ファイルをここにドロップしてください。"));
     // Shown only while no waveform picture covers the view.
-    wave_label->setText(QStringLiteral("曲がまだありません。\n「音楽ファイルを開く」か、曲のファイルをここにドロップしてください。"));
+    wave_label->setText(tr("曲がまだありません。\n「音楽ファイルを開く」か、曲のファイルをここにドロップしてください。"));
     wave_label->setAlignment(Qt::AlignCenter);
     wave_label->setWordWrap(true);
     describe_overview(OverviewState::no_song);

@@ -15,6 +15,7 @@ void MainWindow::open_settings()
     if (dialogs->run_modal(dialog) != QDialog::Accepted)
         return;
     const Settings chosen = dialog.chosen();
+    const bool language_changed = chosen.language != config.language;
     // The dialog's keys are written on every OK, changed or not.
     write_settings(settings, chosen,
                    {settings_keys::lyrics_font_size, settings_keys::newline, settings_keys::wave_color,
@@ -26,11 +27,14 @@ void MainWindow::open_settings()
     apply_settings(chosen);
 
     const auto on_off = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };
-    show_status(QStringLiteral("設定を保存しました (フォント: %1, 場所選択: %2, 行頭スペース削除: %3, 行末スペース削除: %4)")
+    show_status(tr("設定を保存しました (フォント: %1, 場所選択: %2, 行頭スペース削除: %3, 行末スペース削除: %4)")
                     .arg(chosen.lyrics_font_size)
                     .arg(on_off(chosen.ask_save_path), on_off(chosen.trim_whitespace),
                          on_off(chosen.trim_trailing_whitespace)),
                 STATUS_TOAST_SHOWTIME);
+    // The texts are translated as the program starts; the window keeps its language.
+    if (language_changed)
+        dialogs->inform(this, tr("設定"), tr("表示言語は次回の起動から変わります。"));
 }
 
 void MainWindow::apply_settings(const Settings &chosen)
@@ -79,7 +83,7 @@ void MainWindow::open_extra_functions()
 
 void MainWindow::show_help()
 {
-    dialogs->inform(this, QStringLiteral("ヘルプ"), tavrinel::help_text(CTRL_CMD_STRING, VERSION_INFO));
+    dialogs->inform(this, tr("ヘルプ"), tavrinel::help_text(CTRL_CMD_STRING, VERSION_INFO));
 }
 
 } // namespace tavrinel

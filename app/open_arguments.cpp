@@ -1,6 +1,7 @@
 #include "app/open_arguments.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,13 +18,15 @@ QString native(const QString &path)
 std::optional<QString> refusal(const QFileInfo &file)
 {
     if (file.isDir())
-        return QStringLiteral("フォルダは開けません: %1").arg(native(file.filePath()));
+        return QCoreApplication::translate("OpenArguments", "フォルダは開けません: %1").arg(native(file.filePath()));
     if (!file.exists())
-        return QStringLiteral("ファイルが見つかりません: %1").arg(native(file.filePath()));
+        return QCoreApplication::translate("OpenArguments", "ファイルが見つかりません: %1")
+            .arg(native(file.filePath()));
     if (!file.isFile())
-        return QStringLiteral("通常のファイルではありません: %1").arg(native(file.filePath()));
+        return QCoreApplication::translate("OpenArguments", "通常のファイルではありません: %1")
+            .arg(native(file.filePath()));
     if (!file.isReadable())
-        return QStringLiteral("ファイルを読めません: %1").arg(native(file.filePath()));
+        return QCoreApplication::translate("OpenArguments", "ファイルを読めません: %1").arg(native(file.filePath()));
     return std::nullopt;
 }
 
@@ -110,7 +113,7 @@ bool has_audio_extension(const QString &path)
 OpenRequest sort_open_paths(const QStringList &paths)
 {
     if (paths.isEmpty())
-        return failed(QStringLiteral("開けるファイルがありません"));
+        return failed(QCoreApplication::translate("OpenArguments", "開けるファイルがありません"));
     OpenRequest request;
     for (const QString &path : paths) {
         const QFileInfo file(path);
@@ -118,11 +121,10 @@ OpenRequest sort_open_paths(const QStringList &paths)
             return failed(*why);
         std::optional<QString> &slot = has_audio_extension(path) ? request.song : request.lyrics;
         if (slot) {
-            return failed(has_audio_extension(path)
-                              ? QStringLiteral("曲は一度に一つだけ開けます: %1, %2")
-                                    .arg(native(*slot), native(file.absoluteFilePath()))
-                              : QStringLiteral("歌詞ファイルは一度に一つだけ開けます: %1, %2")
-                                    .arg(native(*slot), native(file.absoluteFilePath())));
+            const QString twice = has_audio_extension(path)
+                ? QCoreApplication::translate("OpenArguments", "曲は一度に一つだけ開けます: %1, %2")
+                : QCoreApplication::translate("OpenArguments", "歌詞ファイルは一度に一つだけ開けます: %1, %2");
+            return failed(twice.arg(native(*slot), native(file.absoluteFilePath())));
         }
         slot = file.absoluteFilePath();
     }
@@ -134,7 +136,8 @@ OpenRequest sort_dropped_urls(const QList<QUrl> &urls)
     QStringList paths;
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
-            return failed(QStringLiteral("ローカルのファイルではありません: %1").arg(url.toDisplayString()));
+            return failed(QCoreApplication::translate("OpenArguments", "ローカルのファイルではありません: %1")
+                              .arg(url.toDisplayString()));
         paths.append(url.toLocalFile());
     }
     return sort_open_paths(paths);
@@ -154,12 +157,15 @@ CommandLine parse_command_line(const QStringList &arguments, const QString &vers
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("曲を再生しながら歌詞にタイムタグを付け、LRC ファイルを書き出します。\n"
-                       "曲と歌詞ファイルは順不同で指定できます。"));
-    parser.addPositionalArgument(QStringLiteral("SONG"), QStringLiteral("開く曲 (%1)")
-                                                             .arg(audio_extensions().join(QStringLiteral(", "))),
+        QCoreApplication::translate("OpenArguments",
+                                    "曲を再生しながら歌詞にタイムタグを付け、LRC ファイルを書き出します。\n"
+                                    "曲と歌詞ファイルは順不同で指定できます。"));
+    parser.addPositionalArgument(QStringLiteral("SONG"),
+                                 QCoreApplication::translate("OpenArguments", "開く曲 (%1)")
+                                     .arg(audio_extensions().join(QStringLiteral(", "))),
                                  QStringLiteral("[SONG]"));
-    parser.addPositionalArgument(QStringLiteral("LYRICS"), QStringLiteral("開く歌詞ファイル (.lrc, .txt など)"),
+    parser.addPositionalArgument(QStringLiteral("LYRICS"),
+                                 QCoreApplication::translate("OpenArguments", "開く歌詞ファイル (.lrc, .txt など)"),
                                  QStringLiteral("[LYRICS]"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version_option = parser.addVersionOption();
@@ -186,7 +192,7 @@ CommandLine parse_command_line(const QStringList &arguments, const QString &vers
         return result;
     if (paths.size() > 2) {
         result.action = CommandLine::Action::Fail;
-        result.text = QStringLiteral("開けるのは曲と歌詞ファイルの二つまでです");
+        result.text = QCoreApplication::translate("OpenArguments", "開けるのは曲と歌詞ファイルの二つまでです");
         result.exit_code = 2;
         return result;
     }

@@ -2,8 +2,9 @@
 
 // The settings dialog: font size, waveform colours, line break, the save
 // location question, the two trims, LRC without word tags, the list's word
-// tags, the replay lead-in, the stamp delay, the detail view's spectrogram
-// and the snapping of stamps to where a voice begins. It edits a copy of the
+// tags, the replay lead-in, the stamp delay, the detail view's spectrogram,
+// the snapping of stamps to where a voice begins and the language of the
+// texts (shown from the next start). It edits a copy of the
 // settings; the caller applies and stores it when the dialog is accepted.
 
 #include "app/settings_store.h"
@@ -70,6 +71,8 @@ private:
     QCheckBox *check_show_spectrogram = nullptr;
     QCheckBox *check_snap_to_onsets = nullptr;
     QSpinBox *snap_window_spin = nullptr;
+    QComboBox *language_combo = nullptr;
+    int language_shown = 0; // the choice the dialog opened with
     QList<Range> ranges;
 };
 

@@ -76,6 +76,7 @@ const Field FIELDS[] = {
     {settings_keys::snap_stamps_to_onsets, &Settings::snap_stamps_to_onsets},
     {settings_keys::snap_window_ms, &Settings::snap_window_ms},
     {settings_keys::word_split, &Settings::word_split},
+    {settings_keys::language, &Settings::language},
 };
 
 const Field &field_of(const QString &key)

@@ -46,6 +46,8 @@ inline const QString snap_stamps_to_onsets = QStringLiteral("snap_stamps_to_onse
 inline const QString snap_window_ms = QStringLiteral("snap_window_ms");
 // How word stamping splits a line without '|': "words", "chars" or "phrases".
 inline const QString word_split = QStringLiteral("word_split");
+// The language of the texts: "ja", "en" or "system"; read at start only.
+inline const QString language = QStringLiteral("language");
 
 } // namespace tavrinel::settings_keys
 
@@ -88,6 +90,7 @@ struct Settings {
     bool snap_stamps_to_onsets = false;
     int snap_window_ms = 120;
     QString word_split = QStringLiteral("words");
+    QString language = QStringLiteral("ja");
 
     friend bool operator==(const Settings &, const Settings &) = default;
 };
@@ -120,6 +123,7 @@ struct SettingsDefaults {
     static QString wave_bg_color() { return QStringLiteral("black"); }
     static QString newline() { return QStringLiteral("lf"); }
     static QString word_split() { return QStringLiteral("words"); }
+    static QString language() { return QStringLiteral("ja"); }
 };
 
 } // namespace tavrinel

@@ -20,14 +20,14 @@ QString unreadable_song_reason(const QString &path)
 {
     const QFileInfo file(path);
     if (!file.exists())
-        return QStringLiteral("ファイルが存在しません");
+        return SongSession::tr("ファイルが存在しません");
     if (file.isDir())
-        return QStringLiteral("フォルダーです");
+        return SongSession::tr("フォルダーです");
     if (!file.isReadable())
-        return QStringLiteral("読み取りが許可されていません");
+        return SongSession::tr("読み取りが許可されていません");
     if (file.size() == 0)
-        return QStringLiteral("空のファイルです");
-    return QStringLiteral("音声として読み取れない形式です");
+        return SongSession::tr("空のファイルです");
+    return SongSession::tr("音声として読み取れない形式です");
 }
 
 } // namespace
@@ -138,7 +138,7 @@ bool SongSession::take_picture(const QString &png_path)
     m_decodes = true;
     if (image.isNull()) {
         clear_song_views();
-        emit render_failed(QStringLiteral("波形画像を読み込めません: %1\n%2").arg(png_path, reader.errorString()));
+        emit render_failed(tr("波形画像を読み込めません: %1\n%2").arg(png_path, reader.errorString()));
         return false;
     }
     m_picture = QPixmap::fromImage(image);

@@ -1,6 +1,7 @@
 #include "app/user_dialogs.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -49,9 +50,9 @@ UserDialogs::SaveChoice QtUserDialogs::ask_save_changes(QWidget *parent, const Q
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                     parent);
-    box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
-    box.button(QMessageBox::Discard)->setText(QStringLiteral("破棄"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.button(QMessageBox::Save)->setText(QCoreApplication::translate("UserDialogs", "保存"));
+    box.button(QMessageBox::Discard)->setText(QCoreApplication::translate("UserDialogs", "破棄"));
+    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("UserDialogs", "キャンセル"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {

@@ -25,7 +25,7 @@ namespace tavrinel {
 void MainWindow::open_audio()
 {
     const QString start_dir = config.last_audio_dir;
-    const QString chosen = dialogs->open_file_name(this, QStringLiteral("音声を選択"), start_dir,
+    const QString chosen = dialogs->open_file_name(this, tr("音声を選択"), start_dir,
                                                    audio_dialog_filter());
     if (chosen.isEmpty())
         return;
@@ -70,7 +70,7 @@ void MainWindow::change_rate(double rate)
 {
     session->player().set_rate(rate);
     transport->show_rate(rate);
-    show_status(QStringLiteral("再生速度を %1x に変更しました").arg(rate_text(rate)), STATUS_TOAST_SHOWTIME);
+    show_status(tr("再生速度を %1x に変更しました").arg(rate_text(rate)), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::adjust_rate(double delta)
@@ -81,11 +81,11 @@ void MainWindow::adjust_rate(double delta)
 void MainWindow::refuse_rate(TypedRate::Verdict why)
 {
     if (why == TypedRate::Verdict::out_of_range) {
-        dialogs->warn(this, QStringLiteral("範囲外"), QStringLiteral("再生速度は 0.5x ～ 5.0x の範囲で指定してください。"));
+        dialogs->warn(this, tr("範囲外"), tr("再生速度は 0.5x ～ 5.0x の範囲で指定してください。"));
         transport->show_rate(session->player().get_rate());
         return;
     }
-    show_status(QStringLiteral("無効な値です。0.5〜5.0の範囲の数値で指定してください。"), STATUS_TOAST_SHOWTIME);
+    show_status(tr("無効な値です。0.5〜5.0の範囲の数値で指定してください。"), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::on_volume_changed(int value)

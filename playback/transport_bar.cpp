@@ -43,7 +43,7 @@ TransportBar::TransportBar(QWidget *parent)
         widget->setObjectName(QLatin1StringView(name));
         return widget;
     };
-    m_position_label = static_cast<QLabel *>(named(new QLabel(QStringLiteral("再生位置:")), "play_pos_label"));
+    m_position_label = static_cast<QLabel *>(named(new QLabel(tr("再生位置:")), "play_pos_label"));
     m_slider = static_cast<QSlider *>(named(new QSlider(Qt::Horizontal), "slider"));
     m_slider->setRange(0, 1000);
     connect(m_slider, &QSlider::valueChanged, this, &TransportBar::seek_requested);
@@ -51,7 +51,7 @@ TransportBar::TransportBar(QWidget *parent)
     m_time_label->setAlignment(Qt::AlignCenter);
 
     QPushButton *play_pause = command_button(CommandId::play_pause, "btn_play_pause");
-    auto *rate_caption = named(new QLabel(QStringLiteral("速度:")), "rate_caption");
+    auto *rate_caption = named(new QLabel(tr("速度:")), "rate_caption");
     m_rate_input = static_cast<QLineEdit *>(named(new QLineEdit(QStringLiteral("1.0")), "rate_input"));
     m_rate_input->setFixedWidth(60);
     auto *rate_validator = new QDoubleValidator(m_rate_input);
@@ -62,9 +62,9 @@ TransportBar::TransportBar(QWidget *parent)
 
     m_volume_slider = static_cast<QSlider *>(named(new QSlider(Qt::Horizontal), "volume_slider"));
     m_volume_slider->setRange(0, 100);
-    m_volume_slider->setToolTip(QStringLiteral("音量"));
+    m_volume_slider->setToolTip(tr("音量"));
     connect(m_volume_slider, &QSlider::valueChanged, this, &TransportBar::volume_changed);
-    m_volume_label = static_cast<QLabel *>(named(new QLabel(QStringLiteral("　音量　:")), "volume_label"));
+    m_volume_label = static_cast<QLabel *>(named(new QLabel(tr("　音量　:")), "volume_label"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +89,7 @@ TransportBar::TransportBar(QWidget *parent)
 
 QPushButton *TransportBar::command_button(CommandId id, const char *object_name)
 {
-    auto *button = new QPushButton(command(id).button_text);
+    auto *button = new QPushButton(button_text(command(id)));
     button->setObjectName(QLatin1StringView(object_name));
     connect(button, &QPushButton::clicked, this, [this, id] { emit command_requested(id); });
     return button;

@@ -1,0 +1,49 @@
+#include "app/display_language.h"
+
+#include "app/settings_store.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QTranslator>
+
+namespace tavrinel {
+
+UiLanguage ui_language_for(const QString &setting, const QLocale &system)
+{
+    if (setting == language_setting::english)
+        return UiLanguage::english;
+    if (setting == language_setting::system) {
+        const QStringList preferred = system.uiLanguages();
+        const bool japanese_first = !preferred.isEmpty()
+            && QLocale(preferred.first()).language() == QLocale::Japanese;
+        return japanese_first ? UiLanguage::japanese : UiLanguage::english;
+    }
+    return UiLanguage::japanese;
+}
+
+QSettings program_settings_store()
+{
+    return QSettings(QStringLiteral("Quenby4417"), QStringLiteral("Tavrinel"));
+}
+
+UiLanguage saved_ui_language()
+{
+    const QSettings store = program_settings_store();
+    return ui_language_for(read_settings(store).language);
+}
+
+bool install_translations(QCoreApplication &app, UiLanguage language)
+{
+    auto *translator = new QTranslator(&app);
+    const bool loaded = language == UiLanguage::english
+        ? translator->load(QStringLiteral("tavrinel_en"), QStringLiteral(":/i18n"))
+        : translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (!loaded) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+} // namespace tavrinel
