@@ -27,7 +27,7 @@ void MainWindow::open_stamp_calibration()
         session->player().play_pause();
     const QString track = tmpdir.filePath(QStringLiteral("click_track.wav"));
     if (!write_click_track(track)) {
-        show_error(tr("クリック音を作成できませんでした: ") + track, STATUS_TOAST_SHOWTIME);
+        show_error(tr("クリック音を作成できませんでした: %1").arg(track), STATUS_TOAST_SHOWTIME);
         return;
     }
     CalibrationDialog dialog(track, this);
