@@ -3,6 +3,7 @@
 // their values filled in and their plural forms chosen by the count.
 
 #include "app/main_window.h"
+#include "lyrics/lyrics_document.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/recovery_file.h"
 #include "lyrics/song_tags.h"
@@ -136,6 +137,15 @@ std::vector<LibraryText> library_texts()
              return texts.name + u" | "_s + texts.description;
          },
          u"曲全体の波形: a.mp3 を描画できません | 描画エラー: x"_s, u"Whole-song view: cannot draw a.mp3 | Drawing error: x"_s},
+        {"undo step of the document",
+         [](const QString &) {
+             LyricsDocument document;
+             document.replace_lines({u"[00:01.00]a"_s}, u"lines"_s);
+             (void)document.apply_offset(100, 0);
+             const std::optional<LyricsDocument::Step> step = document.undo();
+             return step ? step->name : u"(no step)"_s;
+         },
+         u"オフセットの反映"_s, u"offset applied to the stamps"_s},
         // The window's texts are looked up under its class name, namespace and all.
         {"window", [](const QString &) { return MainWindow::tr("先に音声ファイルを開いてください"); },
          u"先に音声ファイルを開いてください"_s, u"Open an audio file first"_s},
