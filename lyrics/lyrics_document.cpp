@@ -391,12 +391,12 @@ void LyricsDocument::stamp_line(int row, qint64 ms, Trim trim, std::optional<int
     if (row < 0 || row >= line_count())
         return;
     const QString stamped = ms_to_tag(ms) + remove_leading_tags(m_lines.at(row), trim.leading, trim.trailing);
-    set_line(row, stamped, QStringLiteral("タイムスタンプ"), Merge::Single, row_after);
+    set_line(row, stamped, tr("タイムスタンプ"), Merge::Single, row_after);
 }
 
 void LyricsDocument::insert_interlude(int row, qint64 ms, std::optional<int> row_after)
 {
-    insert_lines(row, {ms_to_tag(ms)}, QStringLiteral("間奏タイムスタンプ"), row_after);
+    insert_lines(row, {ms_to_tag(ms)}, tr("間奏タイムスタンプ"), row_after);
 }
 
 bool LyricsDocument::set_line_time(int row, qint64 ms)
@@ -407,7 +407,7 @@ bool LyricsDocument::set_line_time(int row, qint64 ms)
     const QList<LeadingTag> tags = leading_tags(line);
     if (tags.isEmpty())
         return false;
-    set_line(row, ms_to_tag(ms) + line.mid(tags.first().length), QStringLiteral("タイムスタンプの移動"));
+    set_line(row, ms_to_tag(ms) + line.mid(tags.first().length), tr("タイムスタンプの移動"));
     return true;
 }
 
@@ -419,9 +419,9 @@ std::optional<WordStamp> LyricsDocument::stamp_next_word(int row, qint64 ms, std
     if (!stamp)
         return std::nullopt;
     if (stamp->kind == WordStampKind::end)
-        set_line(row, stamp->line, QStringLiteral("ワードの終わりのタイムスタンプ"), Merge::Single, row_after_end);
+        set_line(row, stamp->line, tr("ワードの終わりのタイムスタンプ"), Merge::Single, row_after_end);
     else
-        set_line(row, stamp->line, QStringLiteral("ワードのタイムスタンプ"));
+        set_line(row, stamp->line, tr("ワードのタイムスタンプ"));
     return stamp;
 }
 
@@ -431,7 +431,7 @@ std::optional<QString> LyricsDocument::end_words(int row, qint64 ms, std::option
         return std::nullopt;
     std::optional<QString> ended = end_words_early(m_lines.at(row), ms);
     if (ended)
-        set_line(row, *ended, QStringLiteral("ワードの終わりのタイムスタンプ"), Merge::Single, row_after);
+        set_line(row, *ended, tr("ワードの終わりのタイムスタンプ"), Merge::Single, row_after);
     return ended;
 }
 
@@ -448,7 +448,7 @@ std::optional<qint64> LyricsDocument::nudge(int row, qint64 delta_ms, bool word)
     if (!nudged)
         return std::nullopt;
     set_line(row, nudged->line,
-             word ? QStringLiteral("ワードのタイムスタンプの微調整") : QStringLiteral("タイムスタンプの微調整"),
+             word ? tr("ワードのタイムスタンプの微調整") : tr("タイムスタンプの微調整"),
              Merge::LineNudge);
     return nudged->ms;
 }
@@ -459,7 +459,7 @@ bool LyricsDocument::split_word(int row, qsizetype pos)
         return false;
     const std::optional<QString> split = split_word_at(m_lines.at(row), pos, m_word_split);
     if (split)
-        set_line(row, *split, QStringLiteral("ワードの分割"));
+        set_line(row, *split, tr("ワードの分割"));
     return split.has_value();
 }
 
@@ -469,7 +469,7 @@ bool LyricsDocument::join_words(int row, int word)
         return false;
     const std::optional<QString> joined = join_with_next_word(m_lines.at(row), word, m_word_split);
     if (joined)
-        set_line(row, *joined, QStringLiteral("ワードの結合"));
+        set_line(row, *joined, tr("ワードの結合"));
     return joined.has_value();
 }
 
@@ -480,7 +480,7 @@ std::optional<qint64> LyricsDocument::nudge_word(int row, int word, qint64 delta
     const std::optional<NudgedWord> nudged = tavrinel::nudge_word(m_lines.at(row), word, delta_ms);
     if (!nudged)
         return std::nullopt;
-    set_line(row, nudged->line, QStringLiteral("ワードのタイムスタンプの微調整"), Merge::WordNudge);
+    set_line(row, nudged->line, tr("ワードのタイムスタンプの微調整"), Merge::WordNudge);
     return nudged->ms;
 }
 
@@ -491,7 +491,7 @@ std::optional<qint64> LyricsDocument::set_word_time(int row, int word, qint64 ms
     const std::optional<NudgedWord> moved = retime_word(m_lines.at(row), word, ms);
     if (!moved)
         return std::nullopt;
-    set_line(row, moved->line, QStringLiteral("ワードのタイムスタンプの移動"));
+    set_line(row, moved->line, tr("ワードのタイムスタンプの移動"));
     return moved->ms;
 }
 
@@ -499,7 +499,7 @@ ShiftedLines LyricsDocument::shift_times(qint64 delta_ms, int first_row, int foc
 {
     ShiftedLines shifted = shift_leading_tags(m_lines, delta_ms, first_row);
     if (shifted.moved_lines > 0)
-        rewrite_lines(shifted.lines, std::nullopt, QStringLiteral("タイムスタンプの一括移動"), focus_row);
+        rewrite_lines(shifted.lines, std::nullopt, tr("タイムスタンプの一括移動"), focus_row);
     return shifted;
 }
 
@@ -508,7 +508,7 @@ ShiftedLines LyricsDocument::apply_offset(qint64 offset_ms, int focus_row)
     ShiftedLines shifted = tavrinel::apply_offset(m_lines, offset_ms);
     LyricsMetadata without_offset = m_metadata;
     without_offset.offset.clear();
-    rewrite_lines(shifted.lines, without_offset, QStringLiteral("オフセットの反映"), focus_row);
+    rewrite_lines(shifted.lines, without_offset, tr("オフセットの反映"), focus_row);
     return shifted;
 }
 

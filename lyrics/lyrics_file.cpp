@@ -2,6 +2,7 @@
 
 #include "lyrics/text_rules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -204,13 +205,14 @@ ParsedLyrics parse_lyrics_text(const QString &text)
 QByteArray read_lyrics_file_bytes(const QString &path)
 {
     auto fail = [&path](const QString &reason) {
-        return UserFacingError(u"歌詞ファイルを読み込めませんでした: %1 (%2)"_s.arg(native(path), reason));
+        return UserFacingError(
+            QCoreApplication::translate("LyricsFile", "歌詞ファイルを読み込めませんでした: %1 (%2)").arg(native(path), reason));
     };
     const QFileInfo info(path);
     if (!info.exists())
-        throw fail(u"ファイルが存在しません"_s);
+        throw fail(QCoreApplication::translate("LyricsFile", "ファイルが存在しません"));
     if (info.isDir())
-        throw fail(u"フォルダーです"_s);
+        throw fail(QCoreApplication::translate("LyricsFile", "フォルダーです"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw fail(file.errorString());
@@ -227,7 +229,8 @@ QString read_lyrics_text(const QString &path)
     // A file of nothing but white space (or a byte order mark) holds no
     // lyrics: opening it would only empty the document.
     if (text.trimmed().isEmpty())
-        throw UserFacingError(u"歌詞ファイルが空です: %1"_s.arg(QFileInfo(path).fileName()));
+        throw UserFacingError(
+            QCoreApplication::translate("LyricsFile", "歌詞ファイルが空です: %1").arg(QFileInfo(path).fileName()));
     return text;
 }
 
@@ -295,19 +298,20 @@ QString replace_suffix(const QString &audio_path, const QString &new_suffix)
 void write_file_atomically(const QString &path, const QByteArray &bytes)
 {
     auto fail = [&path](const QString &reason) {
-        return UserFacingError(u"保存できませんでした: %1 (%2)"_s.arg(native(path), reason));
+        return UserFacingError(
+            QCoreApplication::translate("LyricsFile", "保存できませんでした: %1 (%2)").arg(native(path), reason));
     };
     const QFileInfo info(path);
     if (info.isDir())
-        throw fail(u"同じ名前のフォルダーがあります"_s);
+        throw fail(QCoreApplication::translate("LyricsFile", "同じ名前のフォルダーがあります"));
     const QFileInfo folder(info.absolutePath());
     if (!folder.exists())
-        throw fail(u"フォルダーが存在しません"_s);
+        throw fail(QCoreApplication::translate("LyricsFile", "フォルダーが存在しません"));
     if (!folder.isDir())
-        throw fail(u"フォルダーではないものがパスに含まれています"_s);
+        throw fail(QCoreApplication::translate("LyricsFile", "フォルダーではないものがパスに含まれています"));
     // The rename below would replace even a file the user made read-only.
     if (info.exists() && !info.isWritable())
-        throw fail(u"書き込みが許可されていないファイルです"_s);
+        throw fail(QCoreApplication::translate("LyricsFile", "書き込みが許可されていないファイルです"));
 
     QSaveFile file(path);
     file.setDirectWriteFallback(false);

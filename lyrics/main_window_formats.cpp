@@ -25,7 +25,7 @@ namespace {
 int export_filter_index(const QString &filter)
 {
     for (std::size_t i = 0; i < EXPORT_FORMATS.size(); ++i) {
-        if (EXPORT_FORMATS[i].filter == filter)
+        if (export_filter(EXPORT_FORMATS[i]) == filter)
             return int(i);
     }
     return -1;
@@ -43,11 +43,11 @@ std::optional<std::pair<QString, ExportFormat>> MainWindow::choose_other_format_
         ? QDir(remembered).filePath(proposed_name)
         : song.dir().filePath(proposed_name);
 
-    QString filter = first.filter.toString();
-    const QString chosen = dialogs->save_file_name_with_filter(this, QStringLiteral("他の形式で書き出し"), initial,
+    QString filter = export_filter(first);
+    const QString chosen = dialogs->save_file_name_with_filter(this, tr("他の形式で書き出し"), initial,
                                                                export_filters(), filter);
     if (chosen.isEmpty()) {
-        show_status(QStringLiteral("書き出しをキャンセルしました"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("書き出しをキャンセルしました"), STATUS_TOAST_SHOWTIME);
         return std::nullopt;
     }
     // A filter the table does not know (none chosen) counts as the first one.
@@ -59,9 +59,9 @@ std::optional<std::pair<QString, ExportFormat>> MainWindow::choose_other_format_
     // another file, which is asked about here.
     const QFileInfo existing(target);
     if (target != chosen && (existing.exists() || existing.isSymLink())) {
-        const QString question = QStringLiteral("%1 は既に存在します。\n上書きしてよろしいですか？").arg(existing.fileName());
-        if (!dialogs->ask_yes_no(this, QStringLiteral("上書き確認"), question)) {
-            show_status(QStringLiteral("書き出しをキャンセルしました"), STATUS_TOAST_SHOWTIME);
+        const QString question = tr("%1 は既に存在します。\n上書きしてよろしいですか？").arg(existing.fileName());
+        if (!dialogs->ask_yes_no(this, tr("上書き確認"), question)) {
+            show_status(tr("書き出しをキャンセルしました"), STATUS_TOAST_SHOWTIME);
             return std::nullopt;
         }
     }
@@ -73,7 +73,7 @@ std::optional<std::pair<QString, ExportFormat>> MainWindow::choose_other_format_
 void MainWindow::export_other_format()
 {
     if (!session->is_open()) {
-        show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const LyricsMetadata metadata = current_metadata();
@@ -84,7 +84,7 @@ void MainWindow::export_other_format()
     if (!is_blank(metadata.offset)) {
         const std::optional<qint64> offset_ms = parse_whole_ms(metadata.offset);
         if (!offset_ms) {
-            show_error(QStringLiteral("オフセットはミリ秒の整数で入力してください (例: 500): 「%1」").arg(metadata.offset),
+            show_error(tr("オフセットはミリ秒の整数で入力してください (例: 500): 「%1」").arg(metadata.offset),
                        STATUS_TOAST_SHOWTIME);
             return;
         }
@@ -92,31 +92,31 @@ void MainWindow::export_other_format()
     }
     const QList<LyricCue> cues = build_cues(document.lines(), options);
     if (cues.isEmpty()) {
-        show_status(QStringLiteral("書き出す歌詞がありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("書き出す歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const std::optional<std::pair<QString, ExportFormat>> target = choose_other_format_target();
     if (!target)
         return;
     (void)write_export(target->first, build_export_bytes(target->second, cues, metadata, newline_setting()),
-                       QStringLiteral("書き出しました: %1"));
+                       tr("書き出しました: %1"));
 }
 
 void MainWindow::embed_lyrics_in_song()
 {
     if (!session->is_open()) {
-        show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
     }
     if (document.lines().isEmpty()) {
-        show_status(QStringLiteral("曲に書き込む歌詞がありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("曲に書き込む歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const QString song = *session->path();
     const QString name = QFileInfo(song).fileName();
-    if (!dialogs->ask_yes_no(this, QStringLiteral("曲に歌詞を埋め込む"),
-                             QStringLiteral("「%1」に歌詞を書き込みます。よろしいですか？").arg(name))) {
-        show_status(QStringLiteral("曲への書き込みをキャンセルしました"), STATUS_TOAST_SHOWTIME);
+    if (!dialogs->ask_yes_no(this, tr("曲に歌詞を埋め込む"),
+                             tr("「%1」に歌詞を書き込みます。よろしいですか？").arg(name))) {
+        show_status(tr("曲への書き込みをキャンセルしました"), STATUS_TOAST_SHOWTIME);
         return;
     }
     // The whole song is copied: a long one takes a moment.
@@ -135,7 +135,7 @@ void MainWindow::embed_lyrics_in_song()
     // The new file took the song's name by a rename: libVLC reads on from the
     // file it opened, which stays whole without a name until the song closes,
     // and its audio is the same bytes, so the song plays on undisturbed.
-    show_status(QStringLiteral("曲に歌詞を書き込みました: %1").arg(name), STATUS_TOAST_SHOWTIME);
+    show_status(tr("曲に歌詞を書き込みました: %1").arg(name), STATUS_TOAST_SHOWTIME);
 }
 
 bool MainWindow::open_lyrics_from_tags(const QString &song)
@@ -153,8 +153,8 @@ bool MainWindow::open_lyrics_from_tags(const QString &song)
     if (!found || found->lyrics.lines.isEmpty())
         return false;
     // The lyrics are kept in the song: there is nothing to lose yet.
-    take_lyrics(std::move(found->lyrics), QStringLiteral("曲のタグから歌詞を読み込む"), true, {});
-    show_status(QStringLiteral("曲のタグから歌詞を読み込みました: %1").arg(QFileInfo(song).fileName()),
+    take_lyrics(std::move(found->lyrics), tr("曲のタグから歌詞を読み込む", "undo step"), true, {});
+    show_status(tr("曲のタグから歌詞を読み込みました: %1").arg(QFileInfo(song).fileName()),
                 STATUS_TOAST_SHOWTIME);
     return true;
 }

@@ -47,9 +47,9 @@ void MainWindow::open_lyrics()
         return;
     const QString start_dir = session->is_open() ? QFileInfo(*session->path()).absolutePath()
                                          : config.last_lyrics_dir;
-    QString path = dialogs->open_file_name(this, QStringLiteral("歌詞ファイルを選択"), start_dir,
-                                           QStringLiteral("Lyrics (*.lrc *.txt *.srt *.vtt);;LRC / Text (*.lrc *.txt);;"
-                                                          "Subtitles (*.srt *.vtt);;All files (*.*)"));
+    QString path = dialogs->open_file_name(this, tr("歌詞ファイルを選択"), start_dir,
+                                           tr("Lyrics (*.lrc *.txt *.srt *.vtt);;LRC / Text (*.lrc *.txt);;"
+                                              "Subtitles (*.srt *.vtt);;All files (*.*)"));
     if (path.isEmpty())
         return;
 #ifndef Q_OS_WIN
@@ -81,14 +81,13 @@ bool MainWindow::load_lyrics(const QString &path)
     const qsizetype line_count = parsed.lines.size();
     // Subtitles are not the LRC yet: they stay unsaved until saved as one.
     take_lyrics(std::move(parsed),
-                subtitles ? QStringLiteral("字幕ファイルを開く") : QStringLiteral("歌詞ファイルを開く"), !subtitles,
+                subtitles ? tr("字幕ファイルを開く", "undo step") : tr("歌詞ファイルを開く", "undo step"), !subtitles,
                 skipped);
     if (!skipped.isEmpty())
         std::fprintf(stderr, "%s: %s\n", qPrintable(QDir::toNativeSeparators(path)), qPrintable(skipped));
     if (subtitles) {
-        show_status(with_load_note(QStringLiteral("字幕 %1 を %2 行の歌詞として読み込みました")
-                                       .arg(QFileInfo(path).fileName())
-                                       .arg(line_count)),
+        show_status(with_load_note(tr("字幕 %1 を %n 行の歌詞として読み込みました", nullptr, int(line_count))
+                                       .arg(QFileInfo(path).fileName())),
                     STATUS_TOAST_SHOWTIME);
     }
     return true;
@@ -121,7 +120,7 @@ void MainWindow::select_first_line()
 void MainWindow::commit_metadata_fields()
 {
     const LyricsMetadata typed{ti->text(), ar->text(), al->text(), by->text(), offset->text()};
-    document.set_metadata(typed, QStringLiteral("メタ情報の編集"));
+    document.set_metadata(typed, tr("メタ情報の編集", "undo step"));
 }
 
 void MainWindow::show_document_metadata()
@@ -141,7 +140,7 @@ std::optional<QString> MainWindow::choose_export_target(const QString &suffix, Q
                                                         const QString &caption, const QString &filter)
 {
     const QString default_target = replace_suffix(*session->path(), suffix);
-    const QString cancelled = QStringLiteral("保存をキャンセルしました");
+    const QString cancelled = tr("保存をキャンセルしました");
 
     if (config.ask_save_path) {
         QString &remembered = config.*remembered_dir;
@@ -160,8 +159,8 @@ std::optional<QString> MainWindow::choose_export_target(const QString &suffix, Q
 
     const QFileInfo existing(default_target);
     if (existing.exists() || existing.isSymLink()) {
-        const QString question = QStringLiteral("%1 は既に存在します。\n上書きしてよろしいですか？").arg(existing.fileName());
-        if (!dialogs->ask_yes_no(this, QStringLiteral("上書き確認"), question)) {
+        const QString question = tr("%1 は既に存在します。\n上書きしてよろしいですか？").arg(existing.fileName());
+        if (!dialogs->ask_yes_no(this, tr("上書き確認"), question)) {
             show_status(cancelled, STATUS_TOAST_SHOWTIME);
             return std::nullopt;
         }
@@ -198,33 +197,34 @@ QString MainWindow::newline_setting() const
 void MainWindow::save_lrc()
 {
     if (!session->is_open()) {
-        show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const std::optional<QString> target =
         choose_export_target(QStringLiteral(".lrc"), &Settings::last_save_lrc_dir,
-                             QStringLiteral("LRCファイルを保存"), QStringLiteral("Lyrics (*.lrc);;All files (*.*)"));
+                             tr("LRCファイルを保存"), tr("Lyrics (*.lrc);;All files (*.*)"));
     if (!target)
         return;
-    if (write_export(*target, build_lrc_bytes(current_metadata(), lines_as_lrc(), newline_setting())))
+    if (write_export(*target, build_lrc_bytes(current_metadata(), lines_as_lrc(), newline_setting()),
+                     tr("保存しました: %1")))
         document.mark_saved();
 }
 
 void MainWindow::save_txt()
 {
     if (!session->is_open()) {
-        show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const QStringList &lines = document.lines();
     if (lines.isEmpty()) {
-        show_status(QStringLiteral("書き出す歌詞がありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("書き出す歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const std::optional<QString> target =
         choose_export_target(QStringLiteral(".txt"), &Settings::last_save_txt_dir,
-                             QStringLiteral("テキストファイルを保存"),
-                             QStringLiteral("Text Files (*.txt);;All files (*.*)"));
+                             tr("テキストファイルを保存"),
+                             tr("Text Files (*.txt);;All files (*.*)"));
     if (!target)
         return;
     const LyricsDocument::Trim trim = stamp_trim();
@@ -232,19 +232,19 @@ void MainWindow::save_txt()
     bare.reserve(lines.size());
     for (const QString &line : std::as_const(lines))
         bare.append(line_text_without_tags(line, trim.leading, trim.trailing));
-    (void)write_export(*target, build_plain_bytes(bare, newline_setting()));
+    (void)write_export(*target, build_plain_bytes(bare, newline_setting()), tr("保存しました: %1"));
 }
 
 void MainWindow::copy_to_clipboard()
 {
     if (document.lines().isEmpty()) {
-        show_status(QStringLiteral("コピーする歌詞がありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("コピーする歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const QByteArray lrc = build_lrc_bytes(current_metadata(), lines_as_lrc(), newline_setting());
     QGuiApplication::clipboard()->setText(QString::fromUtf8(lrc), QClipboard::Clipboard);
     document.mark_saved();
-    show_status(with_timing_note(QStringLiteral("歌詞データをクリップボードにコピーしました")), STATUS_TOAST_SHOWTIME);
+    show_status(with_timing_note(tr("歌詞データをクリップボードにコピーしました")), STATUS_TOAST_SHOWTIME);
 }
 
 } // namespace tavrinel

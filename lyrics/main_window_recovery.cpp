@@ -69,42 +69,41 @@ void MainWindow::offer_recovery()
         snapshot = read_recovery_file(claimed->path);
     } catch (const UserFacingError &e) {
         const std::optional<QString> aside = move_recovery_file_aside(claimed->path, QStringLiteral("damaged"), now);
-        const QString message = QStringLiteral("前回の復元ファイルが壊れていて読めません（%1）。%2")
-                                    .arg(e.message(), aside ? QStringLiteral("%1 に移しました").arg(native(*aside))
-                                                            : QStringLiteral("%1 に残しています").arg(native(claimed->path)));
+        const QString message = tr("前回の復元ファイルが壊れていて読めません（%1）。%2")
+                                    .arg(e.message(), aside ? tr("%1 に移しました").arg(native(*aside))
+                                                            : tr("%1 に残しています").arg(native(claimed->path)));
         show_error(message, 0);
         return;
     }
 
-    const QString song = snapshot.audio_path ? QFileInfo(*snapshot.audio_path).fileName() : QStringLiteral("なし");
+    const QString song = snapshot.audio_path ? QFileInfo(*snapshot.audio_path).fileName() : tr("なし");
     const QString question =
-        QStringLiteral("前回、保存されないまま終了した歌詞があります。\n"
-                       "自動保存: %1（%2 行、曲: %3）\n\n"
-                       "復元しますか？「いいえ」を選んでもファイルは消さずに残します。")
-            .arg(snapshot.saved_at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-            .arg(snapshot.lines.size())
-            .arg(song);
+        tr("前回、保存されないまま終了した歌詞があります。\n"
+           "自動保存: %1（%n 行、曲: %3）\n\n"
+           "復元しますか？「いいえ」を選んでもファイルは消さずに残します。",
+           nullptr, int(snapshot.lines.size()))
+            .arg(snapshot.saved_at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), song);
     // Yes by default: a Return given out of habit keeps the work.
-    if (!dialogs->ask_yes_no(this, QStringLiteral("歌詞の復元"), question, true)) {
+    if (!dialogs->ask_yes_no(this, tr("歌詞の復元"), question, true)) {
         const std::optional<QString> aside = move_recovery_file_aside(claimed->path, QStringLiteral("recovered"), now);
-        show_status(aside ? QStringLiteral("復元しなかった歌詞を %1 に残しました").arg(native(*aside))
-                          : QStringLiteral("復元しなかった歌詞は %1 に残っています").arg(native(claimed->path)),
+        show_status(aside ? tr("復元しなかった歌詞を %1 に残しました").arg(native(*aside))
+                          : tr("復元しなかった歌詞は %1 に残っています").arg(native(claimed->path)),
                     0);
         return;
     }
 
-    document.replace_all(snapshot.lines, snapshot.metadata, QStringLiteral("歌詞の復元"));
+    document.replace_all(snapshot.lines, snapshot.metadata, tr("歌詞の復元", "undo step"));
     select_first_line();
     // This instance's recovery file now holds the restored work until its next write.
     if (!autosave->adopt(claimed->path))
         (void)move_recovery_file_aside(claimed->path, QStringLiteral("recovered"), now);
 
-    QString message = QStringLiteral("歌詞を復元しました（%1 行）。保存するまで未保存の扱いです").arg(snapshot.lines.size());
+    QString message = tr("歌詞を復元しました（%n 行）。保存するまで未保存の扱いです", nullptr, int(snapshot.lines.size()));
     if (snapshot.audio_path) {
         if (QFileInfo(*snapshot.audio_path).isFile())
             load_audio(*snapshot.audio_path);
         else
-            message += QStringLiteral("。曲 %1 が見つからないため開いていません").arg(native(*snapshot.audio_path));
+            message += tr("。曲 %1 が見つからないため開いていません").arg(native(*snapshot.audio_path));
     }
     show_status(message, 0);
 }

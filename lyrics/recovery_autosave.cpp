@@ -130,7 +130,7 @@ bool RecoveryAutosave::hold_lock()
     if (!QDir().mkpath(m_folder) || !lock->tryLock(0)) {
         if (!m_reported_failure) {
             m_reported_failure = true;
-            emit write_failed(QStringLiteral("自動保存のロックファイルを作れません: %1")
+            emit write_failed(tr("自動保存のロックファイルを作れません: %1")
                                   .arg(QDir::toNativeSeparators(lock_path_of(m_file_path))));
         }
         return false;

@@ -1,5 +1,6 @@
 #include "lyrics/recovery_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,24 +42,33 @@ const std::pair<QString, QString LyricsMetadata::*> METADATA_FIELDS[] = {
     throw UserFacingError(reason);
 }
 
+// Where a key was missing or unexpected: the file's top level or its metadata.
+enum class KeyPlace { file, metadata };
+
 // Every key present and no other: a file with more or less than the writer
 // writes is not one this version understands.
-void require_exact_keys(const QJsonObject &object, std::initializer_list<QString> expected, const QString &where)
+void require_exact_keys(const QJsonObject &object, std::initializer_list<QString> expected, KeyPlace place)
 {
     for (const QString &name : expected) {
         if (!object.contains(name))
-            refuse(QStringLiteral("%1に項目「%2」がありません").arg(where, name));
+            refuse((place == KeyPlace::file
+                        ? QCoreApplication::translate("RecoveryFile", "ファイルに項目「%1」がありません")
+                        : QCoreApplication::translate("RecoveryFile", "metadata に項目「%1」がありません"))
+                       .arg(name));
     }
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (std::find(expected.begin(), expected.end(), it.key()) == expected.end())
-            refuse(QStringLiteral("%1に想定外の項目「%2」があります").arg(where, it.key().left(40)));
+            refuse((place == KeyPlace::file
+                        ? QCoreApplication::translate("RecoveryFile", "ファイルに想定外の項目「%1」があります")
+                        : QCoreApplication::translate("RecoveryFile", "metadata に想定外の項目「%1」があります"))
+                       .arg(it.key().left(40)));
     }
 }
 
 QString require_string(const QJsonValue &value, const QString &name)
 {
     if (!value.isString())
-        refuse(QStringLiteral("項目「%1」が文字列ではありません").arg(name));
+        refuse(QCoreApplication::translate("RecoveryFile", "項目「%1」が文字列ではありません").arg(name));
     return value.toString();
 }
 
@@ -67,7 +77,7 @@ int read_version(const QJsonValue &value)
     const double number = value.toDouble(std::nan(""));
     if (!value.isDouble() || !std::isfinite(number) || number != std::floor(number) || number < 1
         || number > 1'000'000)
-        refuse(QStringLiteral("版の番号が読めません"));
+        refuse(QCoreApplication::translate("RecoveryFile", "版の番号が読めません"));
     return static_cast<int>(number);
 }
 
@@ -92,63 +102,65 @@ QByteArray encode_recovery(const RecoverySnapshot &snapshot)
 RecoverySnapshot decode_recovery(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
-        refuse(QStringLiteral("空のファイルです"));
+        refuse(QCoreApplication::translate("RecoveryFile", "空のファイルです"));
     if (bytes.size() > RECOVERY_FILE_MAX_BYTES)
-        refuse(QStringLiteral("ファイルが大きすぎます（%1 バイト）").arg(bytes.size()));
+        refuse(QCoreApplication::translate("RecoveryFile", "ファイルが大きすぎます（%1 バイト）").arg(bytes.size()));
     QJsonParseError error{};
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        refuse(QStringLiteral("JSON として読めません（%1 バイト目: %2）").arg(error.offset).arg(error.errorString()));
+        refuse(QCoreApplication::translate("RecoveryFile", "JSON として読めません（%1 バイト目: %2）")
+                   .arg(error.offset)
+                   .arg(error.errorString()));
     if (!json.isObject())
-        refuse(QStringLiteral("JSON のオブジェクトではありません"));
+        refuse(QCoreApplication::translate("RecoveryFile", "JSON のオブジェクトではありません"));
     const QJsonObject root = json.object();
 
     // The format and the version first, so that a newer file says so rather
     // than listing the keys it has in addition.
     if (root.value(key::format) != QJsonValue(FORMAT_NAME))
-        refuse(QStringLiteral("Tavrinel の復元ファイルではありません"));
+        refuse(QCoreApplication::translate("RecoveryFile", "Tavrinel の復元ファイルではありません"));
     const int version = read_version(root.value(key::version));
     if (version != RECOVERY_FORMAT_VERSION)
-        refuse(QStringLiteral("この版では読めない形式です（版 %1、読めるのは版 %2）")
+        refuse(QCoreApplication::translate("RecoveryFile", "この版では読めない形式です（版 %1、読めるのは版 %2）")
                    .arg(version)
                    .arg(RECOVERY_FORMAT_VERSION));
     require_exact_keys(root, {key::format, key::version, key::saved_at, key::audio_path, key::metadata, key::lines},
-                       QStringLiteral("ファイル"));
+                       KeyPlace::file);
 
     RecoverySnapshot snapshot;
     snapshot.saved_at = QDateTime::fromString(require_string(root.value(key::saved_at), key::saved_at),
                                               Qt::ISODateWithMs);
     if (!snapshot.saved_at.isValid())
-        refuse(QStringLiteral("保存時刻が読めません"));
+        refuse(QCoreApplication::translate("RecoveryFile", "保存時刻が読めません"));
     snapshot.saved_at = snapshot.saved_at.toUTC();
 
     const QJsonValue audio = root.value(key::audio_path);
     if (!audio.isNull()) {
         const QString path = require_string(audio, key::audio_path);
         if (path.isEmpty())
-            refuse(QStringLiteral("音声ファイルのパスが空です"));
+            refuse(QCoreApplication::translate("RecoveryFile", "音声ファイルのパスが空です"));
         snapshot.audio_path = path;
     }
 
     const QJsonValue metadata = root.value(key::metadata);
     if (!metadata.isObject())
-        refuse(QStringLiteral("項目「metadata」がオブジェクトではありません"));
+        refuse(QCoreApplication::translate("RecoveryFile", "項目「metadata」がオブジェクトではありません"));
     const QJsonObject fields = metadata.toObject();
     require_exact_keys(fields, {QStringLiteral("ti"), QStringLiteral("ar"), QStringLiteral("al"), QStringLiteral("by"),
                                 QStringLiteral("offset")},
-                       QStringLiteral("metadata "));
+                       KeyPlace::metadata);
     for (const auto &[name, member] : METADATA_FIELDS)
         snapshot.metadata.*member = require_string(fields.value(name), name);
 
     const QJsonValue lines = root.value(key::lines);
     if (!lines.isArray())
-        refuse(QStringLiteral("項目「lines」が配列ではありません"));
+        refuse(QCoreApplication::translate("RecoveryFile", "項目「lines」が配列ではありません"));
     const QJsonArray array = lines.toArray();
     snapshot.lines.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
         const QJsonValue line = array.at(i);
         if (!line.isString())
-            refuse(QStringLiteral("%1 行目が文字列ではありません").arg(i + 1));
+            refuse(QCoreApplication::translate("RecoveryFile", "%1 行目が文字列ではありません").arg(i + 1));
         snapshot.lines.append(line.toString());
     }
     return snapshot;
@@ -159,20 +171,22 @@ void write_recovery_file(const QString &path, const RecoverySnapshot &snapshot)
     const QByteArray bytes = encode_recovery(snapshot);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw UserFacingError(QStringLiteral("復元用のフォルダーを作れません: %1").arg(QDir::toNativeSeparators(folder)));
+        throw UserFacingError(QCoreApplication::translate("RecoveryFile", "復元用のフォルダーを作れません: %1")
+                                  .arg(QDir::toNativeSeparators(folder)));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw UserFacingError(QStringLiteral("復元ファイルを書けません: %1 (%2)")
-                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw UserFacingError(QCoreApplication::translate("RecoveryFile", "復元ファイルを書けません: %1 (%2)")
+                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 RecoverySnapshot read_recovery_file(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw UserFacingError(QStringLiteral("開けません (%1)").arg(file.errorString()));
+        throw UserFacingError(QCoreApplication::translate("RecoveryFile", "開けません (%1)").arg(file.errorString()));
     if (file.size() > RECOVERY_FILE_MAX_BYTES)
-        throw UserFacingError(QStringLiteral("ファイルが大きすぎます（%1 バイト）").arg(file.size()));
+        throw UserFacingError(
+            QCoreApplication::translate("RecoveryFile", "ファイルが大きすぎます（%1 バイト）").arg(file.size()));
     return decode_recovery(file.read(RECOVERY_FILE_MAX_BYTES + 1));
 }
 

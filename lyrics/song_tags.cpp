@@ -5,6 +5,7 @@
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,45 +56,51 @@ QString song_tag_error_message(const SongTagError &error)
     QString reason;
     switch (error.kind()) {
     case SongTagErrorKind::missing:
-        reason = u"ファイルが存在しません"_s;
+        reason = QCoreApplication::translate("SongTags", "ファイルが存在しません");
         break;
     case SongTagErrorKind::not_a_file:
-        reason = u"通常のファイルではありません"_s;
+        reason = QCoreApplication::translate("SongTags", "通常のファイルではありません");
         break;
     case SongTagErrorKind::not_readable:
-        reason = u"読み込みが許可されていないファイルです"_s;
+        reason = QCoreApplication::translate("SongTags", "読み込みが許可されていないファイルです");
         break;
     case SongTagErrorKind::read_only_song:
-        reason = u"書き込みが許可されていないファイルです"_s;
+        reason = QCoreApplication::translate("SongTags", "書き込みが許可されていないファイルです");
         break;
     case SongTagErrorKind::read_only_folder:
-        reason = u"フォルダーに書き込みが許可されていません"_s;
+        reason = QCoreApplication::translate("SongTags", "フォルダーに書き込みが許可されていません");
         break;
     case SongTagErrorKind::unsupported_format:
-        reason = u"この形式 (%1) には歌詞を書き込めません。MP3, FLAC, Ogg Vorbis, Opus, M4A に対応しています"_s.arg(
-            error.details().isEmpty() ? u"拡張子なし"_s : error.details());
+        reason = QCoreApplication::translate("SongTags",
+                     "この形式 (%1) には歌詞を書き込めません。MP3, FLAC, Ogg Vorbis, Opus, M4A に対応しています")
+                     .arg(error.details().isEmpty() ? QCoreApplication::translate("SongTags", "拡張子なし") : error.details());
         break;
     case SongTagErrorKind::unreadable_song:
-        reason = u"音声ファイルとして読み取れません。壊れているか、中身が拡張子と違います"_s;
+        reason = QCoreApplication::translate("SongTags",
+                     "音声ファイルとして読み取れません。壊れているか、中身が拡張子と違います");
         break;
     case SongTagErrorKind::too_large:
-        reason = u"歌詞が大きすぎてタグに収まりません (%1)"_s.arg(error.details());
+        reason =
+            QCoreApplication::translate("SongTags", "歌詞が大きすぎてタグに収まりません (%1)").arg(error.details());
         break;
     case SongTagErrorKind::copy_failed:
-        reason = u"作業用のコピーを作れませんでした: %1"_s.arg(error.details());
+        reason = QCoreApplication::translate("SongTags", "作業用のコピーを作れませんでした: %1").arg(error.details());
         break;
     case SongTagErrorKind::write_failed:
-        reason = u"タグを保存できませんでした"_s;
+        reason = QCoreApplication::translate("SongTags", "タグを保存できませんでした");
         break;
     case SongTagErrorKind::verify_failed:
-        reason = u"書き込んだタグを読み直すと内容が一致しませんでした (%1)"_s.arg(error.details());
+        reason = QCoreApplication::translate("SongTags", "書き込んだタグを読み直すと内容が一致しませんでした (%1)")
+                     .arg(error.details());
         break;
     case SongTagErrorKind::replace_failed:
-        reason = u"元のファイルを置き換えられませんでした: %1"_s.arg(error.details());
+        reason =
+            QCoreApplication::translate("SongTags", "元のファイルを置き換えられませんでした: %1").arg(error.details());
         break;
     }
-    const QString what = error.action() == SongTagAction::write ? u"歌詞をタグに書き込めませんでした"_s
-                                                                 : u"タグの歌詞を読み込めませんでした"_s;
+    const QString what = error.action() == SongTagAction::write
+        ? QCoreApplication::translate("SongTags", "歌詞をタグに書き込めませんでした")
+        : QCoreApplication::translate("SongTags", "タグの歌詞を読み込めませんでした");
     return u"%1: %2 (%3)"_s.arg(what, QDir::toNativeSeparators(error.path()), reason);
 }
 
@@ -570,7 +577,8 @@ void write_lyrics_to_song(const QString &song_path, const LyricsMetadata &metada
     if (::stat(file_name(target).constData(), &now) != 0)
         throw fail(SongTagErrorKind::missing);
     if (!same_file_state(before, now))
-        throw fail(SongTagErrorKind::replace_failed, u"書き込み中に別のプログラムが変更しました"_s);
+        throw fail(SongTagErrorKind::replace_failed,
+                   QCoreApplication::translate("SongTags", "書き込み中に別のプログラムが変更しました"));
 #endif
 
     std::error_code error;

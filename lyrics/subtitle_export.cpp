@@ -2,6 +2,7 @@
 
 #include "lyrics/text_rules.h"
 
+#include <QCoreApplication>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -165,11 +166,16 @@ QString ttml_time(qint64 ms)
 
 } // namespace
 
+QString export_filter(const ExportFormatInfo &info)
+{
+    return QCoreApplication::translate("SubtitleExport", info.filter);
+}
+
 QString export_filters()
 {
     QStringList filters;
     for (const ExportFormatInfo &info : EXPORT_FORMATS)
-        filters.append(info.filter.toString());
+        filters.append(export_filter(info));
     return filters.join(u";;"_s);
 }
 

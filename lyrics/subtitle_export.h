@@ -23,17 +23,20 @@ enum class ExportFormat { srt, webvtt, ass, ttml };
 struct ExportFormatInfo {
     ExportFormat format;
     QStringView suffix; // with its dot, lower case
-    QStringView filter; // for the save dialog
+    const char *filter; // for the save dialog, untranslated: see export_filter()
 };
 
 // The save dialog's filters, in the order the dialog lists them: the filter
 // index the dialog reports is an index into this table.
 inline constexpr std::array<ExportFormatInfo, 4> EXPORT_FORMATS{{
-    {ExportFormat::srt, u".srt", u"SubRip (*.srt)"},
-    {ExportFormat::webvtt, u".vtt", u"WebVTT (*.vtt)"},
-    {ExportFormat::ass, u".ass", u"ASS カラオケ (*.ass)"},
-    {ExportFormat::ttml, u".ttml", u"TTML (*.ttml)"},
+    {ExportFormat::srt, u".srt", QT_TRANSLATE_NOOP("SubtitleExport", "SubRip (*.srt)")},
+    {ExportFormat::webvtt, u".vtt", QT_TRANSLATE_NOOP("SubtitleExport", "WebVTT (*.vtt)")},
+    {ExportFormat::ass, u".ass", QT_TRANSLATE_NOOP("SubtitleExport", "ASS カラオケ (*.ass)")},
+    {ExportFormat::ttml, u".ttml", QT_TRANSLATE_NOOP("SubtitleExport", "TTML (*.ttml)")},
 }};
+
+// A format's filter as the save dialog shows it, in the language of the program.
+[[nodiscard]] QString export_filter(const ExportFormatInfo &info);
 
 // The filters joined for QFileDialog (";;" between them).
 [[nodiscard]] QString export_filters();

@@ -4,6 +4,7 @@
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -388,8 +389,9 @@ ImportedSubtitles read_subtitle_file(const QString &path, SubtitleFormat format)
     ImportedSubtitles imported = parse_subtitles(text, format);
     if (imported.lines.isEmpty() && !imported.skipped.isEmpty()) {
         const QString kind = format == SubtitleFormat::srt ? u"SubRip"_s : u"WebVTT"_s;
-        throw UserFacingError(u"歌詞ファイルを読み込めませんでした: %1 (%2 の字幕として読める箇所がありません)"_s.arg(
-            QDir::toNativeSeparators(path), kind));
+        throw UserFacingError(QCoreApplication::translate("SubtitleImport",
+                                  "歌詞ファイルを読み込めませんでした: %1 (%2 の字幕として読める箇所がありません)")
+                                  .arg(QDir::toNativeSeparators(path), kind));
     }
     return imported;
 }
@@ -404,8 +406,10 @@ QString skipped_cues_message(const QList<SkippedCue> &skipped)
         numbers.append(QString::number(skipped.at(i).line_number));
     QString where = numbers.join(u", "_s);
     if (skipped.size() > shown)
-        where += u" ほか"_s;
-    return u"読み取れない字幕を %1 個飛ばしました（%2 行目）"_s.arg(skipped.size()).arg(where);
+        where = QCoreApplication::translate("SubtitleImport", "%1 ほか").arg(where);
+    return QCoreApplication::translate("SubtitleImport", "読み取れない字幕を %n 個飛ばしました（%1 行目）", nullptr,
+                                       int(skipped.size()))
+        .arg(where);
 }
 
 } // namespace tavrinel

@@ -25,20 +25,20 @@ CalibrationDialog::CalibrationDialog(const QString &track_path, QWidget *parent)
     , player(std::make_unique<AudioPlayer>())
     , presses(new KeyPressRecorder(this))
 {
-    setWindowTitle(QStringLiteral("スタンプ遅延の測定"));
+    setWindowTitle(tr("スタンプ遅延の測定"));
     // Modal also when shown without exec, so the window's Return shortcut stays out.
     setModal(true);
     auto *layout = new QVBoxLayout(this);
 
-    auto *intro = new QLabel(QStringLiteral("「開始」を押すとクリック音が約 %1 秒ごとに %2 回鳴ります。\n"
-                                            "クリックが聞こえたら、そのたびに Enter を押してください (%3 回以上)。")
+    auto *intro = new QLabel(tr("「開始」を押すとクリック音が約 %1 秒ごとに %2 回鳴ります。\n"
+                                "クリックが聞こえたら、そのたびに Enter を押してください (%3 回以上)。")
                                  .arg(QString::number(double(CLICK_INTERVAL_MS) / 1000.0))
                                  .arg(CLICK_COUNT)
                                  .arg(MIN_PAIRED_PRESSES));
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
-    btn_start = new QPushButton(QStringLiteral("開始"));
+    btn_start = new QPushButton(tr("開始"));
     btn_start->setObjectName(QStringLiteral("btn_start"));
     connect(btn_start, &QPushButton::clicked, this, &CalibrationDialog::start);
     layout->addWidget(btn_start);
@@ -83,7 +83,7 @@ void CalibrationDialog::start()
     player->set_time_ms(0);
     if (!player->is_play_requested())
         player->play_pause();
-    btn_start->setText(QStringLiteral("やり直す"));
+    btn_start->setText(tr("やり直す"));
     show_measurement();
     tick.start();
 }

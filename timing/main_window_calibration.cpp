@@ -27,7 +27,7 @@ void MainWindow::open_stamp_calibration()
         session->player().play_pause();
     const QString track = tmpdir.filePath(QStringLiteral("click_track.wav"));
     if (!write_click_track(track)) {
-        show_error(QStringLiteral("クリック音を作成できませんでした: ") + track, STATUS_TOAST_SHOWTIME);
+        show_error(tr("クリック音を作成できませんでした: %1").arg(track), STATUS_TOAST_SHOWTIME);
         return;
     }
     CalibrationDialog dialog(track, this);
@@ -35,12 +35,12 @@ void MainWindow::open_stamp_calibration()
         return;
     const std::optional<int> delay = dialog.measured_delay_ms();
     if (!delay) {
-        show_status(QStringLiteral("Enter が足りないため、スタンプ遅延は変更していません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("Enter が足りないため、スタンプ遅延は変更していません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     config.stamp_delay_ms = *delay;
     write_settings(settings, config, {settings_keys::stamp_delay_ms});
-    show_status(QStringLiteral("スタンプ遅延を %1 ms にしました").arg(*delay), STATUS_TOAST_SHOWTIME);
+    show_status(tr("スタンプ遅延を %1 ms にしました").arg(*delay), STATUS_TOAST_SHOWTIME);
 }
 
 } // namespace tavrinel

@@ -18,7 +18,7 @@ bool MainWindow::has_song_for_stamps()
 {
     if (session->is_open())
         return true;
-    show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
+    show_status(tr("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
     return false;
 }
 
@@ -42,7 +42,7 @@ void MainWindow::stamp_time()
         return;
     const StampTarget target = stamp_target(stamp_situation(selected_row()));
     if (!target.row) {
-        show_status(QStringLiteral("最後の行は歌い終わっています: 次に始まる行がありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("最後の行は歌い終わっています: 次に始まる行がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const int i = *target.row;
@@ -79,7 +79,7 @@ QString MainWindow::replaced_stamp_text(int row, const QString &before, const QS
         return {};
     // The times as the tags write them, without their brackets.
     const auto shown = [](qint64 ms) { return ms_to_tag(ms).mid(1).chopped(1); };
-    return QStringLiteral("%1 行目: %2 → %3")
+    return tr("%1 行目: %2 → %3")
         .arg(QString::number(row + 1), shown(old_tags.first().ms), shown(new_tags.first().ms));
 }
 

@@ -68,8 +68,8 @@ void MainWindow::toggle_auto_follow()
     config.auto_follow_lyrics = session->follows();
     write_settings(settings, config, {settings_keys::auto_follow_lyrics});
     update_follow_status_display();
-    show_status(session->follows() ? QStringLiteral("自動追従を ON にしました")
-                                   : QStringLiteral("自動追従を OFF にしました"),
+    show_status(session->follows() ? tr("自動追従を ON にしました")
+                                   : tr("自動追従を OFF にしました"),
                 STATUS_TOAST_SHOWTIME);
 }
 

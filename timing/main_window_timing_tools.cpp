@@ -12,6 +12,7 @@
 #include "lyrics/stamp_shift.h"
 #include "timing/timing_check.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListView>
 
@@ -26,7 +27,9 @@ QString signed_ms(qint64 ms)
 
 QString clamped_note(int clamped_tags)
 {
-    return clamped_tags > 0 ? QStringLiteral("、%1 個のタイムスタンプを 00:00.00 に留めました").arg(clamped_tags)
+    return clamped_tags > 0 ? QCoreApplication::translate("tavrinel::MainWindow",
+                                                          "、%n 個のタイムスタンプを 00:00.00 に留めました", nullptr,
+                                                          clamped_tags)
                             : QString();
 }
 
@@ -36,28 +39,28 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
 {
     const int row = selected_row();
     if (row < 0) {
-        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("行が選択されていません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     // A word chosen with Alt+arrows moves; else in word mode the keys move the
     // word being timed, not the line.
     if (chosen_word >= 0) {
         const std::optional<qint64> word_moved = document.nudge_word(row, chosen_word, delta_ms);
-        show_status(word_moved ? QStringLiteral("ワード %1 のタイムスタンプ: %2 (%3)")
+        show_status(word_moved ? tr("ワード %1 のタイムスタンプ: %2 (%3)")
                                      .arg(QString::number(chosen_word + 1), format_time(*word_moved), signed_ms(delta_ms))
-                               : QStringLiteral("ワード %1 はこれ以上動かせません (タイムスタンプがないか、隣のワードの時刻です)")
+                               : tr("ワード %1 はこれ以上動かせません (タイムスタンプがないか、隣のワードの時刻です)")
                                      .arg(chosen_word + 1),
                     STATUS_TOAST_SHOWTIME);
         return;
     }
     const std::optional<qint64> moved = document.nudge(row, delta_ms, session->word_mode());
     if (!moved) {
-        show_status(session->word_mode() ? QStringLiteral("選択行にワードのタイムスタンプがありません")
-                              : QStringLiteral("選択行の行頭にタイムスタンプがありません"),
+        show_status(session->word_mode() ? tr("選択行にワードのタイムスタンプがありません")
+                              : tr("選択行の行頭にタイムスタンプがありません"),
                     STATUS_TOAST_SHOWTIME);
         return;
     }
-    const QString what = session->word_mode() ? QStringLiteral("ワードのタイムスタンプ") : QStringLiteral("タイムスタンプ");
+    const QString what = session->word_mode() ? tr("ワードのタイムスタンプ") : tr("タイムスタンプ");
     show_status(QStringLiteral("%1: %2 (%3)").arg(what, format_time(*moved), signed_ms(delta_ms)),
                 STATUS_TOAST_SHOWTIME);
 }
@@ -65,31 +68,31 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
 void MainWindow::shift_stamps(const QString &ms_text, bool from_selected_line)
 {
     if (document.lines().isEmpty()) {
-        show_status(QStringLiteral("ずらす歌詞がありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("ずらす歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const std::optional<qint64> delta = parse_whole_ms(ms_text);
     if (!delta) {
-        show_error(QStringLiteral("ずらす量はミリ秒の整数で入力してください (例: -250): 「%1」").arg(ms_text),
+        show_error(tr("ずらす量はミリ秒の整数で入力してください (例: -250): 「%1」").arg(ms_text),
                    STATUS_TOAST_SHOWTIME);
         return;
     }
     const int first_row = from_selected_line ? selected_row() : 0;
     if (first_row < 0) {
-        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("行が選択されていません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     if (*delta == 0) {
-        show_status(QStringLiteral("ずらす量が 0 のため変更はありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("ずらす量が 0 のため変更はありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const ShiftedLines shifted = document.shift_times(*delta, first_row, std::max(current_row(), 0));
     if (shifted.moved_lines == 0) {
-        show_status(QStringLiteral("ずらすタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("ずらすタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    show_status(QStringLiteral("%1 行のタイムスタンプを %2 ずらしました%3")
-                    .arg(QString::number(shifted.moved_lines), signed_ms(*delta), clamped_note(shifted.clamped_tags)),
+    show_status(tr("%n 行のタイムスタンプを %2 ずらしました%3", nullptr, shifted.moved_lines)
+                    .arg(signed_ms(*delta), clamped_note(shifted.clamped_tags)),
                 STATUS_TOAST_SHOWTIME);
 }
 
@@ -98,41 +101,40 @@ void MainWindow::apply_offset_to_stamps()
     LyricsMetadata metadata = current_metadata();
     const QString text = metadata.offset;
     if (is_blank(text)) {
-        show_status(QStringLiteral("オフセットが入力されていません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("オフセットが入力されていません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const std::optional<qint64> offset_ms = parse_whole_ms(text);
     if (!offset_ms) {
-        const QString message = QStringLiteral("オフセットはミリ秒の整数で入力してください (例: 500): 「%1」").arg(text);
+        const QString message = tr("オフセットはミリ秒の整数で入力してください (例: 500): 「%1」").arg(text);
         show_error(message, STATUS_TOAST_SHOWTIME);
-        dialogs->warn(this, QStringLiteral("オフセット"), message);
+        dialogs->warn(this, tr("オフセット"), message);
         return;
     }
     if (document.lines().isEmpty()) {
-        show_status(QStringLiteral("オフセットを反映する歌詞がありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("オフセットを反映する歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const ShiftedLines shifted = document.apply_offset(*offset_ms, std::max(current_row(), 0));
-    show_status(QStringLiteral("オフセット %1 を %2 行のタイムスタンプに反映しました%3")
-                    .arg(signed_ms(*offset_ms), QString::number(shifted.moved_lines),
-                         clamped_note(shifted.clamped_tags)),
+    show_status(tr("オフセット %1 を %n 行のタイムスタンプに反映しました%3", nullptr, shifted.moved_lines)
+                    .arg(signed_ms(*offset_ms), clamped_note(shifted.clamped_tags)),
                 STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::replay_line()
 {
     if (!session->is_open()) {
-        show_status(QStringLiteral("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const int row = selected_row();
     if (row < 0) {
-        show_status(QStringLiteral("行が選択されていません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("行が選択されていません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const std::optional<qint64> stamp = document.line_time(row);
     if (!stamp) {
-        show_status(QStringLiteral("選択行にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("選択行にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const qint64 lead_in = replay_lead_in_ms();
@@ -143,7 +145,7 @@ void MainWindow::replay_line()
     session->player().set_time_ms(target);
     if (!session->player().is_play_requested())
         session->player().play_pause();
-    show_status(QStringLiteral("%1 行目を %2 から再生します").arg(QString::number(row + 1), format_time(target)),
+    show_status(tr("%1 行目を %2 から再生します").arg(QString::number(row + 1), format_time(target)),
                 STATUS_TOAST_SHOWTIME);
 }
 
@@ -156,15 +158,15 @@ qint64 MainWindow::replay_lead_in_ms() const
 QString MainWindow::with_timing_note(const QString &message) const
 {
     const QString note = timing_issues_note(document.lines());
-    return note.isEmpty() ? message : message + QStringLiteral(" (確認: %1)").arg(note);
+    return note.isEmpty() ? message : message + tr(" (確認: %1)").arg(note);
 }
 
 void MainWindow::select_next_timing_issue()
 {
     const std::optional<TimingFinding> next = next_timing_issue(document.lines(), current_row());
     if (!next) {
-        show_status(document.lines().isEmpty() ? QStringLiteral("確認する歌詞がありません")
-                                               : QStringLiteral("タイミングの問題は見つかりませんでした"),
+        show_status(document.lines().isEmpty() ? tr("確認する歌詞がありません")
+                                               : tr("タイミングの問題は見つかりませんでした"),
                     STATUS_TOAST_SHOWTIME);
         return;
     }
@@ -172,8 +174,8 @@ void MainWindow::select_next_timing_issue()
     scroll_to_row(next->row, true);
     session->hold(next->row);
     show_status(next->issue == TimingIssue::missing_stamp
-                    ? QStringLiteral("%1 行目: タイムスタンプがありません").arg(next->row + 1)
-                    : QStringLiteral("%1 行目: 前の行より早いタイムスタンプです").arg(next->row + 1),
+                    ? tr("%1 行目: タイムスタンプがありません").arg(next->row + 1)
+                    : tr("%1 行目: 前の行より早いタイムスタンプです").arg(next->row + 1),
                 STATUS_TOAST_SHOWTIME);
 }
 

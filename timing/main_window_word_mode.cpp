@@ -12,6 +12,7 @@
 #include "timing/stamp_target.h"
 #include "waveform/detail_waveform_widget.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -31,8 +32,8 @@ void MainWindow::toggle_word_mode()
 {
     session->set_word_mode(!session->word_mode());
     update_word_mode_display();
-    show_status(session->word_mode() ? QStringLiteral("ワード単位のタイムスタンプを ON にしました")
-                          : QStringLiteral("ワード単位のタイムスタンプを OFF にしました"),
+    show_status(session->word_mode() ? tr("ワード単位のタイムスタンプを ON にしました")
+                          : tr("ワード単位のタイムスタンプを OFF にしました"),
                 STATUS_TOAST_SHOWTIME);
 }
 
@@ -76,7 +77,7 @@ void MainWindow::update_word_plan()
     }
     const auto stamped = std::count_if(parts.segments.cbegin(), parts.segments.cend(),
                                        [](const WordSegment &segment) { return segment.ms.has_value(); });
-    word_count_label->setText(shown ? QStringLiteral("ワード %1 / %2").arg(stamped).arg(words) : QString());
+    word_count_label->setText(shown ? tr("ワード %1 / %2").arg(stamped).arg(words) : QString());
     word_count_label->setVisible(shown);
     list_view->viewport()->update();
 }
@@ -86,7 +87,7 @@ void MainWindow::select_word(int step)
     const int row = selected_row();
     const qsizetype words = document.segments(row).segments.size();
     if (words == 0) {
-        show_status(QStringLiteral("選択行にワードがありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("選択行にワードがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     update_word_plan(); // settles which row the choice belongs to
@@ -95,7 +96,7 @@ void MainWindow::select_word(int step)
     else
         chosen_word = std::clamp(chosen_word + step, 0, static_cast<int>(words) - 1);
     update_word_plan();
-    show_status(QStringLiteral("ワード %1 / %2 を選択").arg(chosen_word + 1).arg(words), STATUS_TOAST_SHOWTIME);
+    show_status(tr("ワード %1 / %2 を選択").arg(chosen_word + 1).arg(words), STATUS_TOAST_SHOWTIME);
 }
 
 namespace {
@@ -122,9 +123,9 @@ qsizetype same_place(const QString &before, qsizetype pos, const QString &after)
 QString word_edit_refusal(const LyricsDocument &document, int row, const QString &field_text)
 {
     if (row < 0)
-        return QStringLiteral("行が選択されていません");
+        return QCoreApplication::translate("tavrinel::MainWindow", "行が選択されていません");
     if (field_text != document.lines().at(row))
-        return QStringLiteral("編集欄の変更を先に反映してください");
+        return QCoreApplication::translate("tavrinel::MainWindow", "編集欄の変更を先に反映してください");
     return {};
 }
 
@@ -140,12 +141,12 @@ void MainWindow::split_word_at_cursor()
     const QString before = document.lines().at(row);
     const qsizetype pos = edit_line->cursorPosition();
     if (!document.split_word(row, pos)) {
-        show_status(QStringLiteral("ここでは分けられません: ワードの文字の間にカーソルを置いてください"),
+        show_status(tr("ここでは分けられません: ワードの文字の間にカーソルを置いてください"),
                     STATUS_TOAST_SHOWTIME);
         return;
     }
     edit_line->setCursorPosition(static_cast<int>(same_place(before, pos, document.lines().at(row))));
-    show_status(QStringLiteral("ワードを分けました (ワード %1 個)").arg(document.segments(row).segments.size()),
+    show_status(tr("ワードを分けました (ワード %n 個)", nullptr, int(document.segments(row).segments.size())),
                 STATUS_TOAST_SHOWTIME);
 }
 
@@ -165,18 +166,18 @@ void MainWindow::join_word_at_cursor()
             word = static_cast<int>(i);
     }
     if (!document.join_words(row, std::max(word, 0))) {
-        show_status(QStringLiteral("結合する次のワードがありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("結合する次のワードがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     edit_line->setCursorPosition(static_cast<int>(same_place(before, pos, document.lines().at(row))));
-    show_status(QStringLiteral("ワードを次のワードと結合しました (ワード %1 個)").arg(document.segments(row).segments.size()),
+    show_status(tr("ワードを次のワードと結合しました (ワード %n 個)", nullptr, int(document.segments(row).segments.size())),
                 STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::update_word_mode_display()
 {
     update_word_plan();
-    word_mode_label->setText(session->word_mode() ? QStringLiteral("【ワード: ON】") : QStringLiteral("【ワード: OFF】"));
+    word_mode_label->setText(session->word_mode() ? tr("【ワード: ON】") : tr("【ワード: OFF】"));
     word_mode_label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; margin-right: 10px;")
                                        .arg(session->word_mode() ? QStringLiteral("lime") : QStringLiteral("gray")));
 }
@@ -187,7 +188,7 @@ void MainWindow::stamp_word()
         return;
     const StampTarget target = stamp_target(stamp_situation(selected_row()));
     if (!target.row) {
-        show_status(QStringLiteral("最後の行は歌い終わっています: 次に始まる行がありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("最後の行は歌い終わっています: 次に始まる行がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     const int row = *target.row;
@@ -214,7 +215,7 @@ void MainWindow::stamp_word()
     const QString replaced = first_tag_to_ms(before) != first_tag_to_ms(stamp->line)
         ? replaced_stamp_text(row, before, stamp->line)
         : QString();
-    show_stamp_status(replaced.isEmpty() ? QStringLiteral("ワード %1 / %2: %3")
+    show_stamp_status(replaced.isEmpty() ? tr("ワード %1 / %2: %3")
                                                .arg(QString::number(stamp->segment + 1), QString::number(words),
                                                     format_time(ms))
                                          : replaced,

@@ -1,5 +1,6 @@
 #include "timing/stamp_calibration.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <sndfile.h>
@@ -141,18 +142,24 @@ QString describe_measurement(const DelayMeasurement &measurement)
 {
     QString text;
     if (const std::optional<StampDelay> &r = measurement.result) {
-        text = QStringLiteral("遅延 (中央値): %1 ms / ばらつき (中央絶対偏差): %2 ms").arg(r->delay_ms).arg(r->spread_ms);
+        text = QCoreApplication::translate("StampCalibration", "遅延 (中央値): %1 ms / ばらつき (中央絶対偏差): %2 ms")
+                   .arg(r->delay_ms)
+                   .arg(r->spread_ms);
         if (r->clamped)
-            text += QStringLiteral("\n測定値が範囲外のため %1 ms にしました").arg(r->delay_ms);
+            text += u'\n'
+                + QCoreApplication::translate("StampCalibration", "測定値が範囲外のため %1 ms にしました").arg(r->delay_ms);
     } else {
-        text = QStringLiteral("クリックに合った Enter が %1 回しかありません。%2 回以上必要です。保存できません。")
-                   .arg(measurement.paired)
+        text = QCoreApplication::translate("StampCalibration",
+                                           "クリックに合った Enter が %n 回しかありません。%1 回以上必要です。保存できません。",
+                                           nullptr, measurement.paired)
                    .arg(MIN_PAIRED_PRESSES);
     }
     if (measurement.stray + measurement.repeated > 0)
-        text += QStringLiteral("\nクリックから離れた Enter %1 回と、同じクリックへの 2 回目以降の Enter %2 回は数えていません")
-                    .arg(measurement.stray)
-                    .arg(measurement.repeated);
+        text += u'\n'
+            + QCoreApplication::translate("StampCalibration",
+                                          "クリックから離れた Enter %1 回と、同じクリックへの 2 回目以降の Enter %2 回は数えていません")
+                  .arg(measurement.stray)
+                  .arg(measurement.repeated);
     return text;
 }
 

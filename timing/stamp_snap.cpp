@@ -2,6 +2,8 @@
 
 #include "waveform/voice_onsets.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace tavrinel {
@@ -20,7 +22,8 @@ StampSnap snap_stamp(std::span<const qint64> onsets, qint64 key_ms, bool on, qin
 QString snap_status_text(qint64 moved_ms)
 {
     const QString sign = moved_ms > 0 ? QStringLiteral("+") : QString();
-    return QStringLiteral("%1%2 ms: 声の立ち上がりに合わせました").arg(sign, QString::number(moved_ms));
+    return QCoreApplication::translate("StampSnap", "%1%2 ms: 声の立ち上がりに合わせました")
+        .arg(sign, QString::number(moved_ms));
 }
 
 } // namespace tavrinel

@@ -3,6 +3,8 @@
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
 
+#include <QCoreApplication>
+
 namespace tavrinel {
 
 std::vector<TimingFinding> find_timing_issues(const QStringList &lines)
@@ -55,10 +57,13 @@ QString timing_issues_note(const QStringList &lines)
     }
     QStringList parts;
     if (first_missing)
-        parts.append(QStringLiteral("タイムスタンプのない行 %1 行 (最初: %2 行目)").arg(missing).arg(*first_missing + 1));
+        parts.append(QCoreApplication::translate("TimingCheck", "タイムスタンプのない行 %n 行 (最初: %1 行目)", nullptr,
+                                                 missing)
+                         .arg(*first_missing + 1));
     if (first_backwards)
-        parts.append(
-            QStringLiteral("前の行より早いタイムスタンプ %1 行 (最初: %2 行目)").arg(backwards).arg(*first_backwards + 1));
+        parts.append(QCoreApplication::translate("TimingCheck", "前の行より早いタイムスタンプ %n 行 (最初: %1 行目)",
+                                                 nullptr, backwards)
+                         .arg(*first_backwards + 1));
     return parts.join(QStringLiteral(" / "));
 }
 

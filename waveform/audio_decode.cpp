@@ -7,6 +7,7 @@
 #include "waveform/resample.h"
 #include "waveform/sndfile_decode.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace tavrinel {
@@ -15,9 +16,10 @@ namespace {
 
 QString no_decoder_message()
 {
-    return QStringLiteral("音声ファイルの読み込みに失敗しました。内蔵デコーダーでは読めず、FFmpeg も見つかりません。\n"
-                          "FFmpeg をインストールして PATH に追加するか、アプリケーションと同じフォルダに ffmpeg "
-                          "を置いてから、アプリケーションを再起動してください。");
+    return QCoreApplication::translate("AudioDecode",
+               "音声ファイルの読み込みに失敗しました。内蔵デコーダーでは読めず、FFmpeg も見つかりません。\n"
+               "FFmpeg をインストールして PATH に追加するか、アプリケーションと同じフォルダに ffmpeg "
+               "を置いてから、アプリケーションを再起動してください。");
 }
 
 } // namespace

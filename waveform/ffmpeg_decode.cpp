@@ -68,8 +68,9 @@ DecodedAudio decode_with_ffmpeg(const QString &exe, const QString &path, std::op
         QString err;
         if (err_bytes.isEmpty()) {
             err = process.exitStatus() == QProcess::CrashExit
-                ? QStringLiteral("コマンド「%1」が異常終了しました（%2）。").arg(command, process.errorString())
-                : QStringLiteral("コマンド「%1」が終了ステータス %2 で終了しました。")
+                ? QCoreApplication::translate("FfmpegDecode", "コマンド「%1」が異常終了しました（%2）。")
+                      .arg(command, process.errorString())
+                : QCoreApplication::translate("FfmpegDecode", "コマンド「%1」が終了ステータス %2 で終了しました。")
                       .arg(command)
                       .arg(process.exitCode());
         } else {
@@ -77,13 +78,16 @@ DecodedAudio decode_with_ffmpeg(const QString &exe, const QString &path, std::op
             err = decoder.decode(err_bytes);
             err.remove(QChar::ReplacementCharacter);
         }
-        throw UserFacingError(QStringLiteral("FFmpeg デコードに失敗しました。\nCMD: %1\nERR: %2").arg(command, err));
+        throw UserFacingError(
+            QCoreApplication::translate("FfmpegDecode", "FFmpeg デコードに失敗しました。\nCMD: %1\nERR: %2").arg(command, err));
     }
     if (total_bytes == 0)
-        throw UserFacingError(QStringLiteral("ffmpeg からPCMが得られませんでした。"));
+        throw UserFacingError(QCoreApplication::translate("FfmpegDecode", "ffmpeg からPCMが得られませんでした。"));
     if (!pending.isEmpty())
-        throw UserFacingError(QStringLiteral("ffmpeg の出力（%1 バイト）が 32 ビット浮動小数点数の 4 バイト単位になっていません。")
-                                .arg(total_bytes));
+        throw UserFacingError(
+            QCoreApplication::translate("FfmpegDecode",
+                "ffmpeg の出力（%1 バイト）が 32 ビット浮動小数点数の 4 バイト単位になっていません。")
+                .arg(total_bytes));
     if (!mono && out[0].size() > out[1].size())
         out[0].pop_back();
     return DecodedAudio{std::move(out), rate};

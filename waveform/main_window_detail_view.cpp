@@ -21,14 +21,15 @@ namespace tavrinel {
 
 namespace {
 
-const QString no_song_hint = QStringLiteral("音楽ファイルを開くと波形が表示されます");
-const QString rendering_placeholder = QStringLiteral("波形を作成中…");
+// Translated where shown: the translator is installed after these exist.
+constexpr const char *no_song_hint = QT_TRANSLATE_NOOP("tavrinel::MainWindow", "音楽ファイルを開くと波形が表示されます");
+constexpr const char *rendering_placeholder = QT_TRANSLATE_NOOP("tavrinel::MainWindow", "波形を作成中…");
 
 } // namespace
 
 void MainWindow::connect_detail_view()
 {
-    detail_view->set_message(no_song_hint);
+    detail_view->set_message(tr(no_song_hint));
     detail_view->setToolTip(tooltip_text(command(CommandId::zoom_detail), CTRL_CMD_STRING));
     show_detail_colours();
     connect(detail_view, &DetailWaveformWidget::pressed, this, &MainWindow::release_text_field_focus);
@@ -58,8 +59,8 @@ void MainWindow::toggle_spectrogram()
     config.show_spectrogram = !config.show_spectrogram;
     write_settings(settings, config, {settings_keys::show_spectrogram});
     detail_view->set_spectrogram_shown(config.show_spectrogram);
-    show_status(config.show_spectrogram ? QStringLiteral("スペクトログラムを表示しました")
-                                        : QStringLiteral("スペクトログラムを隠しました"),
+    show_status(config.show_spectrogram ? tr("スペクトログラムを表示しました")
+                                        : tr("スペクトログラムを隠しました"),
                 STATUS_TOAST_SHOWTIME);
 }
 
@@ -117,18 +118,18 @@ void MainWindow::follow_in_detail_view(qint64 position_ms, qint64 length_ms)
 void MainWindow::show_detail_render_started()
 {
     show_detail_colours();
-    detail_view->set_message(rendering_placeholder);
+    detail_view->set_message(tr(rendering_placeholder));
 }
 
 void MainWindow::show_detail_song_missing()
 {
     detail_view->set_peaks(nullptr);
-    detail_view->set_message(no_song_hint);
+    detail_view->set_message(tr(no_song_hint));
 }
 
 void MainWindow::show_detail_render_error(const QString &message)
 {
-    detail_view->set_message(QStringLiteral("描画エラー: %1").arg(message));
+    detail_view->set_message(tr("描画エラー: %1").arg(message));
 }
 
 void MainWindow::retime_word(int row, int word, qint64 ms)
@@ -136,7 +137,7 @@ void MainWindow::retime_word(int row, int word, qint64 ms)
     const qint64 length = session->player().get_duration_ms();
     const qint64 target = length > 0 ? std::clamp<qint64>(ms, 0, length) : std::max<qint64>(ms, 0);
     if (const std::optional<qint64> moved = document.set_word_time(row, word, target))
-        show_status(QStringLiteral("ワード %1 のタイムスタンプ: %2").arg(QString::number(word + 1), format_time(*moved)),
+        show_status(tr("ワード %1 のタイムスタンプ: %2").arg(QString::number(word + 1), format_time(*moved)),
                     STATUS_TOAST_SHOWTIME);
 }
 
@@ -148,12 +149,12 @@ void MainWindow::retime_line(int row, qint64 ms)
     const qint64 target = length > 0 ? std::clamp<qint64>(ms, 0, length) : std::max<qint64>(ms, 0);
     const QString before = document.lines().at(row);
     if (!document.set_line_time(row, target)) {
-        show_status(QStringLiteral("行頭にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("行頭にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     if (document.lines().at(row) == before)
         return;
-    show_status(QStringLiteral("タイムスタンプ: %1").arg(format_time(document.times(row).line_tags.first())),
+    show_status(tr("タイムスタンプ: %1").arg(format_time(document.times(row).line_tags.first())),
                 STATUS_TOAST_SHOWTIME);
 }
 

@@ -34,17 +34,17 @@ PictureStyle MainWindow::picture_style() const
 void MainWindow::connect_song_session()
 {
     connect(session.get(), &SongSession::render_started, this, [this] {
-        show_status(QStringLiteral("波形を描画中..."), 0);
+        show_status(tr("波形を描画中..."), 0);
         show_detail_render_started();
         describe_overview(OverviewState::drawing);
     });
     connect(session.get(), &SongSession::picture_ready, this, [this] {
         wave_label->set_background(*session->picture());
         describe_overview(OverviewState::drawn);
-        show_status(QStringLiteral("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
+        show_status(tr("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
     });
     connect(session.get(), &SongSession::render_failed, this, [this](const QString &message) {
-        show_status(QStringLiteral("描画エラー: %1").arg(message), STATUS_TOAST_SHOWTIME);
+        show_status(tr("描画エラー: %1").arg(message), STATUS_TOAST_SHOWTIME);
         show_detail_render_error(message);
         describe_overview(OverviewState::failed, message);
     });
@@ -59,9 +59,9 @@ void MainWindow::show_unreadable_song(const QString &name, const QString &reason
     wave_label->set_song_length(0);
     describe_overview(OverviewState::no_song);
     show_detail_song_missing();
-    audio_name_label->setText(QStringLiteral("音声ファイル: (未読み込み)"));
+    audio_name_label->setText(tr("音声ファイル: (未読み込み)"));
     transport->show_no_song();
-    show_error(QStringLiteral("音声ファイルを読めません: %1（%2）").arg(name, reason), STATUS_TOAST_SHOWTIME);
+    show_error(tr("音声ファイルを読めません: %1（%2）").arg(name, reason), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::describe_overview(OverviewState state, const QString &error)

@@ -5,6 +5,7 @@
 #include "waveform/spectrogram.h"
 #include "waveform/voice_onsets.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QImageWriter>
 #include <QPainter>
@@ -204,7 +205,8 @@ QColor parse_colour_text(const QString &text)
 {
     const std::optional<QColor> colour = colour_of_text(text);
     if (!colour)
-        throw UserFacingError(QStringLiteral("色の指定「%1」を色として解釈できません。").arg(text));
+        throw UserFacingError(
+            QCoreApplication::translate("WaveformRender", "色の指定「%1」を色として解釈できません。").arg(text));
     return *colour;
 }
 
@@ -235,7 +237,8 @@ QImage draw_waveform(std::span<const float> samples, int width_px, int height_px
                      const QColor &bg_color)
 {
     if (samples.empty())
-        throw UserFacingError(QStringLiteral("音声にサンプルがひとつもないため、波形を描画できません。"));
+        throw UserFacingError(
+            QCoreApplication::translate("WaveformRender", "音声にサンプルがひとつもないため、波形を描画できません。"));
 
     const int w = std::max(1, width_px);
     const int h = std::max(1, height_px);
@@ -336,7 +339,8 @@ void write_waveform_png(const QImage &image, const QString &out_png, std::stop_t
     if (stop.stop_requested())
         throw RenderCancelled();
     const auto failure = [&out_png](const QString &reason) {
-        return UserFacingError(QStringLiteral("波形画像を書き込めません: %1\n%2").arg(out_png, reason));
+        return UserFacingError(
+            QCoreApplication::translate("WaveformRender", "波形画像を書き込めません: %1\n%2").arg(out_png, reason));
     };
     // Written beside the target and renamed over it, so a reader never sees
     // half a picture. Unlike QSaveFile this skips the flush to disk: the

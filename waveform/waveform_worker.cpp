@@ -79,7 +79,7 @@ void WaveformWorker::run()
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        failure = QStringLiteral("波形の描画中に不明なエラーが発生しました。");
+        failure = tr("波形の描画中に不明なエラーが発生しました。");
     }
     if (!stop_source.stop_requested())
         emit error(failure);
