@@ -7,6 +7,7 @@
 #include "app/open_arguments.h"
 #include "app/settings_store.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 
 #include <QAccessible>
@@ -46,8 +47,7 @@ private:
     // A shown window holding the lyrics "before"; modified when asked.
     [[nodiscard]] static bool prepare(test::WindowUnderTest &t, const QString &lyrics, bool modified)
     {
-        t.window->show();
-        if (!QTest::qWaitForWindowExposed(t.window.get()))
+        if (!test::show_exposed(*t.window))
             return false;
         if (!lyrics.isEmpty()) {
             t.dialogs->file_answers.enqueue(lyrics);
