@@ -274,8 +274,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         auto t = test::make_window();
-        t.window->show();
-        QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+        QVERIFY(test::show_active(*t.window));
         QGuiApplication::clipboard()->setText(u"one\ntwo"_s);
         t.window->import_clipboard();
         t.window->toggle_auto_follow();

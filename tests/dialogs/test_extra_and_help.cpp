@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 
 #include <QDialogButtonBox>
@@ -134,8 +135,7 @@ private slots:
         MainWindow &window = *w.window;
         bool open_after = false;
         w.dialogs->modal_handler = [&](QDialog &d) {
-            d.show();
-            if (!QTest::qWaitForWindowActive(&d))
+            if (!test::show_active(d))
                 return int(QDialog::Rejected);
             auto *target = d.findChild<QWidget *>(field);
             target->setFocus();

@@ -9,6 +9,7 @@
 #include "lyrics/lyrics_file.h"
 #include "lyrics/time_tags.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
@@ -476,8 +477,7 @@ private slots:
 
         // The window paints, and the commands work with whatever was read.
         open_lyrics(w, lyrics);
-        w.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(test::show_exposed(*w.window));
         QVERIFY(!w.window->grab().isNull());
         QCOMPARE(open_audio_and_wait(w, song), DRAWN);
         test::set_setting(*w.window, settings_keys::ask_save_path, false);
