@@ -7,6 +7,7 @@
 #include "app/open_arguments.h"
 #include "app/settings_store.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 
 #include <QAccessible>
@@ -46,8 +47,7 @@ private:
     // A shown window holding the lyrics "before"; modified when asked.
     [[nodiscard]] static bool prepare(test::WindowUnderTest &t, const QString &lyrics, bool modified)
     {
-        t.window->show();
-        if (!QTest::qWaitForWindowExposed(t.window.get()))
+        if (!test::show_exposed(*t.window))
             return false;
         if (!lyrics.isEmpty()) {
             t.dialogs->file_answers.enqueue(lyrics);
@@ -289,8 +289,7 @@ private slots:
         test::store().setValue(settings_keys::lyrics_font_size, font_size);
         auto t = test::make_window();
         t.window->fit_to_screen();
-        t.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(t.window.get()));
+        QVERIFY(test::show_exposed(*t.window));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         // Room for a title bar and a panel: the whole window must still work.
         const QSize room = screen.size() - QSize(32, 64);
@@ -342,8 +341,7 @@ private slots:
         int left_width = 0;
         {
             auto first = test::make_window();
-            first.window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(first.window.get()));
+            QVERIFY(test::show_exposed(*first.window));
             first.window->setGeometry(saved);
             auto *splitter = test::child<QSplitter>(*first.window, "hsplitter");
             splitter->setSizes({500, 600});
@@ -359,8 +357,7 @@ private slots:
             QVERIFY(second.window->geometry() != saved);
             QVERIFY(screen.contains(second.window->geometry()));
         }
-        second.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(second.window.get()));
+        QVERIFY(test::show_exposed(*second.window));
         const QList<int> sizes = test::child<QSplitter>(*second.window, "hsplitter")->sizes();
         QCOMPARE(sizes.size(), 2);
         if (restored)

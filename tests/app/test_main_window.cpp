@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "lyrics/time_tags.h"
 #include "tests/support/test_support.h"
 
@@ -42,8 +43,7 @@ void load_lines(MainWindow &window, const QString &text)
 // when it never becomes active.
 [[nodiscard]] bool show_active_with_lines(MainWindow &window, const QString &text)
 {
-    window.show();
-    if (!QTest::qWaitForWindowActive(&window))
+    if (!tavrinel::test::show_active(window))
         return false;
     load_lines(window, text);
     return true;

@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 #include "waveform/detail_waveform_widget.h"
 #include "waveform/waveform_widget.h"
@@ -106,8 +107,7 @@ private slots:
         test::store().setValue(u"show_spectrogram"_s, spectrogram);
         auto t = test::make_window();
         MainWindow &window = *t.window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::show_exposed(window));
         (void)heights_at(window, client_size_on(screen));
         QCOMPARE(window.size(), client_size_on(screen));
         QVERIFY(window.minimumSizeHint().height() <= client_size_on(QSize(1366, 768)).height());
@@ -131,8 +131,7 @@ private slots:
     {
         auto t = test::make_window();
         MainWindow &window = *t.window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::show_exposed(window));
         const Heights small = heights_at(window, client_size_on(QSize(1366, 768)));
         const Heights full_hd = heights_at(window, client_size_on(QSize(1920, 1080)));
         const Heights large = heights_at(window, client_size_on(QSize(2560, 1440)));
@@ -151,9 +150,7 @@ private slots:
         QList<int> chosen;
         {
             auto first = test::make_window();
-            first.window->resize(client_size_on(QSize(1920, 1080)));
-            first.window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(first.window.get()));
+            QVERIFY(test::show_exposed(*first.window, client_size_on(QSize(1920, 1080))));
             auto *splitter = child<QSplitter>(*first.window, "detail_splitter");
             QCOMPARE(splitter->widget(0), static_cast<QWidget *>(child<QListView>(*first.window, "list_view")));
             QCOMPARE(splitter->widget(1), static_cast<QWidget *>(child<DetailWaveformWidget>(*first.window, "detail_view")));
@@ -164,9 +161,7 @@ private slots:
             QVERIFY(first.window->close());
         }
         auto second = test::make_window();
-        second.window->resize(client_size_on(QSize(1920, 1080)));
-        second.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(second.window.get()));
+        QVERIFY(test::show_exposed(*second.window, client_size_on(QSize(1920, 1080))));
         QTRY_COMPARE(child<QSplitter>(*second.window, "detail_splitter")->sizes(), chosen);
     }
 
@@ -182,8 +177,7 @@ private slots:
         QFETCH(QString, focus);
         auto t = test::make_window();
         MainWindow &window = *t.window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(test::show_active(window));
         QWidget *target = focus.isEmpty() ? static_cast<QWidget *>(child<QListView>(window, "list_view"))
                                           : window.findChild<QLineEdit *>(focus);
         QVERIFY(target);

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 #include "waveform/marquee_label.h"
 #include "waveform/waveform_widget.h"
@@ -364,8 +365,7 @@ private slots:
     {
         QFETCH(bool, after_libvlc_opened);
         auto w = test::make_window();
-        w.window->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QVERIFY(test::show_active(*w.window));
         AudioPlayer &engine = w.window->song_session().player();
         libvlc_media_player_t *vlc = engine.media_player();
         for (int attempt = 0; attempt < 6; ++attempt) {

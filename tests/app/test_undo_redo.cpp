@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 
 #include <QClipboard>
@@ -48,8 +49,7 @@ private:
         const QString path = m_dir.filePath(u"start.lrc"_s);
         if (!test::write_all(path, START.join(u'\n').toUtf8()))
             return false;
-        t.window->show();
-        if (!QTest::qWaitForWindowActive(t.window.get()))
+        if (!test::show_active(*t.window))
             return false;
         t.dialogs->file_answers.enqueue(path);
         t.window->open_lyrics();

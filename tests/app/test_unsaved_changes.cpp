@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
@@ -34,8 +35,7 @@ private:
     // A shown window holding two lines; modified when asked.
     [[nodiscard]] bool prepare(test::WindowUnderTest &t, bool modified, bool with_song)
     {
-        t.window->show();
-        if (!QTest::qWaitForWindowExposed(t.window.get()))
+        if (!test::show_exposed(*t.window))
             return false;
         if (with_song && !test::open_song(t.dialogs, *t.window, m_song))
             return false;
@@ -274,8 +274,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         auto t = test::make_window();
-        t.window->show();
-        QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+        QVERIFY(test::show_active(*t.window));
         QGuiApplication::clipboard()->setText(u"one\ntwo"_s);
         t.window->import_clipboard();
         t.window->toggle_auto_follow();

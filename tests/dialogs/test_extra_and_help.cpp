@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 
 #include <QDialogButtonBox>
@@ -24,24 +25,14 @@ const QString export_text = QStringLiteral("歌詞をタイムスタンプなし
 const QString calibration_text = QStringLiteral("スタンプ遅延の測定");
 
 
-void write_file(const QString &path, const QByteArray &bytes)
+// Opens a lyrics file holding content; false when it cannot be written.
+[[nodiscard]] bool load_lyrics(test::WindowUnderTest &w, const QString &path, const QByteArray &content)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void load_lyrics(test::WindowUnderTest &w, const QString &path, const QByteArray &content)
-{
-    write_file(path, content);
+    if (!test::write_all(path, content))
+        return false;
     w.dialogs->file_answers.enqueue(path);
     w.window->open_lyrics();
+    return true;
 }
 
 } // namespace
@@ -140,12 +131,11 @@ private slots:
         QFETCH(QStringList, lines_after);
         QFETCH(QString, status_start);
         test::WindowUnderTest w = test::make_window();
-        load_lyrics(w, dir.filePath(QStringLiteral("shift.txt")), QByteArrayLiteral("[00:01.00]a b\nc d\n"));
+        QVERIFY(load_lyrics(w, dir.filePath(QStringLiteral("shift.txt")), QByteArrayLiteral("[00:01.00]a b\nc d\n")));
         MainWindow &window = *w.window;
         bool open_after = false;
         w.dialogs->modal_handler = [&](QDialog &d) {
-            d.show();
-            if (!QTest::qWaitForWindowActive(&d))
+            if (!test::show_active(d))
                 return int(QDialog::Rejected);
             auto *target = d.findChild<QWidget *>(field);
             target->setFocus();
@@ -169,8 +159,8 @@ private slots:
     void space_button_stays_open()
     {
         test::WindowUnderTest w = test::make_window();
-        load_lyrics(w, dir.filePath(QStringLiteral("spaces.txt")),
-                    QByteArrayLiteral("[00:01.00]a b c\nno_space\n"));
+        QVERIFY(load_lyrics(w, dir.filePath(QStringLiteral("spaces.txt")),
+                            QByteArrayLiteral("[00:01.00]a b c\nno_space\n")));
         MainWindow &window = *w.window;
         QCOMPARE(window.lyric_lines(), (QStringList{QStringLiteral("[00:01.00]a b c"), QStringLiteral("no_space")}));
 
@@ -210,8 +200,8 @@ private slots:
         w.dialogs->file_answers.enqueue(audio);
         w.window->open_audio();
         QTRY_VERIFY_WITH_TIMEOUT(w.window->song_session().picture().has_value(), 60000);
-        load_lyrics(w, dir.filePath(QStringLiteral("song_lyrics.lrc")),
-                    QByteArrayLiteral("[ti:t]\n[00:01.00]first  \n[00:02.50][00:03.00]second\n"));
+        QVERIFY(load_lyrics(w, dir.filePath(QStringLiteral("song_lyrics.lrc")),
+                            QByteArrayLiteral("[ti:t]\n[00:01.00]first  \n[00:02.50][00:03.00]second\n")));
         MainWindow &window = *w.window;
 
         const QString target = dir.filePath(QStringLiteral("song.txt"));
@@ -225,7 +215,7 @@ private slots:
         };
         window.open_extra_functions();
         QVERIFY(open_after);
-        QCOMPARE(read_file(target), QByteArrayLiteral("first\nsecond\n"));
+        QCOMPARE(test::read_all(target), QByteArrayLiteral("first\nsecond\n"));
         QCOMPARE(test::status_text(window), QStringLiteral("保存しました: ") + target);
     }
 

@@ -7,6 +7,7 @@
 #include "waveform/waveform_worker.h"
 #include "app/settings_store.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 
 #include <QAbstractSpinBox>
@@ -827,8 +828,7 @@ private slots:
         };
         bool refused = false;
         dialogs->modal_handler = [&](QDialog &d) {
-            d.show();
-            if (!QTest::qWaitForWindowActive(&d))
+            if (!test::show_active(d))
                 return int(QDialog::Rejected);
             auto *spin = child<QAbstractSpinBox>(d, qPrintable(field));
             auto *ok = d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);

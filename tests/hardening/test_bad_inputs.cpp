@@ -9,6 +9,7 @@
 #include "lyrics/lyrics_file.h"
 #include "lyrics/time_tags.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
@@ -38,18 +39,12 @@ using tavrinel::test::child;
 using tavrinel::test::store;
 
 using tavrinel::test::read_all;
+using tavrinel::test::write_all;
 
 namespace {
 
 const QString DRAWING = u"波形を描画中..."_s;
 const QString DRAWN = u"波形の読み込みが完了しました"_s;
-
-void write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 QStringList fields(MainWindow &w)
 {
@@ -96,7 +91,8 @@ class TestBadInputs : public QObject
         test::make_tone(whole, 10.0, 44100, 2);
         const QByteArray bytes = read_all(whole);
         const QString path = file(name);
-        write_bytes(path, bytes.left(static_cast<qsizetype>(bytes.size() * share)));
+        if (!write_all(path, bytes.left(static_cast<qsizetype>(bytes.size() * share))))
+            qFatal("cannot write %s", qPrintable(path));
         return path;
     }
 
@@ -108,7 +104,7 @@ private slots:
         song = file(u"song.wav"_s);
         test::make_tone(song, 3.0);
         lyrics = file(u"lyrics.lrc"_s);
-        write_bytes(lyrics, "[ti:題名]\n[ar:歌手]\nはじめの行\n二行目\n[00:09.00]三行目\n");
+        QVERIFY(write_all(lyrics, "[ti:題名]\n[ar:歌手]\nはじめの行\n二行目\n[00:09.00]三行目\n"));
         lyric_lines = QStringList{u"はじめの行"_s, u"二行目"_s, u"[00:09.00]三行目"_s};
     }
     void init() { store().clear(); }
@@ -147,10 +143,10 @@ private slots:
 
         QString path = file(kind);
         if (kind.startsWith(u"empty"_s)) {
-            write_bytes(path, QByteArray());
+            QVERIFY(write_all(path, QByteArray()));
         } else if (kind == u"header.wav"_s) {
             path = truncated(kind, 0.0);
-            write_bytes(path, read_all(file(u"whole-header.wav"_s)).left(44));
+            QVERIFY(write_all(path, read_all(file(u"whole-header.wav"_s)).left(44)));
         } else if (kind.startsWith(u"half"_s)) {
             path = truncated(kind, 0.5);
         } else if (kind == u"head-ogg.ogg"_s) {
@@ -159,12 +155,12 @@ private slots:
             const QByteArray whole = read_all(file(u"whole-head-ogg.ogg"_s));
             const qsizetype third_page = whole.indexOf("OggS", whole.indexOf("OggS", 1) + 1);
             const qsizetype fourth_page = whole.indexOf("OggS", third_page + 1);
-            write_bytes(path, whole.left((third_page + fourth_page) / 2));
+            QVERIFY(write_all(path, whole.left((third_page + fourth_page) / 2)));
         } else if (kind.startsWith(u"random"_s)) {
             QByteArray noise(256 * 1024, Qt::Uninitialized);
             QRandomGenerator rng(42);
             rng.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
-            write_bytes(path, noise);
+            QVERIFY(write_all(path, noise));
         } else if (kind == u"nan.wav"_s) {
             // Long enough that libVLC plays it in time rather than at once.
             test::run_ffmpeg({u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=frequency=440:duration=3"_s, u"-c:a"_s,
@@ -176,7 +172,7 @@ private slots:
             const qsizetype data = bytes.indexOf("data") + 8;
             for (qsizetype at = data, k = 0; at + 4 <= bytes.size(); at += 400, ++k)
                 std::memcpy(bytes.data() + at, &specials[k % 3], 4);
-            write_bytes(path, bytes);
+            QVERIFY(write_all(path, bytes));
         } else if (kind == u"matlab.wav"_s) {
             SF_INFO info{};
             info.samplerate = 44100;
@@ -267,7 +263,7 @@ private slots:
             bytes += line.toUtf8() + "\r\n";
         }
         const QString path = file(u"long.lrc"_s);
-        write_bytes(path, bytes);
+        QVERIFY(write_all(path, bytes));
 
         auto w = test::make_window();
         QCOMPARE(open_audio_and_wait(w, song), DRAWN);
@@ -311,7 +307,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         const QString path = file(u"odd.lrc"_s);
-        write_bytes(path, bytes);
+        QVERIFY(write_all(path, bytes));
 
         auto w = test::make_window();
         QCOMPARE(open_audio_and_wait(w, song), DRAWN);
@@ -351,7 +347,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         const QString path = file(u"marked.lrc"_s);
-        write_bytes(path, bytes);
+        QVERIFY(write_all(path, bytes));
 
         auto w = test::make_window();
         QCOMPARE(open_audio_and_wait(w, song), DRAWN);
@@ -402,7 +398,7 @@ private slots:
         if (folder != u"missing"_s) {
             QVERIFY(QDir().mkpath(folder_path));
             if (folder != u"ro-new"_s)
-                write_bytes(target, old_content);
+                QVERIFY(write_all(target, old_content));
             if (read_only_file)
                 QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
             if (read_only_folder)
@@ -469,7 +465,7 @@ private slots:
 
         const QString conf_path = store().fileName();
         QVERIFY(QDir().mkpath(QFileInfo(conf_path).absolutePath()));
-        write_bytes(conf_path, conf.startsWith('\xFF') ? conf : "[General]\n" + conf);
+        QVERIFY(write_all(conf_path, conf.startsWith('\xFF') ? conf : "[General]\n" + conf));
 
         auto w = test::make_window();
         QCOMPARE(child<QSlider>(*w.window, "volume_slider")->value(), volume);
@@ -481,8 +477,7 @@ private slots:
 
         // The window paints, and the commands work with whatever was read.
         open_lyrics(w, lyrics);
-        w.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(test::show_exposed(*w.window));
         QVERIFY(!w.window->grab().isNull());
         QCOMPARE(open_audio_and_wait(w, song), DRAWN);
         test::set_setting(*w.window, settings_keys::ask_save_path, false);

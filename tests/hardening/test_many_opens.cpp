@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 #include "waveform/waveform_render.h"
 #include "waveform/waveform_widget.h"
@@ -102,8 +103,7 @@ private slots:
     void two_hundred_opens_in_quick_succession()
     {
         auto w = test::make_window();
-        w.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(test::show_exposed(*w.window));
         auto open = [&](const QString &path) {
             w.dialogs->file_answers.enqueue(path);
             w.window->open_audio();

@@ -37,14 +37,6 @@ QByteArray large_lrc(int variant)
     return build_lrc_bytes(metadata, body, u"lf"_s);
 }
 
-QByteArray read_all(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
 QString describe(const QByteArray &got, const QByteArray &a, const QByteArray &b)
 {
     auto first_difference = [&](const QByteArray &want) {
@@ -81,7 +73,7 @@ class TestSaveKill : public QObject
 
     int held_variant() const
     {
-        const QByteArray now = read_all(target);
+        const QByteArray now = test::read_all(target);
         return now == docs[0] ? 0 : now == docs[1] ? 1 : -1;
     }
 
@@ -95,13 +87,11 @@ private slots:
         QVERIFY(docs[1].size() > docs[0].size());
         for (int variant : {0, 1}) {
             sources[variant] = QDir(dir.path()).filePath(u"document-%1"_s.arg(variant));
-            QFile source(sources[variant]);
-            QVERIFY(source.open(QIODevice::WriteOnly));
-            QCOMPARE(source.write(docs[variant]), docs[variant].size());
+            QVERIFY(test::write_all(sources[variant], docs[variant]));
         }
         target = QDir(dir.path()).filePath(QStringLiteral("song.lrc"));
         write_file_atomically(target, docs[0]);
-        QCOMPARE(read_all(target), docs[0]);
+        QCOMPARE(test::read_all(target), docs[0]);
     }
 
     void uncut_save_replaces_the_file()
@@ -149,7 +139,7 @@ private slots:
             ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished(60000));
 
-            const QByteArray now = read_all(target);
+            const QByteArray now = test::read_all(target);
             QVERIFY2(now == docs[0] || now == docs[1],
                      qPrintable(QStringLiteral("round %1: ").arg(round) + describe(now, docs[before], docs[next])));
             if (now == docs[next])

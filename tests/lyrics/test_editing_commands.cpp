@@ -68,11 +68,10 @@ private:
     void load(test::WindowUnderTest &t, const QStringList &lines)
     {
         const QString path = m_dir.filePath(u"l%1.txt"_s.arg(m_files++));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray bytes;
         for (const QString &line : lines)
-            f.write(line.toUtf8() + '\n');
-        f.close();
+            bytes += line.toUtf8() + '\n';
+        QVERIFY(test::write_all(path, bytes));
         t.dialogs->file_answers.enqueue(path);
         if (t.window->isWindowModified()) // the question before unsaved changes are replaced
             t.dialogs->save_changes_answers.enqueue(UserDialogs::SaveChoice::Discard);

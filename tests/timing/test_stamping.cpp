@@ -4,6 +4,7 @@
 // libVLC, paused at the position they need; without a song nothing is stamped.
 
 #include "lyrics/time_tags.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/stale_position.h"
 #include "tests/timing/timing_fixture.h"
 #include "timing/key_press_recorder.h"
@@ -492,8 +493,7 @@ private slots:
         QFETCH(int, modifiers);
         QVERIFY(song_window_ready());
         auto &[dialogs, window] = with_song;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(test::show_active(*window));
         AudioPlayer &engine = window->song_session().player();
         QVERIFY(test::seek_paused(*window, 1000));
         engine.play_pause();
@@ -533,9 +533,7 @@ private slots:
     {
         MainWindow *window = song_window_with(numbered_lines(300));
         QVERIFY(window);
-        window->resize(1200, 800);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(test::show_exposed(*window, QSize(1200, 800)));
         QListView *list = test::list_view(*window);
         test::set_current_row(*window, 150);
         list->scrollToTop();
@@ -666,9 +664,7 @@ private slots:
     {
         QVERIFY(song_window_ready());
         auto &[dialogs, window] = with_song;
-        window->resize(1200, 800);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(test::show_exposed(*window, QSize(1200, 800)));
         QVERIFY(test::seek_paused(*window, 1000));
         QVERIFY(test::load_lines(dialogs, *window, {QStringLiteral("a"), QStringLiteral("[01:02.50]b")}));
         switch_follow_on(*window);

@@ -4,6 +4,7 @@
 // window's own timer keeps ticking whenever the event loop runs).
 
 #include "lyrics/time_tags.h"
+#include "tests/support/shown_widget.h"
 #include "tests/timing/timing_fixture.h"
 #include "waveform/waveform_widget.h"
 
@@ -132,9 +133,7 @@ private slots:
         QVERIFY(image.save(picture));
 
         shared = test::make_window();
-        window().resize(1200, 800);
-        window().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QVERIFY(test::show_exposed(window(), QSize(1200, 800)));
         QVERIFY(test::open_song(shared.dialogs, window(), song));
         QCOMPARE(window().song_session().player().get_duration_ms(), qint64(60000));
     }

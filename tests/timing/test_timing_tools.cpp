@@ -7,6 +7,7 @@
 #include "timing_fixture.h"
 
 #include "lyrics/time_tags.h"
+#include "tests/support/shown_widget.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -27,8 +28,7 @@ const QStringList SONG_LINES{u"[00:12.34]一行目"_s, u"二行目"_s, u"[1:02:0
 // A shown, active window holding lines with row selected and the follow as asked.
 bool prepare(test::WindowUnderTest &t, const QStringList &lines, int row, bool follow)
 {
-    t.window->show();
-    if (!QTest::qWaitForWindowActive(t.window.get()))
+    if (!test::show_active(*t.window))
         return false;
     if (!test::load_lines(t.dialogs, *t.window, lines))
         return false;

@@ -6,6 +6,7 @@
 // dragged near an onset lands on it unless Shift is held.
 
 #include "lyrics/time_tags.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/voice_material.h"
 #include "tests/timing/timing_fixture.h"
 #include "waveform/detail_waveform_widget.h"
@@ -88,9 +89,7 @@ private slots:
         const QString path = dir.filePath(u"voice.wav"_s);
         test::write_wav(song, path);
         t = test::make_window();
-        t.window->resize(1200, 800);
-        t.window->show();
-        QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+        QVERIFY(test::show_active(*t.window, QSize(1200, 800)));
         QVERIFY(test::open_song(t.dialogs, *t.window, path));
         // The render's onsets reach the session and the detail view together.
         QTRY_VERIFY(window().song_session().voice_onsets() && !window().song_session().voice_onsets()->empty());

@@ -3,6 +3,7 @@
 // song's position passes their times (real libVLC, a generated tone).
 
 #include "app/line_list_delegate.h"
+#include "tests/support/shown_widget.h"
 #include "tests/timing/timing_fixture.h"
 
 #include <QImage>
@@ -112,9 +113,7 @@ private slots:
         const QString song = dir.filePath(QStringLiteral("song.wav"));
         test::make_tone(song, 30.0, 22050);
         shared = test::make_window();
-        window().resize(1200, 800);
-        window().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QVERIFY(test::show_exposed(window(), QSize(1200, 800)));
         QVERIFY(test::open_song(shared.dialogs, window(), song));
         if (window().song_session().follows())
             window().toggle_auto_follow();

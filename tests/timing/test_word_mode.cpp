@@ -4,6 +4,7 @@
 // open in libVLC, paused at the position each press needs, so every stamp is
 // exact.
 
+#include "tests/support/shown_widget.h"
 #include "tests/timing/timing_fixture.h"
 
 #include <QtTest>
@@ -64,8 +65,7 @@ private slots:
         const QString song = dir.filePath(u"song.wav"_s);
         test::make_tone(song, 30.0, 22050);
         t = test::make_window();
-        t.window->show();
-        QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+        QVERIFY(test::show_active(*t.window));
         QVERIFY(test::open_song(t.dialogs, *t.window, song));
     }
 
@@ -280,8 +280,7 @@ private slots:
         t.window->hide();
         const auto show_again = qScopeGuard([this] { t.window->show(); });
         auto bare = test::make_window();
-        bare.window->show();
-        QVERIFY(QTest::qWaitForWindowActive(bare.window.get()));
+        QVERIFY(test::show_active(*bare.window));
         QTest::keyClick(bare.window.get(), Qt::Key_K, Qt::ControlModifier);
         QVERIFY(bare.window->song_session().word_mode());
         const QStringList lines{line, u"next"_s};

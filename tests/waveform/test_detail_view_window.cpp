@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "lyrics/time_tags.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 #include "waveform/detail_waveform_widget.h"
 
@@ -38,9 +39,7 @@ private slots:
         tone = QDir(folder.path()).filePath(QStringLiteral("tone.wav"));
         test::make_tone(tone, 12.0);
         w = test::make_window();
-        window().resize(1200, 800);
-        window().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QVERIFY(test::show_exposed(window(), QSize(1200, 800)));
     }
     void cleanupTestCase() { w.window.reset(); }
 

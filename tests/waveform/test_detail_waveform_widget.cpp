@@ -5,6 +5,7 @@
 // does not repaint.
 
 #include "tests/support/paint_counter.h"
+#include "tests/support/shown_widget.h"
 #include "waveform/detail_waveform_widget.h"
 #include "waveform/spectrogram_band.h"
 #include "waveform/waveform_widget.h"
@@ -102,8 +103,7 @@ class TestDetailWaveformWidget : public QObject
         view->set_song_length(SONG_MS);
         view->set_position(position);
         view->set_marks(three_marks());
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(test::show_exposed(*view));
         QCOMPARE(view->width(), WIDTH);
     }
 

@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 #include "waveform/time_axis.h"
 #include "waveform/waveform_widget.h"
@@ -67,9 +68,7 @@ private slots:
         tone = QDir(folder.path()).filePath(QStringLiteral("tone.wav"));
         test::make_tone(tone, 20.0);
         w = test::make_window();
-        window().resize(1200, 800);
-        window().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QVERIFY(test::show_exposed(window(), QSize(1200, 800)));
         QVERIFY(test::open_song(w.dialogs, window(), tone));
         QTRY_COMPARE(view().song_length(), length());
     }

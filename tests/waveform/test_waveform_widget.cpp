@@ -2,6 +2,7 @@
 // it paints over the picture.
 
 #include "tests/support/paint_counter.h"
+#include "tests/support/shown_widget.h"
 #include "waveform/waveform_widget.h"
 
 #include <QPixmap>
@@ -33,10 +34,9 @@ class TestWaveformWidget : public QObject
 
     static void show_at(WaveformWidget &view, int width, qint64 length)
     {
-        view.resize(width, 220);
+        view.resize(width, 220); // before the length: the marks are placed by the width
         view.set_song_length(length);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(test::show_exposed(view));
     }
 
 private slots:

@@ -67,15 +67,12 @@ QString write_script(const QString &folder, const QString &body, bool executable
 {
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("ffmpeg"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!test::write_all(path, QByteArrayLiteral("#!/bin/sh\n") + body.toUtf8() + '\n'))
         qFatal("cannot write %s", qPrintable(path));
-    file.write(QByteArrayLiteral("#!/bin/sh\n") + body.toUtf8() + '\n');
-    file.close();
     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
     if (executable)
         permissions |= QFile::ExeOwner;
-    file.setPermissions(permissions);
+    QFile::setPermissions(path, permissions);
     return path;
 }
 

@@ -83,20 +83,6 @@ Outcome run_worker(WaveformWorker &worker, const std::function<void()> &while_ru
     return out;
 }
 
-void write_file(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A float WAV of silence with a 1 kHz burst of amplitude 0.8 in the first
 // channel over [burst_from, burst_to) seconds; any further channel stays silent.
 void write_burst(const QString &path, int rate, int channels, double seconds, double burst_from, double burst_to)
@@ -130,7 +116,7 @@ bool written_temporary_beside(const QString &png)
     if (temporaries.size() != 1)
         return false;
     // A PNG ends with its IEND chunk and that chunk's checksum.
-    return read_file(target.dir().filePath(temporaries.front())).endsWith(QByteArray::fromHex("49454e44ae426082"));
+    return test::read_all(target.dir().filePath(temporaries.front())).endsWith(QByteArray::fromHex("49454e44ae426082"));
 }
 
 } // namespace
@@ -154,7 +140,7 @@ private slots:
         const QString audio = dir.filePath(file_name);
         test::make_tone(audio, 3.0, 44100, 2, 1000.0);
         const QString png = dir.filePath(QStringLiteral("wave.png"));
-        write_file(png, "older picture");
+        QVERIFY(test::write_all(png, "older picture"));
 
         WaveformWorker worker(audio, png, 1000, 220, QStringLiteral("lime"), QStringLiteral("black"));
         const Outcome out = run_worker(worker);
@@ -201,7 +187,7 @@ private slots:
         if (content.isEmpty())
             test::make_tone(audio, 1.0);
         else
-            write_file(audio, content);
+            QVERIFY(test::write_all(audio, content));
         const QString png = dir.filePath(QStringLiteral("wave.png"));
 
         WaveformWorker worker(audio, png, 1000, 220, wave_color, QStringLiteral("black"));
@@ -220,14 +206,14 @@ private slots:
         const QString audio = dir.filePath(QStringLiteral("song.wav"));
         test::make_tone(audio, 2.0);
         const QString png = dir.filePath(QStringLiteral("wave.png"));
-        write_file(png, "newer picture");
+        QVERIFY(test::write_all(png, "newer picture"));
 
         WaveformWorker worker(audio, png, 1000, 220, QStringLiteral("lime"), QStringLiteral("black"));
         worker.cancel();
         const Outcome out = run_worker(worker);
         QVERIFY(out.thread_ended);
         QCOMPARE(out.order, QStringList());
-        QCOMPARE(read_file(png), QByteArray("newer picture"));
+        QCOMPARE(test::read_all(png), QByteArray("newer picture"));
     }
 
     // Cancelled with its picture written and only the replacement left: the
@@ -239,7 +225,7 @@ private slots:
         const QString audio = dir.filePath(QStringLiteral("song.wav"));
         test::make_tone(audio, 1.0);
         const QString png = dir.filePath(QStringLiteral("wave.png"));
-        write_file(png, "newer picture");
+        QVERIFY(test::write_all(png, "newer picture"));
 
         WaveformWorker worker(audio, png, 1000, 220, QStringLiteral("lime"), QStringLiteral("black"));
         std::unique_lock hold(png_commit_mutex());
@@ -258,7 +244,7 @@ private slots:
         QVERIFY(!hold.owns_lock());
         QVERIFY(out.thread_ended);
         QCOMPARE(out.order, QStringList());
-        QCOMPARE(read_file(png), QByteArray("newer picture"));
+        QCOMPARE(test::read_all(png), QByteArray("newer picture"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("song.wav"), QStringLiteral("wave.png")}));
     }
 
@@ -350,17 +336,17 @@ private slots:
     {
         QTemporaryDir dir;
         const QString audio = dir.filePath(QStringLiteral("song.m4a"));
-        write_file(audio, "only ffmpeg could read this");
+        QVERIFY(test::write_all(audio, "only ffmpeg could read this"));
         const QString bin = dir.filePath(QStringLiteral("bin"));
         QVERIFY(QDir().mkdir(bin));
         const QString pid_file = dir.filePath(QStringLiteral("pid"));
-        write_file(bin + QStringLiteral("/ffmpeg"),
-                   QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec /bin/sleep 120\n").arg(pid_file).toUtf8());
+        QVERIFY(test::write_all(bin + QStringLiteral("/ffmpeg"),
+                                QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec /bin/sleep 120\n").arg(pid_file).toUtf8()));
         QFile(bin + QStringLiteral("/ffmpeg")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray old_path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin));
         const QString png = dir.filePath(QStringLiteral("wave.png"));
-        write_file(png, "newer picture");
+        QVERIFY(test::write_all(png, "newer picture"));
 
         WaveformWorker worker(audio, png, 1000, 220, QStringLiteral("lime"), QStringLiteral("black"));
         const Outcome out = run_worker(worker, [&] {
@@ -370,8 +356,8 @@ private slots:
         qputenv("PATH", old_path);
         QVERIFY(out.thread_ended);
         QCOMPARE(out.order, QStringList());
-        QCOMPARE(read_file(png), QByteArray("newer picture"));
-        const int pid = read_file(pid_file).trimmed().toInt();
+        QCOMPARE(test::read_all(png), QByteArray("newer picture"));
+        const int pid = test::read_all(pid_file).trimmed().toInt();
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, 0), -1);
     }
