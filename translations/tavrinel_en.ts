@@ -754,7 +754,7 @@ Press Enter each time you hear a click (at least %3 times).</translation>
     </message>
     <message>
         <source>例: -250 (早く) / 250 (遅く)</source>
-        <translation>e.g. -250 (earlier) / 250 (later)</translation>
+        <translation>-250 earlier / 250 later</translation>
     </message>
     <message>
         <source>ずらす量 (ミリ秒):</source>
@@ -1524,15 +1524,15 @@ Recover them? Choosing &quot;No&quot; keeps the file.</numerusform>
     </message>
     <message>
         <source>単語 (words)</source>
-        <translation>Words (words)</translation>
+        <translation>Words</translation>
     </message>
     <message>
         <source>1 文字ずつ (chars)</source>
-        <translation>Characters (chars)</translation>
+        <translation>Characters</translation>
     </message>
     <message>
         <source>文節 (phrases)</source>
-        <translation>Phrases (phrases)</translation>
+        <translation>Phrases</translation>
     </message>
     <message>
         <source>保存時に場所を選択する</source>
