@@ -2,7 +2,8 @@
 // window (also what its views paint and say to a screen reader), its
 // settings and further-functions dialogs and the help box is
 // English (only the language's own names stay as they are), and at the size
-// of a 1366 x 768 screen every control shows whole with its text uncut.
+// of a 1366 x 768 screen every control, and every control of the dialogs,
+// shows whole with its text uncut.
 
 #include "app/desktop_start.h"
 #include "app/main_window.h"
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -133,6 +135,53 @@ int text_room(QPushButton *button)
     return room;
 }
 
+// Room for a field's text: its contents less the margins it keeps free.
+int text_room(QLineEdit *field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    const QMargins margins = field->textMargins();
+    // QLineEdit keeps 2 px free on each side of its text.
+    return field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() - margins.left()
+        - margins.right() - 4;
+}
+
+// Every control of window that lies outside it or cannot show its whole
+// text (a button's, a plain label's, an empty field's hint), in words;
+// checked counts the controls seen.
+QStringList cut_texts(QWidget &window, int &checked)
+{
+    QStringList cut;
+    const auto note = [&](QWidget *widget, const QString &text, int needed, int room) {
+        if (needed > room)
+            cut.append(u"%1 \"%2\" needs %3 px, has %4"_s.arg(where(widget), text).arg(needed).arg(room));
+    };
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&window) || widget->window() != &window)
+            continue;
+        const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLabel *>(widget)
+            || qobject_cast<QLineEdit *>(widget) || qobject_cast<QSlider *>(widget)
+            || qobject_cast<QListView *>(widget) || qobject_cast<QComboBox *>(widget);
+        if (!control)
+            continue;
+        ++checked;
+        if (!shows_whole(widget, &window))
+            cut.append(u"outside the window: "_s + where(widget));
+        if (auto *button = qobject_cast<QPushButton *>(widget))
+            note(button, button->text(), widest_line(button->fontMetrics(), button->text()), text_room(button));
+        // A label that does not wrap shows its whole text.
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (label && label->metaObject() == &QLabel::staticMetaObject && !label->wordWrap()
+            && label->textFormat() != Qt::RichText && !Qt::mightBeRichText(label->text()))
+            note(label, label->text(), widest_line(label->fontMetrics(), label->text()), label->contentsRect().width());
+        if (auto *field = qobject_cast<QLineEdit *>(widget); field && field->text().isEmpty())
+            note(field, field->placeholderText(), field->fontMetrics().horizontalAdvance(field->placeholderText()),
+                 text_room(field));
+    }
+    return cut;
+}
+
 } // namespace
 
 class TestEnglishWindow : public QObject
@@ -205,37 +254,34 @@ private slots:
         QVERIFY(window.minimumSizeHint().width() <= size.width());
         QVERIFY(window.minimumSizeHint().height() <= size.height());
 
+        int checked = 0;
+        const QStringList cut = cut_texts(window, checked);
+        QVERIFY(checked > 20);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // The settings and further-functions dialogs at the size they open with.
+    void english_dialogs_show_their_texts_whole()
+    {
+        auto t = test::make_window();
+        MainWindow &window = *t.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QStringList cut;
         int checked = 0;
-        for (QWidget *widget : window.findChildren<QWidget *>()) {
-            if (!widget->isVisibleTo(&window) || widget->window() != &window)
-                continue;
-            const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLabel *>(widget)
-                || qobject_cast<QLineEdit *>(widget) || qobject_cast<QSlider *>(widget)
-                || qobject_cast<QListView *>(widget) || qobject_cast<QComboBox *>(widget);
-            if (!control)
-                continue;
-            ++checked;
-            if (!shows_whole(widget, &window))
-                cut.append(u"outside the window: "_s + where(widget));
-            if (auto *button = qobject_cast<QPushButton *>(widget)) {
-                const int needed = widest_line(button->fontMetrics(), button->text());
-                if (needed > text_room(button))
-                    cut.append(u"%1 \"%2\" needs %3 px, has %4"_s.arg(where(button), button->text())
-                                   .arg(needed)
-                                   .arg(text_room(button)));
+        t.dialogs->modal_handler = [&](QDialog &dialog) {
+            dialog.show();
+            if (QTest::qWaitForWindowExposed(&dialog)) {
+                QCoreApplication::sendPostedEvents();
+                cut += cut_texts(dialog, checked);
+            } else {
+                cut.append(u"not shown: "_s + where(&dialog));
             }
-            // A label that does not wrap shows its whole text.
-            auto *label = qobject_cast<QLabel *>(widget);
-            if (label && label->metaObject() == &QLabel::staticMetaObject && !label->wordWrap()
-                && label->textFormat() != Qt::RichText && !Qt::mightBeRichText(label->text())) {
-                const int needed = widest_line(label->fontMetrics(), label->text());
-                if (needed > label->contentsRect().width())
-                    cut.append(u"%1 \"%2\" needs %3 px, has %4"_s.arg(where(label), label->text())
-                                   .arg(needed)
-                                   .arg(label->contentsRect().width()));
-            }
-        }
+            return int(QDialog::Rejected);
+        };
+        window.open_settings();
+        window.open_extra_functions();
+        QCOMPARE(t.dialogs->count(u"modal"_s), 2);
         QVERIFY(checked > 20);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }

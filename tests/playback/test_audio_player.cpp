@@ -154,6 +154,20 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(engine.get_time_ms() > 0, 5000);
     }
 
+    // Read over a stretch of libVLC's reports (every 250 ms while playing),
+    // with the events delivered, so a start after the pause would show.
+    [[nodiscard]] static bool stays_at_the_start(AudioPlayer &engine)
+    {
+        QElapsedTimer watched;
+        watched.start();
+        while (watched.elapsed() < 600) {
+            if (engine.is_playing() || engine.get_time_ms() != 0)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -189,15 +203,7 @@ private slots:
         QVERIFY2(qAbs(engine.get_duration_ms() - 4000) <= 50, QByteArray::number(engine.get_duration_ms()).constData());
         QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(engine.media_player()), libvlc_Paused, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(engine.open_settled(), 5000);
-        // Read over a stretch of libVLC's reports (every 250 ms while playing),
-        // with the events delivered, so a start after the pause would show.
-        QElapsedTimer watched;
-        watched.start();
-        while (watched.elapsed() < 600) {
-            QVERIFY(!engine.is_playing());
-            QCOMPARE(engine.get_time_ms(), 0);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
+        QVERIFY(stays_at_the_start(engine));
     }
 
     // libVLC shows "playing" for a moment after opening, before the pause
@@ -281,16 +287,8 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return libvlc_media_player_get_time(vlc) >= 300; }, 10000));
             QVERIFY(engine.is_playing());
         } else {
-            // Over libVLC's next reports (every 250 ms while playing), with
-            // the events delivered, a start would show.
             QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(vlc), libvlc_Paused, 10000);
-            QElapsedTimer watched;
-            watched.start();
-            while (watched.elapsed() < 600) {
-                QVERIFY(!engine.is_playing());
-                QCOMPARE(engine.get_time_ms(), 0);
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            }
+            QVERIFY(stays_at_the_start(engine));
         }
         QCOMPARE(engine.is_play_requested(), plays);
     }
