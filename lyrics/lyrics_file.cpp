@@ -213,12 +213,28 @@ QByteArray read_lyrics_file_bytes(const QString &path)
         throw fail(QCoreApplication::translate("LyricsFile", "ファイルが存在しません"));
     if (info.isDir())
         throw fail(QCoreApplication::translate("LyricsFile", "フォルダーです"));
+    // A device or a pipe has no end to read to, or makes the read wait for a
+    // writer: only a regular file (or a link to one) is opened at all.
+    if (!info.isFile())
+        throw fail(QCoreApplication::translate("LyricsFile", "通常のファイルではありません"));
+    const auto too_large = [&fail](qint64 size) {
+        return fail(QCoreApplication::translate("LyricsFile", "ファイルが大きすぎます（%1 バイト、読めるのは %2 バイトまで）")
+                        .arg(size)
+                        .arg(LYRICS_FILE_MAX_BYTES));
+    };
+    if (info.size() > LYRICS_FILE_MAX_BYTES)
+        throw too_large(info.size());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw fail(file.errorString());
-    QByteArray bytes = file.readAll();
+    if (file.isSequential())
+        throw fail(QCoreApplication::translate("LyricsFile", "通常のファイルではありません"));
+    // A file that grew since it was looked at is still read no further than the cap.
+    QByteArray bytes = file.read(LYRICS_FILE_MAX_BYTES + 1);
     if (file.error() != QFileDevice::NoError)
         throw fail(file.errorString());
+    if (bytes.size() > LYRICS_FILE_MAX_BYTES)
+        throw too_large(std::max(file.size(), qint64(bytes.size())));
     file.close();
     return bytes;
 }

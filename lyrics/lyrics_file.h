@@ -36,7 +36,16 @@ struct ParsedLyrics {
 // then without one closing "]".
 [[nodiscard]] ParsedLyrics parse_lyrics_text(const QString &text);
 
-// The whole of a lyrics file; throws UserFacingError when it cannot be read.
+// The largest lyrics or subtitle file read. A song's lyrics take tens of
+// kilobytes, a film's subtitles a few hundred; captions timed word by word
+// for a whole day of video stay under 16 MB. A larger file is none of these
+// and is refused before it is read, so that no file can hold the window for
+// long or take its memory.
+inline constexpr qint64 LYRICS_FILE_MAX_BYTES = qint64(32) * 1024 * 1024;
+
+// The whole of a lyrics file; throws UserFacingError when it cannot be read,
+// is no regular file (a folder, a device such as /dev/zero, a pipe that
+// would wait for ever) or is larger than LYRICS_FILE_MAX_BYTES.
 [[nodiscard]] QByteArray read_lyrics_file_bytes(const QString &path);
 
 // The decoded text of a lyrics file; throws UserFacingError when it cannot

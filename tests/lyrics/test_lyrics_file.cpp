@@ -1,4 +1,5 @@
 #include "lyrics/lyrics_file.h"
+#include "lyrics/subtitle_import.h"
 #include "lyrics/time_tags.h"
 
 #include "tests/support/test_support.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -323,6 +325,67 @@ private slots:
             QVERIFY2(e.message().startsWith(u"歌詞ファイルを読み込めませんでした: "_s), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
         }
+    }
+
+    // Whatever road a path comes by (a drop, the command line, a song's
+    // matching lyrics), the reader itself refuses what it cannot read whole:
+    // a device that never ends, a pipe that would wait for a writer, a file
+    // past the size cap. Each is named with its reason.
+    void refuses_what_is_no_lyrics_file_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        const QString not_regular = u"通常のファイルではありません"_s;
+        const QString too_large = u"ファイルが大きすぎます（%1 バイト、読めるのは %2 バイトまで）"_s
+                                      .arg(LYRICS_FILE_MAX_BYTES + 1)
+                                      .arg(LYRICS_FILE_MAX_BYTES);
+
+        QTest::newRow("a device without end") << u"/dev/zero"_s << not_regular;
+        const QString fifo = path_of(u"pipe.lrc"_s);
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 || QFileInfo(fifo).exists());
+        QTest::newRow("a pipe no one writes to") << fifo << not_regular;
+        const QString link = path_of(u"zero.srt"_s);
+        QVERIFY(QFile::link(u"/dev/zero"_s, link) || QFileInfo(link).isSymLink());
+        QTest::newRow("a subtitle name linked to a device") << link << not_regular;
+        // Sparse: a byte past the cap costs no disk.
+        const QString large = path_of(u"large.lrc"_s);
+        {
+            QFile file(large);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(LYRICS_FILE_MAX_BYTES + 1));
+        }
+        QTest::newRow("a byte past the cap") << large << too_large;
+    }
+
+    void refuses_what_is_no_lyrics_file()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        const QString expected = u"歌詞ファイルを読み込めませんでした: %1 (%2)"_s.arg(QDir::toNativeSeparators(path), reason);
+        const auto refusal = [](const auto &read) {
+            try {
+                (void)read();
+            } catch (const UserFacingError &e) {
+                return e.message();
+            }
+            return QString();
+        };
+        QCOMPARE(refusal([&path] { return parse_lrc_or_txt(path); }), expected);
+        QCOMPARE(refusal([&path] { return read_lyrics_file_bytes(path); }), expected);
+        if (const std::optional<SubtitleFormat> format = subtitle_format_of(path))
+            QCOMPARE(refusal([&path, format] { return read_subtitle_file(path, *format); }), expected);
+    }
+
+    void reads_a_file_at_the_cap()
+    {
+        const QString path = path_of(u"at-cap.lrc"_s);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[00:01.00]a\n") == 12
+                    && file.resize(LYRICS_FILE_MAX_BYTES));
+        }
+        const QByteArray bytes = read_lyrics_file_bytes(path);
+        QCOMPARE(bytes.size(), LYRICS_FILE_MAX_BYTES);
+        QVERIFY(bytes.startsWith("[00:01.00]a\n"));
     }
 
     void parse_binary_file()
