@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/settings_store.h"
+#include "lyrics/lyrics_file.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -260,13 +262,23 @@ private slots:
     void open_failure_keeps_document_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("missing file") << u"missing"_s;
-        QTest::newRow("folder") << u"folder"_s;
-        QTest::newRow("unreadable file") << u"unreadable"_s;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << u"missing"_s << u"ファイルが存在しません"_s;
+        QTest::newRow("folder") << u"folder"_s << u"フォルダーです"_s;
+        QTest::newRow("unreadable file") << u"unreadable"_s << QString();
+        // The reader itself refuses these, whatever road the name came by.
+        QTest::newRow("a device without end") << u"device"_s << u"通常のファイルではありません"_s;
+        QTest::newRow("a pipe no one writes to") << u"pipe"_s << u"通常のファイルではありません"_s;
+        QTest::newRow("subtitles linked to a device") << u"linked subtitles"_s << u"通常のファイルではありません"_s;
+        QTest::newRow("a file past the size cap")
+            << u"too large"_s
+            << u"ファイルが大きすぎます（%1 バイト、読めるのは %2 バイトまで）"_s.arg(LYRICS_FILE_MAX_BYTES + 1)
+                   .arg(LYRICS_FILE_MAX_BYTES);
     }
     void open_failure_keeps_document()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         // Root reads through every permission bit.
         if (kind == u"unreadable"_s && ::geteuid() == 0) {
             test::rerun_as_unprivileged_user();
@@ -286,6 +298,18 @@ private slots:
             QVERIFY(write_all(bad, "[ti:X]\nother\n"));
             QVERIFY(QFile::setPermissions(bad, QFileDevice::WriteOwner));
         }
+        if (kind == u"device"_s)
+            bad = u"/dev/zero"_s;
+        if (kind == u"pipe"_s)
+            QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+        if (kind == u"linked subtitles"_s) {
+            bad = dir.filePath(u"bad.srt"_s);
+            QVERIFY(QFile::link(u"/dev/zero"_s, bad));
+        }
+        if (kind == u"too large"_s) {
+            QFile file(bad); // sparse: the size costs no disk
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(LYRICS_FILE_MAX_BYTES + 1));
+        }
         t.dialogs->file_answers.enqueue(bad);
         t.window->open_lyrics();
 
@@ -296,9 +320,14 @@ private slots:
         QCOMPARE(field(*t.window, "edit_line")->text(), u"typed, not applied"_s);
         // The failure is reported in the status bar, naming the file.
         const QString message = test::status_text(*t.window);
-        QVERIFY2(message.contains(QDir::toNativeSeparators(bad)), qPrintable(message));
+        // The open dialog's answer is followed to what a link names.
+        const QString named = kind == u"linked subtitles"_s ? QFileInfo(bad).canonicalFilePath() : bad;
+        QVERIFY2(message.contains(QDir::toNativeSeparators(named)), qPrintable(message));
         QVERIFY2(message.startsWith(u"歌詞ファイルを読み込めませんでした"_s), qPrintable(message));
+        if (!reason.isEmpty())
+            QVERIFY2(message.endsWith(u" ("_s + reason + u')'), qPrintable(message));
         QCOMPARE(t.dialogs->asked.size(), 2); // the two open dialogs, nothing else
+        QVERIFY(!t.window->isWindowModified());
     }
 
     void open_binary_and_nul_files_keep_list_in_step()
