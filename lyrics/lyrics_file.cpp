@@ -163,43 +163,63 @@ QString decode_lyrics_bytes(const QByteArray &bytes)
     return QString();
 }
 
-ParsedLyrics parse_lyrics_text(const QString &text)
+namespace {
+
+struct MetadataTag {
+    QStringView prefix;
+    QString LyricsMetadata::*field;
+};
+
+// The metadata tag a line starts with, if any.
+const MetadataTag *metadata_tag_of(const QString &line)
 {
-    struct Tag {
-        QStringView prefix;
-        QString LyricsMetadata::*field;
-    };
-    static const std::array<Tag, 5> tags{{
+    static const std::array<MetadataTag, 5> tags{{
         {u"[ti:", &LyricsMetadata::ti},
         {u"[ar:", &LyricsMetadata::ar},
         {u"[al:", &LyricsMetadata::al},
         {u"[by:", &LyricsMetadata::by},
         {u"[offset:", &LyricsMetadata::offset},
     }};
+    if (!line.startsWith(u'['))
+        return nullptr;
+    for (const MetadataTag &tag : tags) {
+        if (line.startsWith(tag.prefix))
+            return &tag;
+    }
+    return nullptr;
+}
 
+} // namespace
+
+ParsedLyrics parse_lyrics_text(const QString &text)
+{
     ParsedLyrics result;
     const QStringList lines = split_lines(text);
     result.lines.reserve(lines.size());
     for (const QString &line : lines) {
-        bool is_meta = false;
-        if (line.startsWith(u'[')) {
-            for (const Tag &tag : tags) {
-                if (!line.startsWith(tag.prefix))
-                    continue;
-                // A hand-edited file may have lost the bracket or gained
-                // spaces after it; neither costs the value a character.
-                QString value = trim_trailing_white_space(line.mid(tag.prefix.size()));
-                if (value.endsWith(u']'))
-                    value.chop(1);
-                result.metadata.*tag.field = value;
-                is_meta = true;
-                break;
-            }
-        }
-        if (!is_meta)
+        const MetadataTag *tag = metadata_tag_of(line);
+        if (!tag) {
             result.lines.append(line);
+            continue;
+        }
+        // A hand-edited file may have lost the bracket or gained
+        // spaces after it; neither costs the value a character.
+        QString value = trim_trailing_white_space(line.mid(tag->prefix.size()));
+        if (value.endsWith(u']'))
+            value.chop(1);
+        result.metadata.*tag->field = value;
     }
     return result;
+}
+
+QList<qsizetype> lines_read_as_metadata(const QStringList &lines)
+{
+    QList<qsizetype> found;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (metadata_tag_of(lines.at(i)))
+            found.append(i);
+    }
+    return found;
 }
 
 QByteArray read_lyrics_file_bytes(const QString &path)

@@ -4,6 +4,7 @@
 // and building the bytes of the LRC and text layouts the program writes.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,11 @@ struct ParsedLyrics {
 // and is refused before it is read, so that no file can hold the window for
 // long or take its memory.
 inline constexpr qint64 LYRICS_FILE_MAX_BYTES = qint64(32) * 1024 * 1024;
+
+// The places of the lines that parse_lyrics_text takes for metadata. Such a
+// lyric ("[ti:…]" typed as a line) is written as it is, but reading the file
+// again would take it out of the lyrics and into the metadata.
+[[nodiscard]] QList<qsizetype> lines_read_as_metadata(const QStringList &lines);
 
 // The whole of a lyrics file; throws UserFacingError when it cannot be read,
 // is no regular file (a folder, a device such as /dev/zero, a pipe that

@@ -571,17 +571,43 @@ private slots:
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
 
+    // A lyric written as a metadata tag is saved as it is, and a file read
+    // again takes it for metadata: exactly the lines named beforehand are
+    // the ones the reading takes out, so a save can say which before it writes.
+    void write_then_parse_round_trip_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<qsizetype>>("named");
+        QTest::newRow("timed and empty lines")
+            << QStringList{u"[00:01.00]歌"_s, QString(), u"[ti]"_s, u"ti:x"_s} << QList<qsizetype>{};
+        QTest::newRow("a lyric like the artist tag")
+            << QStringList{u"[ar:Lyric]"_s, u"[00:01.00]歌"_s, QString()} << QList<qsizetype>{0};
+        QTest::newRow("each of the five tags, one without its bracket")
+            << QStringList{u"a"_s, u"[ti:t]"_s, u"[al:x"_s, u"b"_s, u"[by:]"_s, u"[offset:+5]"_s, u"[ar:]"_s}
+            << QList<qsizetype>{1, 2, 4, 5, 6};
+        QTest::newRow("tags the reader leaves as lyrics")
+            << QStringList{u"[TI:upper]"_s, u" [ti:space]"_s, u"[length:03:20]"_s, u"x[ti:x]"_s, u"　[ar:x]"_s}
+            << QList<qsizetype>{};
+    }
+
     void write_then_parse_round_trip()
     {
+        QFETCH(QStringList, lines);
+        QFETCH(QList<qsizetype>, named);
+        QCOMPARE(lines_read_as_metadata(lines), named);
+
         const LyricsMetadata meta{u"T"_s, u"A"_s, QString(), QString(), QString()};
-        const QStringList lines{u"[ar:Lyric]"_s, u"[00:01.00]歌"_s, QString()};
         const QString path = path_of(u"round.lrc"_s);
         write_file_atomically(path, build_lrc_bytes(meta, lines, u"crlf"_s));
         const ParsedLyrics p = parse_lrc_or_txt(path);
-        QCOMPARE(p.metadata.ti, u"T"_s);
-        // The lyric line that begins with the artist tag comes back as the artist.
-        QCOMPARE(p.metadata.ar, u"Lyric"_s);
-        QCOMPARE(p.lines, (QStringList{u"[00:01.00]歌"_s, QString()}));
+        QStringList kept = lines;
+        for (qsizetype i = named.size() - 1; i >= 0; --i)
+            kept.removeAt(named.at(i));
+        QCOMPARE(p.lines, kept);
+        if (named.isEmpty())
+            QCOMPARE(p.metadata, meta);
+        else
+            QVERIFY(!(p.metadata == meta)); // the lines named overwrite what was there
     }
 };
 
