@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string_view>
 
 namespace tavrinel {
 
@@ -221,12 +222,25 @@ bool is_tag_named(QStringView tag, QStringView name)
 // The tags a SubRip file may carry that a player reads as formatting.
 bool is_srt_formatting(QStringView tag)
 {
-    static const std::array<QStringView, 11> names{u"i", u"b", u"u", u"s", u"font", u"v", u"c", u"ruby", u"rt",
-                                                  u"lang", u"span"};
+    static constexpr std::array<std::string_view, 11> names{"i", "b", "u", "s", "font", "v", "c", "ruby", "rt",
+                                                           "lang", "span"};
     constexpr qsizetype longest = 4;
     const QStringView name = tag_name(tag, longest);
-    return std::any_of(names.cbegin(), names.cend(),
-                       [name](QStringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; });
+    if (name.isEmpty() || name.size() > longest)
+        return false;
+    // Lower-case ASCII, so that a line of a million tags costs little each.
+    std::array<char, longest> lower{};
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= u'A' && c <= u'Z')
+            lower[std::size_t(i)] = char(c - u'A' + u'a');
+        else if (c >= u'a' && c <= u'z')
+            lower[std::size_t(i)] = char(c);
+        else
+            return false;
+    }
+    const std::string_view typed(lower.data(), std::size_t(name.size()));
+    return std::find(names.cbegin(), names.cend(), typed) != names.cend();
 }
 
 struct Segment {
