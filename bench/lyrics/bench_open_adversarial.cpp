@@ -72,7 +72,9 @@ const QByteArray VTT_CUE = "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\n";
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is asked for (QT_QPA_PLATFORM=xcb for a real window).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tavrinel::test::use_private_settings();
 
