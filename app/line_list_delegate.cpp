@@ -14,6 +14,17 @@ namespace tavrinel {
 
 namespace {
 
+// The part of a line a row shows: SHOWN_UNITS units, never half a surrogate pair.
+QString shown_part(const QString &line)
+{
+    if (line.size() <= LineListDelegate::SHOWN_UNITS)
+        return line;
+    qsizetype length = LineListDelegate::SHOWN_UNITS;
+    if (line.at(length - 1).isHighSurrogate())
+        --length;
+    return line.left(length);
+}
+
 // The word tags of a line with any (its end tag included); nothing for the
 // many lines without a '<', which are not read further.
 std::optional<WordTaggedLine> word_tags_of(const QString &text)
@@ -116,6 +127,12 @@ QFont LineListDelegate::stamp_font(const QFont &font)
     else
         stamp.setPixelSize(font.pixelSize());
     return stamp;
+}
+
+void LineListDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = shown_part(option->text);
 }
 
 void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -270,7 +287,7 @@ const LineListDelegate::Glyph &LineListDelegate::glyph(FontMeasure &measure, cha
 
 QSize LineListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QString text = index.data(Qt::DisplayRole).toString();
+    const QString text = shown_part(index.data(Qt::DisplayRole).toString());
     const qsizetype stamp_length = leading_tags_length(text);
     FontMeasure &measure = measure_for(option);
     if (!measure.stamp) {

@@ -35,6 +35,10 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A row shows at most this many UTF-16 units of its line, many screens'
+    // width: laying out the rest of a line megabytes long (a broken file
+    // opened as lyrics) would hold the window for seconds at every paint.
+    static constexpr qsizetype SHOWN_UNITS = 10000;
 
     // The font of the stamp column for a row drawn in font.
     [[nodiscard]] static QFont stamp_font(const QFont &font);
@@ -55,6 +59,10 @@ public:
 
     // Reads on the selection's blue and on the list's white.
     [[nodiscard]] static QColor sung_colour(bool selected) { return selected ? QColor(255, 213, 79) : QColor(230, 81, 0); }
+
+protected:
+    // The row's text cut to SHOWN_UNITS.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     struct Glyph {

@@ -326,6 +326,9 @@ private:
     [[nodiscard]] QString newline_setting() const;
     // The white space a stamp trims, as the settings say.
     [[nodiscard]] LyricsDocument::Trim stamp_trim() const;
+    // Asks before a save writes lines that reading the file again would take
+    // for metadata ("[ti:…]" typed as a lyric), naming them; true to write.
+    [[nodiscard]] bool confirm_lines_read_as_metadata(const QStringList &lines);
     // Settles where save_lrc / save_txt write; nothing when cancelled.
     [[nodiscard]] std::optional<QString> choose_export_target(const QString &suffix, QString Settings::*remembered_dir,
                                                               const QString &caption, const QString &filter);

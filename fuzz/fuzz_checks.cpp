@@ -271,9 +271,14 @@ QString check_segments(const QString &line)
 // within one Return per segment, plus the end.
 QString check_word_stamping(const QString &line, qint64 ms)
 {
+    // Each Return rewrites the line: a line of thousands of words is walked
+    // through its first ones only, or the check would cost the square of it.
+    constexpr qsizetype most_returns = 64;
     QString current = line;
     qsizetype returns = 1;
     for (qsizetype step = 0; step < returns; ++step, ms += 10) {
+        if (step == most_returns)
+            return QString();
         const std::optional<WordStamp> stamp = stamp_next_word(current, ms);
         if (!stamp)
             return step == 0 ? QString() : u"stamping %1 stopped after %2 Returns"_s.arg(shown(line)).arg(step);
@@ -350,6 +355,195 @@ QString check_word_tags(const QString &line, qint64 ms)
     return QString();
 }
 
+// --- the subtitle writers read back, by readers of exactly what they write
+
+// "h…h:mm:ss" then the separator and fraction_digits digits, in units of
+// the fraction; nothing for any other text.
+std::optional<qint64> clock_units(QStringView text, QChar separator, int fraction_digits)
+{
+    const qsizetype fraction_at = text.size() - fraction_digits;
+    const qsizetype hours_end = fraction_at - 7; // ":mm:ss" and the separator
+    if (hours_end < 1 || text.at(fraction_at - 1) != separator || text.at(hours_end) != u':'
+        || text.at(hours_end + 3) != u':')
+        return std::nullopt;
+    const auto number = [text](qsizetype from, qsizetype to) -> std::optional<qint64> {
+        qint64 value = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            if (text.at(i) < u'0' || text.at(i) > u'9' || value > MAX_MS / 100)
+                return std::nullopt;
+            value = value * 10 + (text.at(i).unicode() - u'0');
+        }
+        return value;
+    };
+    const auto hours = number(0, hours_end);
+    const auto minutes = number(hours_end + 1, hours_end + 3);
+    const auto seconds = number(hours_end + 4, hours_end + 6);
+    const auto fraction = number(fraction_at, text.size());
+    if (!hours || !minutes || !seconds || !fraction || *minutes > 59 || *seconds > 59)
+        return std::nullopt;
+    const qint64 per_second = fraction_digits == 3 ? 1000 : 100;
+    return ((*hours * 60 + *minutes) * 60 + *seconds) * per_second + *fraction;
+}
+
+// The nearest centisecond, half up, as subtitle players count.
+qint64 nearest_centisecond(qint64 ms)
+{
+    return (ms + 5) / 10;
+}
+
+// The SubRip written, read block by block: its number, its times to the
+// millisecond and its one line of text as the cue has it; and, where the text
+// holds no markup a player would take for formatting or a new cue, read by
+// the program's own SubRip reader to the same times and texts.
+QString check_srt_read_back(const QList<LyricCue> &cues)
+{
+    const QString written = QString::fromUtf8(build_srt_bytes(cues, u"lf"_s));
+    const QStringList lines = written.split(u'\n');
+    if (lines.size() != cues.size() * 4 + 1 || !lines.last().isEmpty())
+        return u"%1 cues written as SubRip give %2 lines"_s.arg(cues.size()).arg(lines.size());
+    for (qsizetype i = 0; i < cues.size(); ++i) {
+        const LyricCue &cue = cues.at(i);
+        const QString &number = lines.at(4 * i);
+        const QString &times = lines.at(4 * i + 1);
+        if (number != QString::number(i + 1))
+            return u"SubRip cue %1 numbered %2"_s.arg(i + 1).arg(shown(number));
+        const QStringList ends = times.split(u" --> "_s);
+        if (ends.size() != 2 || clock_units(ends.at(0), u',', 3) != cue.start_ms
+            || clock_units(ends.at(1), u',', 3) != cue.end_ms)
+            return u"SubRip cue %1 of %2 to %3 ms timed %4"_s.arg(i + 1).arg(cue.start_ms).arg(cue.end_ms)
+                .arg(shown(times));
+        if (lines.at(4 * i + 2) != cue.text || !lines.at(4 * i + 3).isEmpty())
+            return u"SubRip cue %1 %2 written as %3"_s.arg(i + 1).arg(shown(cue.text), shown(lines.at(4 * i + 2)));
+    }
+
+    const auto plain = [](const QString &text) {
+        return !text.contains(u'<') && !text.contains(u"{\\"_s) && !text.contains(u"-->"_s);
+    };
+    if (!std::all_of(cues.begin(), cues.end(), [&plain](const LyricCue &cue) { return plain(cue.text); }))
+        return QString();
+    const ImportedSubtitles read_back = parse_subtitles(written, SubtitleFormat::srt);
+    if (!read_back.skipped.isEmpty() || read_back.lines.size() != cues.size())
+        return u"%1 cues written as SubRip read back as %2 lines, %3 skipped"_s.arg(cues.size())
+            .arg(read_back.lines.size())
+            .arg(read_back.skipped.size());
+    for (qsizetype i = 0; i < cues.size(); ++i) {
+        const QString &line = read_back.lines.at(i);
+        if (first_tag_to_ms(line) != cues.at(i).start_ms || line_text_without_tags(line, true, true) != cues.at(i).text)
+            return u"SubRip cue %1 at %2 ms %3 read back as %4"_s.arg(i + 1).arg(cues.at(i).start_ms)
+                .arg(shown(cues.at(i).text), shown(line));
+    }
+    return QString();
+}
+
+// An ASS text as libass reads it: override blocks ({\k…} and {\kf…}, the
+// only ones the writer puts in, their lengths in centiseconds), "\{" and
+// "\}" as braces, a word joiner after a backslash as nothing. Nothing when
+// it holds a brace that opens no karaoke block, or a backslash that libass
+// would read as a line break, a hard space or an escape.
+struct AssPiece {
+    std::optional<qint64> gap_cs;    // a {\k} before the text
+    std::optional<qint64> length_cs; // its {\kf}
+    QString text;
+};
+
+std::optional<QList<AssPiece>> read_ass_text(QStringView text)
+{
+    QList<AssPiece> pieces{AssPiece{}};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'{') {
+            const qsizetype close = text.indexOf(u'}', i);
+            if (close < 0)
+                return std::nullopt;
+            const QStringView block = text.sliced(i + 1, close - i - 1);
+            const bool fill = block.startsWith(u"\\kf");
+            if (!fill && !block.startsWith(u"\\k"))
+                return std::nullopt;
+            const QStringView digits = block.sliced(fill ? 3 : 2);
+            const bool digits_only = !digits.isEmpty()
+                && std::all_of(digits.begin(), digits.end(), [](QChar d) { return d >= u'0' && d <= u'9'; });
+            bool ok = false;
+            const qint64 value = digits.toLongLong(&ok);
+            if (!digits_only || !ok)
+                return std::nullopt;
+            if (!pieces.last().text.isEmpty() || pieces.last().length_cs || (!fill && pieces.last().gap_cs))
+                pieces.append(AssPiece{});
+            (fill ? pieces.last().length_cs : pieces.last().gap_cs) = value;
+            i = close;
+        } else if (c == u'\\') {
+            const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+            if (next == u'{' || next == u'}') {
+                pieces.last().text += next;
+                ++i;
+            } else if (next == QChar(0x2060)) {
+                pieces.last().text += c;
+                ++i;
+            } else if (next.isNull() || next == u'N' || next == u'n' || next == u'h') {
+                return std::nullopt;
+            } else {
+                pieces.last().text += c;
+            }
+        } else if (c == u'}') {
+            return std::nullopt;
+        } else {
+            pieces.last().text += c;
+        }
+    }
+    return pieces;
+}
+
+// The ASS written, its events read back: one Dialogue a cue, timed to the
+// nearest centisecond, its text as the cue's once unescaped; a word-timed
+// cue's karaoke lengths run from its start through each word's start and end.
+QString check_ass_read_back(const QList<LyricCue> &cues)
+{
+    const QStringList lines = QString::fromUtf8(build_ass_bytes(cues, {}, u"lf"_s)).split(u'\n');
+    const QString prefix = u"Dialogue: 0,"_s;
+    QStringList dialogues;
+    for (const QString &line : lines) {
+        if (line.startsWith(prefix))
+            dialogues.append(line.sliced(prefix.size()));
+    }
+    if (dialogues.size() != cues.size())
+        return u"%1 cues written as ASS give %2 Dialogue lines"_s.arg(cues.size()).arg(dialogues.size());
+    for (qsizetype i = 0; i < cues.size(); ++i) {
+        const LyricCue &cue = cues.at(i);
+        const QString &dialogue = dialogues.at(i);
+        const QStringList fields = dialogue.split(u',');
+        const QString head = u"%1,%2,Default,,0,0,0,,"_s.arg(fields.value(0), fields.value(1));
+        if (fields.size() < 9 || !dialogue.startsWith(head))
+            return u"ASS event %1 reads %2"_s.arg(i).arg(shown(dialogue));
+        const qint64 start_cs = nearest_centisecond(cue.start_ms);
+        if (clock_units(fields.at(0), u'.', 2) != start_cs || clock_units(fields.at(1), u'.', 2) != nearest_centisecond(cue.end_ms))
+            return u"ASS event %1 of %2 to %3 ms timed %4"_s.arg(i).arg(cue.start_ms).arg(cue.end_ms).arg(shown(dialogue));
+        const std::optional<QList<AssPiece>> pieces = read_ass_text(QStringView(dialogue).sliced(head.size()));
+        if (!pieces)
+            return u"ASS event %1 text %2 is not what libass reads as %3"_s.arg(i).arg(shown(dialogue), shown(cue.text));
+        if (cue.words.isEmpty()) {
+            if (pieces->size() != 1 || pieces->first().gap_cs || pieces->first().length_cs || pieces->first().text != cue.text)
+                return u"ASS event %1 %2 written as %3"_s.arg(i).arg(shown(cue.text), shown(dialogue));
+            continue;
+        }
+        if (pieces->size() != cue.words.size())
+            return u"ASS event %1 of %2 words has %3 karaoke pieces"_s.arg(i).arg(cue.words.size()).arg(pieces->size());
+        qint64 at = start_cs;
+        for (qsizetype w = 0; w < cue.words.size(); ++w) {
+            const CueWord &word = cue.words.at(w);
+            const AssPiece &piece = pieces->at(w);
+            at += piece.gap_cs.value_or(0);
+            const bool timed = piece.length_cs && at == nearest_centisecond(word.start_ms)
+                            && at + *piece.length_cs == nearest_centisecond(word.end_ms);
+            if (!timed || piece.text != word.text + word.space_after)
+                return u"ASS event %1 word %2 %3 (%4 to %5 ms) written as %6"_s.arg(i).arg(w).arg(shown(word.text))
+                    .arg(word.start_ms)
+                    .arg(word.end_ms)
+                    .arg(shown(dialogue));
+            at += *piece.length_cs;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 QString check_subtitle_bytes(const QByteArray &bytes, bool webvtt)
@@ -399,8 +593,10 @@ QString check_subtitle_bytes(const QByteArray &bytes, bool webvtt)
             return u"cue %1 %2 read back as %3"_s.arg(i).arg(shown(cue.text), shown(line));
     }
 
-    (void)build_srt_bytes(cues, u"lf"_s);
-    (void)build_ass_bytes(cues, {}, u"lf"_s);
+    if (const QString failure = check_srt_read_back(cues); !failure.isEmpty())
+        return failure;
+    if (const QString failure = check_ass_read_back(cues); !failure.isEmpty())
+        return failure;
     QXmlStreamReader ttml(build_ttml_bytes(cues, {}, u"lf"_s));
     while (!ttml.atEnd())
         ttml.readNext();

@@ -27,7 +27,10 @@ namespace tavrinel::fuzz {
 // it gives starts with a line tag and holds no line break, the skipped cues
 // come in order within the file, and a second reading gives the same. The
 // lines' cues are then written in every export format: the WebVTT reads back
-// as cues of the same starts and texts, the TTML as well-formed XML.
+// as cues of the same starts and texts, the SubRip as blocks of the same
+// numbers, times and texts (and through the SubRip reader where the texts
+// hold no markup), the ASS as one event a cue of the same centiseconds,
+// texts and karaoke lengths, the TTML as well-formed XML.
 [[nodiscard]] QString check_subtitle_bytes(const QByteArray &bytes, bool webvtt);
 
 // Audio file bytes, written under work_dir with a suffix chosen by their

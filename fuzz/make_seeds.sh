@@ -64,6 +64,19 @@ printf 'stray text\n\n1\n00:00:xx,000 --> 00:00:02,000\nlost\n\n2\n00:00:03,000 
 printf '1\n00:00:01,000 --> 00:00:02,000\n<00:00:01.500>not a word tag &amp; <1:02:03>\n' | iconv -f UTF-8 -t UTF-16LE | { printf '\xFF\xFE'; cat; } > srt/utf16le_bom.srt
 printf 'WEBVTT - title\nKind: captions\n\nSTYLE\n::cue { color: red }\n\nNOTE a comment\n\nintro\n00:00:12.000 --> 00:00:14.900 align:center line:80%%\n夜明けの <00:00:12.840>歌が<00:00:14.500>\n\n00:15.500 --> 00:20.000\n<v Singer>a &lt; b &amp; c</v>\n<c.yellow>x</c> <ruby>夜明け<rt>よあけ</rt></ruby>\n' > webvtt/words_and_blocks.vtt
 printf 'WEBVTT\n00:00:01.000 --> 00:00:03.000\n<00:00:01.500>a\n<00:00:02.000>b &nbsp;&#x41;&#66;&bogus; &#10; < c\n\n00:00:00a.000 --> 00:00:01.000\nlost\n\nstray\n' > webvtt/no_blank_after_header.vtt
+printf '1\n00:00:01,000 --> 00:00:02,500\na {b} c\\N d \\h e\\\n\n2\n00:00:03,000 --> 00:00:04,000\n\\{x\\} back\\slash\n' > srt/braces_backslashes.srt
+printf 'WEBVTT\n\n00:00:01.000 --> 00:00:03.000\n{a} <00:00:01.505>b\\N <00:00:02.000>c\\\n' > webvtt/words_with_braces.vtt
 printf '00:00:01.000 --> 00:00:02.000\n[00:09.00]text like a tag {\\b1}x{\\b0}\n\n00:00:02.000 --> 00:00:03.000\n\n' > webvtt/no_header.vtt
+
+# --- long lines near the fuzzers' size limit, of the characters whose
+# closing partner a reader looks for: a reading that searches again from each
+# of them takes minutes here instead of milliseconds.
+many() { head -c "$2" /dev/zero | tr '\0' "$1"; }
+{ printf '1\n00:00:01,000 --> 00:00:02,000\n'; many '<' 200000; printf '>\n'; } > srt/many_angles_one_close.srt
+{ printf 'WEBVTT\n\n00:00:01.000 --> 00:00:02.000\n'; many '&' 200000; printf '\n'; } > webvtt/many_ampersands.vtt
+{ printf '[00:01.00]a'; for _ in $(seq 20000); do printf '<00:0'; done; printf '<00:01.00>'
+  for _ in $(seq 20000); do printf '1.00>'; done; printf 'b'; } > time_tags/word_tags_nested_deep.txt
+{ printf '[00:01.00]'; for _ in $(seq 20000); do printf '<00:01.00>a'; done; printf '|b'; } > time_tags/many_words_one_mark.txt
+{ for i in $(seq 0 9999); do printf '[%02d:%02d.00]<%02d:%02d.00>歌詞の行 %d\n' $((i / 60 % 100)) $((i % 60)) $((i / 60 % 100)) $((i % 60)) "$i"; done; } > lyrics/ten_thousand_lines.lrc
 
 ls -l lyrics time_tags audio srt webvtt

@@ -163,43 +163,63 @@ QString decode_lyrics_bytes(const QByteArray &bytes)
     return QString();
 }
 
-ParsedLyrics parse_lyrics_text(const QString &text)
+namespace {
+
+struct MetadataTag {
+    QStringView prefix;
+    QString LyricsMetadata::*field;
+};
+
+// The metadata tag a line starts with, if any.
+const MetadataTag *metadata_tag_of(const QString &line)
 {
-    struct Tag {
-        QStringView prefix;
-        QString LyricsMetadata::*field;
-    };
-    static const std::array<Tag, 5> tags{{
+    static const std::array<MetadataTag, 5> tags{{
         {u"[ti:", &LyricsMetadata::ti},
         {u"[ar:", &LyricsMetadata::ar},
         {u"[al:", &LyricsMetadata::al},
         {u"[by:", &LyricsMetadata::by},
         {u"[offset:", &LyricsMetadata::offset},
     }};
+    if (!line.startsWith(u'['))
+        return nullptr;
+    for (const MetadataTag &tag : tags) {
+        if (line.startsWith(tag.prefix))
+            return &tag;
+    }
+    return nullptr;
+}
 
+} // namespace
+
+ParsedLyrics parse_lyrics_text(const QString &text)
+{
     ParsedLyrics result;
     const QStringList lines = split_lines(text);
     result.lines.reserve(lines.size());
     for (const QString &line : lines) {
-        bool is_meta = false;
-        if (line.startsWith(u'[')) {
-            for (const Tag &tag : tags) {
-                if (!line.startsWith(tag.prefix))
-                    continue;
-                // A hand-edited file may have lost the bracket or gained
-                // spaces after it; neither costs the value a character.
-                QString value = trim_trailing_white_space(line.mid(tag.prefix.size()));
-                if (value.endsWith(u']'))
-                    value.chop(1);
-                result.metadata.*tag.field = value;
-                is_meta = true;
-                break;
-            }
-        }
-        if (!is_meta)
+        const MetadataTag *tag = metadata_tag_of(line);
+        if (!tag) {
             result.lines.append(line);
+            continue;
+        }
+        // A hand-edited file may have lost the bracket or gained
+        // spaces after it; neither costs the value a character.
+        QString value = trim_trailing_white_space(line.mid(tag->prefix.size()));
+        if (value.endsWith(u']'))
+            value.chop(1);
+        result.metadata.*tag->field = value;
     }
     return result;
+}
+
+QList<qsizetype> lines_read_as_metadata(const QStringList &lines)
+{
+    QList<qsizetype> found;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (metadata_tag_of(lines.at(i)))
+            found.append(i);
+    }
+    return found;
 }
 
 QByteArray read_lyrics_file_bytes(const QString &path)
@@ -213,12 +233,28 @@ QByteArray read_lyrics_file_bytes(const QString &path)
         throw fail(QCoreApplication::translate("LyricsFile", "ファイルが存在しません"));
     if (info.isDir())
         throw fail(QCoreApplication::translate("LyricsFile", "フォルダーです"));
+    // A device or a pipe has no end to read to, or makes the read wait for a
+    // writer: only a regular file (or a link to one) is opened at all.
+    if (!info.isFile())
+        throw fail(QCoreApplication::translate("LyricsFile", "通常のファイルではありません"));
+    const auto too_large = [&fail](qint64 size) {
+        return fail(QCoreApplication::translate("LyricsFile", "ファイルが大きすぎます（%1 バイト、読めるのは %2 バイトまで）")
+                        .arg(size)
+                        .arg(LYRICS_FILE_MAX_BYTES));
+    };
+    if (info.size() > LYRICS_FILE_MAX_BYTES)
+        throw too_large(info.size());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw fail(file.errorString());
-    QByteArray bytes = file.readAll();
+    if (file.isSequential())
+        throw fail(QCoreApplication::translate("LyricsFile", "通常のファイルではありません"));
+    // A file that grew since it was looked at is still read no further than the cap.
+    QByteArray bytes = file.read(LYRICS_FILE_MAX_BYTES + 1);
     if (file.error() != QFileDevice::NoError)
         throw fail(file.errorString());
+    if (bytes.size() > LYRICS_FILE_MAX_BYTES)
+        throw too_large(std::max(file.size(), qint64(bytes.size())));
     file.close();
     return bytes;
 }

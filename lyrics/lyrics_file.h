@@ -4,6 +4,7 @@
 // and building the bytes of the LRC and text layouts the program writes.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +37,21 @@ struct ParsedLyrics {
 // then without one closing "]".
 [[nodiscard]] ParsedLyrics parse_lyrics_text(const QString &text);
 
-// The whole of a lyrics file; throws UserFacingError when it cannot be read.
+// The largest lyrics or subtitle file read. A song's lyrics take tens of
+// kilobytes, a film's subtitles a few hundred; captions timed word by word
+// for a whole day of video stay under 16 MB. A larger file is none of these
+// and is refused before it is read, so that no file can hold the window for
+// long or take its memory.
+inline constexpr qint64 LYRICS_FILE_MAX_BYTES = qint64(32) * 1024 * 1024;
+
+// The places of the lines that parse_lyrics_text takes for metadata. Such a
+// lyric ("[ti:…]" typed as a line) is written as it is, but reading the file
+// again would take it out of the lyrics and into the metadata.
+[[nodiscard]] QList<qsizetype> lines_read_as_metadata(const QStringList &lines);
+
+// The whole of a lyrics file; throws UserFacingError when it cannot be read,
+// is no regular file (a folder, a device such as /dev/zero, a pipe that
+// would wait for ever) or is larger than LYRICS_FILE_MAX_BYTES.
 [[nodiscard]] QByteArray read_lyrics_file_bytes(const QString &path);
 
 // The decoded text of a lyrics file; throws UserFacingError when it cannot

@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tavrinel {
@@ -194,18 +195,42 @@ QString MainWindow::newline_setting() const
     return config.newline;
 }
 
+bool MainWindow::confirm_lines_read_as_metadata(const QStringList &lines)
+{
+    const QList<qsizetype> found = lines_read_as_metadata(lines);
+    if (found.isEmpty())
+        return true;
+    constexpr qsizetype shown = 5;
+    QStringList named;
+    for (qsizetype i = 0; i < std::min(shown, found.size()); ++i)
+        named.append(tr("%1 行目: %2").arg(found.at(i) + 1).arg(lines.at(found.at(i)).left(60)));
+    if (found.size() > shown)
+        named.append(tr("ほか %n 行", nullptr, int(found.size() - shown)));
+    const QString question =
+        tr("次の行は、このファイルを開き直すとメタ情報（曲名・歌手など）として読まれ、歌詞から消えます。\n\n%1\n\n"
+           "このまま保存しますか？")
+            .arg(named.join(u'\n'));
+    if (dialogs->ask_yes_no(this, tr("メタ情報として読まれる行"), question))
+        return true;
+    show_status(tr("保存をキャンセルしました"), STATUS_TOAST_SHOWTIME);
+    return false;
+}
+
 void MainWindow::save_lrc()
 {
     if (!session->is_open()) {
         show_status(tr("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
     }
+    const QStringList lines = lines_as_lrc();
+    if (!confirm_lines_read_as_metadata(lines))
+        return;
     const std::optional<QString> target =
         choose_export_target(QStringLiteral(".lrc"), &Settings::last_save_lrc_dir,
                              tr("LRCファイルを保存"), tr("Lyrics (*.lrc);;All files (*.*)"));
     if (!target)
         return;
-    if (write_export(*target, build_lrc_bytes(current_metadata(), lines_as_lrc(), newline_setting()),
+    if (write_export(*target, build_lrc_bytes(current_metadata(), lines, newline_setting()),
                      tr("保存しました: %1")))
         document.mark_saved();
 }
@@ -221,17 +246,19 @@ void MainWindow::save_txt()
         show_status(tr("書き出す歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
+    const LyricsDocument::Trim trim = stamp_trim();
+    QStringList bare;
+    bare.reserve(lines.size());
+    for (const QString &line : std::as_const(lines))
+        bare.append(line_text_without_tags(line, trim.leading, trim.trailing));
+    if (!confirm_lines_read_as_metadata(bare))
+        return;
     const std::optional<QString> target =
         choose_export_target(QStringLiteral(".txt"), &Settings::last_save_txt_dir,
                              tr("テキストファイルを保存"),
                              tr("Text Files (*.txt);;All files (*.*)"));
     if (!target)
         return;
-    const LyricsDocument::Trim trim = stamp_trim();
-    QStringList bare;
-    bare.reserve(lines.size());
-    for (const QString &line : std::as_const(lines))
-        bare.append(line_text_without_tags(line, trim.leading, trim.trailing));
     (void)write_export(*target, build_plain_bytes(bare, newline_setting()), tr("保存しました: %1"));
 }
 

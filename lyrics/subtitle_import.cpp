@@ -1,5 +1,6 @@
 #include "lyrics/subtitle_import.h"
 
+#include "lyrics/read_work.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string_view>
 
 namespace tavrinel {
 
@@ -166,9 +168,15 @@ bool is_line_break(char32_t c)
 // A line break written as one becomes a space, as the lines of a cue do.
 std::optional<std::pair<QString, qsizetype>> read_reference(QStringView text, qsizetype at)
 {
-    const qsizetype semicolon = text.indexOf(u';', at + 1);
-    if (semicolon < 0 || semicolon - at > 12)
+    // The longest reference read is 12 characters: looking no further keeps
+    // a line of many "&" without a ";" linear.
+    constexpr qsizetype longest = 12;
+    const qsizetype window = std::min(longest, text.size() - at - 1);
+    const qsizetype found = text.sliced(at + 1, window).indexOf(u';');
+    read_work::add(found < 0 ? window : found + 1);
+    if (found < 0)
         return std::nullopt;
+    const qsizetype semicolon = at + 1 + found;
     const QStringView name = text.sliced(at + 1, semicolon - at - 1);
     const qsizetype length = semicolon - at + 1;
     static const std::array<std::pair<QStringView, char16_t>, 6> named{{
@@ -191,13 +199,48 @@ std::optional<std::pair<QString, qsizetype>> read_reference(QStringView text, qs
     return std::pair{QString::fromUcs4(&c, 1), length};
 }
 
-// The tags a SubRip file may carry that a player reads as formatting.
-bool is_srt_formatting(QStringView name)
+// The name of a tag's inside ("/i", "font color=…", "c.yellow"): up to a
+// class, a space or a tab, without a closing tag's "/". At most longest + 1
+// characters are looked at: a longer name is none of the names asked about,
+// and a "<" before a far ">" must not cost the whole distance.
+QStringView tag_name(QStringView tag, qsizetype longest)
 {
-    static const std::array<QStringView, 11> names{u"i", u"b", u"u", u"s", u"font", u"v", u"c", u"ruby", u"rt",
-                                                  u"lang", u"span"};
-    return std::any_of(names.cbegin(), names.cend(),
-                       [name](QStringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; });
+    QStringView name = tag.startsWith(u'/') ? tag.sliced(1) : tag;
+    qsizetype length = 0;
+    while (length < name.size() && length <= longest && name.at(length) != u'.' && name.at(length) != u' '
+           && name.at(length) != u'\t')
+        ++length;
+    read_work::add(length);
+    return name.first(length);
+}
+
+bool is_tag_named(QStringView tag, QStringView name)
+{
+    return tag_name(tag, name.size()).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The tags a SubRip file may carry that a player reads as formatting.
+bool is_srt_formatting(QStringView tag)
+{
+    static constexpr std::array<std::string_view, 11> names{"i", "b", "u", "s", "font", "v", "c", "ruby", "rt",
+                                                           "lang", "span"};
+    constexpr qsizetype longest = 4;
+    const QStringView name = tag_name(tag, longest);
+    if (name.isEmpty() || name.size() > longest)
+        return false;
+    // Lower-case ASCII, so that a line of a million tags costs little each.
+    std::array<char, longest> lower{};
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= u'A' && c <= u'Z')
+            lower[std::size_t(i)] = char(c - u'A' + u'a');
+        else if (c >= u'a' && c <= u'z')
+            lower[std::size_t(i)] = char(c);
+        else
+            return false;
+    }
+    const std::string_view typed(lower.data(), std::size_t(name.size()));
+    return std::find(names.cbegin(), names.cend(), typed) != names.cend();
 }
 
 struct Segment {
@@ -209,45 +252,45 @@ struct Segment {
 QList<Segment> cue_segments(QStringView text, bool webvtt)
 {
     QList<Segment> segments{{std::nullopt, QString()}};
-    // Once no closing character follows some position, none follows a later
-    // one: remembering that keeps a line of many "<" linear.
-    qsizetype no_angle_after = text.size();
-    qsizetype no_brace_after = text.size();
+    // Each closing character is looked for once and kept until the reading
+    // passes it: every "<" before one ">" shares that search, so a line of
+    // many "<" stays linear.
+    qsizetype next_angle = -1; // the ">" after i, text.size() when none is left
+    qsizetype next_brace = -1;
+    const auto next_after = [text](qsizetype &cached, qsizetype from, QChar close) {
+        if (cached < from) {
+            cached = text.indexOf(close, from);
+            if (cached < 0)
+                cached = text.size();
+            read_work::add(cached - from + 1);
+        }
+        return cached < text.size() ? cached : qsizetype(-1);
+    };
     int ruby_text = 0; // inside <rt>, whose text annotates the words and is not sung
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == u'<' && i < no_angle_after) {
-            const qsizetype close = text.indexOf(u'>', i + 1);
-            if (close < 0) {
-                no_angle_after = i;
-            } else {
+        if (c == u'<') {
+            const qsizetype close = next_after(next_angle, i + 1, u'>');
+            if (close >= 0) {
                 const QStringView tag = text.sliced(i + 1, close - i - 1);
                 if (webvtt) {
+                    read_work::add(tag.size());
                     if (const std::optional<qint64> ms = read_time(tag)) {
                         segments.append({*ms, QString()});
                         i = close;
                         continue;
                     }
                 }
-                const bool closing = tag.startsWith(u'/');
-                QStringView name = closing ? tag.sliced(1) : tag;
-                qsizetype name_length = 0;
-                while (name_length < name.size() && name.at(name_length) != u'.' && name.at(name_length) != u' '
-                       && name.at(name_length) != u'\t')
-                    ++name_length;
-                name = name.first(name_length);
-                if (webvtt || is_srt_formatting(name)) {
-                    if (name.compare(u"rt", Qt::CaseInsensitive) == 0)
-                        ruby_text = closing ? std::max(0, ruby_text - 1) : ruby_text + 1;
+                if (webvtt || is_srt_formatting(tag)) {
+                    if (is_tag_named(tag, u"rt"))
+                        ruby_text = tag.startsWith(u'/') ? std::max(0, ruby_text - 1) : ruby_text + 1;
                     i = close;
                     continue;
                 }
             }
-        } else if (c == u'{' && i + 1 < text.size() && text.at(i + 1) == u'\\' && i < no_brace_after) {
-            const qsizetype close = text.indexOf(u'}', i + 2);
-            if (close < 0) {
-                no_brace_after = i;
-            } else {
+        } else if (c == u'{' && i + 1 < text.size() && text.at(i + 1) == u'\\') {
+            const qsizetype close = next_after(next_brace, i + 2, u'}');
+            if (close >= 0) {
                 i = close;
                 continue;
             }

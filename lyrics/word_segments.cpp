@@ -1,5 +1,6 @@
 #include "lyrics/word_segments.h"
 
+#include "lyrics/read_work.h"
 #include "lyrics/text_rules.h"
 
 #include <unicode/brkiter.h>
@@ -168,9 +169,11 @@ void append_marked(QList<WordSegment> &segments, const QString &line, const Tagg
     qsizetype mark_length = word.tag_length;
     bool stamped = word.ms.has_value();
     for (;;) {
-        qsizetype bar = line.indexOf(MARK, pos);
-        if (bar < 0 || bar > end)
-            bar = end;
+        // Looked for within the word only, or each word would search the
+        // rest of the line.
+        const qsizetype found = QStringView(line).sliced(pos, end - pos).indexOf(MARK);
+        read_work::add(found < 0 ? end - pos : found + 1);
+        const qsizetype bar = found < 0 ? end : pos + found;
         if (stamped)
             segments.append({pos, bar - pos, word.ms, mark_start, mark_length});
         else
@@ -193,13 +196,22 @@ struct Edit {
     QString text;
 };
 
-// Applies edits that do not overlap, from the right so positions stay valid.
-QString edited(QString line, QList<Edit> edits)
+// Applies edits that do not overlap, building the line once: replacing in
+// place would move the rest of the line at each edit.
+QString edited(const QString &line, QList<Edit> edits)
 {
-    std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.start > b.start; });
-    for (const Edit &edit : edits)
-        line.replace(edit.start, edit.length, edit.text);
-    return line;
+    std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.start < b.start; });
+    QString result;
+    result.reserve(line.size() + edits.size());
+    qsizetype pos = 0;
+    for (const Edit &edit : edits) {
+        result.append(QStringView(line).sliced(pos, edit.start - pos));
+        result.append(edit.text);
+        pos = edit.start + edit.length;
+    }
+    result.append(QStringView(line).sliced(pos));
+    read_work::add(result.size());
+    return result;
 }
 
 std::optional<qsizetype> last_stamped(const LineSegments &parts)

@@ -1,5 +1,6 @@
 #include "lyrics/word_tags.h"
 
+#include "lyrics/read_work.h"
 #include "lyrics/text_rules.h"
 
 #include <algorithm>
@@ -80,23 +81,26 @@ QString with_word_time(const QString &line, qsizetype word, qint64 ms)
 
 QString remove_word_tags(const QString &line)
 {
-    QString result = line;
     // Taking a tag out can join the text around it into a new one
     // ("<00:0<00:01.00>1.00>"); a line said to be without tags has none left.
-    for (;;) {
-        const QList<LeadingTag> tags = word_tags_from(result, 0);
-        if (tags.isEmpty())
-            return result;
-        QString next;
-        next.reserve(result.size());
-        qsizetype pos = 0;
-        for (const LeadingTag &tag : tags) {
-            next.append(QStringView(result).sliced(pos, tag.start - pos));
-            pos = tag.start + tag.length;
-        }
-        next.append(QStringView(result).sliced(pos));
-        result = std::move(next);
+    // The text is copied a character at a time and a tag is taken out as soon
+    // as its ">" is copied, so what is kept never holds a tag and each tag,
+    // old or joined, costs its own length once.
+    QString kept;
+    kept.reserve(line.size());
+    for (const QChar c : line) {
+        kept.append(c);
+        if (c != u'>')
+            continue;
+        // A tag holds no bracket but its own two: its "<" is the last one kept.
+        qsizetype open = kept.size() - 2;
+        while (open >= 0 && kept.at(open) != u'<' && kept.at(open) != u'>')
+            --open;
+        read_work::add(kept.size() - 1 - open);
+        if (open >= 0 && kept.at(open) == u'<' && time_tag_at(kept, open, u'<', u'>'))
+            kept.truncate(open);
     }
+    return kept;
 }
 
 QString line_level_lrc(const QString &line)

@@ -4,6 +4,9 @@
 # kept from earlier failures. Inputs a run finds new go to build-fuzz/corpus/,
 # never into the checked-in folders. A failing input is left in
 # build-fuzz/artifacts/: once fixed, keep it under fuzz/regressions/<target>/.
+# Inputs run up to 1 MiB, and any one taking over 10 s fails the run: a
+# reading whose cost grows with the square of a line's length only shows on
+# lines that long (the large seeds from make_seeds.sh start there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -20,7 +23,7 @@ for target in fuzz_lyrics fuzz_time_tags fuzz_audio fuzz_srt fuzz_webvtt; do
   seeds=("fuzz/corpus/$name")
   [[ -d "fuzz/regressions/$name" ]] && seeds+=("fuzz/regressions/$name")
   echo "== $target: ${seconds} s"
-  if ! "build-fuzz/$target" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
+  if ! "build-fuzz/$target" -max_total_time="$seconds" -max_len=1048576 -timeout=10 -print_final_stats=1 \
       -artifact_prefix="build-fuzz/artifacts/$target-" "$scratch" "${seeds[@]}" \
       >"build-fuzz/$target.log" 2>&1; then
     tail -n 60 "build-fuzz/$target.log"

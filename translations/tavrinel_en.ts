@@ -335,6 +335,14 @@ ERR: %2</translation>
         <source>書き込みが許可されていないファイルです</source>
         <translation>Writing to the file is not permitted</translation>
     </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます（%1 バイト、読めるのは %2 バイトまで）</source>
+        <translation>The file is too large (%1 bytes; at most %2 bytes are read)</translation>
+    </message>
 </context>
 <context>
     <name>OpenArguments</name>
@@ -1475,6 +1483,33 @@ Recover them? Choosing &quot;No&quot; keeps the file.</numerusform>
     <message>
         <source>クリック音を作成できませんでした: %1</source>
         <translation>Could not create the click sound: %1</translation>
+    </message>
+    <message>
+        <source>%1 行目: %2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>ほか %n 行</source>
+        <translation>
+            <numerusform>and %n more line</numerusform>
+            <numerusform>and %n more lines</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>次の行は、このファイルを開き直すとメタ情報（曲名・歌手など）として読まれ、歌詞から消えます。
+
+%1
+
+このまま保存しますか？</source>
+        <translation>When this file is opened again, these lines will be read as song info (title, artist and so on) and disappear from the lyrics.
+
+%1
+
+Save anyway?</translation>
+    </message>
+    <message>
+        <source>メタ情報として読まれる行</source>
+        <translation>Lines Read as Song Info</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/settings_store.h"
+#include "lyrics/lyrics_file.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -260,13 +262,23 @@ private slots:
     void open_failure_keeps_document_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("missing file") << u"missing"_s;
-        QTest::newRow("folder") << u"folder"_s;
-        QTest::newRow("unreadable file") << u"unreadable"_s;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << u"missing"_s << u"ファイルが存在しません"_s;
+        QTest::newRow("folder") << u"folder"_s << u"フォルダーです"_s;
+        QTest::newRow("unreadable file") << u"unreadable"_s << QString();
+        // The reader itself refuses these, whatever road the name came by.
+        QTest::newRow("a device without end") << u"device"_s << u"通常のファイルではありません"_s;
+        QTest::newRow("a pipe no one writes to") << u"pipe"_s << u"通常のファイルではありません"_s;
+        QTest::newRow("subtitles linked to a device") << u"linked subtitles"_s << u"通常のファイルではありません"_s;
+        QTest::newRow("a file past the size cap")
+            << u"too large"_s
+            << u"ファイルが大きすぎます（%1 バイト、読めるのは %2 バイトまで）"_s.arg(LYRICS_FILE_MAX_BYTES + 1)
+                   .arg(LYRICS_FILE_MAX_BYTES);
     }
     void open_failure_keeps_document()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         // Root reads through every permission bit.
         if (kind == u"unreadable"_s && ::geteuid() == 0) {
             test::rerun_as_unprivileged_user();
@@ -286,6 +298,18 @@ private slots:
             QVERIFY(write_all(bad, "[ti:X]\nother\n"));
             QVERIFY(QFile::setPermissions(bad, QFileDevice::WriteOwner));
         }
+        if (kind == u"device"_s)
+            bad = u"/dev/zero"_s;
+        if (kind == u"pipe"_s)
+            QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+        if (kind == u"linked subtitles"_s) {
+            bad = dir.filePath(u"bad.srt"_s);
+            QVERIFY(QFile::link(u"/dev/zero"_s, bad));
+        }
+        if (kind == u"too large"_s) {
+            QFile file(bad); // sparse: the size costs no disk
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(LYRICS_FILE_MAX_BYTES + 1));
+        }
         t.dialogs->file_answers.enqueue(bad);
         t.window->open_lyrics();
 
@@ -296,9 +320,14 @@ private slots:
         QCOMPARE(field(*t.window, "edit_line")->text(), u"typed, not applied"_s);
         // The failure is reported in the status bar, naming the file.
         const QString message = test::status_text(*t.window);
-        QVERIFY2(message.contains(QDir::toNativeSeparators(bad)), qPrintable(message));
+        // The open dialog's answer is followed to what a link names.
+        const QString named = kind == u"linked subtitles"_s ? QFileInfo(bad).canonicalFilePath() : bad;
+        QVERIFY2(message.contains(QDir::toNativeSeparators(named)), qPrintable(message));
         QVERIFY2(message.startsWith(u"歌詞ファイルを読み込めませんでした"_s), qPrintable(message));
+        if (!reason.isEmpty())
+            QVERIFY2(message.endsWith(u" ("_s + reason + u')'), qPrintable(message));
         QCOMPARE(t.dialogs->asked.size(), 2); // the two open dialogs, nothing else
+        QVERIFY(!t.window->isWindowModified());
     }
 
     void open_binary_and_nul_files_keep_list_in_step()
@@ -438,6 +467,82 @@ private slots:
         QCOMPARE(read_all(dir.filePath(u"song.lrc"_s)), enhanced);
         w.window->save_txt();
         QCOMPARE(read_all(dir.filePath(u"song.txt"_s)), QByteArray("\xE5\xA4\x9C sing a<b>x\nword tags only\n"));
+    }
+
+    // A lyric typed as a metadata tag would be taken for the song's title
+    // (or artist, …) when the file is opened again: the save names such
+    // lines and writes only when told to.
+    void save_names_lines_read_as_metadata_data()
+    {
+        QTest::addColumn<bool>("txt");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("LRC, cancelled") << false << false;
+        QTest::newRow("LRC, saved as it is") << false << true;
+        QTest::newRow("text, cancelled") << true << false;
+        QTest::newRow("text, saved as it is") << true << true;
+    }
+    void save_names_lines_read_as_metadata()
+    {
+        QFETCH(bool, txt);
+        QFETCH(bool, yes);
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        open_lyrics_bytes(t, dir.filePath(u"in.lrc"_s), "[ti:Title]\n[00:01.00]one\n[00:02.00]two\nthree\n");
+        const auto type_line = [&t](int row, const QString &text) {
+            test::set_current_row(*t.window, row);
+            field(*t.window, "edit_line")->setText(text);
+            t.window->on_apply_edit();
+        };
+        type_line(1, u"[00:02.00][ar:歌の中の名前]"_s); // a line tag first: it stays a lyric in LRC
+        type_line(2, u"[offset:+5]"_s);
+        QVERIFY(t.window->isWindowModified());
+        const qsizetype asked_before = t.dialogs->asked.size();
+
+        t.dialogs->yes_no_answers.enqueue(yes);
+        txt ? t.window->save_txt() : t.window->save_lrc();
+
+        QCOMPARE(t.dialogs->asked.size(), asked_before + 1);
+        const test::AskedDialog &asked = t.dialogs->asked.last();
+        QCOMPARE(asked.kind, u"question"_s);
+        QCOMPARE(asked.title, u"メタ情報として読まれる行"_s);
+        QVERIFY(!asked.yes_by_default);
+        // Only what would be lost is named: in the text file the line tag is
+        // gone, and the artist tag leads its line too.
+        const QString named = txt ? u"2 行目: [ar:歌の中の名前]\n3 行目: [offset:+5]"_s : u"3 行目: [offset:+5]"_s;
+        QVERIFY2(asked.text.contains(u"\n\n"_s + named + u"\n\n"_s), qPrintable(asked.text));
+
+        const QString target = dir.filePath(txt ? u"song.txt"_s : u"song.lrc"_s);
+        if (!yes) {
+            QVERIFY(!QFileInfo::exists(target));
+            QCOMPARE(test::status_text(*t.window), u"保存をキャンセルしました"_s);
+            QVERIFY(t.window->isWindowModified());
+            return;
+        }
+        const QByteArray written = read_all(target);
+        QVERIFY2(written.contains("\n[offset:+5]\n"), written.constData());
+        QVERIFY(test::status_text(*t.window).startsWith(u"保存しました: "_s));
+    }
+
+    // A save asked for by the unsaved-changes question and then cancelled at
+    // the metadata question keeps the work, and the new file is not opened.
+    void cancelled_metadata_question_keeps_unsaved_work()
+    {
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        open_lyrics_bytes(t, dir.filePath(u"in.lrc"_s), "[00:01.00]one\n");
+        test::set_current_row(*t.window, 0);
+        field(*t.window, "edit_line")->setText(u"[by:me]"_s);
+        t.window->on_apply_edit();
+        QVERIFY(write_all(dir.filePath(u"other.lrc"_s), "other\n"));
+        t.dialogs->file_answers.enqueue(dir.filePath(u"other.lrc"_s));
+        t.dialogs->save_changes_answers.enqueue(UserDialogs::SaveChoice::Save);
+        t.dialogs->yes_no_answers.enqueue(false);
+        t.window->open_lyrics();
+        CHECK_LINES(*t.window, QStringList{u"[by:me]"_s});
+        QVERIFY(t.window->isWindowModified());
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"song.lrc"_s)));
     }
 
     void save_lrc_empty_document_writes_empty_file()

@@ -1,4 +1,5 @@
 #include "lyrics/lyrics_file.h"
+#include "lyrics/subtitle_import.h"
 #include "lyrics/time_tags.h"
 
 #include "tests/support/test_support.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -325,6 +327,67 @@ private slots:
         }
     }
 
+    // Whatever road a path comes by (a drop, the command line, a song's
+    // matching lyrics), the reader itself refuses what it cannot read whole:
+    // a device that never ends, a pipe that would wait for a writer, a file
+    // past the size cap. Each is named with its reason.
+    void refuses_what_is_no_lyrics_file_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        const QString not_regular = u"通常のファイルではありません"_s;
+        const QString too_large = u"ファイルが大きすぎます（%1 バイト、読めるのは %2 バイトまで）"_s
+                                      .arg(LYRICS_FILE_MAX_BYTES + 1)
+                                      .arg(LYRICS_FILE_MAX_BYTES);
+
+        QTest::newRow("a device without end") << u"/dev/zero"_s << not_regular;
+        const QString fifo = path_of(u"pipe.lrc"_s);
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 || QFileInfo(fifo).exists());
+        QTest::newRow("a pipe no one writes to") << fifo << not_regular;
+        const QString link = path_of(u"zero.srt"_s);
+        QVERIFY(QFile::link(u"/dev/zero"_s, link) || QFileInfo(link).isSymLink());
+        QTest::newRow("a subtitle name linked to a device") << link << not_regular;
+        // Sparse: a byte past the cap costs no disk.
+        const QString large = path_of(u"large.lrc"_s);
+        {
+            QFile file(large);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(LYRICS_FILE_MAX_BYTES + 1));
+        }
+        QTest::newRow("a byte past the cap") << large << too_large;
+    }
+
+    void refuses_what_is_no_lyrics_file()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        const QString expected = u"歌詞ファイルを読み込めませんでした: %1 (%2)"_s.arg(QDir::toNativeSeparators(path), reason);
+        const auto refusal = [](const auto &read) {
+            try {
+                (void)read();
+            } catch (const UserFacingError &e) {
+                return e.message();
+            }
+            return QString();
+        };
+        QCOMPARE(refusal([&path] { return parse_lrc_or_txt(path); }), expected);
+        QCOMPARE(refusal([&path] { return read_lyrics_file_bytes(path); }), expected);
+        if (const std::optional<SubtitleFormat> format = subtitle_format_of(path))
+            QCOMPARE(refusal([&path, format] { return read_subtitle_file(path, *format); }), expected);
+    }
+
+    void reads_a_file_at_the_cap()
+    {
+        const QString path = path_of(u"at-cap.lrc"_s);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[00:01.00]a\n") == 12
+                    && file.resize(LYRICS_FILE_MAX_BYTES));
+        }
+        const QByteArray bytes = read_lyrics_file_bytes(path);
+        QCOMPARE(bytes.size(), LYRICS_FILE_MAX_BYTES);
+        QVERIFY(bytes.startsWith("[00:01.00]a\n"));
+    }
+
     void parse_binary_file()
     {
         QByteArray bytes;
@@ -508,17 +571,43 @@ private slots:
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
 
+    // A lyric written as a metadata tag is saved as it is, and a file read
+    // again takes it for metadata: exactly the lines named beforehand are
+    // the ones the reading takes out, so a save can say which before it writes.
+    void write_then_parse_round_trip_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<qsizetype>>("named");
+        QTest::newRow("timed and empty lines")
+            << QStringList{u"[00:01.00]歌"_s, QString(), u"[ti]"_s, u"ti:x"_s} << QList<qsizetype>{};
+        QTest::newRow("a lyric like the artist tag")
+            << QStringList{u"[ar:Lyric]"_s, u"[00:01.00]歌"_s, QString()} << QList<qsizetype>{0};
+        QTest::newRow("each of the five tags, one without its bracket")
+            << QStringList{u"a"_s, u"[ti:t]"_s, u"[al:x"_s, u"b"_s, u"[by:]"_s, u"[offset:+5]"_s, u"[ar:]"_s}
+            << QList<qsizetype>{1, 2, 4, 5, 6};
+        QTest::newRow("tags the reader leaves as lyrics")
+            << QStringList{u"[TI:upper]"_s, u" [ti:space]"_s, u"[length:03:20]"_s, u"x[ti:x]"_s, u"　[ar:x]"_s}
+            << QList<qsizetype>{};
+    }
+
     void write_then_parse_round_trip()
     {
+        QFETCH(QStringList, lines);
+        QFETCH(QList<qsizetype>, named);
+        QCOMPARE(lines_read_as_metadata(lines), named);
+
         const LyricsMetadata meta{u"T"_s, u"A"_s, QString(), QString(), QString()};
-        const QStringList lines{u"[ar:Lyric]"_s, u"[00:01.00]歌"_s, QString()};
         const QString path = path_of(u"round.lrc"_s);
         write_file_atomically(path, build_lrc_bytes(meta, lines, u"crlf"_s));
         const ParsedLyrics p = parse_lrc_or_txt(path);
-        QCOMPARE(p.metadata.ti, u"T"_s);
-        // The lyric line that begins with the artist tag comes back as the artist.
-        QCOMPARE(p.metadata.ar, u"Lyric"_s);
-        QCOMPARE(p.lines, (QStringList{u"[00:01.00]歌"_s, QString()}));
+        QStringList kept = lines;
+        for (qsizetype i = named.size() - 1; i >= 0; --i)
+            kept.removeAt(named.at(i));
+        QCOMPARE(p.lines, kept);
+        if (named.isEmpty())
+            QCOMPARE(p.metadata, meta);
+        else
+            QVERIFY(!(p.metadata == meta)); // the lines named overwrite what was there
     }
 };
 

@@ -26,6 +26,10 @@ const QStringList LINES{
     u"[00:10.00][00:40.00]<00:10.00>くり<00:10.50>かえし<00:11.20>"_s,
     u"[00:12.345]ミリ秒の行 & <記号>"_s,
     u"[00:20.00]Hello, world!"_s,
+    // Braces open an override block and a backslash an escape ("\\N" is a
+    // line break) in ASS; a backslash at a word's end would join the next
+    // word's karaoke block. The writers must keep each as text.
+    u"[00:50.00]<00:50.00>{波括弧} <00:51.00>改\\N行 <00:52.00>C:\\dir\\<00:53.00>"_s,
     u"[61:02.03]一時間後"_s,
 };
 constexpr qint64 SONG_MS = 3670005; // ASS rounds it to 3670.01 s
@@ -60,6 +64,16 @@ QList<ReadCue> read_srt(const QString &text)
         cues.append({srt_ms(m, 1), srt_ms(m, 5), lines.mid(2).join(u'\n')});
     }
     return cues;
+}
+
+// FFmpeg holds every subtitle as ASS text and prints it to SubRip as it
+// holds it: braces escaped as "\\{" "\\}" (by its WebVTT reader, or as the
+// ASS file has them) and a word joiner kept where the ASS writer put one
+// after a backslash. Read back, those are the characters a player shows.
+QString as_shown(QString text)
+{
+    text.replace(u"\\{"_s, u"{"_s).replace(u"\\}"_s, u"}"_s);
+    return text.replace(u"\\\u2060"_s, u"\\"_s);
 }
 
 QString ffmpeg_as_srt(const QString &path, QString *errors)
@@ -103,7 +117,7 @@ private slots:
         CueOptions options;
         options.song_length_ms = SONG_MS;
         const QList<LyricCue> cues = build_cues(LINES, options);
-        QCOMPARE(cues.size(), 7);
+        QCOMPARE(cues.size(), 8);
         const QString path = QDir(dir.path()).filePath(name);
         write_file_atomically(path, build_export_bytes(format, cues, {u"題名"_s, u"歌手"_s, {}, {}, {}}, newline));
 
@@ -133,7 +147,14 @@ private slots:
                      qPrintable(where + u": starts at %1, not %2"_s.arg(read.at(i).start_ms).arg(start)));
             QVERIFY2(qAbs(read.at(i).end_ms - end) <= 1,
                      qPrintable(where + u": ends at %1, not %2"_s.arg(read.at(i).end_ms).arg(end)));
-            QCOMPARE(text, cue.text);
+            if (format != ExportFormat::srt)
+                text = as_shown(text);
+            QString expected = cue.text;
+            // FFmpeg reads "\\N" in SubRip and WebVTT as ASS does, as a line
+            // break; only the ASS writer can keep it as text.
+            if (format != ExportFormat::ass)
+                expected.replace(u"\\N"_s, u"\n"_s);
+            QCOMPARE(text, expected);
         }
         // The stamps themselves, as the reader saw them.
         QCOMPARE(read.at(0).start_ms, 1000);
@@ -141,8 +162,10 @@ private slots:
         QCOMPARE(read.at(1).end_ms, 6400);
         QCOMPARE(read.at(2).start_ms, 10000);
         QCOMPARE(read.at(5).start_ms, 40000);
-        QCOMPARE(read.at(6).start_ms, 3662030);
-        QCOMPARE(read.at(6).end_ms, format == ExportFormat::ass ? SONG_MS + 5 : SONG_MS);
+        QCOMPARE(read.at(6).start_ms, 50000);
+        QCOMPARE(read.at(6).end_ms, 53000);
+        QCOMPARE(read.at(7).start_ms, 3662030);
+        QCOMPARE(read.at(7).end_ms, format == ExportFormat::ass ? SONG_MS + 5 : SONG_MS);
     }
 };
 
