@@ -27,16 +27,19 @@ constexpr double HELD_MS = 150.0;
 constexpr double RISE_LAG_MS = 20.0;
 // ... against the most the band and its neighbours held over this stretch
 // before it, so that vibrato (5-7 Hz) moving a partial from band to band and
-// back is no rise.
-constexpr double RECALL_MS = 200.0;
+// back is no rise, while a word sung soon after the last one still rises.
+constexpr double RECALL_MS = 150.0;
 // A frame rises when its bands rose by more than this in all.
 constexpr float RUN_FLOOR_DB = 2.0f;
 // A run of rising frames is an onset when it rose by this much in all, and
 // by this share of the song's larger runs (the tenth largest of a hundred).
-constexpr float MIN_RUN_DB = 20.0f;
+constexpr float MIN_RUN_DB = 15.0f;
 constexpr float RUN_SHARE = 0.2f;
+// A clear onset rose by this much, and by the same share: in a full mix the
+// fainter onsets are the words within a line as often as an instrument.
+constexpr float CLEAR_RUN_DB = 25.0f;
 // Onsets closer than this are one beginning (a nasal and its vowel).
-constexpr double MIN_GAP_MS = 200.0;
+constexpr double MIN_GAP_MS = 160.0;
 // The peak of a rise stands this much before the sound's start, measured on
 // sung notes and spoken words.
 constexpr double ONSET_SHIFT_MS = 3.0;
@@ -292,9 +295,9 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
     return curve;
 }
 
-std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::stop_token stop)
+std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram, std::stop_token stop)
 {
-    std::vector<qint64> onsets;
+    std::vector<VoiceOnset> onsets;
     const std::vector<float> rise = voice_rise(spectrogram, stop);
     if (rise.empty() || stop.stop_requested())
         return onsets;
@@ -339,6 +342,7 @@ std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::sto
     const auto upper = totals.begin() + static_cast<std::ptrdiff_t>(totals.size() * 9 / 10);
     std::nth_element(totals.begin(), upper, totals.end());
     const float enough = std::max(MIN_RUN_DB, RUN_SHARE * *upper);
+    const float clear = std::max(CLEAR_RUN_DB, RUN_SHARE * *upper);
 
     // The analysis window and the rise's lag: how far before a rise its
     // window's leading edge already hears it.
@@ -370,17 +374,32 @@ std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::sto
             // first, unless it was only the leading edge of the analysis
             // window catching the faint start of a much larger rise.
             if (ms - last_ms < lead_ms && run.total >= 2.0f * last_total) {
-                onsets.back() = std::max<qint64>(0, std::llround(ms));
+                onsets.back() = {std::max<qint64>(0, std::llround(ms)), std::max(onsets.back().strength, run.total / clear)};
                 last_ms = ms;
                 last_total = run.total;
             }
             continue;
         }
-        onsets.push_back(std::max<qint64>(0, std::llround(ms)));
+        onsets.push_back({std::max<qint64>(0, std::llround(ms)), run.total / clear});
         last_ms = ms;
         last_total = run.total;
     }
     return onsets;
+}
+
+std::vector<qint64> clear_onset_times(std::span<const VoiceOnset> onsets)
+{
+    std::vector<qint64> times;
+    for (const VoiceOnset &onset : onsets) {
+        if (onset.strength >= 1.0f)
+            times.push_back(onset.ms);
+    }
+    return times;
+}
+
+std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    return clear_onset_times(detect_voice_onsets_with_strength(spectrogram, stop));
 }
 
 std::optional<qint64> nearest_onset(std::span<const qint64> onsets, qint64 ms, qint64 window_ms)

@@ -3,10 +3,11 @@
 // mp3/NAME.mp3, lines/NAME.csv (start,end,text) and words/NAME.csv
 // (start,end,line_end), one row per line and per word.
 //
-// Per song and overall: the share of line and word starts with an onset
-// within 50 ms, onsets per annotated word, the median signed distance of
-// the nearest onset to a word start; presses at each line start -80..+80 ms
-// in 20 ms steps snapped as a stamp is (window 120 ms): the median and mean
+// Per song and overall, for all onsets and for the clear ones alone: the
+// share of line and word starts with an onset within 50 ms, onsets per
+// annotated word, the median signed distance of the nearest onset to a word
+// start. Presses at each line start -80..+80 ms in 20 ms steps snapped as a
+// stamp is, onto the clear onsets (window 120 ms): the median and mean
 // error with and without snapping, the share of presses made worse and
 // better by more than 5 ms; the processor time of the spectrogram and the
 // onsets against decoding the same song, and the levels' memory against the
@@ -94,13 +95,26 @@ qint64 nearest_signed(const std::vector<qint64> &onsets, qint64 ms)
     return best;
 }
 
-struct Figures {
-    int lines = 0;
+struct Coverage {
     int lines_near = 0;
-    int words = 0;
     int words_near = 0;
     qint64 onsets = 0;
     std::vector<double> word_offsets; // nearest onset - word start, those within 50 ms
+
+    void add(const Coverage &o)
+    {
+        lines_near += o.lines_near;
+        words_near += o.words_near;
+        onsets += o.onsets;
+        word_offsets.insert(word_offsets.end(), o.word_offsets.begin(), o.word_offsets.end());
+    }
+};
+
+struct Figures {
+    Coverage all;
+    Coverage clear;
+    int lines = 0;
+    int words = 0;
     std::vector<double> press_errors;
     std::vector<double> snapped_errors;
     int worse = 0;
@@ -113,12 +127,10 @@ struct Figures {
 
     void add(const Figures &o)
     {
+        all.add(o.all);
+        clear.add(o.clear);
         lines += o.lines;
-        lines_near += o.lines_near;
         words += o.words;
-        words_near += o.words_near;
-        onsets += o.onsets;
-        word_offsets.insert(word_offsets.end(), o.word_offsets.begin(), o.word_offsets.end());
         press_errors.insert(press_errors.end(), o.press_errors.begin(), o.press_errors.end());
         snapped_errors.insert(snapped_errors.end(), o.snapped_errors.begin(), o.snapped_errors.end());
         worse += o.worse;
@@ -150,6 +162,25 @@ double percent(double part, double whole)
     return whole > 0 ? 100.0 * part / whole : 0.0;
 }
 
+Coverage coverage_of(const std::vector<qint64> &onsets, const std::vector<qint64> &lines,
+                     const std::vector<qint64> &words)
+{
+    Coverage c;
+    c.onsets = static_cast<qint64>(onsets.size());
+    for (const qint64 start : lines) {
+        if (std::abs(nearest_signed(onsets, start)) <= NEAR_MS)
+            ++c.lines_near;
+    }
+    for (const qint64 start : words) {
+        const qint64 offset = nearest_signed(onsets, start);
+        if (std::abs(offset) <= NEAR_MS) {
+            ++c.words_near;
+            c.word_offsets.push_back(static_cast<double>(offset));
+        }
+    }
+    return c;
+}
+
 Figures measure(const QString &folder, const QString &name)
 {
     Figures f;
@@ -167,20 +198,23 @@ Figures measure(const QString &folder, const QString &name)
     const std::vector<float> &mono = audio.channels.front();
     Spectrogram spectrogram;
     f.spectrogram_cpu = cpu_of([&] { spectrogram = Spectrogram::from_samples(mono, audio.rate); });
+    std::vector<VoiceOnset> found;
+    f.onsets_cpu = cpu_of([&] { found = detect_voice_onsets_with_strength(spectrogram); });
     std::vector<qint64> onsets;
-    f.onsets_cpu = cpu_of([&] { onsets = detect_voice_onsets(spectrogram); });
+    for (const VoiceOnset &onset : found)
+        onsets.push_back(onset.ms);
+    const std::vector<qint64> clear = clear_onset_times(found);
     f.level_bytes = static_cast<double>(spectrogram.memory_bytes());
     f.sample_bytes = static_cast<double>(mono.size() * sizeof(float));
 
-    f.onsets = static_cast<qint64>(onsets.size());
+    f.all = coverage_of(onsets, lines, words);
+    f.clear = coverage_of(clear, lines, words);
     f.lines = static_cast<int>(lines.size());
     f.words = static_cast<int>(words.size());
     for (const qint64 start : lines) {
-        if (std::abs(nearest_signed(onsets, start)) <= NEAR_MS)
-            ++f.lines_near;
         for (qint64 d = -JITTER_MS; d <= JITTER_MS; d += JITTER_STEP_MS) {
             const qint64 press = start + d;
-            const StampSnap snap = snap_stamp(onsets, press, true, SNAP_WINDOW_MS);
+            const StampSnap snap = snap_stamp(clear, press, true, SNAP_WINDOW_MS);
             const qint64 before = std::abs(press - start);
             const qint64 after = std::abs(snap.ms - start);
             f.press_errors.push_back(static_cast<double>(before));
@@ -191,25 +225,27 @@ Figures measure(const QString &folder, const QString &name)
                 ++f.better;
         }
     }
-    for (const qint64 start : words) {
-        const qint64 offset = nearest_signed(onsets, start);
-        if (std::abs(offset) <= NEAR_MS) {
-            ++f.words_near;
-            f.word_offsets.push_back(static_cast<double>(offset));
-        }
-    }
     return f;
+}
+
+void print_coverage(const char *label, const Coverage &c, const Figures &f)
+{
+    std::printf("  %-6s lines %3d/%3d %5.1f %%  words %4d/%4d %5.1f %%  onsets/word %4.2f  offset %+4.0f ms\n", label,
+                c.lines_near, f.lines, percent(c.lines_near, f.lines), c.words_near, f.words,
+                percent(c.words_near, f.words), f.words ? static_cast<double>(c.onsets) / f.words : 0.0,
+                median(c.word_offsets));
 }
 
 void print(const QString &label, const Figures &f)
 {
     const double presses = static_cast<double>(f.press_errors.size());
-    std::printf("%-34s lines %3d/%3d %5.1f %%  words %4d/%4d %5.1f %%  onsets/word %4.2f  offset %+4.0f ms | "
-                "presses %4.0f: median %4.1f -> %4.1f ms, mean %4.1f -> %4.1f ms, worse %5.1f %%, better %5.1f %% | "
-                "cpu: spectrogram %.3f s + onsets %.3f s = %.3f x decode (%.3f s) | memory %.2f %% of samples\n",
-                qPrintable(label), f.lines_near, f.lines, percent(f.lines_near, f.lines), f.words_near, f.words,
-                percent(f.words_near, f.words), f.words ? static_cast<double>(f.onsets) / f.words : 0.0,
-                median(f.word_offsets), presses, median(f.press_errors), median(f.snapped_errors), mean(f.press_errors),
+    std::printf("%s\n", qPrintable(label));
+    print_coverage("all", f.all, f);
+    print_coverage("clear", f.clear, f);
+    std::printf("  snapped presses %4.0f: median %4.1f -> %4.1f ms, mean %4.1f -> %4.1f ms, worse %5.1f %%, "
+                "better %5.1f %%\n  processor time: spectrogram %.3f s + onsets %.3f s = %.3f x decode (%.3f s); "
+                "memory %.2f %% of the samples'\n",
+                presses, median(f.press_errors), median(f.snapped_errors), mean(f.press_errors),
                 mean(f.snapped_errors), percent(f.worse, presses), percent(f.better, presses), f.spectrogram_cpu,
                 f.onsets_cpu, f.decode_cpu > 0 ? (f.spectrogram_cpu + f.onsets_cpu) / f.decode_cpu : 0.0,
                 f.decode_cpu, percent(f.level_bytes, f.sample_bytes));
@@ -238,7 +274,7 @@ int main(int argc, char **argv)
     Figures all;
     for (const QString &name : names) {
         const Figures f = measure(folder, name);
-        print(name.left(34), f);
+        print(name, f);
         std::fflush(stdout);
         all.add(f);
     }
