@@ -1,6 +1,7 @@
 // Voice onsets on songs made for them: a sung-like voice and espeak-ng's
 // words entering at known times over drums and a pad. Onsets must land on
-// the entries (within 20 ms) and never on a drum hit; stamps pressed around
+// the entries (within 20 ms) and never on a drum hit, the faint ones
+// neither, and an entry's onset is a clear one; stamps pressed around
 // the entries snap onto them, stamps far from them stay. The snapping
 // functions themselves against tables of exact cases.
 
@@ -18,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
+
+Q_DECLARE_METATYPE(std::vector<tavrinel::VoiceOnset>)
 
 namespace {
 
@@ -150,6 +153,38 @@ private slots:
         QVERIFY2(s.precision() >= 0.9, qPrintable(describe(s)));
         QVERIFY2(s.recall() >= 0.9, qPrintable(describe(s)));
         QVERIFY2(s.onsets_at_hits.isEmpty(), qPrintable(describe(s)));
+
+        // The faint onsets too never sit on a drum hit away from the voice,
+        // and the entries' own onsets are clear: the snapping sees them.
+        const std::vector<VoiceOnset> all = detect_voice_onsets_with_strength(Spectrogram::from_samples(song.samples, rate));
+        std::vector<qint64> all_times;
+        for (const VoiceOnset &onset : all)
+            all_times.push_back(onset.ms);
+        const Score faint_too = score(all_times, song);
+        QVERIFY2(faint_too.onsets_at_hits.isEmpty(), qPrintable(describe(faint_too)));
+        QVERIFY2(faint_too.recall() >= 0.9, qPrintable(describe(faint_too)));
+        QCOMPARE(clear_onset_times(all), onsets);
+        QCOMPARE(score(clear_onset_times(all), song).matched, s.matched);
+    }
+
+    // Clear onsets are those of strength 1 and more, in their order.
+    void clear_onsets_are_those_of_strength_one_and_more_data()
+    {
+        QTest::addColumn<std::vector<VoiceOnset>>("onsets");
+        QTest::addColumn<std::vector<qint64>>("expected");
+        QTest::newRow("none") << std::vector<VoiceOnset>{} << std::vector<qint64>{};
+        QTest::newRow("strength 1 counts, just under it does not")
+            << std::vector<VoiceOnset>{{100, 1.0f}, {400, 0.999f}, {900, 3.5f}} << std::vector<qint64>{100, 900};
+        QTest::newRow("all faint") << std::vector<VoiceOnset>{{100, 0.2f}, {400, 0.9f}} << std::vector<qint64>{};
+        QTest::newRow("faint ones between clear ones keep the order")
+            << std::vector<VoiceOnset>{{100, 2.0f}, {250, 0.5f}, {400, 1.5f}, {600, 0.1f}, {800, 1.0f}}
+            << std::vector<qint64>{100, 400, 800};
+    }
+    void clear_onsets_are_those_of_strength_one_and_more()
+    {
+        QFETCH(std::vector<VoiceOnset>, onsets);
+        QFETCH(std::vector<qint64>, expected);
+        QCOMPARE(clear_onset_times(onsets), expected);
     }
 
     void nearest_onset_within_the_window_data()
@@ -244,10 +279,12 @@ private slots:
     {
         QFETCH(int, rate);
         const test::VoiceMaterial backing = test::backing_track(rate, 30.0);
-        const std::vector<qint64> onsets = detect_voice_onsets(Spectrogram::from_samples(backing.samples, rate));
+        // Not even a faint onset.
+        const std::vector<VoiceOnset> onsets =
+            detect_voice_onsets_with_strength(Spectrogram::from_samples(backing.samples, rate));
         QStringList found;
-        for (const qint64 ms : onsets)
-            found << QString::number(ms);
+        for (const VoiceOnset &onset : onsets)
+            found << u"%1 (%2)"_s.arg(onset.ms).arg(onset.strength);
         QVERIFY2(onsets.empty(), qPrintable(found.join(u' ')));
     }
 };
