@@ -167,6 +167,34 @@ private slots:
         QCOMPARE(score(clear_onset_times(all), song).matched, s.matched);
     }
 
+    // Words sung in quick succession each begin: a note entering 180 ms
+    // after the one before has an onset of its own, not merged into it.
+    void quick_successive_notes_each_begin_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("second_after_s");
+        QTest::newRow("180 ms apart, 44.1 kHz") << 44'100 << 21u << 0.18;
+        QTest::newRow("180 ms apart, 48 kHz, other notes") << 48'000 << 22u << 0.18;
+        QTest::newRow("180 ms apart, 22.05 kHz, other notes") << 22'050 << 24u << 0.18;
+        QTest::newRow("250 ms apart, 44.1 kHz") << 44'100 << 23u << 0.25;
+    }
+    void quick_successive_notes_each_begin()
+    {
+        QFETCH(int, rate);
+        QFETCH(unsigned, seed);
+        QFETCH(double, second_after_s);
+        const test::VoiceMaterial song = test::quick_sung_song(rate, 15, seed, second_after_s);
+        const std::vector<qint64> onsets = detect_voice_onsets(Spectrogram::from_samples(song.samples, rate));
+        const Score s = score(onsets, song);
+        qInfo("%s", qPrintable(describe(s)));
+        QVERIFY2(s.precision() >= 0.9, qPrintable(describe(s)));
+        // Where a second note's partials fall among the pad's it rises less:
+        // most, not all, are heard (taken as one beginning, half would be).
+        QVERIFY2(s.recall() >= 0.8, qPrintable(describe(s)));
+        QVERIFY2(s.onsets_at_hits.isEmpty(), qPrintable(describe(s)));
+    }
+
     // Clear onsets are those of strength 1 and more, in their order.
     void clear_onsets_are_those_of_strength_one_and_more_data()
     {
