@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #ifdef __SSE2__
@@ -25,21 +26,32 @@ constexpr double FULL_WEIGHT_DB = 10.0;
 constexpr double HELD_MS = 150.0;
 // A rise is measured from the frame this much before...
 constexpr double RISE_LAG_MS = 20.0;
-// ... against the most the band and its neighbours held over this stretch
-// before it, so that vibrato (5-7 Hz) moving a partial from band to band and
-// back is no rise, while a word sung soon after the last one still rises.
-constexpr double RECALL_MS = 150.0;
 // A frame rises when its bands rose by more than this in all.
 constexpr float RUN_FLOOR_DB = 2.0f;
-// A run of rising frames is an onset when it rose by this much in all, and
-// by this share of the song's larger runs (the tenth largest of a hundred).
-constexpr float MIN_RUN_DB = 15.0f;
+// A run of rising frames is an onset when it rose by this share of the
+// song's larger runs (the tenth largest of a hundred), and by at least
+// min_run_db in all.
 constexpr float RUN_SHARE = 0.2f;
-// A clear onset rose by this much, and by the same share: in a full mix the
-// fainter onsets are the words within a line as often as an instrument.
-constexpr float CLEAR_RUN_DB = 25.0f;
-// Onsets closer than this are one beginning (a nasal and its vowel).
-constexpr double MIN_GAP_MS = 160.0;
+
+// How a rise is read into onsets.
+struct Reading {
+    // A rise is measured against the most the band and its neighbours held
+    // over this stretch before it, so that vibrato (5-7 Hz) moving a partial
+    // from band to band and back is no rise.
+    double recall_ms = 0.0;
+    float min_run_db = 0.0f;
+    // Onsets closer than this are one beginning (a nasal and its vowel).
+    double min_gap_ms = 0.0;
+};
+
+// Clear onsets: large rises against a long memory, well apart. In a full mix
+// the others are the words within a line as often as an instrument.
+constexpr Reading CLEAR_READING{200.0, 20.0f, 200.0};
+// Faint onsets: a shorter memory, so that a word sung soon after the one
+// before still rises, smaller rises, closer together.
+constexpr Reading FAINT_READING{150.0, 15.0f, 160.0};
+// A faint onset's strength stays under a clear one's.
+constexpr float FAINTEST_CLEAR_BELOW = 0.99f;
 // The peak of a rise stands this much before the sound's start, measured on
 // sung notes and spoken words.
 constexpr double ONSET_SHIFT_MS = 3.0;
@@ -159,7 +171,9 @@ VoiceBandRange voice_band_range(const Spectrogram &spectrogram)
 
 } // namespace
 
-std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token stop)
+namespace {
+
+std::vector<float> rise_of(const Spectrogram &spectrogram, double recall_ms, std::stop_token stop)
 {
     const qint64 frames = spectrogram.frame_count();
     const VoiceBandRange voice = voice_band_range(spectrogram);
@@ -212,7 +226,7 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
     std::vector<quint8> spread_row(static_cast<std::size_t>(row_width), 0);
     // How far each band stands over its neighbourhood, the most of the band
     // and its two neighbours, for the frames a rise is measured against.
-    const int recall = std::max(1, static_cast<int>(std::lround(RECALL_MS / frame_ms)));
+    const int recall = std::max(1, static_cast<int>(std::lround(recall_ms / frame_ms)));
     const int kept_rows = lag + recall;
     const int voice_groups = (voice.count + LANES - 1) / LANES;
     const int relief_width = voice_groups * LANES;
@@ -295,12 +309,11 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
     return curve;
 }
 
-std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram, std::stop_token stop)
+// The onsets of one reading of the rise, each with its run's total against
+// the threshold it passed as its strength.
+std::vector<VoiceOnset> onsets_of(const Spectrogram &spectrogram, const std::vector<float> &rise, const Reading &reading)
 {
     std::vector<VoiceOnset> onsets;
-    const std::vector<float> rise = voice_rise(spectrogram, stop);
-    if (rise.empty() || stop.stop_requested())
-        return onsets;
     const double frame_ms = spectrogram.frame_ms(1.0);
     const double lag = std::max(1.0, std::round(RISE_LAG_MS / frame_ms));
     const auto n = static_cast<qint64>(rise.size());
@@ -341,8 +354,7 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
         totals.push_back(run.total);
     const auto upper = totals.begin() + static_cast<std::ptrdiff_t>(totals.size() * 9 / 10);
     std::nth_element(totals.begin(), upper, totals.end());
-    const float enough = std::max(MIN_RUN_DB, RUN_SHARE * *upper);
-    const float clear = std::max(CLEAR_RUN_DB, RUN_SHARE * *upper);
+    const float enough = std::max(reading.min_run_db, RUN_SHARE * *upper);
 
     // The analysis window and the rise's lag: how far before a rise its
     // window's leading edge already hears it.
@@ -369,21 +381,59 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
         }
         // A rise is measured over lag frames ending at its frame.
         const double ms = spectrogram.frame_ms(at - lag / 2.0) + ONSET_SHIFT_MS;
-        if (ms - last_ms < MIN_GAP_MS) {
+        const VoiceOnset onset{std::max<qint64>(0, std::llround(ms)), run.total / enough};
+        if (ms - last_ms < reading.min_gap_ms) {
             // Close runs are one beginning (a nasal and its vowel): the
             // first, unless it was only the leading edge of the analysis
             // window catching the faint start of a much larger rise.
             if (ms - last_ms < lead_ms && run.total >= 2.0f * last_total) {
-                onsets.back() = {std::max<qint64>(0, std::llround(ms)), std::max(onsets.back().strength, run.total / clear)};
+                onsets.back() = onset;
                 last_ms = ms;
                 last_total = run.total;
             }
             continue;
         }
-        onsets.push_back({std::max<qint64>(0, std::llround(ms)), run.total / clear});
+        onsets.push_back(onset);
         last_ms = ms;
         last_total = run.total;
     }
+    return onsets;
+}
+
+} // namespace
+
+std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    return rise_of(spectrogram, CLEAR_READING.recall_ms, stop);
+}
+
+std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    const std::vector<float> clear_rise = rise_of(spectrogram, CLEAR_READING.recall_ms, stop);
+    if (clear_rise.empty() || stop.stop_requested())
+        return {};
+    const std::vector<VoiceOnset> clear = onsets_of(spectrogram, clear_rise, CLEAR_READING);
+    const std::vector<float> faint_rise = rise_of(spectrogram, FAINT_READING.recall_ms, stop);
+    if (faint_rise.empty() || stop.stop_requested())
+        return {};
+    // The clear onsets as they are; the faint ones where no clear one is
+    // near, each weighed against the clear threshold so that it stays under 1.
+    const auto near_clear = [&](qint64 ms) {
+        const auto after = std::lower_bound(clear.begin(), clear.end(), ms,
+                                            [](const VoiceOnset &o, qint64 t) { return o.ms < t; });
+        return (after != clear.end() && static_cast<double>(after->ms - ms) < FAINT_READING.min_gap_ms) ||
+               (after != clear.begin() && static_cast<double>(ms - (after - 1)->ms) < FAINT_READING.min_gap_ms);
+    };
+    const float faint_scale = FAINT_READING.min_run_db / CLEAR_READING.min_run_db;
+    std::vector<VoiceOnset> faint;
+    for (const VoiceOnset &onset : onsets_of(spectrogram, faint_rise, FAINT_READING)) {
+        if (!near_clear(onset.ms))
+            faint.push_back({onset.ms, std::min(onset.strength * faint_scale, FAINTEST_CLEAR_BELOW)});
+    }
+    std::vector<VoiceOnset> onsets;
+    onsets.reserve(clear.size() + faint.size());
+    std::merge(clear.begin(), clear.end(), faint.begin(), faint.end(), std::back_inserter(onsets),
+               [](const VoiceOnset &a, const VoiceOnset &b) { return a.ms < b.ms; });
     return onsets;
 }
 

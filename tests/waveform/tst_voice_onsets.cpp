@@ -164,11 +164,15 @@ private slots:
         QVERIFY2(faint_too.onsets_at_hits.isEmpty(), qPrintable(describe(faint_too)));
         QVERIFY2(faint_too.recall() >= 0.9, qPrintable(describe(faint_too)));
         QCOMPARE(clear_onset_times(all), onsets);
+        // One beginning, one onset: no faint one beside a clear one.
+        for (std::size_t i = 1; i < all.size(); ++i)
+            QVERIFY2(all[i].ms - all[i - 1].ms >= 160, qPrintable(u"%1 and %2"_s.arg(all[i - 1].ms).arg(all[i].ms)));
         QCOMPARE(score(clear_onset_times(all), song).matched, s.matched);
     }
 
     // Words sung in quick succession each begin: a note entering 180 ms
-    // after the one before has an onset of its own, not merged into it.
+    // after the one before has an onset of its own (a faint one at least),
+    // not merged into it.
     void quick_successive_notes_each_begin_data()
     {
         QTest::addColumn<int>("rate");
@@ -185,7 +189,9 @@ private slots:
         QFETCH(unsigned, seed);
         QFETCH(double, second_after_s);
         const test::VoiceMaterial song = test::quick_sung_song(rate, 15, seed, second_after_s);
-        const std::vector<qint64> onsets = detect_voice_onsets(Spectrogram::from_samples(song.samples, rate));
+        std::vector<qint64> onsets;
+        for (const VoiceOnset &onset : detect_voice_onsets_with_strength(Spectrogram::from_samples(song.samples, rate)))
+            onsets.push_back(onset.ms);
         const Score s = score(onsets, song);
         qInfo("%s", qPrintable(describe(s)));
         QVERIFY2(s.precision() >= 0.9, qPrintable(describe(s)));
