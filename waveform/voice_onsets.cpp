@@ -173,13 +173,25 @@ VoiceBandRange voice_band_range(const Spectrogram &spectrogram)
 
 namespace {
 
-std::vector<float> rise_of(const Spectrogram &spectrogram, double recall_ms, std::stop_token stop)
+// The rise against a long memory (recall_ms) and, in the same pass,
+// against a shorter one (shorter_recall_ms, at most as long) when asked.
+struct Rises {
+    std::vector<float> against_long;
+    std::vector<float> against_short;
+};
+
+Rises rises_of(const Spectrogram &spectrogram, double recall_ms, std::optional<double> shorter_recall_ms,
+               std::stop_token stop)
 {
     const qint64 frames = spectrogram.frame_count();
     const VoiceBandRange voice = voice_band_range(spectrogram);
-    std::vector<float> curve(static_cast<std::size_t>(frames), 0.0f);
+    Rises rises;
+    rises.against_long.assign(static_cast<std::size_t>(frames), 0.0f);
+    if (shorter_recall_ms)
+        rises.against_short.assign(static_cast<std::size_t>(frames), 0.0f);
     if (frames == 0 || voice.count == 0)
-        return curve;
+        return rises;
+    std::vector<float> &curve = rises.against_long;
 
     const double frame_ms = spectrogram.frame_ms(1.0);
     const int held = odd_frames(HELD_MS, frame_ms, 3, LANES - 1);
@@ -228,6 +240,9 @@ std::vector<float> rise_of(const Spectrogram &spectrogram, double recall_ms, std
     // and its two neighbours, for the frames a rise is measured against.
     const int recall = std::max(1, static_cast<int>(std::lround(recall_ms / frame_ms)));
     const int kept_rows = lag + recall;
+    // The rows of the shorter memory come first among the recalled ones.
+    const int short_rows =
+        shorter_recall_ms ? std::clamp(static_cast<int>(std::lround(*shorter_recall_ms / frame_ms)), 1, recall) : 0;
     const int voice_groups = (voice.count + LANES - 1) / LANES;
     const int relief_width = voice_groups * LANES;
     std::vector<quint8> relief(static_cast<std::size_t>(relief_width + 2), 0);
@@ -238,6 +253,8 @@ std::vector<float> rise_of(const Spectrogram &spectrogram, double recall_ms, std
     // has not risen.
     std::vector<quint8> recalled_levels(static_cast<std::size_t>(kept_rows * relief_width), 0);
     std::vector<quint8> level_reference(static_cast<std::size_t>(relief_width), 0);
+    std::vector<quint8> short_reference(static_cast<std::size_t>(relief_width), 0);
+    std::vector<quint8> short_level_reference(static_cast<std::size_t>(relief_width), 0);
     std::vector<std::size_t> recalled_offsets(static_cast<std::size_t>(kept_rows));
     // Frames whose window reaches before the song's start see everything
     // there rise from the silence before it.
@@ -280,9 +297,17 @@ std::vector<float> rise_of(const Spectrogram &spectrogram, double recall_ms, std
                 Lane most = zero_lane();
                 Lane loudest = zero_lane();
                 for (int i = 0; i < recalled_count; ++i) {
+                    if (i == short_rows) {
+                        store_lane(short_reference.data() + g * LANES, most);
+                        store_lane(short_level_reference.data() + g * LANES, loudest);
+                    }
                     const std::size_t at = recalled_offsets[static_cast<std::size_t>(i)] + static_cast<std::size_t>(g * LANES);
                     most = lane_max(most, load_lane(recalled_rows.data() + at));
                     loudest = lane_max(loudest, load_lane(recalled_levels.data() + at));
+                }
+                if (recalled_count <= short_rows) {
+                    store_lane(short_reference.data() + g * LANES, most);
+                    store_lane(short_level_reference.data() + g * LANES, loudest);
                 }
                 store_lane(reference.data() + g * LANES, most);
                 store_lane(level_reference.data() + g * LANES, loudest);
@@ -296,6 +321,17 @@ std::vector<float> rise_of(const Spectrogram &spectrogram, double recall_ms, std
                     rise += static_cast<float>(std::min(stood_out, grew)) * weight[static_cast<std::size_t>(level)];
             }
             curve[static_cast<std::size_t>(f)] = rise * static_cast<float>(Spectrogram::DB_PER_LEVEL);
+            if (shorter_recall_ms) {
+                float short_rise = 0.0f;
+                for (int b = 0; b < voice.count; ++b) {
+                    const int level = held_row[static_cast<std::size_t>(b + SPREAD)];
+                    const int stood_out = relief[static_cast<std::size_t>(b + 1)] - short_reference[static_cast<std::size_t>(b)];
+                    const int grew = level - short_level_reference[static_cast<std::size_t>(b)];
+                    if (stood_out > 0 && grew > 0)
+                        short_rise += static_cast<float>(std::min(stood_out, grew)) * weight[static_cast<std::size_t>(level)];
+                }
+                rises.against_short[static_cast<std::size_t>(f)] = short_rise * static_cast<float>(Spectrogram::DB_PER_LEVEL);
+            }
         }
         quint8 *recalled = recalled_rows.data() + (f % kept_rows) * relief_width;
         quint8 *recalled_level = recalled_levels.data() + (f % kept_rows) * relief_width;
@@ -306,7 +342,7 @@ std::vector<float> rise_of(const Spectrogram &spectrogram, double recall_ms, std
             recalled_level[b] = std::max({held_row[column - 1], held_row[column], held_row[column + 1]});
         }
     }
-    return curve;
+    return rises;
 }
 
 // The onsets of one reading of the rise, each with its run's total against
@@ -404,18 +440,17 @@ std::vector<VoiceOnset> onsets_of(const Spectrogram &spectrogram, const std::vec
 
 std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token stop)
 {
-    return rise_of(spectrogram, CLEAR_READING.recall_ms, stop);
+    return rises_of(spectrogram, CLEAR_READING.recall_ms, std::nullopt, stop).against_long;
 }
 
 std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram, std::stop_token stop)
 {
-    const std::vector<float> clear_rise = rise_of(spectrogram, CLEAR_READING.recall_ms, stop);
-    if (clear_rise.empty() || stop.stop_requested())
+    static_assert(FAINT_READING.recall_ms <= CLEAR_READING.recall_ms);
+    const Rises rises = rises_of(spectrogram, CLEAR_READING.recall_ms, FAINT_READING.recall_ms, stop);
+    if (rises.against_long.empty() || stop.stop_requested())
         return {};
-    const std::vector<VoiceOnset> clear = onsets_of(spectrogram, clear_rise, CLEAR_READING);
-    const std::vector<float> faint_rise = rise_of(spectrogram, FAINT_READING.recall_ms, stop);
-    if (faint_rise.empty() || stop.stop_requested())
-        return {};
+    const std::vector<VoiceOnset> clear = onsets_of(spectrogram, rises.against_long, CLEAR_READING);
+    const std::vector<float> &faint_rise = rises.against_short;
     // The clear onsets as they are; the faint ones where no clear one is
     // near, each weighed against the clear threshold so that it stays under 1.
     const auto near_clear = [&](qint64 ms) {
