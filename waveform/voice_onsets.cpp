@@ -50,6 +50,9 @@ constexpr Reading CLEAR_READING{200.0, 20.0f, 200.0};
 // Faint onsets: a shorter memory, so that a word sung soon after the one
 // before still rises, smaller rises, closer together.
 constexpr Reading FAINT_READING{150.0, 15.0f, 160.0};
+// A clear onset starts where the short memory heard a rise this much
+// before it, if it did.
+constexpr double EARLIER_START_MS = 80.0;
 // A faint onset's strength stays under a clear one's.
 constexpr float FAINTEST_CLEAR_BELOW = 0.99f;
 // The peak of a rise stands this much before the sound's start, measured on
@@ -449,19 +452,31 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
     const Rises rises = rises_of(spectrogram, CLEAR_READING.recall_ms, FAINT_READING.recall_ms, stop);
     if (rises.against_long.empty() || stop.stop_requested())
         return {};
-    const std::vector<VoiceOnset> clear = onsets_of(spectrogram, rises.against_long, CLEAR_READING);
-    const std::vector<float> &faint_rise = rises.against_short;
-    // The clear onsets as they are; the faint ones where no clear one is
-    // near, each weighed against the clear threshold so that it stays under 1.
+    std::vector<VoiceOnset> clear = onsets_of(spectrogram, rises.against_long, CLEAR_READING);
+    const std::vector<VoiceOnset> short_memory = onsets_of(spectrogram, rises.against_short, FAINT_READING);
+    const auto first_at_or_after = [](const std::vector<VoiceOnset> &onsets, double ms) {
+        return std::lower_bound(onsets.begin(), onsets.end(), ms,
+                                [](const VoiceOnset &o, double t) { return static_cast<double>(o.ms) < t; });
+    };
+    // The long memory hears a word begin only once it outgrows what sounded
+    // over the 200 ms before; the short one often hears its first sound.
+    for (std::size_t i = 0; i < clear.size(); ++i) {
+        const auto earlier = first_at_or_after(short_memory, static_cast<double>(clear[i].ms) - EARLIER_START_MS);
+        if (earlier == short_memory.end() || earlier->ms >= clear[i].ms)
+            continue;
+        if (i == 0 || static_cast<double>(earlier->ms - clear[i - 1].ms) >= CLEAR_READING.min_gap_ms)
+            clear[i].ms = earlier->ms;
+    }
+    // The clear onsets, and the faint ones where no clear one is near, each
+    // weighed against the clear threshold so that it stays under 1.
     const auto near_clear = [&](qint64 ms) {
-        const auto after = std::lower_bound(clear.begin(), clear.end(), ms,
-                                            [](const VoiceOnset &o, qint64 t) { return o.ms < t; });
+        const auto after = first_at_or_after(clear, static_cast<double>(ms));
         return (after != clear.end() && static_cast<double>(after->ms - ms) < FAINT_READING.min_gap_ms) ||
                (after != clear.begin() && static_cast<double>(ms - (after - 1)->ms) < FAINT_READING.min_gap_ms);
     };
     const float faint_scale = FAINT_READING.min_run_db / CLEAR_READING.min_run_db;
     std::vector<VoiceOnset> faint;
-    for (const VoiceOnset &onset : onsets_of(spectrogram, faint_rise, FAINT_READING)) {
+    for (const VoiceOnset &onset : short_memory) {
         if (!near_clear(onset.ms))
             faint.push_back({onset.ms, std::min(onset.strength * faint_scale, FAINTEST_CLEAR_BELOW)});
     }

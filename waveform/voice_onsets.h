@@ -13,7 +13,10 @@
 // to stand out further, and grow louder, than they or their neighbours did
 // over the 200 ms before (so that vibrato, or a pad standing out again once
 // the voice stops, is no rise), weighed by how loud they are, and add up to
-// more than the song's usual rises, a voice begins.
+// more than the song's usual rises, a voice begins: clearly where the rise
+// is large against a memory of 200 ms, faintly where it is smaller, or seen
+// only against 150 ms. A clear onset starts where that shorter memory first
+// heard it rise, up to 80 ms before.
 
 #include "waveform/spectrogram.h"
 
