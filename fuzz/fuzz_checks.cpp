@@ -857,7 +857,9 @@ QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
         return failure;
 
     // The spectrogram covers the samples, frame by frame, and the voice
-    // onsets read from it lie within the song, in order, 200 ms apart.
+    // onsets read from it lie within the song, in order, the clear ones
+    // 200 ms apart and all of them 160 ms apart, each of a finite strength
+    // that is 1 and more for the clear ones alone.
     {
         const Spectrogram spectrogram = Spectrogram::from_samples(mixed, mono->rate);
         if (!mixed.empty() && spectrogram.frame_count() != (static_cast<qint64>(mixed.size()) - 1) / spectrogram.hop() + 1)
@@ -868,6 +870,15 @@ QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
             if (onsets[i] < 0 || onsets[i] > song_ms || (i > 0 && onsets[i] - onsets[i - 1] < 195))
                 return u"voice onset %1 at %2 ms in a song of %3 ms"_s.arg(i).arg(onsets[i]).arg(song_ms);
         }
+        const std::vector<VoiceOnset> all = detect_voice_onsets_with_strength(spectrogram);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].ms < 0 || all[i].ms > song_ms || (i > 0 && all[i].ms - all[i - 1].ms < 155))
+                return u"faint or clear voice onset %1 at %2 ms in a song of %3 ms"_s.arg(i).arg(all[i].ms).arg(song_ms);
+            if (!std::isfinite(all[i].strength) || all[i].strength < 0.0f)
+                return u"voice onset %1 of strength %2"_s.arg(i).arg(all[i].strength);
+        }
+        if (clear_onset_times(all) != onsets)
+            return u"the clear ones of %1 voice onsets are not the %2 clear onsets"_s.arg(all.size()).arg(onsets.size());
     }
 
     // Any signal, silence included, draws a line somewhere.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #ifdef __SSE2__
@@ -25,18 +26,35 @@ constexpr double FULL_WEIGHT_DB = 10.0;
 constexpr double HELD_MS = 150.0;
 // A rise is measured from the frame this much before...
 constexpr double RISE_LAG_MS = 20.0;
-// ... against the most the band and its neighbours held over this stretch
-// before it, so that vibrato (5-7 Hz) moving a partial from band to band and
-// back is no rise.
-constexpr double RECALL_MS = 200.0;
 // A frame rises when its bands rose by more than this in all.
 constexpr float RUN_FLOOR_DB = 2.0f;
-// A run of rising frames is an onset when it rose by this much in all, and
-// by this share of the song's larger runs (the tenth largest of a hundred).
-constexpr float MIN_RUN_DB = 20.0f;
+// A run of rising frames is an onset when it rose by this share of the
+// song's larger runs (the tenth largest of a hundred), and by at least
+// min_run_db in all.
 constexpr float RUN_SHARE = 0.2f;
-// Onsets closer than this are one beginning (a nasal and its vowel).
-constexpr double MIN_GAP_MS = 200.0;
+
+// How a rise is read into onsets.
+struct Reading {
+    // A rise is measured against the most the band and its neighbours held
+    // over this stretch before it, so that vibrato (5-7 Hz) moving a partial
+    // from band to band and back is no rise.
+    double recall_ms = 0.0;
+    float min_run_db = 0.0f;
+    // Onsets closer than this are one beginning (a nasal and its vowel).
+    double min_gap_ms = 0.0;
+};
+
+// Clear onsets: large rises against a long memory, well apart. In a full mix
+// the others are the words within a line as often as an instrument.
+constexpr Reading CLEAR_READING{200.0, 20.0f, 200.0};
+// Faint onsets: a shorter memory, so that a word sung soon after the one
+// before still rises, smaller rises, closer together.
+constexpr Reading FAINT_READING{150.0, 15.0f, 160.0};
+// A clear onset starts where the short memory heard a rise this much
+// before it, if it did.
+constexpr double EARLIER_START_MS = 80.0;
+// A faint onset's strength stays under a clear one's.
+constexpr float FAINTEST_CLEAR_BELOW = 0.99f;
 // The peak of a rise stands this much before the sound's start, measured on
 // sung notes and spoken words.
 constexpr double ONSET_SHIFT_MS = 3.0;
@@ -156,13 +174,27 @@ VoiceBandRange voice_band_range(const Spectrogram &spectrogram)
 
 } // namespace
 
-std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token stop)
+namespace {
+
+// The rise against a long memory (recall_ms) and, in the same pass,
+// against a shorter one (shorter_recall_ms, at most as long) when asked.
+struct Rises {
+    std::vector<float> against_long;
+    std::vector<float> against_short;
+};
+
+Rises rises_of(const Spectrogram &spectrogram, double recall_ms, std::optional<double> shorter_recall_ms,
+               std::stop_token stop)
 {
     const qint64 frames = spectrogram.frame_count();
     const VoiceBandRange voice = voice_band_range(spectrogram);
-    std::vector<float> curve(static_cast<std::size_t>(frames), 0.0f);
+    Rises rises;
+    rises.against_long.assign(static_cast<std::size_t>(frames), 0.0f);
+    if (shorter_recall_ms)
+        rises.against_short.assign(static_cast<std::size_t>(frames), 0.0f);
     if (frames == 0 || voice.count == 0)
-        return curve;
+        return rises;
+    std::vector<float> &curve = rises.against_long;
 
     const double frame_ms = spectrogram.frame_ms(1.0);
     const int held = odd_frames(HELD_MS, frame_ms, 3, LANES - 1);
@@ -209,8 +241,11 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
     std::vector<quint8> spread_row(static_cast<std::size_t>(row_width), 0);
     // How far each band stands over its neighbourhood, the most of the band
     // and its two neighbours, for the frames a rise is measured against.
-    const int recall = std::max(1, static_cast<int>(std::lround(RECALL_MS / frame_ms)));
+    const int recall = std::max(1, static_cast<int>(std::lround(recall_ms / frame_ms)));
     const int kept_rows = lag + recall;
+    // The rows of the shorter memory come first among the recalled ones.
+    const int short_rows =
+        shorter_recall_ms ? std::clamp(static_cast<int>(std::lround(*shorter_recall_ms / frame_ms)), 1, recall) : 0;
     const int voice_groups = (voice.count + LANES - 1) / LANES;
     const int relief_width = voice_groups * LANES;
     std::vector<quint8> relief(static_cast<std::size_t>(relief_width + 2), 0);
@@ -221,6 +256,8 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
     // has not risen.
     std::vector<quint8> recalled_levels(static_cast<std::size_t>(kept_rows * relief_width), 0);
     std::vector<quint8> level_reference(static_cast<std::size_t>(relief_width), 0);
+    std::vector<quint8> short_reference(static_cast<std::size_t>(relief_width), 0);
+    std::vector<quint8> short_level_reference(static_cast<std::size_t>(relief_width), 0);
     std::vector<std::size_t> recalled_offsets(static_cast<std::size_t>(kept_rows));
     // Frames whose window reaches before the song's start see everything
     // there rise from the silence before it.
@@ -263,9 +300,17 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
                 Lane most = zero_lane();
                 Lane loudest = zero_lane();
                 for (int i = 0; i < recalled_count; ++i) {
+                    if (i == short_rows) {
+                        store_lane(short_reference.data() + g * LANES, most);
+                        store_lane(short_level_reference.data() + g * LANES, loudest);
+                    }
                     const std::size_t at = recalled_offsets[static_cast<std::size_t>(i)] + static_cast<std::size_t>(g * LANES);
                     most = lane_max(most, load_lane(recalled_rows.data() + at));
                     loudest = lane_max(loudest, load_lane(recalled_levels.data() + at));
+                }
+                if (recalled_count <= short_rows) {
+                    store_lane(short_reference.data() + g * LANES, most);
+                    store_lane(short_level_reference.data() + g * LANES, loudest);
                 }
                 store_lane(reference.data() + g * LANES, most);
                 store_lane(level_reference.data() + g * LANES, loudest);
@@ -279,6 +324,17 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
                     rise += static_cast<float>(std::min(stood_out, grew)) * weight[static_cast<std::size_t>(level)];
             }
             curve[static_cast<std::size_t>(f)] = rise * static_cast<float>(Spectrogram::DB_PER_LEVEL);
+            if (shorter_recall_ms) {
+                float short_rise = 0.0f;
+                for (int b = 0; b < voice.count; ++b) {
+                    const int level = held_row[static_cast<std::size_t>(b + SPREAD)];
+                    const int stood_out = relief[static_cast<std::size_t>(b + 1)] - short_reference[static_cast<std::size_t>(b)];
+                    const int grew = level - short_level_reference[static_cast<std::size_t>(b)];
+                    if (stood_out > 0 && grew > 0)
+                        short_rise += static_cast<float>(std::min(stood_out, grew)) * weight[static_cast<std::size_t>(level)];
+                }
+                rises.against_short[static_cast<std::size_t>(f)] = short_rise * static_cast<float>(Spectrogram::DB_PER_LEVEL);
+            }
         }
         quint8 *recalled = recalled_rows.data() + (f % kept_rows) * relief_width;
         quint8 *recalled_level = recalled_levels.data() + (f % kept_rows) * relief_width;
@@ -289,15 +345,14 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
             recalled_level[b] = std::max({held_row[column - 1], held_row[column], held_row[column + 1]});
         }
     }
-    return curve;
+    return rises;
 }
 
-std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::stop_token stop)
+// The onsets of one reading of the rise, each with its run's total against
+// the threshold it passed as its strength.
+std::vector<VoiceOnset> onsets_of(const Spectrogram &spectrogram, const std::vector<float> &rise, const Reading &reading)
 {
-    std::vector<qint64> onsets;
-    const std::vector<float> rise = voice_rise(spectrogram, stop);
-    if (rise.empty() || stop.stop_requested())
-        return onsets;
+    std::vector<VoiceOnset> onsets;
     const double frame_ms = spectrogram.frame_ms(1.0);
     const double lag = std::max(1.0, std::round(RISE_LAG_MS / frame_ms));
     const auto n = static_cast<qint64>(rise.size());
@@ -338,7 +393,7 @@ std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::sto
         totals.push_back(run.total);
     const auto upper = totals.begin() + static_cast<std::ptrdiff_t>(totals.size() * 9 / 10);
     std::nth_element(totals.begin(), upper, totals.end());
-    const float enough = std::max(MIN_RUN_DB, RUN_SHARE * *upper);
+    const float enough = std::max(reading.min_run_db, RUN_SHARE * *upper);
 
     // The analysis window and the rise's lag: how far before a rise its
     // window's leading edge already hears it.
@@ -365,22 +420,86 @@ std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::sto
         }
         // A rise is measured over lag frames ending at its frame.
         const double ms = spectrogram.frame_ms(at - lag / 2.0) + ONSET_SHIFT_MS;
-        if (ms - last_ms < MIN_GAP_MS) {
+        const VoiceOnset onset{std::max<qint64>(0, std::llround(ms)), run.total / enough};
+        if (ms - last_ms < reading.min_gap_ms) {
             // Close runs are one beginning (a nasal and its vowel): the
             // first, unless it was only the leading edge of the analysis
             // window catching the faint start of a much larger rise.
             if (ms - last_ms < lead_ms && run.total >= 2.0f * last_total) {
-                onsets.back() = std::max<qint64>(0, std::llround(ms));
+                onsets.back() = onset;
                 last_ms = ms;
                 last_total = run.total;
             }
             continue;
         }
-        onsets.push_back(std::max<qint64>(0, std::llround(ms)));
+        onsets.push_back(onset);
         last_ms = ms;
         last_total = run.total;
     }
     return onsets;
+}
+
+} // namespace
+
+std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    return rises_of(spectrogram, CLEAR_READING.recall_ms, std::nullopt, stop).against_long;
+}
+
+std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    static_assert(FAINT_READING.recall_ms <= CLEAR_READING.recall_ms);
+    const Rises rises = rises_of(spectrogram, CLEAR_READING.recall_ms, FAINT_READING.recall_ms, stop);
+    if (rises.against_long.empty() || stop.stop_requested())
+        return {};
+    std::vector<VoiceOnset> clear = onsets_of(spectrogram, rises.against_long, CLEAR_READING);
+    const std::vector<VoiceOnset> short_memory = onsets_of(spectrogram, rises.against_short, FAINT_READING);
+    const auto first_at_or_after = [](const std::vector<VoiceOnset> &onsets, double ms) {
+        return std::lower_bound(onsets.begin(), onsets.end(), ms,
+                                [](const VoiceOnset &o, double t) { return static_cast<double>(o.ms) < t; });
+    };
+    // The long memory hears a word begin only once it outgrows what sounded
+    // over the 200 ms before; the short one often hears its first sound.
+    for (std::size_t i = 0; i < clear.size(); ++i) {
+        const auto earlier = first_at_or_after(short_memory, static_cast<double>(clear[i].ms) - EARLIER_START_MS);
+        if (earlier == short_memory.end() || earlier->ms >= clear[i].ms)
+            continue;
+        if (i == 0 || static_cast<double>(earlier->ms - clear[i - 1].ms) >= CLEAR_READING.min_gap_ms)
+            clear[i].ms = earlier->ms;
+    }
+    // The clear onsets, and the faint ones where no clear one is near, each
+    // weighed against the clear threshold so that it stays under 1.
+    const auto near_clear = [&](qint64 ms) {
+        const auto after = first_at_or_after(clear, static_cast<double>(ms));
+        return (after != clear.end() && static_cast<double>(after->ms - ms) < FAINT_READING.min_gap_ms) ||
+               (after != clear.begin() && static_cast<double>(ms - (after - 1)->ms) < FAINT_READING.min_gap_ms);
+    };
+    const float faint_scale = FAINT_READING.min_run_db / CLEAR_READING.min_run_db;
+    std::vector<VoiceOnset> faint;
+    for (const VoiceOnset &onset : short_memory) {
+        if (!near_clear(onset.ms))
+            faint.push_back({onset.ms, std::min(onset.strength * faint_scale, FAINTEST_CLEAR_BELOW)});
+    }
+    std::vector<VoiceOnset> onsets;
+    onsets.reserve(clear.size() + faint.size());
+    std::merge(clear.begin(), clear.end(), faint.begin(), faint.end(), std::back_inserter(onsets),
+               [](const VoiceOnset &a, const VoiceOnset &b) { return a.ms < b.ms; });
+    return onsets;
+}
+
+std::vector<qint64> clear_onset_times(std::span<const VoiceOnset> onsets)
+{
+    std::vector<qint64> times;
+    for (const VoiceOnset &onset : onsets) {
+        if (onset.strength >= 1.0f)
+            times.push_back(onset.ms);
+    }
+    return times;
+}
+
+std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    return clear_onset_times(detect_voice_onsets_with_strength(spectrogram, stop));
 }
 
 std::optional<qint64> nearest_onset(std::span<const qint64> onsets, qint64 ms, qint64 window_ms)

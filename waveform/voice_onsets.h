@@ -13,7 +13,10 @@
 // to stand out further, and grow louder, than they or their neighbours did
 // over the 200 ms before (so that vibrato, or a pad standing out again once
 // the voice stops, is no rise), weighed by how loud they are, and add up to
-// more than the song's usual rises, a voice begins.
+// more than the song's usual rises, a voice begins: clearly where the rise
+// is large against a memory of 200 ms, faintly where it is smaller, or seen
+// only against 150 ms. A clear onset starts where that shorter memory first
+// heard it rise, up to 80 ms before.
 
 #include "waveform/spectrogram.h"
 
@@ -32,8 +35,26 @@ inline constexpr qint64 VOICE_DRAG_SNAP_MS = 80;
 inline constexpr qint64 VOICE_SNAP_DEFAULT_MS = 120;
 inline constexpr qint64 VOICE_SNAP_MAX_MS = 300;
 
+// An onset and how clearly it stands out: its rise against the song's
+// larger rises; 1 and more is a clear onset, which stamps and dragged marks
+// snap to. Fainter ones are as often an instrument as a word within a line.
+struct VoiceOnset {
+    qint64 ms = 0;
+    float strength = 0.0f;
+
+    friend bool operator==(const VoiceOnset &, const VoiceOnset &) = default;
+};
+
 // Onsets of held harmonic sound in the voice band, in ms from the song's
-// start, in time order, at least 200 ms apart. Empty once stop is requested.
+// start, in time order, at least 160 ms apart, each with its strength.
+// Empty once stop is requested.
+[[nodiscard]] std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram,
+                                                                        std::stop_token stop = {});
+
+// The times of the clear onsets among them (strength 1 and more).
+[[nodiscard]] std::vector<qint64> clear_onset_times(std::span<const VoiceOnset> onsets);
+
+// The clear onsets' times: what stamps and dragged marks snap to.
 [[nodiscard]] std::vector<qint64> detect_voice_onsets(const Spectrogram &spectrogram, std::stop_token stop = {});
 
 // What the onsets are read from, one value per frame of the spectrogram:

@@ -105,12 +105,15 @@ double next_entry(double from_s, std::mt19937 &random)
     return hit + offset(random);
 }
 
-void add_sung_note(std::vector<float> &out, int rate, double start_s, double length_s, std::mt19937 &random)
+// f0 0: a pitch of 180-420 Hz at random. Returns the pitch sung.
+double add_sung_note(std::vector<float> &out, int rate, double start_s, double length_s, std::mt19937 &random,
+                     double pitch_hz = 0.0)
 {
     std::uniform_real_distribution<double> pitch(180.0, 420.0);
     std::uniform_real_distribution<double> attack_s(0.010, 0.020);
     std::uniform_real_distribution<double> vibrato_phase(0.0, TWO_PI);
-    const double f0 = pitch(random);
+    const double drawn = pitch(random);
+    const double f0 = pitch_hz > 0.0 ? pitch_hz : drawn;
     const double attack = attack_s(random);
     const double phase0 = vibrato_phase(random);
     constexpr double release = 0.06;
@@ -136,6 +139,7 @@ void add_sung_note(std::vector<float> &out, int rate, double start_s, double len
             v += weights[k - 1] * std::sin(k * phase);
         out[static_cast<std::size_t>(first + i)] += static_cast<float>(0.12 * envelope * v);
     }
+    return f0;
 }
 
 std::vector<float> read_mono(const QString &path)
@@ -212,6 +216,42 @@ VoiceMaterial sung_song(int rate, int entries, unsigned seed)
         add_sung_note(material.samples, rate, start, length, random);
         material.entries_ms.push_back(std::llround(start * 1000.0));
         material.ends_ms.push_back(std::llround((start + length) * 1000.0));
+    }
+    return material;
+}
+
+VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_after_s)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> note_s(0.5, 1.0);
+    std::uniform_real_distribution<double> gap_s(0.25, 0.6);
+    struct Pair {
+        double start_s = 0.0;
+        double length_s = 0.0;
+    };
+    std::vector<Pair> pairs_at;
+    double at = FIRST_ENTRY_S;
+    for (int i = 0; i < pairs; ++i) {
+        const double start = next_entry(at, random);
+        const double length = note_s(random);
+        pairs_at.push_back({start, length});
+        at = start + second_after_s + length + gap_s(random);
+    }
+    VoiceMaterial material = backing(rate, static_cast<qint64>(std::ceil((at + 1.0) * rate)), random);
+    // The first note ends (its release included) just before the second.
+    const double first_length = second_after_s - 0.01;
+    for (std::size_t i = 0; i < pairs_at.size(); ++i) {
+        const Pair &pair = pairs_at[i];
+        const double first_pitch = add_sung_note(material.samples, rate, pair.start_s, first_length, random);
+        // A fourth up or down, so that the second note's partials fall in
+        // other bands than the first's.
+        const double step = std::exp2((i % 2 == 0 ? 5.0 : -5.0) / 12.0);
+        const double second_start = pair.start_s + second_after_s;
+        add_sung_note(material.samples, rate, second_start, pair.length_s, random, first_pitch * step);
+        material.entries_ms.push_back(std::llround(pair.start_s * 1000.0));
+        material.ends_ms.push_back(std::llround((pair.start_s + first_length) * 1000.0));
+        material.entries_ms.push_back(std::llround(second_start * 1000.0));
+        material.ends_ms.push_back(std::llround((second_start + pair.length_s) * 1000.0));
     }
     return material;
 }

@@ -27,6 +27,10 @@ struct VoiceMaterial {
 // A sung-like voice entering entries times over the backing.
 [[nodiscard]] VoiceMaterial sung_song(int rate, int entries, unsigned seed);
 
+// Pairs of sung-like notes over the backing, the second a fourth away from
+// the first and entering second_after_s after it, as quick words in a line.
+[[nodiscard]] VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_after_s);
+
 // Words spoken by espeak-ng (resampled by ffmpeg) entering over the
 // backing; work_dir holds the spoken clips. Fails the program with a
 // message when espeak-ng or ffmpeg does not run.

@@ -1,6 +1,7 @@
 // Voice onsets on songs made for them: a sung-like voice and espeak-ng's
 // words entering at known times over drums and a pad. Onsets must land on
-// the entries (within 20 ms) and never on a drum hit; stamps pressed around
+// the entries (within 20 ms) and never on a drum hit, the faint ones
+// neither, and an entry's onset is a clear one; stamps pressed around
 // the entries snap onto them, stamps far from them stay. The snapping
 // functions themselves against tables of exact cases.
 
@@ -18,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
+
+Q_DECLARE_METATYPE(std::vector<tavrinel::VoiceOnset>)
 
 namespace {
 
@@ -150,6 +153,72 @@ private slots:
         QVERIFY2(s.precision() >= 0.9, qPrintable(describe(s)));
         QVERIFY2(s.recall() >= 0.9, qPrintable(describe(s)));
         QVERIFY2(s.onsets_at_hits.isEmpty(), qPrintable(describe(s)));
+
+        // The faint onsets too never sit on a drum hit away from the voice,
+        // and the entries' own onsets are clear: the snapping sees them.
+        const std::vector<VoiceOnset> all = detect_voice_onsets_with_strength(Spectrogram::from_samples(song.samples, rate));
+        std::vector<qint64> all_times;
+        for (const VoiceOnset &onset : all)
+            all_times.push_back(onset.ms);
+        const Score faint_too = score(all_times, song);
+        QVERIFY2(faint_too.onsets_at_hits.isEmpty(), qPrintable(describe(faint_too)));
+        QVERIFY2(faint_too.recall() >= 0.9, qPrintable(describe(faint_too)));
+        QCOMPARE(clear_onset_times(all), onsets);
+        // One beginning, one onset: no faint one beside a clear one.
+        for (std::size_t i = 1; i < all.size(); ++i)
+            QVERIFY2(all[i].ms - all[i - 1].ms >= 160, qPrintable(u"%1 and %2"_s.arg(all[i - 1].ms).arg(all[i].ms)));
+        QCOMPARE(score(clear_onset_times(all), song).matched, s.matched);
+    }
+
+    // Words sung in quick succession each begin: a note entering 180 ms
+    // after the one before has an onset of its own (a faint one at least),
+    // not merged into it.
+    void quick_successive_notes_each_begin_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("second_after_s");
+        QTest::newRow("180 ms apart, 44.1 kHz") << 44'100 << 21u << 0.18;
+        QTest::newRow("180 ms apart, 48 kHz, other notes") << 48'000 << 22u << 0.18;
+        QTest::newRow("180 ms apart, 22.05 kHz, other notes") << 22'050 << 24u << 0.18;
+        QTest::newRow("250 ms apart, 44.1 kHz") << 44'100 << 23u << 0.25;
+    }
+    void quick_successive_notes_each_begin()
+    {
+        QFETCH(int, rate);
+        QFETCH(unsigned, seed);
+        QFETCH(double, second_after_s);
+        const test::VoiceMaterial song = test::quick_sung_song(rate, 15, seed, second_after_s);
+        std::vector<qint64> onsets;
+        for (const VoiceOnset &onset : detect_voice_onsets_with_strength(Spectrogram::from_samples(song.samples, rate)))
+            onsets.push_back(onset.ms);
+        const Score s = score(onsets, song);
+        qInfo("%s", qPrintable(describe(s)));
+        QVERIFY2(s.precision() >= 0.9, qPrintable(describe(s)));
+        // Where a second note's partials fall among the pad's it rises less:
+        // most, not all, are heard (taken as one beginning, half would be).
+        QVERIFY2(s.recall() >= 0.8, qPrintable(describe(s)));
+        QVERIFY2(s.onsets_at_hits.isEmpty(), qPrintable(describe(s)));
+    }
+
+    // Clear onsets are those of strength 1 and more, in their order.
+    void clear_onsets_are_those_of_strength_one_and_more_data()
+    {
+        QTest::addColumn<std::vector<VoiceOnset>>("onsets");
+        QTest::addColumn<std::vector<qint64>>("expected");
+        QTest::newRow("none") << std::vector<VoiceOnset>{} << std::vector<qint64>{};
+        QTest::newRow("strength 1 counts, just under it does not")
+            << std::vector<VoiceOnset>{{100, 1.0f}, {400, 0.999f}, {900, 3.5f}} << std::vector<qint64>{100, 900};
+        QTest::newRow("all faint") << std::vector<VoiceOnset>{{100, 0.2f}, {400, 0.9f}} << std::vector<qint64>{};
+        QTest::newRow("faint ones between clear ones keep the order")
+            << std::vector<VoiceOnset>{{100, 2.0f}, {250, 0.5f}, {400, 1.5f}, {600, 0.1f}, {800, 1.0f}}
+            << std::vector<qint64>{100, 400, 800};
+    }
+    void clear_onsets_are_those_of_strength_one_and_more()
+    {
+        QFETCH(std::vector<VoiceOnset>, onsets);
+        QFETCH(std::vector<qint64>, expected);
+        QCOMPARE(clear_onset_times(onsets), expected);
     }
 
     void nearest_onset_within_the_window_data()
@@ -244,10 +313,12 @@ private slots:
     {
         QFETCH(int, rate);
         const test::VoiceMaterial backing = test::backing_track(rate, 30.0);
-        const std::vector<qint64> onsets = detect_voice_onsets(Spectrogram::from_samples(backing.samples, rate));
+        // Not even a faint onset.
+        const std::vector<VoiceOnset> onsets =
+            detect_voice_onsets_with_strength(Spectrogram::from_samples(backing.samples, rate));
         QStringList found;
-        for (const qint64 ms : onsets)
-            found << QString::number(ms);
+        for (const VoiceOnset &onset : onsets)
+            found << u"%1 (%2)"_s.arg(onset.ms).arg(onset.strength);
         QVERIFY2(onsets.empty(), qPrintable(found.join(u' ')));
     }
 };

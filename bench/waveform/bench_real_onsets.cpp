@@ -1,0 +1,283 @@
+// How well the voice onsets sit where people hear a line and a word begin,
+// on real songs with human timing, and what they cost. The folder holds
+// mp3/NAME.mp3, lines/NAME.csv (start,end,text) and words/NAME.csv
+// (start,end,line_end), one row per line and per word.
+//
+// Per song and overall, for all onsets and for the clear ones alone: the
+// share of line and word starts with an onset within 50 ms, onsets per
+// annotated word, the median signed distance of the nearest onset to a word
+// start. Presses at each line start -80..+80 ms in 20 ms steps snapped as a
+// stamp is, onto the clear onsets (window 120 ms): the median and mean
+// error with and without snapping, the share of presses made worse and
+// better by more than 5 ms; the processor time of the spectrogram and the
+// onsets against decoding the same song, and the levels' memory against the
+// samples'.
+//
+//   bench_real_onsets FOLDER [NAME ...]   (NAME: only these songs, without .mp3)
+
+#include "timing/stamp_snap.h"
+#include "waveform/audio_decode.h"
+#include "waveform/spectrogram.h"
+#include "waveform/voice_onsets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+
+namespace {
+
+constexpr qint64 NEAR_MS = 50;
+constexpr qint64 JITTER_MS = 80;
+constexpr qint64 JITTER_STEP_MS = 20;
+constexpr qint64 SNAP_WINDOW_MS = 120;
+constexpr qint64 CHANGE_MS = 5;
+
+double cpu_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double cpu_of(const std::function<void()> &work)
+{
+    const double start = cpu_seconds();
+    work();
+    return cpu_seconds() - start;
+}
+
+// The first column of each row after the header, in ms.
+std::vector<qint64> first_column_ms(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    std::vector<qint64> out;
+    bool header = true;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (header || line.isEmpty()) {
+            header = false;
+            continue;
+        }
+        bool ok = false;
+        const double seconds = line.left(line.indexOf(',')).toDouble(&ok);
+        if (ok && std::isfinite(seconds))
+            out.push_back(std::llround(seconds * 1000.0));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+qint64 nearest_signed(const std::vector<qint64> &onsets, qint64 ms)
+{
+    const auto after = std::lower_bound(onsets.begin(), onsets.end(), ms);
+    qint64 best = std::numeric_limits<qint64>::max();
+    if (after != onsets.end())
+        best = *after - ms;
+    if (after != onsets.begin() && ms - *(after - 1) <= std::abs(best))
+        best = *(after - 1) - ms;
+    return best;
+}
+
+struct Coverage {
+    int lines_near = 0;
+    int words_near = 0;
+    qint64 onsets = 0;
+    std::vector<double> word_offsets; // nearest onset - word start, those within 50 ms
+
+    void add(const Coverage &o)
+    {
+        lines_near += o.lines_near;
+        words_near += o.words_near;
+        onsets += o.onsets;
+        word_offsets.insert(word_offsets.end(), o.word_offsets.begin(), o.word_offsets.end());
+    }
+};
+
+struct Figures {
+    Coverage all;
+    Coverage clear;
+    int lines = 0;
+    int words = 0;
+    std::vector<double> press_errors;
+    std::vector<double> snapped_errors;
+    int worse = 0;
+    int better = 0;
+    double decode_cpu = 0;
+    double spectrogram_cpu = 0;
+    double onsets_cpu = 0;
+    double level_bytes = 0;
+    double sample_bytes = 0;
+
+    void add(const Figures &o)
+    {
+        all.add(o.all);
+        clear.add(o.clear);
+        lines += o.lines;
+        words += o.words;
+        press_errors.insert(press_errors.end(), o.press_errors.begin(), o.press_errors.end());
+        snapped_errors.insert(snapped_errors.end(), o.snapped_errors.begin(), o.snapped_errors.end());
+        worse += o.worse;
+        better += o.better;
+        decode_cpu += o.decode_cpu;
+        spectrogram_cpu += o.spectrogram_cpu;
+        onsets_cpu += o.onsets_cpu;
+        level_bytes += o.level_bytes;
+        sample_bytes += o.sample_bytes;
+    }
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+double mean(const std::vector<double> &values)
+{
+    return values.empty() ? 0.0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+double percent(double part, double whole)
+{
+    return whole > 0 ? 100.0 * part / whole : 0.0;
+}
+
+Coverage coverage_of(const std::vector<qint64> &onsets, const std::vector<qint64> &lines,
+                     const std::vector<qint64> &words)
+{
+    Coverage c;
+    c.onsets = static_cast<qint64>(onsets.size());
+    for (const qint64 start : lines) {
+        if (std::abs(nearest_signed(onsets, start)) <= NEAR_MS)
+            ++c.lines_near;
+    }
+    for (const qint64 start : words) {
+        const qint64 offset = nearest_signed(onsets, start);
+        if (std::abs(offset) <= NEAR_MS) {
+            ++c.words_near;
+            c.word_offsets.push_back(static_cast<double>(offset));
+        }
+    }
+    return c;
+}
+
+Figures measure(const QString &folder, const QString &name)
+{
+    Figures f;
+    const QString mp3 = folder + u"/mp3/"_s + name + u".mp3"_s;
+    const std::vector<qint64> lines = first_column_ms(folder + u"/lines/"_s + name + u".csv"_s);
+    const std::vector<qint64> words = first_column_ms(folder + u"/words/"_s + name + u".csv"_s);
+
+    DecodedAudio audio;
+    try {
+        f.decode_cpu = cpu_of([&] { audio = load_audio_any(mp3, std::nullopt, true); });
+    } catch (const UserFacingError &error) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(mp3), qPrintable(error.message()));
+        std::exit(1);
+    }
+    const std::vector<float> &mono = audio.channels.front();
+    Spectrogram spectrogram;
+    f.spectrogram_cpu = cpu_of([&] { spectrogram = Spectrogram::from_samples(mono, audio.rate); });
+    std::vector<VoiceOnset> found;
+    f.onsets_cpu = cpu_of([&] { found = detect_voice_onsets_with_strength(spectrogram); });
+    std::vector<qint64> onsets;
+    for (const VoiceOnset &onset : found)
+        onsets.push_back(onset.ms);
+    const std::vector<qint64> clear = clear_onset_times(found);
+    f.level_bytes = static_cast<double>(spectrogram.memory_bytes());
+    f.sample_bytes = static_cast<double>(mono.size() * sizeof(float));
+
+    f.all = coverage_of(onsets, lines, words);
+    f.clear = coverage_of(clear, lines, words);
+    f.lines = static_cast<int>(lines.size());
+    f.words = static_cast<int>(words.size());
+    for (const qint64 start : lines) {
+        for (qint64 d = -JITTER_MS; d <= JITTER_MS; d += JITTER_STEP_MS) {
+            const qint64 press = start + d;
+            const StampSnap snap = snap_stamp(clear, press, true, SNAP_WINDOW_MS);
+            const qint64 before = std::abs(press - start);
+            const qint64 after = std::abs(snap.ms - start);
+            f.press_errors.push_back(static_cast<double>(before));
+            f.snapped_errors.push_back(static_cast<double>(after));
+            if (after > before + CHANGE_MS)
+                ++f.worse;
+            else if (after < before - CHANGE_MS)
+                ++f.better;
+        }
+    }
+    return f;
+}
+
+void print_coverage(const char *label, const Coverage &c, const Figures &f)
+{
+    std::printf("  %-6s lines %3d/%3d %5.1f %%  words %4d/%4d %5.1f %%  onsets/word %4.2f  offset %+4.0f ms\n", label,
+                c.lines_near, f.lines, percent(c.lines_near, f.lines), c.words_near, f.words,
+                percent(c.words_near, f.words), f.words ? static_cast<double>(c.onsets) / f.words : 0.0,
+                median(c.word_offsets));
+}
+
+void print(const QString &label, const Figures &f)
+{
+    const double presses = static_cast<double>(f.press_errors.size());
+    std::printf("%s\n", qPrintable(label));
+    print_coverage("all", f.all, f);
+    print_coverage("clear", f.clear, f);
+    std::printf("  snapped presses %4.0f: median %4.1f -> %4.1f ms, mean %4.1f -> %4.1f ms, worse %5.1f %%, "
+                "better %5.1f %%\n  processor time: spectrogram %.3f s + onsets %.3f s = %.3f x decode (%.3f s); "
+                "memory %.2f %% of the samples'\n",
+                presses, median(f.press_errors), median(f.snapped_errors), mean(f.press_errors),
+                mean(f.snapped_errors), percent(f.worse, presses), percent(f.better, presses), f.spectrogram_cpu,
+                f.onsets_cpu, f.decode_cpu > 0 ? (f.spectrogram_cpu + f.onsets_cpu) / f.decode_cpu : 0.0,
+                f.decode_cpu, percent(f.level_bytes, f.sample_bytes));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_real_onsets FOLDER [NAME ...]\n");
+        return 2;
+    }
+    const QString folder = arguments.front();
+    QStringList names = arguments.mid(1);
+    if (names.isEmpty()) {
+        for (const QFileInfo &entry : QDir(folder + u"/mp3"_s).entryInfoList({u"*.mp3"_s}, QDir::Files, QDir::Name))
+            names << entry.completeBaseName();
+    }
+    if (names.isEmpty()) {
+        std::fprintf(stderr, "no songs in %s/mp3\n", qPrintable(folder));
+        return 1;
+    }
+    Figures all;
+    for (const QString &name : names) {
+        const Figures f = measure(folder, name);
+        print(name, f);
+        std::fflush(stdout);
+        all.add(f);
+    }
+    print(u"all"_s, all);
+    return 0;
+}
