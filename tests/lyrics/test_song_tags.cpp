@@ -18,6 +18,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+
+#include <dlfcn.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,6 +30,21 @@
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
+
+// Another program at work while the lyrics are written: the write makes its
+// copy durable with fsync before it checks the song and replaces it, and
+// this test's own fsync runs the other program's step first.
+namespace {
+std::function<void()> before_next_fsync;
+}
+
+extern "C" int fsync(int fd)
+{
+    if (before_next_fsync)
+        std::exchange(before_next_fsync, nullptr)();
+    static const auto system_fsync = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    return system_fsync(fd);
+}
 
 Q_DECLARE_METATYPE(tavrinel::SongTagErrorKind)
 Q_DECLARE_METATYPE(tavrinel::SongLyricsSource)
@@ -456,6 +475,53 @@ private slots:
                        u"歌詞をタグに書き込めませんでした: %1 (書き込んだタグを読み直すと内容が一致しませんでした "
                        u"(書き込んだファイルが同じ形式の音声として読み取れません)。曲は元のままです)"_s,
                        lines);
+    }
+
+    // A song another program rewrote or removed during the write is left as
+    // that program made it, and nothing is left beside it.
+    void leaves_a_song_changed_meanwhile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<SongTagErrorKind>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("rewritten") << u"rewrite"_s << SongTagErrorKind::changed_meanwhile
+                                   << u"書き込み中に別のプログラムが曲を変更したため、置き換えませんでした"_s;
+        QTest::newRow("replaced by another file") << u"replace"_s << SongTagErrorKind::changed_meanwhile
+                                                  << u"書き込み中に別のプログラムが曲を変更したため、置き換えませんでした"_s;
+        QTest::newRow("removed") << u"remove"_s << SongTagErrorKind::missing << u"ファイルが存在しません"_s;
+    }
+
+    void leaves_a_song_changed_meanwhile()
+    {
+        QFETCH(QString, change);
+        QFETCH(SongTagErrorKind, error);
+        QFETCH(QString, reason);
+        const QString path = make_song(u"shared.mp3"_s);
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString other = make_song(u"other.mp3"_s, {u"-t"_s, u"1"_s});
+        const QByteArray theirs = test::read_all(other);
+        bool changed = false;
+        before_next_fsync = [&] {
+            changed = change == u"remove"_s ? QFile::remove(path)
+                : change == u"replace"_s    ? ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0
+                                            : test::write_all(path, theirs);
+        };
+        try {
+            write_lyrics_to_song(path, METADATA, LINES, u"lf"_s);
+            QFAIL("the lyrics were written");
+        } catch (const SongTagError &e) {
+            QCOMPARE(error_kind_name(e.kind()), error_kind_name(error));
+            QCOMPARE(song_tag_error_message(e),
+                     u"歌詞をタグに書き込めませんでした: %1 ("_s.arg(QDir::toNativeSeparators(path)) + reason + u')');
+        }
+        before_next_fsync = nullptr;
+        QVERIFY(changed);
+        if (change == u"remove"_s) {
+            QCOMPARE(folder_listing(folder), QStringList());
+        } else {
+            QVERIFY(test::read_all(path) == theirs);
+            QCOMPARE(folder_listing(folder), QStringList{u"shared.mp3"_s});
+        }
     }
 
     void refuses_what_it_cannot_write_data()
