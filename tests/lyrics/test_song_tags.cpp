@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +26,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -475,6 +477,32 @@ private slots:
                        u"歌詞をタグに書き込めませんでした: %1 (書き込んだタグを読み直すと内容が一致しませんでした "
                        u"(書き込んだファイルが同じ形式の音声として読み取れません)。曲は元のままです)"_s,
                        lines);
+    }
+
+    // A full disk: the copy cannot be made, and the message says why.
+    void names_a_full_disk()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root mounts a small file system of its own");
+        const QString folder = QDir(dir.path()).filePath(u"small disk"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray mount_point = QFile::encodeName(folder);
+        if (::mount("tmpfs", mount_point.constData(), "tmpfs", 0, "size=512k") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        const auto unmount = qScopeGuard([&mount_point] { ::umount2(mount_point.constData(), MNT_DETACH); });
+        const QString path = QDir(folder).filePath(u"song.mp3"_s);
+        QVERIFY(QFile::copy(make_song(u"song.mp3"_s), path));
+        const QByteArray before = test::read_all(path);
+        QVERIFY(before.size() > 10000);
+        // The rest of the disk taken by another file.
+        QFile filler(QDir(folder).filePath(u"filler"_s));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        expect_refusal(path, SongTagErrorKind::copy_failed,
+                       u"歌詞をタグに書き込めませんでした: %1 (作業用のコピーを作れませんでした: ディスクの空き容量が足りません)"_s);
     }
 
     // A song another program rewrote or removed during the write is left as
