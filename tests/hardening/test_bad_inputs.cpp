@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontInfo>
 #include <QListView>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -474,6 +475,7 @@ private slots:
         QCOMPARE(child<QSlider>(*w.window, "volume_slider")->value(), volume);
         QCOMPARE(w.window->song_session().follows(), follow);
         QCOMPARE(child<QListView>(*w.window, "list_view")->font().pointSize(), font_size);
+        QCOMPARE(QFontInfo(child<QListView>(*w.window, "list_view")->font()).pointSize(), font_size);
         // Construction writes nothing back.
         QCOMPARE(read_all(conf_path), conf.startsWith('\xFF') ? conf : "[General]\n" + conf);
 
@@ -481,12 +483,18 @@ private slots:
         open_lyrics(w, lyrics);
         QVERIFY(test::show_exposed(*w.window));
         QVERIFY(!w.window->grab().isNull());
-        // A button's words are drawn inside it: without them it looks otherwise.
+        // A button's words are drawn inside it, whole: without them it looks otherwise.
         for (const char *name : {"btn_timestamp", "btn_apply"}) {
             auto *button = child<QPushButton>(*w.window, name);
             QCOMPARE(button->font().pointSize(), font_size);
             const QString words = button->text();
             QVERIFY(!words.isEmpty());
+            // A size no font is made in draws every character as an empty box.
+            const QFontInfo drawn_in(button->font());
+            QVERIFY2(!drawn_in.family().isEmpty(), name);
+            QCOMPARE(drawn_in.pointSize(), font_size);
+            const QSize words_size = QFontMetrics(button->font()).size(Qt::TextSingleLine, words);
+            QVERIFY2(words_size.width() <= button->width() && words_size.height() <= button->height(), name);
             const QImage with_words = button->grab().toImage();
             button->setText(QString());
             const QImage without_words = button->grab().toImage();
