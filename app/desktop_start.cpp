@@ -2,10 +2,14 @@
 
 #include "app/app_constants.h"
 #include "app/display_language.h"
+#include "app/main_window.h"
+#include "app/user_dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <exception>
 
 namespace tavrinel {
 
@@ -34,6 +38,29 @@ StartDecision read_command_line(int &argc, char **argv)
         return {std::nullopt, command_line.exit_code};
     }
     return {std::nullopt, 1};
+}
+
+int run_program(int argc, char **argv, std::unique_ptr<UserDialogs> dialogs)
+{
+    const StartDecision start = read_command_line(argc, argv);
+    if (!start.open)
+        return start.exit_code;
+
+    QApplication app(argc, argv);
+    (void)install_saved_language(app);
+    try {
+        MainWindow window(std::move(dialogs));
+        window.fit_to_screen();
+        window.show();
+        window.offer_recovery();
+        if (start.open->song || start.open->lyrics)
+            window.open_files(*start.open);
+        return app.exec();
+    } catch (const std::exception &e) {
+        // Without a playback engine there is no window to show.
+        std::fprintf(stderr, "Tavrinel could not start: %s\n", e.what());
+        return 1;
+    }
 }
 
 } // namespace tavrinel

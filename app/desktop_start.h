@@ -5,7 +5,9 @@
 // --help, --version and a bad argument work in any terminal.
 
 #include "app/open_arguments.h"
+#include "app/user_dialogs.h"
 
+#include <memory>
 #include <optional>
 
 class QCoreApplication;
@@ -23,5 +25,10 @@ struct StartDecision {
     int exit_code = 0;
 };
 [[nodiscard]] StartDecision read_command_line(int &argc, char **argv);
+
+// The whole program: the command line, the window with the recovery offer
+// and the files asked for, until the window closes. The window asks its
+// questions through dialogs (Qt's own when null). Returns the exit status.
+int run_program(int argc, char **argv, std::unique_ptr<UserDialogs> dialogs = nullptr);
 
 } // namespace tavrinel

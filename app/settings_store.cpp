@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <variant>
 
 namespace tavrinel {
@@ -111,6 +113,8 @@ Settings read_settings(const QSettings &store)
             },
             field.member);
     }
+    settings.lyrics_font_size = std::clamp(settings.lyrics_font_size, SettingsDefaults::lyrics_font_size_min,
+                                           SettingsDefaults::lyrics_font_size_max);
     return settings;
 }
 

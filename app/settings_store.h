@@ -95,7 +95,8 @@ struct Settings {
     friend bool operator==(const Settings &, const Settings &) = default;
 };
 
-// The store read into the record: a missing or unreadable value gives its default.
+// The store read into the record: a missing or unreadable value gives its
+// default, a font size outside the dialog's range the nearest end of it.
 [[nodiscard]] Settings read_settings(const QSettings &store);
 // Writes the named keys of the record into the store.
 void write_settings(QSettings &store, const Settings &settings, const QStringList &keys);
@@ -108,6 +109,10 @@ struct SettingsDefaults {
     static constexpr int volume = 100;
     static constexpr bool auto_follow_lyrics = true;
     static constexpr int lyrics_font_size = 12;
+    // The sizes the settings dialog offers; a stored size outside them is
+    // brought inside when read, since a huge one leaves no room for any text.
+    static constexpr int lyrics_font_size_min = 8;
+    static constexpr int lyrics_font_size_max = 48;
     static constexpr bool trim_whitespace = true;
     static constexpr bool trim_trailing_whitespace = true;
     static constexpr bool ask_save_path = false;

@@ -7,8 +7,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <cstdio>
-
 namespace tavrinel {
 
 QString QtUserDialogs::open_file_name(QWidget *parent, const QString &caption, const QString &dir,
@@ -31,16 +29,6 @@ QString QtUserDialogs::save_file_name_with_filter(QWidget *parent, const QString
 
 bool QtUserDialogs::ask_yes_no(QWidget *parent, const QString &title, const QString &text, bool yes_by_default)
 {
-    // The tests of the program as it starts run it without a screen to
-    // answer on: TAVRINEL_ANSWER_QUESTIONS=yes or no answers each yes/no
-    // question so, and writes the question to the error output.
-    const QByteArray scripted = qgetenv("TAVRINEL_ANSWER_QUESTIONS");
-    if (scripted == "yes" || scripted == "no") {
-        std::fprintf(stderr, "question: %s\n%s\nanswer: %s\n", qUtf8Printable(title), qUtf8Printable(text),
-                     scripted.constData());
-        std::fflush(stderr);
-        return scripted == "yes";
-    }
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
                                  yes_by_default ? QMessageBox::Yes : QMessageBox::No)
         == QMessageBox::Yes;

@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
@@ -331,6 +336,23 @@ QString replace_suffix(const QString &audio_path, const QString &new_suffix)
     return audio_path + new_suffix;
 }
 
+void keep_owner_and_mode(int fd, const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat existing {};
+    if (fd < 0 || ::stat(QFile::encodeName(path).constData(), &existing) != 0)
+        return;
+    // A user may not give a file away, nor to a group they are not in: the
+    // new file is then theirs, as any file they make. The mode comes after
+    // the owner, which clears the set-id bits.
+    [[maybe_unused]] const int owned = ::fchown(fd, existing.st_uid, existing.st_gid);
+    [[maybe_unused]] const int moded = ::fchmod(fd, existing.st_mode & 07777);
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(path);
+#endif
+}
+
 void write_file_atomically(const QString &path, const QByteArray &bytes)
 {
     auto fail = [&path](const QString &reason) {
@@ -353,6 +375,7 @@ void write_file_atomically(const QString &path, const QByteArray &bytes)
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw fail(file.errorString());
+    keep_owner_and_mode(file.handle(), path);
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

@@ -84,7 +84,14 @@ enum class LineBreak { lf, crlf };
 [[nodiscard]] QString replace_suffix(const QString &audio_path, const QString &new_suffix);
 
 // Writes through a temporary file renamed over the target, so an existing
-// file is either kept whole or replaced whole. Throws UserFacingError.
+// file is either kept whole or replaced whole; the new file keeps the old
+// one's owner, group and permission bits where the system allows it (the
+// owner only as root). Throws UserFacingError.
 void write_file_atomically(const QString &path, const QByteArray &bytes);
+
+// Gives the file open at fd, made to replace the file at path, that file's
+// owner, group and permission bits where the system allows; nothing when
+// there is no file at path yet.
+void keep_owner_and_mode(int fd, const QString &path);
 
 } // namespace tavrinel

@@ -174,7 +174,11 @@ void write_recovery_file(const QString &path, const RecoverySnapshot &snapshot)
         throw UserFacingError(QCoreApplication::translate("RecoveryFile", "復元用のフォルダーを作れません: %1")
                                   .arg(QDir::toNativeSeparators(folder)));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const bool opened = file.open(QIODevice::WriteOnly);
+    // The file of a window run as root in a user's session stays the user's.
+    if (opened)
+        keep_owner_and_mode(file.handle(), path);
+    if (!opened || file.write(bytes) != bytes.size() || !file.commit())
         throw UserFacingError(QCoreApplication::translate("RecoveryFile", "復元ファイルを書けません: %1 (%2)")
                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
 }

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <taglib/aifffile.h>
 #include <taglib/fileref.h>
@@ -27,29 +27,85 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
-#include <system_error>
+#include <vector>
 
-#ifdef Q_OS_UNIX
+// The copy, its lock and the replacement are POSIX calls.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace tavrinel {
 
 using namespace Qt::StringLiterals;
 
-SongTagError::SongTagError(SongTagAction action, SongTagErrorKind kind, const QString &path, const QString &details)
+SongTagError::SongTagError(SongTagAction action, SongTagErrorKind kind, const QString &path, const QString &details,
+                           int system_error)
     : std::runtime_error("song tag error")
     , m_action(action)
     , m_kind(kind)
     , m_path(path)
     , m_details(details)
+    , m_system_error(system_error)
 {
 }
+
+SongTagError &SongTagError::with_mismatch(SongTagMismatch mismatch, int found_count)
+{
+    m_mismatch = mismatch;
+    m_found_count = found_count;
+    return *this;
+}
+
+namespace {
+
+// The cause of a failed system call in the person's words; the system's own
+// text for the rarer ones.
+QString system_error_words(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QCoreApplication::translate("SongTags", "ディスクの空き容量が足りません");
+#ifdef EDQUOT
+    case EDQUOT:
+        return QCoreApplication::translate("SongTags", "ディスクの使用量の上限に達しました");
+#endif
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate("SongTags", "書き込みが許可されていません");
+    case EROFS:
+        return QCoreApplication::translate("SongTags", "読み取り専用のファイルシステムです");
+    case ENAMETOOLONG:
+        return QCoreApplication::translate("SongTags", "ファイル名が長すぎます");
+    case ENOENT:
+        return QCoreApplication::translate("SongTags", "ファイルかフォルダーが見つかりません");
+    case EIO:
+        return QCoreApplication::translate("SongTags", "ディスクの読み書きでエラーが起きました");
+    case EXDEV:
+        return QCoreApplication::translate("SongTags", "別のファイルシステムをまたいで置き換えられません");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString mismatch_words(const SongTagError &error)
+{
+    switch (error.mismatch()) {
+    case SongTagMismatch::format_lost:
+        return QCoreApplication::translate("SongTags", "書き込んだファイルが同じ形式の音声として読み取れません");
+    case SongTagMismatch::lyrics_text:
+        return QCoreApplication::translate("SongTags", "歌詞のテキスト: %1 個").arg(error.found_count());
+    case SongTagMismatch::synced_lyrics:
+        return QCoreApplication::translate("SongTags", "時刻付きの歌詞 (SYLT): %1 個").arg(error.found_count());
+    case SongTagMismatch::none:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
 
 QString song_tag_error_message(const SongTagError &error)
 {
@@ -84,18 +140,27 @@ QString song_tag_error_message(const SongTagError &error)
             QCoreApplication::translate("SongTags", "歌詞が大きすぎてタグに収まりません (%1)").arg(error.details());
         break;
     case SongTagErrorKind::copy_failed:
-        reason = QCoreApplication::translate("SongTags", "作業用のコピーを作れませんでした: %1").arg(error.details());
+        reason = QCoreApplication::translate("SongTags", "作業用のコピーを作れませんでした: %1")
+                     .arg(system_error_words(error.system_error()));
         break;
     case SongTagErrorKind::write_failed:
-        reason = QCoreApplication::translate("SongTags", "タグを保存できませんでした");
+        reason = error.system_error() != 0
+            ? QCoreApplication::translate("SongTags", "タグを保存できませんでした: %1")
+                  .arg(system_error_words(error.system_error()))
+            : QCoreApplication::translate("SongTags", "タグを保存できませんでした");
         break;
     case SongTagErrorKind::verify_failed:
-        reason = QCoreApplication::translate("SongTags", "書き込んだタグを読み直すと内容が一致しませんでした (%1)")
-                     .arg(error.details());
+        reason = QCoreApplication::translate("SongTags",
+                     "書き込んだタグを読み直すと内容が一致しませんでした (%1)。曲は元のままです")
+                     .arg(mismatch_words(error));
+        break;
+    case SongTagErrorKind::changed_meanwhile:
+        reason = QCoreApplication::translate("SongTags",
+                     "書き込み中に別のプログラムが曲を変更したため、置き換えませんでした");
         break;
     case SongTagErrorKind::replace_failed:
-        reason =
-            QCoreApplication::translate("SongTags", "元のファイルを置き換えられませんでした: %1").arg(error.details());
+        reason = QCoreApplication::translate("SongTags", "元のファイルを置き換えられませんでした: %1")
+                     .arg(system_error_words(error.system_error()));
         break;
     }
     const QString what = error.action() == SongTagAction::write
@@ -127,15 +192,6 @@ QString from_tag_string(const TagLib::String &text)
 QByteArray file_name(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-std::filesystem::path fs_path(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(file_name(path).toStdString());
-#endif
 }
 
 const QString LYRICS_FIELD = u"LYRICS"_s;
@@ -449,43 +505,188 @@ bool write_tags(const QString &path, Format format, const QString &text, const Q
     return false;
 }
 
+struct ReadBack {
+    SongTagMismatch mismatch = SongTagMismatch::none;
+    int found_count = 0;
+};
+
 // What the copy's tags hold, read by a fresh TagLib object, against what was
-// written; an empty text when they agree.
-QString verify_tags(const QString &path, Format format, const QString &text, const QList<SyltEntry> &entries)
+// written.
+ReadBack verify_tags(const QString &path, Format format, const QString &text, const QList<SyltEntry> &entries)
 {
     const QByteArray name = file_name(path);
     TagLib::FileRef ref(name.constData(), false);
     if (ref.isNull() || !ref.file()->isValid() || writable_format(ref.file()) != format)
-        return u"the copy no longer reads as the same format"_s;
+        return {SongTagMismatch::format_lost};
     const TagLyrics found = read_tag_lyrics(ref.file());
     if (found.text_count != 1 || found.text != text)
-        return u"lyrics text (%1 found)"_s.arg(found.text_count);
+        return {SongTagMismatch::lyrics_text, found.text_count};
     if (format == Format::mpeg && (found.sylt_count != 1 || found.sylt != entries))
-        return u"SYLT (%1 found)"_s.arg(found.sylt_count);
-    return QString();
+        return {SongTagMismatch::synced_lyrics, found.sylt_count};
+    return {};
 }
 
-#ifdef Q_OS_UNIX
 bool same_file_state(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
         && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
-#endif
 
-bool sync_file(const QString &path)
+bool same_inode(const struct stat &a, const struct stat &b)
 {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(file_name(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The hidden copies this program writes tags into: ".tavrinel-tags-" and 16
+// hexadecimal digits, then the song's suffix.
+const QString COPY_PREFIX = u".tavrinel-tags-"_s;
+
+bool is_copy_name(const QString &name)
+{
+    if (!name.startsWith(COPY_PREFIX) || name.size() < COPY_PREFIX.size() + 16)
         return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-#else
-    Q_UNUSED(path);
-    return true;
+    for (qsizetype i = COPY_PREFIX.size(); i < COPY_PREFIX.size() + 16; ++i) {
+        const char16_t c = name[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return name.size() == COPY_PREFIX.size() + 16 || name[COPY_PREFIX.size() + 16] == u'.';
+}
+
+// Removes the copies in the folder that no process holds: those of writes
+// that were killed. A copy is taken under the same flock its writer holds,
+// and only removed while its name still names the file locked.
+void remove_stale_copies(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!is_copy_name(name))
+            continue;
+        const QByteArray path = file_name(QDir(folder).filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+            && ::lstat(path.constData(), &named) == 0 && same_inode(held, named))
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+// The copy the tags are written into, beside the song, held under an
+// exclusive flock from its making until it has taken the song's place or
+// been removed.
+class WorkCopy
+{
+public:
+    WorkCopy() = default;
+    WorkCopy(const WorkCopy &) = delete;
+    WorkCopy &operator=(const WorkCopy &) = delete;
+    ~WorkCopy()
+    {
+        // Removed before the lock goes, so that nobody takes it for stale meanwhile.
+        if (!m_path.isEmpty())
+            ::unlink(file_name(m_path).constData());
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // An errno value when it cannot be made, else 0.
+    int make(const QString &folder, const QString &suffix)
+    {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const QString path = QDir(folder).filePath(
+                COPY_PREFIX + u"%1"_s.arg(qulonglong(QRandomGenerator::global()->generate64()), 16, 16, QChar(u'0')) + suffix);
+            const QByteArray name = file_name(path);
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return errno;
+            }
+            if (::flock(fd, LOCK_EX) != 0) {
+                const int error = errno;
+                ::unlink(name.constData());
+                ::close(fd);
+                return error;
+            }
+            // Between the making and the lock, another writer may have taken
+            // the new file for a stale one and removed it.
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && same_inode(held, named)) {
+                m_fd = fd;
+                m_path = path;
+                return 0;
+            }
+            ::close(fd);
+        }
+        return EEXIST;
+    }
+
+    [[nodiscard]] int fd() const { return m_fd; }
+    [[nodiscard]] QString path() const { return m_path; }
+    // The copy is the song now: nothing to remove.
+    void took_the_songs_place() { m_path.clear(); }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+// Copies the song's bytes into the copy's descriptor; an errno value on failure.
+int copy_bytes(const QString &song, int to)
+{
+    const int from = ::open(file_name(song).constData(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return errno;
+    std::vector<char> buffer(1 << 20);
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer.data() + done, std::size_t(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                error = errno;
+                break;
+            }
+            done += put;
+        }
+        if (error != 0)
+            break;
+    }
+    ::close(from);
+    return error;
+}
+
+// The errno values a failed TagLib save may leave that say why; others are
+// leftovers of calls that did not matter.
+int telling_error(int error)
+{
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
 #endif
+    case EIO:
+    case EROFS:
+    case EFBIG:
+        return error;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -499,8 +700,8 @@ void write_lyrics_to_song(const QString &song_path, const LyricsMetadata &metada
                           const QString &newline_setting)
 {
     constexpr SongTagAction action = SongTagAction::write;
-    const auto fail = [&song_path](SongTagErrorKind kind, const QString &details = {}) {
-        return SongTagError(action, kind, song_path, details);
+    const auto fail = [&song_path](SongTagErrorKind kind, const QString &details = {}, int system_error = 0) {
+        return SongTagError(action, kind, song_path, details, system_error);
     };
     const QString target = checked_song(action, song_path);
     std::optional<Format> format;
@@ -525,75 +726,52 @@ void write_lyrics_to_song(const QString &song_path, const LyricsMetadata &metada
     const QString text = QString::fromUtf8(lrc);
     const QList<SyltEntry> entries = *format == Format::mpeg ? sylt_entries(lines) : QList<SyltEntry>();
 
-#ifdef Q_OS_UNIX
     struct stat before {};
     if (::stat(file_name(target).constData(), &before) != 0)
         throw fail(SongTagErrorKind::missing);
-#endif
+
+    // Copies that killed writes left here take the room of a song each.
+    remove_stale_copies(folder);
 
     // The copy keeps the suffix, which TagLib and other readers go by.
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    QTemporaryFile copy(QDir(folder).filePath(u'.' + info.fileName() + u".tavrinel-XXXXXX"_s + suffix));
-    copy.setAutoRemove(true);
-    if (!copy.open())
-        throw fail(SongTagErrorKind::copy_failed, copy.errorString());
-    {
-        QFile song(target);
-        if (!song.open(QIODevice::ReadOnly))
-            throw fail(SongTagErrorKind::copy_failed, song.errorString());
-        QByteArray chunk;
-        while (!song.atEnd()) {
-            chunk = song.read(1 << 20);
-            if (chunk.isEmpty() && song.error() != QFileDevice::NoError)
-                throw fail(SongTagErrorKind::copy_failed, song.errorString());
-            if (copy.write(chunk) != chunk.size())
-                throw fail(SongTagErrorKind::copy_failed, copy.errorString());
-        }
-        if (!copy.flush())
-            throw fail(SongTagErrorKind::copy_failed, copy.errorString());
-#ifdef Q_OS_UNIX
-        // The song's permission bits, and its owner where that is allowed
-        // (as root; a user keeps owning a copy of a song they may write).
-        if (::fchmod(copy.handle(), before.st_mode & 07777) != 0)
-            throw fail(SongTagErrorKind::copy_failed, QString::fromLocal8Bit(std::strerror(errno)));
-        [[maybe_unused]] const int owned = ::fchown(copy.handle(), before.st_uid, before.st_gid);
-#else
-        copy.setPermissions(info.permissions());
-#endif
-        copy.close();
-    }
+    WorkCopy copy;
+    if (const int error = copy.make(folder, suffix); error != 0)
+        throw fail(SongTagErrorKind::copy_failed, {}, error);
+    if (const int error = copy_bytes(target, copy.fd()); error != 0)
+        throw fail(SongTagErrorKind::copy_failed, {}, error);
+    // The song's permission bits, and its owner where that is allowed (as
+    // root; a user keeps owning a copy of a song they may write).
+    if (::fchmod(copy.fd(), before.st_mode & 07777) != 0)
+        throw fail(SongTagErrorKind::copy_failed, {}, errno);
+    [[maybe_unused]] const int owned = ::fchown(copy.fd(), before.st_uid, before.st_gid);
 
-    if (!write_tags(copy.fileName(), *format, text, entries))
-        throw fail(SongTagErrorKind::write_failed);
-    if (const QString difference = verify_tags(copy.fileName(), *format, text, entries); !difference.isEmpty())
-        throw fail(SongTagErrorKind::verify_failed, difference);
-    if (!sync_file(copy.fileName()))
-        throw fail(SongTagErrorKind::copy_failed, QString::fromLocal8Bit(std::strerror(errno)));
+    errno = 0;
+    if (!write_tags(copy.path(), *format, text, entries))
+        throw fail(SongTagErrorKind::write_failed, {}, telling_error(errno));
+    if (const ReadBack found = verify_tags(copy.path(), *format, text, entries);
+        found.mismatch != SongTagMismatch::none)
+        throw fail(SongTagErrorKind::verify_failed).with_mismatch(found.mismatch, found.found_count);
+    if (::fsync(copy.fd()) != 0)
+        throw fail(SongTagErrorKind::write_failed, {}, errno);
 
-#ifdef Q_OS_UNIX
     // Another program may have removed or rewritten the song meanwhile: its
     // work is not to be replaced by a copy of what it was.
     struct stat now {};
     if (::stat(file_name(target).constData(), &now) != 0)
         throw fail(SongTagErrorKind::missing);
     if (!same_file_state(before, now))
-        throw fail(SongTagErrorKind::replace_failed,
-                   QCoreApplication::translate("SongTags", "書き込み中に別のプログラムが変更しました"));
-#endif
+        throw fail(SongTagErrorKind::changed_meanwhile);
 
-    std::error_code error;
-    std::filesystem::rename(fs_path(copy.fileName()), fs_path(target), error);
-    if (error)
-        throw fail(SongTagErrorKind::replace_failed, QString::fromStdString(error.message()));
-    copy.setAutoRemove(false);
-#ifdef Q_OS_UNIX
+    if (::rename(file_name(copy.path()).constData(), file_name(target).constData()) != 0)
+        throw fail(SongTagErrorKind::replace_failed, {}, errno);
+    copy.took_the_songs_place();
     // The new name is only durable once the folder is.
     const int dir_fd = ::open(file_name(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd >= 0) {
         ::fsync(dir_fd);
         ::close(dir_fd);
     }
-#endif
 }
 
 std::optional<SongLyrics> read_lyrics_from_song(const QString &song_path)

@@ -562,10 +562,6 @@ The song and the lyrics file may be given in any order.</translation>
         <translation>Could not save the tags</translation>
     </message>
     <message>
-        <source>書き込んだタグを読み直すと内容が一致しませんでした (%1)</source>
-        <translation>The tags read back do not match what was written (%1)</translation>
-    </message>
-    <message>
         <source>元のファイルを置き換えられませんでした: %1</source>
         <translation>Could not replace the original file: %1</translation>
     </message>
@@ -578,8 +574,60 @@ The song and the lyrics file may be given in any order.</translation>
         <translation>Could not read the lyrics from the tags</translation>
     </message>
     <message>
-        <source>書き込み中に別のプログラムが変更しました</source>
-        <translation>Another program changed the file while it was being written</translation>
+        <source>ディスクの空き容量が足りません</source>
+        <translation>There is not enough free space on the disk</translation>
+    </message>
+    <message>
+        <source>ディスクの使用量の上限に達しました</source>
+        <translation>The disk quota is used up</translation>
+    </message>
+    <message>
+        <source>書き込みが許可されていません</source>
+        <translation>Writing is not permitted</translation>
+    </message>
+    <message>
+        <source>読み取り専用のファイルシステムです</source>
+        <translation>The file system is read-only</translation>
+    </message>
+    <message>
+        <source>ファイル名が長すぎます</source>
+        <translation>The file name is too long</translation>
+    </message>
+    <message>
+        <source>ファイルかフォルダーが見つかりません</source>
+        <translation>A file or folder was not found</translation>
+    </message>
+    <message>
+        <source>ディスクの読み書きでエラーが起きました</source>
+        <translation>An error occurred reading or writing the disk</translation>
+    </message>
+    <message>
+        <source>別のファイルシステムをまたいで置き換えられません</source>
+        <translation>Cannot replace a file across file systems</translation>
+    </message>
+    <message>
+        <source>書き込んだファイルが同じ形式の音声として読み取れません</source>
+        <translation>the written file no longer reads as audio of the same format</translation>
+    </message>
+    <message>
+        <source>歌詞のテキスト: %1 個</source>
+        <translation>lyrics texts found: %1</translation>
+    </message>
+    <message>
+        <source>時刻付きの歌詞 (SYLT): %1 個</source>
+        <translation>synchronised lyrics (SYLT) found: %1</translation>
+    </message>
+    <message>
+        <source>タグを保存できませんでした: %1</source>
+        <translation>Could not save the tags: %1</translation>
+    </message>
+    <message>
+        <source>書き込んだタグを読み直すと内容が一致しませんでした (%1)。曲は元のままです</source>
+        <translation>The tags read back do not match what was written (%1). The song is unchanged</translation>
+    </message>
+    <message>
+        <source>書き込み中に別のプログラムが曲を変更したため、置き換えませんでした</source>
+        <translation>Another program changed the song while it was being written, so it was not replaced</translation>
     </message>
 </context>
 <context>

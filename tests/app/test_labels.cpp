@@ -125,49 +125,49 @@ private slots:
         QVERIFY(!is_red(background));
     }
 
-    void marquee_cycle()
+    // The offset after each tick: one pixel a tick while the text is wider
+    // than the label, back to 0 after a whole cycle (the text's advance plus
+    // the gap), and 0 throughout while it fits. The label may then be
+    // widened or narrowed and ticked once more.
+    void marquee_offset_after_ticks_data()
     {
-        MarqueeLabel label(QStringLiteral("A file name long enough to scroll.mp3"));
-        const int tw = QFontMetrics(label.font()).horizontalAdvance(label.text());
-        label.resize(tw - 50, 30);
-        // One full cycle takes tw + 100 ticks: offsets 1 .. tw+99, then 0.
-        for (int tick = 1; tick < tw + 100; ++tick) {
+        const QString long_name = QStringLiteral("A file name long enough to scroll.mp3");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width_beyond_text"); // the label's width less the text's advance
+        QTest::addColumn<int>("whole_cycles");      // ticks: this many cycles ...
+        QTest::addColumn<int>("ticks");             // ... and this many ticks more
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<int>("then_width_beyond_text"); // the width for one more tick; 0: none
+        QTest::addColumn<int>("then_offset");
+        QTest::newRow("a whole cycle, every tick, back to 0") << long_name << -50 << 1 << 0 << true << 0 << 0;
+        QTest::newRow("rests when exactly as wide") << QStringLiteral("song.mp3") << 0 << 0 << 20 << false << 0 << 0;
+        QTest::newRow("rests in a wider label") << QStringLiteral("song.mp3") << 40 << 0 << 20 << false << 0 << 0;
+        QTest::newRow("resets when it stops overflowing") << long_name << -10 << 0 << 5 << true << 10 << 0;
+        QTest::newRow("empty text never scrolls") << QString() << 10 << 0 << 5 << false << 0 << 0;
+    }
+
+    void marquee_offset_after_ticks()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width_beyond_text);
+        QFETCH(int, whole_cycles);
+        QFETCH(int, ticks);
+        QFETCH(bool, scrolls);
+        QFETCH(int, then_width_beyond_text);
+        QFETCH(int, then_offset);
+        MarqueeLabel label(text);
+        const int tw = text.isEmpty() ? 0 : QFontMetrics(label.font()).horizontalAdvance(text);
+        label.resize(tw + width_beyond_text, 30);
+        const int cycle = tw + MarqueeLabel::spacing;
+        for (int tick = 1; tick <= whole_cycles * cycle + ticks; ++tick) {
             label._timer_timeout();
-            QCOMPARE(label.offset(), tick);
+            QCOMPARE(label.offset(), scrolls ? tick % cycle : 0);
         }
-        label._timer_timeout();
-        QCOMPARE(label.offset(), 0);
-    }
-
-    void marquee_rests_when_the_text_fits_data()
-    {
-        QTest::addColumn<int>("extra_width");
-        QTest::newRow("exactly as wide") << 0;
-        QTest::newRow("wider label") << 40;
-    }
-
-    void marquee_rests_when_the_text_fits()
-    {
-        QFETCH(int, extra_width);
-        MarqueeLabel label(QStringLiteral("song.mp3"));
-        const int tw = QFontMetrics(label.font()).horizontalAdvance(label.text());
-        label.resize(tw + extra_width, 30);
-        for (int tick = 0; tick < 20; ++tick)
+        if (then_width_beyond_text != 0) {
+            label.resize(tw + then_width_beyond_text, 30);
             label._timer_timeout();
-        QCOMPARE(label.offset(), 0);
-    }
-
-    void marquee_resets_when_it_stops_overflowing()
-    {
-        MarqueeLabel label(QStringLiteral("A file name long enough to scroll.mp3"));
-        const int tw = QFontMetrics(label.font()).horizontalAdvance(label.text());
-        label.resize(tw - 10, 30);
-        for (int tick = 0; tick < 5; ++tick)
-            label._timer_timeout();
-        QCOMPARE(label.offset(), 5);
-        label.resize(tw + 10, 30);
-        label._timer_timeout();
-        QCOMPARE(label.offset(), 0);
+            QCOMPARE(label.offset(), then_offset);
+        }
     }
 
     void marquee_keeps_its_offset_for_a_new_text()
@@ -182,15 +182,6 @@ private slots:
         label.setText(QStringLiteral("Another file name that is quite a bit longer than the label"));
         label._timer_timeout();
         QCOMPARE(label.offset(), 8);
-    }
-
-    void marquee_empty_text_never_scrolls()
-    {
-        MarqueeLabel label;
-        label.resize(10, 30);
-        for (int tick = 0; tick < 5; ++tick)
-            label._timer_timeout();
-        QCOMPARE(label.offset(), 0);
     }
 
     void marquee_paints_the_second_copy_after_the_gap()

@@ -425,12 +425,16 @@ private slots:
         QTest::newRow("FLAC, accepted") << u"song.flac"_s << u"lyrics"_s << true;
         QTest::newRow("Ogg Vorbis, accepted") << u"song.ogg"_s << u"lyrics"_s << true;
         QTest::newRow("M4A, accepted") << u"song.m4a"_s << u"lyrics"_s << true;
+        // 240 bytes, near the file system's 255 for a name.
+        QTest::newRow("MP3 with a long Japanese name, accepted")
+            << QString(QString(78, u'歌') + u"01.mp3"_s) << u"lyrics-xxx"_s << true;
     }
     void embed_asks_first()
     {
         QFETCH(QString, name);
         QFETCH(QString, tag);
         QFETCH(bool, yes);
+        QVERIFY(QFile::encodeName(name).size() <= 240);
         const QString song = song_in_new_folder(name, {u"title=元の題名"_s});
         const QByteArray before = test::read_all(song);
         const QByteArray md5 = audio_md5(song);

@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontInfo>
 #include <QListView>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSlider>
 #include <QStringDecoder>
@@ -430,7 +432,7 @@ private slots:
         QTest::addColumn<QByteArray>("conf");
         QTest::addColumn<int>("volume");       // the volume slider
         QTest::addColumn<bool>("follow");
-        QTest::addColumn<int>("font_size");    // 0: the application's own size
+        QTest::addColumn<int>("font_size");    // the size the lyrics and buttons are drawn in
         QTest::addColumn<QByteArray>("newline");
 
         QTest::newRow("words where numbers belong")
@@ -438,9 +440,11 @@ private slots:
             << 100 << true << 12 << QByteArray("\n");
         QTest::newRow("out of range")
             << QByteArray("volume=250\nlyrics_font_size=300\nauto_follow_lyrics=0\nnewline=cr\n")
-            << 100 << false << 300 << QByteArray("\r\n");
+            << 100 << false << 48 << QByteArray("\r\n");
         QTest::newRow("negative")
-            << QByteArray("volume=-40\nlyrics_font_size=-3\n") << 0 << true << 0 << QByteArray("\n");
+            << QByteArray("volume=-40\nlyrics_font_size=-3\n") << 0 << true << 8 << QByteArray("\n");
+        QTest::newRow("font size zero") << QByteArray("lyrics_font_size=0\n") << 100 << true << 8 << QByteArray("\n");
+        QTest::newRow("largest font offered") << QByteArray("lyrics_font_size=48\n") << 100 << true << 48 << QByteArray("\n");
         QTest::newRow("lists where single values belong")
             << QByteArray("volume=1, 2\nauto_follow_lyrics=true, false\nnewline=lf, crlf\nask_save_path=true, true\n")
             << 100 << true << 12 << QByteArray("\r\n");
@@ -451,7 +455,7 @@ private slots:
             << QByteArray("volume=@ByteArray(\\0\\x1)\nlyrics_font_size=@Variant(\\0\\0\\0\\x7f\\0)\n"
                           "wave_color=@Variant(garbage)\nnewline=@ByteArray(lf)\n")
             << 100 << true << 12 << QByteArray("\n");
-        QTest::newRow("huge font") << QByteArray("lyrics_font_size=100000\n") << 100 << true << 100000 << QByteArray("\n");
+        QTest::newRow("huge font") << QByteArray("lyrics_font_size=100000\n") << 100 << true << 48 << QByteArray("\n");
         QTest::newRow("not an INI file at all")
             << QByteArray("\xFF\xFE\0[General\n==\nvolume\n\x01\x02\x03\n", 22) << 100 << true << 12 << QByteArray("\n");
     }
@@ -470,8 +474,8 @@ private slots:
         auto w = test::make_window();
         QCOMPARE(child<QSlider>(*w.window, "volume_slider")->value(), volume);
         QCOMPARE(w.window->song_session().follows(), follow);
-        const int expected_font = font_size == 0 ? QApplication::font().pointSize() : font_size;
-        QCOMPARE(child<QListView>(*w.window, "list_view")->font().pointSize(), expected_font);
+        QCOMPARE(child<QListView>(*w.window, "list_view")->font().pointSize(), font_size);
+        QCOMPARE(QFontInfo(child<QListView>(*w.window, "list_view")->font()).pointSize(), font_size);
         // Construction writes nothing back.
         QCOMPARE(read_all(conf_path), conf.startsWith('\xFF') ? conf : "[General]\n" + conf);
 
@@ -479,6 +483,24 @@ private slots:
         open_lyrics(w, lyrics);
         QVERIFY(test::show_exposed(*w.window));
         QVERIFY(!w.window->grab().isNull());
+        // A button's words are drawn inside it, whole: without them it looks otherwise.
+        for (const char *name : {"btn_timestamp", "btn_apply"}) {
+            auto *button = child<QPushButton>(*w.window, name);
+            QCOMPARE(button->font().pointSize(), font_size);
+            const QString words = button->text();
+            QVERIFY(!words.isEmpty());
+            // A size no font is made in draws every character as an empty box.
+            const QFontInfo drawn_in(button->font());
+            QVERIFY2(!drawn_in.family().isEmpty(), name);
+            QCOMPARE(drawn_in.pointSize(), font_size);
+            const QSize words_size = QFontMetrics(button->font()).size(Qt::TextSingleLine, words);
+            QVERIFY2(words_size.width() <= button->width() && words_size.height() <= button->height(), name);
+            const QImage with_words = button->grab().toImage();
+            button->setText(QString());
+            const QImage without_words = button->grab().toImage();
+            button->setText(words);
+            QVERIFY2(with_words != without_words, name);
+        }
         QCOMPARE(open_audio_and_wait(w, song), DRAWN);
         test::set_setting(*w.window, settings_keys::ask_save_path, false);
         w.window->save_lrc();

@@ -1,12 +1,16 @@
 // The program as it really starts after a killed instance: a child process
 // runs the real window on lyrics until the recovery file holds that work and
-// is killed; then the built program is started (offscreen) and its question
-// answered from outside (TAVRINEL_ANSWER_QUESTIONS, honoured by the program's
-// yes/no question alone). Yes: the program takes the killed work into its
-// window, which its own next write shows. No: the file is moved aside, whole.
+// is killed; then the program is started (offscreen) and its question
+// answered from outside (TAVRINEL_ANSWER_QUESTIONS, honoured by the tests'
+// own build of the program, which answers its yes/no questions alone). Yes:
+// the program takes the killed work into its window, which its own next
+// write shows. No: the file is moved aside, whole. The installed program
+// ignores the variable: on a private X server it shows the question and
+// waits for a person, the killed work untouched.
 
 #include "lyrics/recovery_autosave.h"
 #include "lyrics/recovery_file.h"
+#include "tests/e2e/x_display.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -112,7 +116,7 @@ private slots:
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         env.insert(u"TAVRINEL_ANSWER_QUESTIONS"_s, restore ? u"yes"_s : u"no"_s);
         program.setProcessEnvironment(env);
-        program.start(QStringLiteral(TAVRINEL_PROGRAM), {});
+        program.start(QStringLiteral(ANSWERING_PROGRAM), {});
         QVERIFY(program.waitForStarted(30000));
         const auto end_program = qScopeGuard([&program] {
             program.kill();
@@ -160,6 +164,52 @@ private slots:
         QVERIFY(written.audio_path);
         QCOMPARE(QFileInfo(*written.audio_path).canonicalFilePath(), QFileInfo(m_song).canonicalFilePath());
         QCOMPARE(program.state(), QProcess::Running);
+    }
+
+    void the_installed_program_asks_a_person_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("yes") << u"yes"_s;
+        QTest::newRow("no") << u"no"_s;
+    }
+
+    void the_installed_program_asks_a_person()
+    {
+        QFETCH(QString, answer);
+        const RecoverySnapshot killed = kill_an_instance();
+        QCOMPARE(killed.lines.size(), 4);
+        const QStringList dead = live_names(m_folder);
+        QCOMPARE(dead.size(), 1);
+        const QString dead_path = m_folder.filePath(dead.first());
+        const QByteArray dead_bytes = test::read_all(dead_path);
+
+        QTemporaryDir logs;
+        e2e::XDisplay display;
+        display.start(QStringLiteral(E2E_XVFB), QStringLiteral(E2E_XDOTOOL), logs.filePath(u"xvfb.log"_s), 1280, 1024);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"DISPLAY"_s, display.name());
+        env.insert(u"TAVRINEL_ANSWER_QUESTIONS"_s, answer);
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TAVRINEL_PROGRAM), {});
+        QVERIFY(program.waitForStarted(30000));
+        const auto end_program = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished(30000);
+        });
+
+        // The question is on the screen, waiting for a person.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !display.search({u"--onlyvisible"_s, u"--name"_s, u"^歌詞の復元$"_s}).empty(), 60000);
+        QCOMPARE(program.state(), QProcess::Running);
+        const QByteArray said = program.readAllStandardError();
+        QVERIFY2(!said.contains("answer:"), said.constData());
+        // Claimed by the waiting program, neither taken over nor moved aside.
+        QCOMPARE(live_names(m_folder), dead);
+        QCOMPARE(m_folder.entryList({u"*.recovered-*.json"_s}, QDir::Files), QStringList());
+        QVERIFY(test::read_all(dead_path) == dead_bytes);
+        QCOMPARE(lock_owner(lock_path_of(dead_path)), program.processId());
     }
 };
 

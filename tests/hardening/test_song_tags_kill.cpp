@@ -2,6 +2,8 @@
 // document into an MP3's tags is killed with SIGKILL at random moments, and
 // the song must then be the old file or the new one, byte for byte (the new
 // one being what the same write gives on a copy of the song), and decode.
+// Each child either ends by the kill or finishes its write with success. The
+// hidden copies killed writes leave are gone after the next write there.
 
 #include "lyrics/lyrics_file.h"
 #include "lyrics/song_tags.h"
@@ -73,10 +75,13 @@ class TestSongTagsKill : public QObject
         return test::read_all(scratch);
     }
 
+    // Whatever is in the song's folder beside it.
     QStringList leftovers() const
     {
-        return QDir(QFileInfo(song).absolutePath())
-            .entryList({u".song.mp3.*"_s}, QDir::Files | QDir::Hidden, QDir::Name);
+        QStringList names = QDir(QFileInfo(song).absolutePath())
+                                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        names.removeOne(QFileInfo(song).fileName());
+        return names;
     }
 
 private slots:
@@ -124,6 +129,8 @@ private slots:
             clock.start();
             QVERIFY(child.waitForFinished(60000));
             write_us.push_back(clock.nsecsElapsed() / 1000);
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
             held = 1 - held;
         }
         std::sort(write_us.begin(), write_us.end());
@@ -161,7 +168,10 @@ private slots:
                 ++kept_old;
             }
             // Keep the kills inside the write: shrink the window after one that came too late.
+            // A child the kill missed wrote the new song and said so.
             if (child.exitStatus() == QProcess::NormalExit) {
+                QCOMPARE(child.exitCode(), 0);
+                QVERIFY2(now == expected, qPrintable(u"round %1: the child finished, the song is the old one"_s.arg(round)));
                 ++finished_first;
                 window_us *= 0.8;
             } else {
@@ -175,6 +185,18 @@ private slots:
         // Both outcomes occurred, so kills landed before and after the replacement.
         QVERIFY(kept_old > 0);
         QVERIFY(got_new > 0);
+
+        // The next write into the folder removes what the killed ones left.
+        const QByteArray before = test::read_all(song);
+        const QByteArray expected = after_writing(before, 1 - held);
+        QProcess child;
+        QVERIFY(start_writing(child, 1 - held));
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        held = 1 - held;
+        QVERIFY(test::read_all(song) == expected);
+        QCOMPARE(leftovers(), QStringList());
     }
 };
 

@@ -517,6 +517,41 @@ private slots:
         QCOMPARE(left, QStringList{u"out.lrc"_s});
     }
 
+    // A save replaces the file by a new one: it keeps the old one's owner,
+    // group and permission bits.
+    void atomic_write_keeps_owner_and_mode_data()
+    {
+        QTest::addColumn<uint>("uid");
+        QTest::addColumn<uint>("gid");
+        QTest::addColumn<uint>("mode");
+        QTest::newRow("another user's, 0640") << 12345u << 12345u << 0640u;
+        QTest::newRow("another user's, root's group, 0664") << 12345u << 0u << 0664u;
+        QTest::newRow("root's, 0600") << 0u << 0u << 0600u;
+        QTest::newRow("root's, 0755") << 0u << 0u << 0755u;
+    }
+
+    void atomic_write_keeps_owner_and_mode()
+    {
+        QFETCH(uint, uid);
+        QFETCH(uint, gid);
+        QFETCH(uint, mode);
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        const QString path = path_of(u"owned.lrc"_s);
+        const QByteArray name = QFile::encodeName(path);
+        write_file_atomically(path, QByteArray("one\n"));
+        QCOMPARE(::chown(name.constData(), uid_t(uid), gid_t(gid)), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        write_file_atomically(path, QByteArray("two\n"));
+        QCOMPARE(read_all(path), QByteArray("two\n"));
+        struct stat after {};
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(uint(after.st_uid), uid);
+        QCOMPARE(uint(after.st_gid), gid);
+        QCOMPARE(uint(after.st_mode & 07777), mode);
+        QVERIFY(QFile::remove(path));
+    }
+
     void atomic_write_missing_folder()
     {
         const QString path = path_of(u"missing/sub/out.lrc"_s);

@@ -14,6 +14,9 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
 
@@ -90,6 +93,25 @@ private slots:
         QCOMPARE(read.saved_at, snapshot.saved_at);
         // Replaced whole: nothing of QSaveFile's temporary file is left beside it.
         QCOMPARE(QDir(m_dir.filePath(u"nested/folder"_s)).entryList(QDir::Files), QStringList{u"autosave.json"_s});
+    }
+
+    // Written again, the file stays its owner's, with its permission bits.
+    void rewriting_keeps_owner_and_mode()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        const QString path = m_dir.filePath(u"owned/autosave.json"_s);
+        const QByteArray name = QFile::encodeName(path);
+        write_recovery_file(path, sample());
+        QCOMPARE(::chown(name.constData(), 12345, 12345), 0);
+        QCOMPARE(::chmod(name.constData(), 0600), 0);
+        write_recovery_file(path, sample());
+        struct stat after {};
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(uint(after.st_uid), 12345u);
+        QCOMPARE(uint(after.st_gid), 12345u);
+        QCOMPARE(uint(after.st_mode & 07777), 0600u);
+        QCOMPARE(read_recovery_file(path).lines, sample().lines);
     }
 
     void refuses_what_it_did_not_write_data()

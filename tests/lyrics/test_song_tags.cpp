@@ -14,16 +14,39 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
+#include <dlfcn.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
+
+// Another program at work while the lyrics are written: the write makes its
+// copy durable with fsync before it checks the song and replaces it, and
+// this test's own fsync runs the other program's step first.
+namespace {
+std::function<void()> before_next_fsync;
+}
+
+extern "C" int fsync(int fd)
+{
+    if (before_next_fsync)
+        std::exchange(before_next_fsync, nullptr)();
+    static const auto system_fsync = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    return system_fsync(fd);
+}
 
 Q_DECLARE_METATYPE(tavrinel::SongTagErrorKind)
 Q_DECLARE_METATYPE(tavrinel::SongLyricsSource)
@@ -138,6 +161,48 @@ QByteArray audio_after_tags(const QByteArray &file)
         }
     }
     return "<no tags found>";
+}
+
+// The FLAC file with its Vorbis comment block replaced by one holding a
+// single COMMENT field of the given size (other blocks kept, in order).
+QByteArray with_flac_comment(const QByteArray &file, qsizetype comment_size)
+{
+    if (!file.startsWith("fLaC"))
+        return {};
+    const auto little_endian = [](quint32 v) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char((v >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    const QByteArray vendor = "test";
+    const QByteArray field = "COMMENT=" + QByteArray(comment_size, 'c');
+    const QByteArray comment = little_endian(quint32(vendor.size())) + vendor + little_endian(1)
+        + little_endian(quint32(field.size())) + field;
+    QList<QByteArray> blocks; // each with its header, the last-block flag cleared
+    qsizetype at = 4;
+    bool last = false;
+    while (!last && at + 4 <= file.size()) {
+        last = (static_cast<unsigned char>(file.at(at)) & 0x80) != 0;
+        const int type = static_cast<unsigned char>(file.at(at)) & 0x7F;
+        const qsizetype length = big_endian(file, at) & 0xFFFFFF;
+        if (type != 4) {
+            QByteArray block = file.mid(at, 4 + length);
+            block[0] = char(type);
+            blocks.append(block);
+        }
+        at += 4 + length;
+    }
+    QByteArray header(4, '\0');
+    header[0] = 4;
+    for (int i = 0; i < 3; ++i)
+        header[1 + i] = char((comment.size() >> (8 * (2 - i))) & 0xFF);
+    blocks.insert(1, header + comment);
+    blocks.last()[0] = char(blocks.last()[0] | 0x80);
+    QByteArray result = "fLaC";
+    for (const QByteArray &block : blocks)
+        result += block;
+    return result + file.mid(at);
 }
 
 QStringList folder_listing(const QString &folder)
@@ -339,6 +404,152 @@ private slots:
         // QCOMPARE on lists this long takes seconds: the first difference, if any.
         const auto [got, want] = std::mismatch(read->lyrics.lines.cbegin(), read->lyrics.lines.cend(), lines.cbegin());
         QVERIFY2(got == read->lyrics.lines.cend(), qPrintable(got == read->lyrics.lines.cend() ? QString() : *got));
+    }
+
+    // A name near the file system's 255 bytes: the copy's name is short.
+    void writes_into_a_song_with_a_long_name_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("MP3") << u".mp3"_s;
+        QTest::newRow("FLAC") << u".flac"_s;
+    }
+
+    void writes_into_a_song_with_a_long_name()
+    {
+        QFETCH(QString, suffix);
+        QString name = QString(76, u'歌') + suffix;
+        while (QFile::encodeName(name).size() < 240)
+            name.prepend(u'1');
+        QCOMPARE(QFile::encodeName(name).size(), 240);
+        const QString path = make_song(name);
+        const QStringList listing = folder_listing(QFileInfo(path).absolutePath());
+        QCOMPARE(listing, QStringList{name});
+        write_lyrics_to_song(path, METADATA, LINES, u"lf"_s);
+        const std::optional<SongLyrics> read = read_lyrics_from_song(path);
+        QVERIFY(read);
+        QCOMPARE(read->lyrics.lines, LINES);
+        QCOMPARE(read->lyrics.metadata, METADATA);
+        QCOMPARE(folder_listing(QFileInfo(path).absolutePath()), listing);
+    }
+
+    // What killed writes left is removed by the next write into the folder;
+    // a copy a live writer holds (its flock taken here), and names that are
+    // not this program's copies, stay.
+    void removes_the_copies_of_killed_writes()
+    {
+        const QString path = make_song(u"song.mp3"_s);
+        const QDir folder = QFileInfo(path).dir();
+        const QByteArray copy_bytes = test::read_all(path);
+        const QStringList stale{u".tavrinel-tags-0123456789abcdef.mp3"_s, u".tavrinel-tags-fedcba9876543210.flac"_s};
+        const QStringList kept{u".tavrinel-tags-00000000000000ff.mp3"_s, u".tavrinel-tags-notmine.mp3"_s,
+                               u".song.mp3.tavrinel-tags-0123456789abcdef.mp3"_s, u"tavrinel-tags-0123456789abcdef.mp3"_s};
+        for (const QString &name : stale + kept)
+            QVERIFY(test::write_all(folder.filePath(name), copy_bytes));
+        const int held = ::open(QFile::encodeName(folder.filePath(kept.first())).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+
+        write_lyrics_to_song(path, METADATA, LINES, u"lf"_s);
+        QStringList expected = kept + QStringList{u"song.mp3"_s};
+        expected.sort();
+        QCOMPARE(folder_listing(folder.path()), expected);
+        QCOMPARE(test::read_all(folder.filePath(kept.first())), copy_bytes);
+        ::close(held);
+
+        // Once its writer is gone, the next write takes that copy away too.
+        write_lyrics_to_song(path, METADATA, LINES, u"lf"_s);
+        expected.removeOne(kept.first());
+        QCOMPARE(folder_listing(folder.path()), expected);
+    }
+
+    // TagLib reports success while writing a FLAC comment block past its 16
+    // MiB: the read-back of the copy finds it, and the song stays as it was.
+    void refuses_what_does_not_read_back()
+    {
+        const QString path = make_song(u"commented.flac"_s);
+        QVERIFY(test::write_all(path, with_flac_comment(test::read_all(path), 10 * 1000 * 1000)));
+        QVERIFY(read_lyrics_from_song(path) == std::nullopt); // readable, with no lyrics
+        QStringList lines;
+        for (int i = 0; lines.size() < 8 * 1024 * 1024 / 64; ++i)
+            lines.append(ms_to_tag(qint64(i) * 1000) + u"歌詞の行 %1 夜明けの歌をいつまでも"_s.arg(i, 6));
+        QVERIFY(build_lrc_bytes(METADATA, lines, u"lf"_s).size() > 8 * 1000 * 1000);
+        expect_refusal(path, SongTagErrorKind::verify_failed,
+                       u"歌詞をタグに書き込めませんでした: %1 (書き込んだタグを読み直すと内容が一致しませんでした "
+                       u"(書き込んだファイルが同じ形式の音声として読み取れません)。曲は元のままです)"_s,
+                       lines);
+    }
+
+    // A full disk: the copy cannot be made, and the message says why.
+    void names_a_full_disk()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root mounts a small file system of its own");
+        const QString folder = QDir(dir.path()).filePath(u"small disk"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray mount_point = QFile::encodeName(folder);
+        if (::mount("tmpfs", mount_point.constData(), "tmpfs", 0, "size=512k") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        const auto unmount = qScopeGuard([&mount_point] { ::umount2(mount_point.constData(), MNT_DETACH); });
+        const QString path = QDir(folder).filePath(u"song.mp3"_s);
+        QVERIFY(QFile::copy(make_song(u"song.mp3"_s), path));
+        const QByteArray before = test::read_all(path);
+        QVERIFY(before.size() > 10000);
+        // The rest of the disk taken by another file.
+        QFile filler(QDir(folder).filePath(u"filler"_s));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        expect_refusal(path, SongTagErrorKind::copy_failed,
+                       u"歌詞をタグに書き込めませんでした: %1 (作業用のコピーを作れませんでした: ディスクの空き容量が足りません)"_s);
+    }
+
+    // A song another program rewrote or removed during the write is left as
+    // that program made it, and nothing is left beside it.
+    void leaves_a_song_changed_meanwhile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<SongTagErrorKind>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("rewritten") << u"rewrite"_s << SongTagErrorKind::changed_meanwhile
+                                   << u"書き込み中に別のプログラムが曲を変更したため、置き換えませんでした"_s;
+        QTest::newRow("replaced by another file") << u"replace"_s << SongTagErrorKind::changed_meanwhile
+                                                  << u"書き込み中に別のプログラムが曲を変更したため、置き換えませんでした"_s;
+        QTest::newRow("removed") << u"remove"_s << SongTagErrorKind::missing << u"ファイルが存在しません"_s;
+    }
+
+    void leaves_a_song_changed_meanwhile()
+    {
+        QFETCH(QString, change);
+        QFETCH(SongTagErrorKind, error);
+        QFETCH(QString, reason);
+        const QString path = make_song(u"shared.mp3"_s);
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString other = make_song(u"other.mp3"_s, {u"-t"_s, u"1"_s});
+        const QByteArray theirs = test::read_all(other);
+        bool changed = false;
+        before_next_fsync = [&] {
+            changed = change == u"remove"_s ? QFile::remove(path)
+                : change == u"replace"_s    ? ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0
+                                            : test::write_all(path, theirs);
+        };
+        try {
+            write_lyrics_to_song(path, METADATA, LINES, u"lf"_s);
+            QFAIL("the lyrics were written");
+        } catch (const SongTagError &e) {
+            QCOMPARE(error_kind_name(e.kind()), error_kind_name(error));
+            QCOMPARE(song_tag_error_message(e),
+                     u"歌詞をタグに書き込めませんでした: %1 ("_s.arg(QDir::toNativeSeparators(path)) + reason + u')');
+        }
+        before_next_fsync = nullptr;
+        QVERIFY(changed);
+        if (change == u"remove"_s) {
+            QCOMPARE(folder_listing(folder), QStringList());
+        } else {
+            QVERIFY(test::read_all(path) == theirs);
+            QCOMPARE(folder_listing(folder), QStringList{u"shared.mp3"_s});
+        }
     }
 
     void refuses_what_it_cannot_write_data()

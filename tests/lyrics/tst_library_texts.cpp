@@ -23,6 +23,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <cerrno>
 #include <functional>
 #include <vector>
 
@@ -108,6 +109,32 @@ std::vector<LibraryText> library_texts()
          u"Opus, M4A に対応しています)"_s,
          u"Could not write the lyrics to the tags: /m/a.wav (Lyrics cannot be written to this format (wav). "
          u"Supported: MP3, FLAC, Ogg Vorbis, Opus, M4A)"_s},
+        {"song tags: the read-back differs",
+         [](const QString &) {
+             return song_tag_error_message(
+                 SongTagError(SongTagAction::write, SongTagErrorKind::verify_failed, u"/m/a.mp3"_s)
+                     .with_mismatch(SongTagMismatch::synced_lyrics, 2));
+         },
+         u"歌詞をタグに書き込めませんでした: /m/a.mp3 (書き込んだタグを読み直すと内容が一致しませんでした "
+         u"(時刻付きの歌詞 (SYLT): 2 個)。曲は元のままです)"_s,
+         u"Could not write the lyrics to the tags: /m/a.mp3 (The tags read back do not match what was written "
+         u"(synchronised lyrics (SYLT) found: 2). The song is unchanged)"_s},
+        {"song tags: changed by another program",
+         [](const QString &) {
+             return song_tag_error_message(
+                 SongTagError(SongTagAction::write, SongTagErrorKind::changed_meanwhile, u"/m/a.mp3"_s));
+         },
+         u"歌詞をタグに書き込めませんでした: /m/a.mp3 (書き込み中に別のプログラムが曲を変更したため、置き換えませんでした)"_s,
+         u"Could not write the lyrics to the tags: /m/a.mp3 (Another program changed the song while it was being "
+         u"written, so it was not replaced)"_s},
+        {"song tags: disk full",
+         [](const QString &) {
+             return song_tag_error_message(
+                 SongTagError(SongTagAction::write, SongTagErrorKind::copy_failed, u"/m/a.mp3"_s, {}, ENOSPC));
+         },
+         u"歌詞をタグに書き込めませんでした: /m/a.mp3 (作業用のコピーを作れませんでした: ディスクの空き容量が足りません)"_s,
+         u"Could not write the lyrics to the tags: /m/a.mp3 (Could not make a working copy: There is not enough "
+         u"free space on the disk)"_s},
         {"timing check: one line",
          [](const QString &) { return timing_issues_note({u"[00:01.00]a"_s, u"b"_s}); },
          u"タイムスタンプのない行 1 行 (最初: 2 行目)"_s, u"1 line without a stamp (first: line 2)"_s},
