@@ -420,7 +420,7 @@ std::optional<NudgedWord> nudge_last_word(const QString &line, qint64 delta_ms)
     ms = std::max<qint64>(ms, 0);
     QString nudged = line;
     nudged.replace(word.mark_start, word.mark_length, ms_to_word_tag(ms));
-    return NudgedWord{nudged, ms};
+    return NudgedWord{nudged, ms, ms - *word.ms};
 }
 
 QList<qsizetype> planned_marks(const LineSegments &parts)
@@ -528,7 +528,7 @@ std::optional<NudgedWord> retime_word(const QString &line, int word, qint64 ms)
                                             [](const WordSegment &s) { return s.ms.has_value(); });
     if (first_stamped && !tags.isEmpty() && tags.first().ms == *segment.ms)
         moved.replace(tags.first().start, tags.first().length, ms_to_tag(ms));
-    return NudgedWord{moved, ms};
+    return NudgedWord{moved, ms, ms - *segment.ms};
 }
 
 std::optional<NudgedWord> nudge_word(const QString &line, int word, qint64 delta_ms)

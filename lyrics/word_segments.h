@@ -87,6 +87,7 @@ struct WordStamp {
 struct NudgedWord {
     QString line;
     qint64 ms = 0;
+    qint64 moved_ms = 0; // the new time less the old one: what a bound left of the step
 };
 // The last stamped word's tag moved by delta_ms, never before 0; nothing when
 // the line has no stamped word.

@@ -86,8 +86,8 @@ private slots:
         QTest::addColumn<QString>("expected"); // empty: nothing changes
 
         QTest::newRow("a stamped line") << 0 << qint64{3'340} << QStringLiteral("[00:03.34]a");
-        QTest::newRow("word tags stay as they are")
-            << 1 << qint64{4'500} << QStringLiteral("[00:04.50]<00:05.00>b <00:06.00>c");
+        QTest::newRow("word tags move with the line")
+            << 1 << qint64{4'500} << QStringLiteral("[00:04.50]<00:04.50>b <00:05.50>c");
         QTest::newRow("only the leading stamp of several moves")
             << 3 << qint64{7'000} << QStringLiteral("[00:07.00][00:30.00]d");
         QTest::newRow("to its own time: no step") << 0 << qint64{2'000} << QString();
