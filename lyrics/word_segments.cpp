@@ -374,7 +374,15 @@ std::optional<WordStamp> stamp_next_word(const QString &line, qint64 ms, WordSpl
     ms = std::max<qint64>(ms, 0);
     QString current = line;
     LineSegments parts = segment_line(current, split);
+    // A line tag that held the first word's time starts over with it, so the
+    // line begins where its first word is stamped again.
+    bool line_tag_follows_first_word = false;
     if (parts.end_tag) {
+        const QList<LeadingTag> tags = leading_tags(current);
+        const auto first_stamped = std::find_if(parts.segments.cbegin(), parts.segments.cend(),
+                                                [](const WordSegment &segment) { return segment.ms.has_value(); });
+        line_tag_follows_first_word =
+            !tags.isEmpty() && first_stamped != parts.segments.cend() && first_stamped->ms == tags.first().ms;
         current = restarted(current, parts);
         parts = segment_line(current);
         // Taking the tags out can join two pieces into a new tag; such a
@@ -385,8 +393,14 @@ std::optional<WordStamp> stamp_next_word(const QString &line, qint64 ms, WordSpl
     if (parts.segments.isEmpty())
         return std::nullopt;
     const std::optional<qsizetype> last = last_stamped(parts);
-    if (!last)
-        return with_line_tag(stamp_first_word(current, parts, ms));
+    if (!last) {
+        WordStamp stamp = stamp_first_word(current, parts, ms);
+        if (line_tag_follows_first_word) {
+            const LeadingTag tag = leading_tags(stamp.line).first();
+            stamp.line.replace(tag.start, tag.length, ms_to_tag(ms));
+        }
+        return with_line_tag(stamp);
+    }
     if (*last + 1 < parts.segments.size()) {
         const WordSegment &next = parts.segments.at(*last + 1);
         QString stamped = current;
