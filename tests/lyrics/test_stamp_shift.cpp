@@ -153,9 +153,11 @@ private slots:
             << QStringList{u"[00:00.10][00:00.20][00:05.00]x"_s} << qint64(-1000) << 0
             << QStringList{u"[00:00.00][00:00.00][00:04.00]x"_s} << 1 << 2;
         QTest::newRow("word tags move with their lines, from row 1 on")
-            << QStringList{u"[00:01.00]<00:01.00>a <00:01.50>b"_s, u"[00:12.20]<00:12.19>Walking <00:12.40>on<00:13.00>"_s}
+            << QStringList{u"[00:01.00]<00:01.00>a <00:01.50>b"_s,
+                           u"[00:12.20]<00:12.19>Walking <00:12.40>on<00:13.00>"_s}
             << qint64(-300) << 1
-            << QStringList{u"[00:01.00]<00:01.00>a <00:01.50>b"_s, u"[00:11.90]<00:11.89>Walking <00:12.10>on<00:12.70>"_s}
+            << QStringList{u"[00:01.00]<00:01.00>a <00:01.50>b"_s,
+                           u"[00:11.90]<00:11.89>Walking <00:12.10>on<00:12.70>"_s}
             << 1 << 0;
         QTest::newRow("a line of word tags alone moves and counts")
             << QStringList{u"<00:02.00>a <00:02.50>b"_s, u"plain"_s} << qint64(500) << 0
@@ -233,7 +235,8 @@ private slots:
         QFETCH(qint64, offset);
         QFETCH(QStringList, expected);
         QFETCH(int, clamped);
-        const ShiftedLines shifted = apply_offset({u"[00:01.00]a"_s, u"[00:02.00]<00:02.00>b <00:02.40>d"_s, u"c"_s}, offset);
+        const ShiftedLines shifted =
+            apply_offset({u"[00:01.00]a"_s, u"[00:02.00]<00:02.00>b <00:02.40>d"_s, u"c"_s}, offset);
         QCOMPARE(shifted.lines, expected);
         QCOMPARE(shifted.clamped_tags, clamped);
     }

@@ -1,8 +1,8 @@
 // The stamp corrections in the window: the nudge keys and the focus rule,
 // shifting many stamps and applying the offset from the further-functions
-// dialog, a line's word tags going wherever its stamp goes, replaying a line against real libVLC, the timing note on saving
-// and the key that selects the next line to check. Each change is one undo
-// step.
+// dialog, a line's word tags going wherever its stamp goes, replaying a line
+// against real libVLC, the timing note on saving and the key that selects the
+// next line to check. Each change is one undo step.
 
 #include "timing_fixture.h"
 
