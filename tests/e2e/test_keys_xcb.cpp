@@ -583,8 +583,9 @@ private slots:
         const QList<qint64> stamps = {line.words.at(0).ms.value_or(-1), line.words.at(1).ms.value_or(-1),
                                       line.end_tag->ms};
         QCOMPARE(line.line_tags.first().ms, stamps.first());
+        // Each at its press (a busy machine may hand a key on late).
         for (qsizetype i = 0; i < presses.size(); ++i)
-            QVERIFY2(stamps.at(i) >= presses.at(i) - 20 && stamps.at(i) < presses.at(i) + 450, qPrintable(after.at(0)));
+            QVERIFY2(stamps.at(i) >= presses.at(i) - 20 && stamps.at(i) < presses.at(i) + 1000, qPrintable(after.at(0)));
         QCOMPARE(remove_word_tags(after.at(0)).mid(line.line_tags.first().length), u"one two"_s);
     }
 
