@@ -233,9 +233,9 @@ private:
     // A stamp that finished row: the next line becomes the selection, held
     // against the follow.
     void move_past_stamped_line(int row);
-    // Where a stamp goes now: the selected line, or while the follow shows
-    // the line being sung, the line after it.
-    [[nodiscard]] StampSituation stamp_situation(int selected) const;
+    // Where a stamp made at press_ms goes: the selected line, or while the
+    // follow shows the line being sung, the line after it (see stamp_target.h).
+    [[nodiscard]] StampSituation stamp_situation(int selected, qint64 press_ms) const;
     // "N 行目: old → new" when a stamp replaced one that was there, else empty.
     [[nodiscard]] static QString replaced_stamp_text(int row, const QString &before, const QString &after);
     // text (when any) and, for a stamp that snapped to the voice, by how much.

@@ -403,11 +403,10 @@ bool LyricsDocument::set_line_time(int row, qint64 ms)
 {
     if (row < 0 || row >= line_count())
         return false;
-    const QString &line = m_lines.at(row);
-    const QList<LeadingTag> tags = leading_tags(line);
-    if (tags.isEmpty())
+    const std::optional<NudgedLine> moved = retime_leading_tag(m_lines.at(row), ms);
+    if (!moved)
         return false;
-    set_line(row, ms_to_tag(ms) + line.mid(tags.first().length), tr("タイムスタンプの移動"));
+    set_line(row, moved->line, tr("タイムスタンプの移動"));
     return true;
 }
 
@@ -435,7 +434,7 @@ std::optional<QString> LyricsDocument::end_words(int row, qint64 ms, std::option
     return ended;
 }
 
-std::optional<qint64> LyricsDocument::nudge(int row, qint64 delta_ms, bool word)
+std::optional<NudgedTime> LyricsDocument::nudge(int row, qint64 delta_ms, bool word)
 {
     if (row < 0 || row >= line_count())
         return std::nullopt;
@@ -444,13 +443,13 @@ std::optional<qint64> LyricsDocument::nudge(int row, qint64 delta_ms, bool word)
     if (!word)
         nudged = nudge_leading_tag(line, delta_ms);
     else if (const std::optional<NudgedWord> moved = nudge_last_word(line, delta_ms))
-        nudged = NudgedLine{moved->line, moved->ms};
+        nudged = NudgedLine{moved->line, moved->ms, moved->moved_ms};
     if (!nudged)
         return std::nullopt;
     set_line(row, nudged->line,
              word ? tr("ワードのタイムスタンプの微調整") : tr("タイムスタンプの微調整"),
              Merge::LineNudge);
-    return nudged->ms;
+    return NudgedTime{nudged->ms, nudged->moved_ms};
 }
 
 bool LyricsDocument::split_word(int row, qsizetype pos)
@@ -473,7 +472,7 @@ bool LyricsDocument::join_words(int row, int word)
     return joined.has_value();
 }
 
-std::optional<qint64> LyricsDocument::nudge_word(int row, int word, qint64 delta_ms)
+std::optional<NudgedTime> LyricsDocument::nudge_word(int row, int word, qint64 delta_ms)
 {
     if (row < 0 || row >= line_count())
         return std::nullopt;
@@ -481,7 +480,7 @@ std::optional<qint64> LyricsDocument::nudge_word(int row, int word, qint64 delta
     if (!nudged)
         return std::nullopt;
     set_line(row, nudged->line, tr("ワードのタイムスタンプの微調整"), Merge::WordNudge);
-    return nudged->ms;
+    return NudgedTime{nudged->ms, nudged->moved_ms};
 }
 
 std::optional<qint64> LyricsDocument::set_word_time(int row, int word, qint64 ms)

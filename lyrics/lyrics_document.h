@@ -28,6 +28,13 @@
 
 namespace tavrinel {
 
+// A stamp after a nudge: its time, and how far it moved (less than asked
+// where a bound stopped it).
+struct NudgedTime {
+    qint64 ms = 0;
+    qint64 moved_ms = 0;
+};
+
 class LyricsDocument : public QAbstractListModel
 {
     Q_OBJECT
@@ -103,8 +110,9 @@ public:
     void stamp_line(int row, qint64 ms, Trim trim, std::optional<int> row_after);
     // A line holding only the tag of ms, inserted at row.
     void insert_interlude(int row, qint64 ms, std::optional<int> row_after);
-    // The line's first leading tag moved to ms (a mark dragged); false when
-    // the line has none. A move to the time it has records nothing.
+    // The line's first leading tag moved to ms (a mark dragged), its word
+    // tags along; false when the line has none. A move to the time it has
+    // records nothing.
     bool set_line_time(int row, qint64 ms);
     // The next step of stamping the line's words (its next word, or its end);
     // nothing for a line without words. An end selects row_after on redo.
@@ -112,16 +120,17 @@ public:
     // Ends a partly stamped line at ms; nothing when no word is stamped or
     // the line has ended.
     std::optional<QString> end_words(int row, qint64 ms, std::optional<int> row_after);
-    // The line's leading stamp, or with `word` its last stamped word, moved
-    // by delta_ms; a run on one line is one step. Nothing when there is
-    // nothing to move; otherwise the new time.
-    std::optional<qint64> nudge(int row, qint64 delta_ms, bool word);
+    // The line's leading stamp with its word tags, or with `word` its last
+    // stamped word alone, moved by delta_ms; a run on one line is one step.
+    // Nothing when there is nothing to move; otherwise the new time and how
+    // far it moved.
+    std::optional<NudgedTime> nudge(int row, qint64 delta_ms, bool word);
     // Fixing the words of a line (see word_segments.h), each one step; false
     // or nothing when there was nothing to do. A run of word nudges on one
     // line is one step.
     bool split_word(int row, qsizetype pos);
     bool join_words(int row, int word);
-    std::optional<qint64> nudge_word(int row, int word, qint64 delta_ms);
+    std::optional<NudgedTime> nudge_word(int row, int word, qint64 delta_ms);
     // A word tick dragged: the word retimed to ms within its neighbours.
     std::optional<qint64> set_word_time(int row, int word, qint64 ms);
     // Every leading tag from first_row on moved by delta_ms, as one step.

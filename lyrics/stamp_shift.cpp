@@ -1,6 +1,7 @@
 #include "lyrics/stamp_shift.h"
 
 #include "lyrics/time_tags.h"
+#include "lyrics/word_tags.h"
 
 #include <limits>
 
@@ -18,7 +19,23 @@ qint64 moved_time(qint64 ms, qint64 delta_ms, bool &clamped)
     return clamped ? 0 : moved;
 }
 
-// The line with each of its leading tags replaced by the moved time.
+// The line with each of its word tags moved by delta_ms; from the last one
+// back, so the places of the earlier ones hold.
+QString with_word_tags_moved(const QString &line, qint64 delta_ms, int &clamped_tags)
+{
+    const QList<LeadingTag> tags = word_tags(line);
+    QString result = line;
+    for (qsizetype i = tags.size() - 1; i >= 0; --i) {
+        const LeadingTag &tag = tags.at(i);
+        bool clamped = false;
+        result.replace(tag.start, tag.length, ms_to_word_tag(moved_time(tag.ms, delta_ms, clamped)));
+        clamped_tags += clamped ? 1 : 0;
+    }
+    return result;
+}
+
+// The line with each of its leading tags replaced by the moved time, and its
+// word tags moved by the same amount.
 QString rewrite_tags(const QString &line, const QList<LeadingTag> &tags, qint64 delta_ms, int &clamped_tags)
 {
     QString result;
@@ -29,11 +46,24 @@ QString rewrite_tags(const QString &line, const QList<LeadingTag> &tags, qint64 
         clamped_tags += clamped ? 1 : 0;
     }
     const LeadingTag &last = tags.last();
-    result += QStringView(line).mid(last.start + last.length);
+    result += with_word_tags_moved(line.mid(last.start + last.length), delta_ms, clamped_tags);
     return result;
 }
 
 } // namespace
+
+std::optional<NudgedLine> retime_leading_tag(const QString &line, qint64 ms)
+{
+    const QList<LeadingTag> tags = leading_tags(line);
+    if (tags.isEmpty())
+        return std::nullopt;
+    const QString tag = ms_to_tag(std::max<qint64>(ms, 0));
+    const qint64 new_ms = *first_tag_to_ms(tag);
+    // Both times are at least 0: the difference cannot overflow.
+    const qint64 moved = new_ms - tags.first().ms;
+    int clamped_words = 0;
+    return NudgedLine{tag + with_word_tags_moved(line.mid(tags.first().length), moved, clamped_words), new_ms, moved};
+}
 
 std::optional<NudgedLine> nudge_leading_tag(const QString &line, qint64 delta_ms)
 {
@@ -41,9 +71,7 @@ std::optional<NudgedLine> nudge_leading_tag(const QString &line, qint64 delta_ms
     if (tags.isEmpty())
         return std::nullopt;
     bool clamped = false;
-    const qint64 moved = moved_time(tags.first().ms, delta_ms, clamped);
-    const QString tag = ms_to_tag(moved);
-    return NudgedLine{tag + line.mid(tags.first().length), *first_tag_to_ms(tag)};
+    return retime_leading_tag(line, moved_time(tags.first().ms, delta_ms, clamped));
 }
 
 ShiftedLines shift_leading_tags(const QStringList &lines, qint64 delta_ms, int first_row)
@@ -52,9 +80,10 @@ ShiftedLines shift_leading_tags(const QStringList &lines, qint64 delta_ms, int f
     for (qsizetype row = std::max(first_row, 0); row < lines.size(); ++row) {
         const QString &line = lines.at(row);
         const QList<LeadingTag> tags = leading_tags(line);
-        if (tags.isEmpty())
+        if (tags.isEmpty() && word_tags(line).isEmpty())
             continue;
-        shifted.lines[row] = rewrite_tags(line, tags, delta_ms, shifted.clamped_tags);
+        shifted.lines[row] = tags.isEmpty() ? with_word_tags_moved(line, delta_ms, shifted.clamped_tags)
+                                            : rewrite_tags(line, tags, delta_ms, shifted.clamped_tags);
         ++shifted.moved_lines;
     }
     return shifted;

@@ -386,7 +386,15 @@ std::optional<WordStamp> stamp_next_word(const QString &line, qint64 ms, WordSpl
     ms = std::max<qint64>(ms, 0);
     QString current = line;
     LineSegments parts = segment_line(current, split);
+    // A line tag that held the first word's time starts over with it, so the
+    // line begins where its first word is stamped again.
+    bool line_tag_follows_first_word = false;
     if (parts.end_tag) {
+        const QList<LeadingTag> tags = leading_tags(current);
+        const auto first_stamped = std::find_if(parts.segments.cbegin(), parts.segments.cend(),
+                                                [](const WordSegment &segment) { return segment.ms.has_value(); });
+        line_tag_follows_first_word =
+            !tags.isEmpty() && first_stamped != parts.segments.cend() && first_stamped->ms == tags.first().ms;
         current = restarted(current, parts);
         parts = segment_line(current);
         // Taking the tags out can join two pieces into a new tag; such a
@@ -397,8 +405,14 @@ std::optional<WordStamp> stamp_next_word(const QString &line, qint64 ms, WordSpl
     if (parts.segments.isEmpty())
         return std::nullopt;
     const std::optional<qsizetype> last = last_stamped(parts);
-    if (!last)
-        return with_line_tag(stamp_first_word(current, parts, ms));
+    if (!last) {
+        WordStamp stamp = stamp_first_word(current, parts, ms);
+        if (line_tag_follows_first_word) {
+            const LeadingTag tag = leading_tags(stamp.line).first();
+            stamp.line.replace(tag.start, tag.length, ms_to_tag(ms));
+        }
+        return with_line_tag(stamp);
+    }
     if (*last + 1 < parts.segments.size()) {
         const WordSegment &next = parts.segments.at(*last + 1);
         QString stamped = current;
@@ -432,7 +446,7 @@ std::optional<NudgedWord> nudge_last_word(const QString &line, qint64 delta_ms)
     ms = std::max<qint64>(ms, 0);
     QString nudged = line;
     nudged.replace(word.mark_start, word.mark_length, ms_to_word_tag(ms));
-    return NudgedWord{nudged, ms};
+    return NudgedWord{nudged, ms, ms - *word.ms};
 }
 
 QList<qsizetype> planned_marks(const LineSegments &parts)
@@ -540,7 +554,7 @@ std::optional<NudgedWord> retime_word(const QString &line, int word, qint64 ms)
                                             [](const WordSegment &s) { return s.ms.has_value(); });
     if (first_stamped && !tags.isEmpty() && tags.first().ms == *segment.ms)
         moved.replace(tags.first().start, tags.first().length, ms_to_tag(ms));
-    return NudgedWord{moved, ms};
+    return NudgedWord{moved, ms, ms - *segment.ms};
 }
 
 std::optional<NudgedWord> nudge_word(const QString &line, int word, qint64 delta_ms)

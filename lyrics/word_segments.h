@@ -74,7 +74,8 @@ struct WordStamp {
 //     a line without a line tag gets its first stamped word's time as one;
 //   - with no segment left, the end tag goes after the last word's text;
 //   - an ended line starts again: its word tags become '|' (its first one
-//     goes) and its first word is stamped.
+//     goes) and its first word is stamped; a line tag that held the first
+//     word's time takes the new one.
 [[nodiscard]] std::optional<WordStamp> stamp_next_word(const QString &line, qint64 ms,
                                                        WordSplit split = WordSplit::words);
 
@@ -87,6 +88,7 @@ struct WordStamp {
 struct NudgedWord {
     QString line;
     qint64 ms = 0;
+    qint64 moved_ms = 0; // the new time less the old one: what a bound left of the step
 };
 // The last stamped word's tag moved by delta_ms, never before 0; nothing when
 // the line has no stamped word.

@@ -32,6 +32,11 @@ QString ms_to_word_tag(qint64 ms)
     return u'<' + format_time(ms) + u'>';
 }
 
+QList<LeadingTag> word_tags(const QString &line)
+{
+    return word_tags_from(line, leading_tags_length(line));
+}
+
 WordTaggedLine parse_word_tags(const QString &line)
 {
     WordTaggedLine parsed;

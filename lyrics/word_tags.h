@@ -35,6 +35,10 @@ struct WordTaggedLine {
 
 [[nodiscard]] WordTaggedLine parse_word_tags(const QString &line);
 
+// Every readable word tag after the line's leading tags, its end tag
+// included, in order.
+[[nodiscard]] QList<LeadingTag> word_tags(const QString &line);
+
 // The line with word `word` timed at ms: its tag rewritten in the program's
 // own form, or a tag put before its text when it has none; a negative time
 // is written as 0. Every other character stays; an index out of range, or

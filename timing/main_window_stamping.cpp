@@ -22,16 +22,22 @@ bool MainWindow::has_song_for_stamps()
     return false;
 }
 
-StampSituation MainWindow::stamp_situation(int selected) const
+StampSituation MainWindow::stamp_situation(int selected, qint64 press_ms) const
 {
     StampSituation situation;
     situation.selected_row = selected;
     situation.line_count = static_cast<int>(document.lines().size());
     situation.following = session->selection_is_followed();
+    situation.press_ms = press_ms;
     if (situation.following) {
         situation.followed_row = document.line_at(session->player().get_time_ms());
-        if (session->word_mode() && situation.followed_row)
-            situation.followed_row_unfinished = end_words_early(document.lines().at(*situation.followed_row), 0).has_value();
+        if (situation.followed_row) {
+            const int row = *situation.followed_row;
+            if (session->word_mode())
+                situation.followed_row_unfinished = end_words_early(document.lines().at(row), 0).has_value();
+            situation.followed_stamp_ms = document.line_time(row);
+            situation.next_stamp_ms = document.line_time(row + 1);
+        }
     }
     return situation;
 }
@@ -40,14 +46,12 @@ void MainWindow::stamp_time()
 {
     if (selected_row() < 0 || !has_song_for_stamps())
         return;
-    const StampTarget target = stamp_target(stamp_situation(selected_row()));
-    if (!target.row) {
-        show_status(tr("最後の行は歌い終わっています: 次に始まる行がありません"), STATUS_TOAST_SHOWTIME);
+    const StampSnap stamp = voice_snapped_stamp_ms();
+    const StampTarget target = stamp_target(stamp_situation(selected_row(), stamp.ms));
+    if (!target.row)
         return;
-    }
     const int i = *target.row;
     const QString before = document.lines().at(i);
-    const StampSnap stamp = voice_snapped_stamp_ms();
     document.stamp_line(i, stamp.ms, stamp_trim(), next_row(i));
     move_past_stamped_line(i);
     show_stamp_status(replaced_stamp_text(i, before, document.lines().at(i)), stamp);
@@ -100,7 +104,7 @@ void MainWindow::stamp_blank()
 {
     if (!has_song_for_stamps())
         return;
-    const int i = interlude_row(stamp_situation(current_row()));
+    const int i = interlude_row(stamp_situation(current_row(), stamp_position_ms()));
     // The lyric line the person is about to stamp moved one row down; it
     // stays the selection, so the next Return stamps it and not the interlude.
     const int lyric = std::min(i + 1, document.line_count());

@@ -45,15 +45,17 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
     // A word chosen with Alt+arrows moves; else in word mode the keys move the
     // word being timed, not the line.
     if (chosen_word >= 0) {
-        const std::optional<qint64> word_moved = document.nudge_word(row, chosen_word, delta_ms);
+        const std::optional<NudgedTime> word_moved = document.nudge_word(row, chosen_word, delta_ms);
+        // The movement made, which a neighbour or 0 may have cut short.
         show_status(word_moved ? tr("ワード %1 のタイムスタンプ: %2 (%3)")
-                                     .arg(QString::number(chosen_word + 1), format_time(*word_moved), signed_ms(delta_ms))
+                                     .arg(QString::number(chosen_word + 1), format_time(word_moved->ms),
+                                          signed_ms(word_moved->moved_ms))
                                : tr("ワード %1 はこれ以上動かせません (タイムスタンプがないか、隣のワードの時刻です)")
                                      .arg(chosen_word + 1),
                     STATUS_TOAST_SHOWTIME);
         return;
     }
-    const std::optional<qint64> moved = document.nudge(row, delta_ms, session->word_mode());
+    const std::optional<NudgedTime> moved = document.nudge(row, delta_ms, session->word_mode());
     if (!moved) {
         show_status(session->word_mode() ? tr("選択行にワードのタイムスタンプがありません")
                               : tr("選択行の行頭にタイムスタンプがありません"),
@@ -61,7 +63,7 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
         return;
     }
     const QString what = session->word_mode() ? tr("ワードのタイムスタンプ") : tr("タイムスタンプ");
-    show_status(QStringLiteral("%1: %2 (%3)").arg(what, format_time(*moved), signed_ms(delta_ms)),
+    show_status(QStringLiteral("%1: %2 (%3)").arg(what, format_time(moved->ms), signed_ms(moved->moved_ms)),
                 STATUS_TOAST_SHOWTIME);
 }
 

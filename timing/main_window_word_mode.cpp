@@ -186,14 +186,12 @@ void MainWindow::stamp_word()
 {
     if (selected_row() < 0 || !has_song_for_stamps())
         return;
-    const StampTarget target = stamp_target(stamp_situation(selected_row()));
-    if (!target.row) {
-        show_status(tr("最後の行は歌い終わっています: 次に始まる行がありません"), STATUS_TOAST_SHOWTIME);
+    const StampSnap snapped = voice_snapped_stamp_ms();
+    const StampTarget target = stamp_target(stamp_situation(selected_row(), snapped.ms));
+    if (!target.row)
         return;
-    }
     const int row = *target.row;
     const QString before = document.lines().at(row);
-    const StampSnap snapped = voice_snapped_stamp_ms();
     const qint64 ms = snapped.ms;
     const std::optional<WordStamp> stamp = document.stamp_next_word(row, ms, next_row(row));
     if (!stamp) {

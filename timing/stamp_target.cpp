@@ -9,6 +9,11 @@ bool selection_is_followed_line(const StampSituation &s)
     return s.following && s.followed_row && *s.followed_row == s.selected_row && !s.followed_row_unfinished;
 }
 
+qint64 distance(qint64 a, qint64 b)
+{
+    return a > b ? a - b : b - a;
+}
+
 } // namespace
 
 StampTarget stamp_target(const StampSituation &situation)
@@ -18,8 +23,16 @@ StampTarget stamp_target(const StampSituation &situation)
     if (!selection_is_followed_line(situation))
         return {situation.selected_row, false};
     const int next = situation.selected_row + 1;
+    // The last line being sung: no line begins after it, so the press can
+    // only mean it.
     if (next >= situation.line_count)
-        return {std::nullopt, true};
+        return {situation.selected_row, false};
+    if (!situation.next_stamp_ms || !situation.followed_stamp_ms)
+        return {next, true};
+    const bool sung_line_nearer = distance(situation.press_ms, *situation.followed_stamp_ms)
+        < distance(situation.press_ms, *situation.next_stamp_ms);
+    if (sung_line_nearer)
+        return {situation.selected_row, false};
     return {next, true};
 }
 

@@ -2,10 +2,14 @@
 
 // Which line a stamp goes to. Normally the selected one. But while the song
 // plays with the follow on and no row held by hand, the selection is the
-// follow's: the line being sung, whose time has already come. A stamp then
-// means the line that begins now, the one after it; stamping the selection
-// would overwrite a stamp that was right and leave every later stamp a line
-// early.
+// follow's: the line being sung, whose time has already come. On a first
+// pass the line after it has no stamp yet and is the one beginning now.
+// When both have stamps (the song is being timed again), the press means the
+// one whose stamp lies nearer to it: a stamp a little early puts the follow
+// on its line before the person presses for it, a stamp a little late
+// leaves the follow on the line before.
+
+#include <QtGlobal>
 
 #include <optional>
 
@@ -21,11 +25,15 @@ struct StampSituation {
     // That line's words are being stamped one by one and are not finished:
     // word stamps go on with it.
     bool followed_row_unfinished = false;
+    // Where the press is in the song, and the stamps of the followed line and
+    // of the line after it.
+    qint64 press_ms = 0;
+    std::optional<qint64> followed_stamp_ms;
+    std::optional<qint64> next_stamp_ms;
 };
 
 struct StampTarget {
-    // The row to stamp; none when no row is selected, or when the followed
-    // line is the last one and no line begins after it.
+    // The row to stamp; none when no row is selected.
     std::optional<int> row;
     // The row was moved on from the followed line.
     bool after_followed_line = false;

@@ -1306,10 +1306,6 @@ Recover them? Choosing &quot;No&quot; keeps the file.</numerusform>
         <translation>Stamp delay set to %1 ms</translation>
     </message>
     <message>
-        <source>最後の行は歌い終わっています: 次に始まる行がありません</source>
-        <translation>The last line has been sung: no line starts next</translation>
-    </message>
-    <message>
         <source>%1 行目: %2 → %3</source>
         <translation>Line %1: %2 → %3</translation>
     </message>

@@ -48,6 +48,19 @@ DetailWindow detail_window(qint64 playhead_ms, qint64 span_ms, int width, qint64
     return window;
 }
 
+DetailWindow window_keeping_in_sight(const DetailWindow &current, qint64 ms, qint64 span_ms, int width,
+                                     qint64 song_ms)
+{
+    const DetailWindow placed = detail_window(ms, span_ms, width, song_ms);
+    // Another zoom or width: the current window is no longer one to keep.
+    if (current.axis.span_ms != placed.axis.span_ms || current.axis.width != placed.axis.width || placed.axis.width == 0)
+        return placed;
+    const auto margin = static_cast<qint64>(std::llround(DETAIL_SIGHT_MARGIN_FRACTION * placed.axis.span_ms));
+    const qint64 start = current.axis.start_ms;
+    const bool in_sight = ms >= start + margin && ms <= start + current.axis.span_ms - margin;
+    return in_sight ? current : placed;
+}
+
 qint64 column_first_sample(const DetailWindow &window, int column, int sample_rate)
 {
     if (window.axis.width <= 0)

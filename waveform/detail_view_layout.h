@@ -26,6 +26,8 @@ inline constexpr qint64 DETAIL_MAX_SPAN_MS = 60'000;
 inline constexpr qint64 DETAIL_DEFAULT_SPAN_MS = 8'000;
 // The playhead stands this far across the view while the view scrolls.
 inline constexpr double DETAIL_PLAYHEAD_FRACTION = 1.0 / 3.0;
+// A time kept in sight stays this far inside either edge of the view.
+inline constexpr double DETAIL_SIGHT_MARGIN_FRACTION = 0.1;
 // How far from a mark a press still takes hold of it.
 inline constexpr int DETAIL_HIT_TOLERANCE_PX = 4;
 
@@ -48,6 +50,12 @@ struct DetailWindow {
 // clamped so that it neither starts before the song nor ends after the
 // song's end; a song shorter than the span starts at 0 and leaves the rest empty.
 [[nodiscard]] DetailWindow detail_window(qint64 playhead_ms, qint64 span_ms, int width, qint64 song_ms);
+
+// The window that keeps ms in sight: current itself while ms lies inside it,
+// clear of the margin at either edge (so a mark nudged a little moves and the
+// waveform under it stays), else the window with ms where the playhead goes.
+[[nodiscard]] DetailWindow window_keeping_in_sight(const DetailWindow &current, qint64 ms, qint64 span_ms, int width,
+                                                   qint64 song_ms);
 
 // The first sample of the window's column (may lie outside the song).
 [[nodiscard]] qint64 column_first_sample(const DetailWindow &window, int column, int sample_rate);

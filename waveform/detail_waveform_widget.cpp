@@ -140,6 +140,14 @@ void DetailWaveformWidget::set_position(qint64 ms)
     place_window();
 }
 
+void DetailWaveformWidget::set_sight(std::optional<qint64> ms)
+{
+    if (ms == sight_ms)
+        return;
+    sight_ms = ms;
+    place_window();
+}
+
 void DetailWaveformWidget::set_marks(DetailMarks marks)
 {
     if (marks == line_marks)
@@ -204,7 +212,8 @@ qint64 DetailWaveformWidget::song_end() const
 
 void DetailWaveformWidget::place_window()
 {
-    const DetailWindow placed = detail_window(position, span, width(), song_end());
+    const DetailWindow placed = sight_ms ? window_keeping_in_sight(window, *sight_ms, span, width(), song_end())
+                                         : detail_window(position, span, width(), song_end());
     const int x = placed.axis.column_of(std::clamp<qint64>(position, 0, song_end())).value_or(-1);
     if (placed == window && x == playhead_x)
         return;

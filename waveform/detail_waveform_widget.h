@@ -1,7 +1,8 @@
 #pragma once
 
-// A strip that shows a few seconds of the song around the playhead, drawn
-// live from the song's peaks: it scrolls with playback, marks each stamped
+// A strip that shows a few seconds of the song around the playhead (or
+// around a time it is asked to keep in sight), drawn live from the song's
+// peaks: it scrolls with playback, marks each stamped
 // line with the start of its text and each word time with a short tick, and
 // labels the seconds. Under the waveform a band can show the song's
 // spectrogram, where a voice shows as stacked partials; short ticks mark
@@ -64,6 +65,11 @@ public:
     void set_song_length(qint64 ms);
     // Repaints only when the window or the playhead's column changed.
     void set_position(qint64 ms);
+    // While set, the view keeps this time in sight instead of following the
+    // playhead (see window_keeping_in_sight); the playhead is drawn where it
+    // is, when that is in view. Nothing: follow the playhead.
+    void set_sight(std::optional<qint64> ms);
+    [[nodiscard]] std::optional<qint64> sight() const { return sight_ms; }
     void set_marks(DetailMarks marks);
     void set_selected_row(std::optional<int> row);
     // A box over the word chosen from the keyboard: from its time to the next
@@ -145,6 +151,7 @@ private:
     QImage band_image;
     qint64 length_ms = 0;
     qint64 position = 0;
+    std::optional<qint64> sight_ms;
     qint64 span = DETAIL_DEFAULT_SPAN_MS;
     DetailWindow window;
     int playhead_x = -1;

@@ -112,6 +112,11 @@ void MainWindow::show_detail_colours()
 void MainWindow::follow_in_detail_view(qint64 position_ms, qint64 length_ms)
 {
     detail_view->set_song_length(length_ms);
+    // Paused, the view keeps the selected line's mark in sight, so that a
+    // nudged or dragged mark stays where it can be seen; playing, it follows
+    // the playhead.
+    const bool paused = !session->player().is_play_requested();
+    detail_view->set_sight(paused ? document.line_time(selected_row()) : std::nullopt);
     detail_view->set_position(position_ms);
 }
 

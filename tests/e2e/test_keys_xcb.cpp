@@ -11,6 +11,7 @@
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/time_tags.h"
+#include "lyrics/word_tags.h"
 #include "playback/audio_player.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/test_support.h"
@@ -486,8 +487,8 @@ private slots:
     }
 
     // While the song plays with the follow on, the selection is the line
-    // being sung; Return stamps the line that begins now, the one after it,
-    // and says whose stamp it replaced.
+    // being sung; Return late in it stamps the line that begins now, the one
+    // after it, and says whose stamp it replaced.
     void follow_on_while_playing()
     {
         Session s;
@@ -500,7 +501,9 @@ private slots:
         w.toggle_auto_follow();
         QVERIFY(w.song_session().follows());
         w.run_command(CommandId::play_pause);
-        QVERIFY(QTest::qWaitFor([&] { return s.selected() == 1; }, 10000));
+        // Nearer the next line's stamp (5 s) than the sung one's (3 s).
+        QVERIFY(QTest::qWaitFor(
+            [&] { return s.selected() == 1 && w.song_session().player().get_time_ms() >= 4200; }, 10000));
         press(counter, {u"Return"_s});
         const QStringList after = w.lyric_lines();
         QCOMPARE(after.at(1), lines.at(1));
@@ -509,6 +512,81 @@ private slots:
         QVERIFY2(*stamp >= 3000 && *stamp < 5000, qPrintable(after.at(2)));
         QVERIFY2(s.status().startsWith(u"3 行目: 00:05.00 → 00:0"_s), qPrintable(s.status()));
         QCOMPARE(s.selected(), 3);
+    }
+
+    // Timing a song again with the follow on: its stamps are 300 ms early,
+    // so the follow reaches each line just before its voice, and Return
+    // pressed as each line begins (an interlude among them) puts the stamp
+    // on that line, not on the one after it.
+    void timing_again_with_the_follow_on()
+    {
+        Session s;
+        QVERIFY(start(s));
+        MainWindow &w = *s.window;
+        const QList<qint64> starts = {2000, 4500, 7000, 9500, 12000};
+        const QStringList texts = {u"one"_s, u"two"_s, QString(), u"three"_s, u"four"_s};
+        QStringList early;
+        for (qsizetype i = 0; i < starts.size(); ++i)
+            early.append(ms_to_tag(starts.at(i) - 300) + texts.at(i));
+        w.lyrics_document().replace_lines(early, u"test"_s);
+        w.song_session().player().set_time_ms(1000);
+        QVERIFY(QTest::qWaitFor([&] { return s.position() == 1000; }, 10000));
+        w.toggle_auto_follow();
+        QVERIFY(w.song_session().follows());
+        w.run_command(CommandId::play_pause);
+        for (const qint64 start : starts) {
+            QVERIFY(QTest::qWaitFor([&] { return w.song_session().player().get_time_ms() >= start; }, 20000));
+            press(counter, {u"Return"_s});
+        }
+        const QStringList after = w.lyric_lines();
+        QCOMPARE(after.size(), starts.size());
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            const QList<LeadingTag> tags = leading_tags(after.at(i));
+            QVERIFY2(tags.size() == 1, qPrintable(after.join(u" | "_s)));
+            QCOMPARE(after.at(i).mid(tags.first().length), texts.at(i));
+            // Stamped at the press: at the line's start (the tag rounds to
+            // centiseconds, the press's time and the clock differ by a few
+            // ms), well before the next line.
+            QVERIFY2(tags.first().ms >= starts.at(i) - 20 && tags.first().ms < starts.at(i) + 1000,
+                     qPrintable(after.join(u" | "_s)));
+        }
+    }
+
+    // The same in word mode: the finished line whose early stamp the follow
+    // has reached starts over at the first Return, its words and its end
+    // follow, and the next line's stamps are left alone.
+    void timing_words_again_with_the_follow_on()
+    {
+        Session s;
+        QVERIFY(start(s));
+        MainWindow &w = *s.window;
+        const QStringList early = {u"[00:01.70]<00:01.70>one <00:02.20>two<00:02.70>"_s,
+                                   u"[00:05.70]<00:05.70>three <00:06.20>four<00:06.70>"_s};
+        w.lyrics_document().replace_lines(early, u"test"_s);
+        w.run_command(CommandId::toggle_word_mode);
+        QVERIFY(w.song_session().word_mode());
+        w.song_session().player().set_time_ms(1000);
+        QVERIFY(QTest::qWaitFor([&] { return s.position() == 1000; }, 10000));
+        w.toggle_auto_follow();
+        QVERIFY(w.song_session().follows());
+        w.run_command(CommandId::play_pause);
+        // The first word, the second, the end.
+        const QList<qint64> presses = {2000, 2500, 3000};
+        for (const qint64 at : presses) {
+            QVERIFY(QTest::qWaitFor([&] { return w.song_session().player().get_time_ms() >= at; }, 20000));
+            press(counter, {u"Return"_s});
+        }
+        const QStringList after = w.lyric_lines();
+        QCOMPARE(after.at(1), early.at(1));
+        const WordTaggedLine line = parse_word_tags(after.at(0));
+        QVERIFY2(line.line_tags.size() == 1 && line.words.size() == 2 && line.end_tag, qPrintable(after.at(0)));
+        const QList<qint64> stamps = {line.words.at(0).ms.value_or(-1), line.words.at(1).ms.value_or(-1),
+                                      line.end_tag->ms};
+        QCOMPARE(line.line_tags.first().ms, stamps.first());
+        // Each at its press (a busy machine may hand a key on late).
+        for (qsizetype i = 0; i < presses.size(); ++i)
+            QVERIFY2(stamps.at(i) >= presses.at(i) - 20 && stamps.at(i) < presses.at(i) + 1000, qPrintable(after.at(0)));
+        QCOMPARE(remove_word_tags(after.at(0)).mid(line.line_tags.first().length), u"one two"_s);
     }
 
     // Fixing words with the keys a person presses: the plan and its count

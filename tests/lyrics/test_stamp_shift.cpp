@@ -1,5 +1,6 @@
 // The rules that move stamps, without a window: nudging one line's stamp,
-// shifting many, reading a number of milliseconds and applying an offset.
+// setting it to a time, shifting many, reading a number of milliseconds and
+// applying an offset. A line's word tags go wherever its stamp goes.
 
 #include "lyrics/stamp_shift.h"
 
@@ -48,6 +49,18 @@ private slots:
         QTest::newRow("the rest of the line kept byte for byte")
             << u"[00:01.00]  a [00:05.00] b  "_s << qint64(10) << u"[00:01.01]  a [00:05.00] b  "_s << qint64(1010);
         QTest::newRow("interlude line of a tag alone") << u"[00:30.00]"_s << qint64(100) << u"[00:30.10]"_s << qint64(30100);
+        QTest::newRow("word tags move with the line")
+            << u"[00:12.20]<00:12.19>Walking <00:12.40>on<00:13.10>"_s << qint64(-300)
+            << u"[00:11.90]<00:11.89>Walking <00:12.10>on<00:12.80>"_s << qint64(11900);
+        QTest::newRow("word tags move by what the stamp moved when 0 stops it")
+            << u"[00:00.06]<00:00.06>a <00:00.50>b"_s << qint64(-100) << u"[00:00.00]<00:00.00>a <00:00.44>b"_s
+            << qint64(0);
+        QTest::newRow("word tags after several leading tags move with the first")
+            << u"[00:10.00][01:20.00]<00:10.00>a <00:11.00>b"_s << qint64(100)
+            << u"[00:10.10][01:20.00]<00:10.10>a <00:11.10>b"_s << qint64(10100);
+        QTest::newRow("unreadable word tags and line tags among the words stay")
+            << u"[00:05.00]<00:05.00>a <0:6>b [00:07.00]c"_s << qint64(10)
+            << u"[00:05.01]<00:05.01>a <0:6>b [00:07.00]c"_s << qint64(5010);
         QTest::newRow("no tag") << u"歌詞"_s << qint64(10) << QString() << qint64(0);
         QTest::newRow("tag not at the start") << u" [00:01.00]x"_s << qint64(10) << QString() << qint64(0);
         QTest::newRow("tag after the words") << u"x[00:01.00]"_s << qint64(10) << QString() << qint64(0);
@@ -71,8 +84,45 @@ private slots:
         }
         QVERIFY(nudged);
         QCOMPARE(nudged->line, expected);
-        if (expected_ms >= 0)
+        if (expected_ms >= 0) {
             QCOMPARE(nudged->ms, expected_ms);
+            QCOMPARE(nudged->moved_ms, expected_ms - *first_tag_to_ms(line));
+        }
+    }
+
+    void retime_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("expected"); // empty: the line has no stamp to move
+        QTest::addColumn<qint64>("moved");
+        QTest::newRow("a plain line") << u"[00:03.00]a"_s << qint64(3340) << u"[00:03.34]a"_s << qint64(340);
+        QTest::newRow("its words keep their places in it")
+            << u"[00:05.00]<00:05.00>b <00:06.00>c<00:06.50>"_s << qint64(4500)
+            << u"[00:04.50]<00:04.50>b <00:05.50>c<00:06.00>"_s << qint64(-500);
+        QTest::newRow("a word before the stamp stops at 0")
+            << u"[00:01.00]<00:00.50>a <00:02.00>b"_s << qint64(200) << u"[00:00.20]<00:00.00>a <00:01.20>b"_s
+            << qint64(-800);
+        QTest::newRow("below 0 is 0") << u"[00:01.00]<00:01.00>a"_s << qint64(-50) << u"[00:00.00]<00:00.00>a"_s
+                                      << qint64(-1000);
+        QTest::newRow("milliseconds round to the tag's centiseconds, the words by as much")
+            << u"[00:01.00]<00:01.20>a"_s << qint64(1234) << u"[00:01.23]<00:01.43>a"_s << qint64(230);
+        QTest::newRow("no stamp at the start") << u"<00:01.00>a"_s << qint64(2000) << QString() << qint64(0);
+    }
+    void retime()
+    {
+        QFETCH(QString, line);
+        QFETCH(qint64, ms);
+        QFETCH(QString, expected);
+        QFETCH(qint64, moved);
+        const std::optional<NudgedLine> retimed = retime_leading_tag(line, ms);
+        if (expected.isNull()) {
+            QVERIFY(!retimed);
+            return;
+        }
+        QVERIFY(retimed);
+        QCOMPARE(retimed->line, expected);
+        QCOMPARE(retimed->moved_ms, moved);
     }
 
     void shift_data()
@@ -102,6 +152,19 @@ private slots:
         QTest::newRow("clamps counted per tag")
             << QStringList{u"[00:00.10][00:00.20][00:05.00]x"_s} << qint64(-1000) << 0
             << QStringList{u"[00:00.00][00:00.00][00:04.00]x"_s} << 1 << 2;
+        QTest::newRow("word tags move with their lines, from row 1 on")
+            << QStringList{u"[00:01.00]<00:01.00>a <00:01.50>b"_s,
+                           u"[00:12.20]<00:12.19>Walking <00:12.40>on<00:13.00>"_s}
+            << qint64(-300) << 1
+            << QStringList{u"[00:01.00]<00:01.00>a <00:01.50>b"_s,
+                           u"[00:11.90]<00:11.89>Walking <00:12.10>on<00:12.70>"_s}
+            << 1 << 0;
+        QTest::newRow("a line of word tags alone moves and counts")
+            << QStringList{u"<00:02.00>a <00:02.50>b"_s, u"plain"_s} << qint64(500) << 0
+            << QStringList{u"<00:02.50>a <00:03.00>b"_s, u"plain"_s} << 1 << 0;
+        QTest::newRow("word tags clamped at 0 are counted")
+            << QStringList{u"[00:00.20]<00:00.20>a <00:00.60>b"_s} << qint64(-400) << 0
+            << QStringList{u"[00:00.00]<00:00.00>a <00:00.20>b"_s} << 1 << 2;
         QTest::newRow("unicode digits rewritten") << QStringList{u"[０１:００.００]x"_s} << qint64(-10) << 0
                                                   << QStringList{u"[00:59.99]x"_s} << 1 << 0;
         QTest::newRow("no stamps") << QStringList{u"a"_s, u"b"_s} << qint64(100) << 0
@@ -159,16 +222,21 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("clamped");
         // A positive offset shows the lyrics earlier.
-        QTest::newRow("positive moves earlier") << qint64(500) << QStringList{u"[00:00.50]a"_s, u"[00:01.50]b"_s, u"c"_s} << 0;
-        QTest::newRow("negative moves later") << qint64(-500) << QStringList{u"[00:01.50]a"_s, u"[00:02.50]b"_s, u"c"_s} << 0;
-        QTest::newRow("large offset clamps") << qint64(1500) << QStringList{u"[00:00.00]a"_s, u"[00:00.50]b"_s, u"c"_s} << 1;
+        // The second line's words move with it.
+        QTest::newRow("positive moves earlier")
+            << qint64(500) << QStringList{u"[00:00.50]a"_s, u"[00:01.50]<00:01.50>b <00:01.90>d"_s, u"c"_s} << 0;
+        QTest::newRow("negative moves later")
+            << qint64(-500) << QStringList{u"[00:01.50]a"_s, u"[00:02.50]<00:02.50>b <00:02.90>d"_s, u"c"_s} << 0;
+        QTest::newRow("large offset clamps")
+            << qint64(1500) << QStringList{u"[00:00.00]a"_s, u"[00:00.50]<00:00.50>b <00:00.90>d"_s, u"c"_s} << 1;
     }
     void offset()
     {
         QFETCH(qint64, offset);
         QFETCH(QStringList, expected);
         QFETCH(int, clamped);
-        const ShiftedLines shifted = apply_offset({u"[00:01.00]a"_s, u"[00:02.00]b"_s, u"c"_s}, offset);
+        const ShiftedLines shifted =
+            apply_offset({u"[00:01.00]a"_s, u"[00:02.00]<00:02.00>b <00:02.40>d"_s, u"c"_s}, offset);
         QCOMPARE(shifted.lines, expected);
         QCOMPARE(shifted.clamped_tags, clamped);
     }

@@ -342,10 +342,18 @@ private slots:
         QTest::newRow("a partly stamped line goes on after its last stamped word")
             << u"[00:01.00]intro <00:02.00>a|b"_s << QList<qint64>{3000, 4000}
             << QStringList{u"[00:01.00]intro <00:02.00>a<00:03.00>b"_s, u"[00:01.00]intro <00:02.00>a<00:03.00>b<00:04.00>"_s};
-        QTest::newRow("an ended line starts again with the split it was stamped with")
+        QTest::newRow("an ended line starts again with the split it was stamped with, its line tag with its first word")
             << u"[00:01.00]<00:01.00>夜明け<00:02.00>の歌<00:03.00>"_s << QList<qint64>{5000, 6000, 7000}
-            << QStringList{u"[00:01.00]<00:05.00>夜明け|の歌"_s, u"[00:01.00]<00:05.00>夜明け<00:06.00>の歌"_s,
-                           u"[00:01.00]<00:05.00>夜明け<00:06.00>の歌<00:07.00>"_s};
+            << QStringList{u"[00:05.00]<00:05.00>夜明け|の歌"_s, u"[00:05.00]<00:05.00>夜明け<00:06.00>の歌"_s,
+                           u"[00:05.00]<00:05.00>夜明け<00:06.00>の歌<00:07.00>"_s};
+        QTest::newRow("an ended line starts again earlier: its line tag does not stay behind its first word")
+            << u"[00:02.30]<00:02.30>a <00:02.80>b<00:03.30>"_s << QList<qint64>{2000, 2500, 3000}
+            << QStringList{u"[00:02.00]<00:02.00>a |b"_s, u"[00:02.00]<00:02.00>a <00:02.50>b"_s,
+                           u"[00:02.00]<00:02.00>a <00:02.50>b<00:03.00>"_s};
+        QTest::newRow("an ended line starts again: a line tag of its own stays")
+            << u"[00:00.50]<00:01.00>a <00:01.50>b<00:02.00>"_s << QList<qint64>{3000, 3500, 4000}
+            << QStringList{u"[00:00.50]<00:03.00>a |b"_s, u"[00:00.50]<00:03.00>a <00:03.50>b"_s,
+                           u"[00:00.50]<00:03.00>a <00:03.50>b<00:04.00>"_s};
         QTest::newRow("word tags without a line tag: the first word's time becomes it")
             << u"<00:01.00>a |b"_s << QList<qint64>{2000, 3000}
             << QStringList{u"[00:01.00]<00:01.00>a <00:02.00>b"_s, u"[00:01.00]<00:01.00>a <00:02.00>b<00:03.00>"_s};

@@ -1,13 +1,15 @@
 // The stamp corrections in the window: the nudge keys and the focus rule,
 // shifting many stamps and applying the offset from the further-functions
-// dialog, replaying a line against real libVLC, the timing note on saving
-// and the key that selects the next line to check. Each change is one undo
-// step.
+// dialog, a line's word tags going wherever its stamp goes, replaying a line
+// against real libVLC, the timing note on saving and the key that selects the
+// next line to check. Each change is one undo step.
 
 #include "timing_fixture.h"
 
+#include "lyrics/lyric_cues.h"
 #include "lyrics/time_tags.h"
 #include "tests/support/shown_widget.h"
+#include "waveform/detail_waveform_widget.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -54,7 +56,12 @@ void shift_through_dialog(test::WindowUnderTest &t, const QString &ms_text, bool
     t.window->open_extra_functions();
 }
 
+// The ways a line's stamp is moved by hand.
+enum class LineMove { shift, offset, nudge, drag };
+
 } // namespace
+
+Q_DECLARE_METATYPE(LineMove)
 
 class TestTimingTools : public QObject
 {
@@ -94,7 +101,7 @@ private slots:
         QTest::newRow("another form gets the own form, the rest kept")
             << 2 << ctrl << int(Qt::Key_Right) << u"[01:02.04] 三行目 "_s << u"タイムスタンプ: 01:02.04 (+10ms)"_s;
         QTest::newRow("never below 0")
-            << 3 << ctrl_shift << int(Qt::Key_Left) << u"[00:00.00]"_s << u"タイムスタンプ: 00:00.00 (-100ms)"_s;
+            << 3 << ctrl_shift << int(Qt::Key_Left) << u"[00:00.00]"_s << u"タイムスタンプ: 00:00.00 (0ms)"_s;
         QTest::newRow("a line without a stamp")
             << 1 << ctrl << int(Qt::Key_Right) << u"二行目"_s << u"選択行の行頭にタイムスタンプがありません"_s;
     }
@@ -318,6 +325,78 @@ private slots:
         CHECK_LINES(w, SONG_LINES);
         QCOMPARE(offset_field->text(), offset);
         QCOMPARE(test::status_text(w), u"元に戻しました: オフセットの反映"_s);
+    }
+
+    // Whichever road moves a line's stamp, its word tags move with it by as
+    // much: the words stay in their line, in the file and in every export
+    // built from it (the first word still begins with its line), and the
+    // move is one undo step.
+    void a_line_takes_its_words_along_data()
+    {
+        QTest::addColumn<LineMove>("move");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("message");
+        const QString first_moved = u"[00:11.90]<00:11.90>Walking <00:12.10>on<00:12.70>"_s;
+        const QString second = u"[00:20.00]<00:20.00>next <00:20.50>line"_s;
+        const QString second_moved = u"[00:19.70]<00:19.70>next <00:20.20>line"_s;
+        QTest::newRow("shift the stamps by -300 ms")
+            << LineMove::shift << QStringList{first_moved, second_moved}
+            << u"2 行のタイムスタンプを -300ms ずらしました"_s;
+        QTest::newRow("apply an offset of +300 ms")
+            << LineMove::offset << QStringList{first_moved, second_moved}
+            << u"オフセット +300ms を 2 行のタイムスタンプに反映しました"_s;
+        QTest::newRow("nudge the line 100 ms earlier three times")
+            << LineMove::nudge << QStringList{first_moved, second} << u"タイムスタンプ: 00:11.90 (-100ms)"_s;
+        QTest::newRow("drag its mark to 11.90 s")
+            << LineMove::drag << QStringList{first_moved, second} << u"タイムスタンプ: 00:11.90"_s;
+    }
+    void a_line_takes_its_words_along()
+    {
+        QFETCH(LineMove, move);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, message);
+        const QStringList lines = {u"[00:12.20]<00:12.20>Walking <00:12.40>on<00:13.00>"_s,
+                                   u"[00:20.00]<00:20.00>next <00:20.50>line"_s};
+        auto t = test::make_window();
+        QVERIFY(prepare(t, lines, 0, false));
+        MainWindow &w = *t.window;
+        // The offset typed and finished is a step of its own.
+        if (move == LineMove::offset) {
+            auto *offset_field = child<QLineEdit>(w, "offset");
+            offset_field->setText(u"300"_s);
+            emit offset_field->editingFinished();
+        }
+        const int steps_before = w.lyrics_document().history().count();
+        bool open_after = false;
+        switch (move) {
+        case LineMove::shift:
+            shift_through_dialog(t, u"-300"_s, false, open_after);
+            break;
+        case LineMove::offset:
+            t.dialogs->modal_handler = [&](QDialog &d) {
+                test::button_starting_with(d, u"オフセットをタイムスタンプに反映"_s)->click();
+                return int(QDialog::Rejected);
+            };
+            w.open_extra_functions();
+            break;
+        case LineMove::nudge:
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(&w, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case LineMove::drag:
+            emit child<DetailWaveformWidget>(w, "detail_view")->retime_requested(0, 11'900);
+            break;
+        }
+        CHECK_LINES(w, expected);
+        QCOMPARE(test::status_text(w), message);
+        QCOMPARE(w.lyrics_document().history().count(), steps_before + 1);
+        for (const LyricCue &cue : build_cues(w.lyric_lines())) {
+            QVERIFY(!cue.words.isEmpty());
+            QCOMPARE(cue.words.first().start_ms, cue.start_ms);
+        }
+
+        w.undo();
+        CHECK_LINES(w, lines);
     }
 
     void apply_offset_refuses_bad_input_data()

@@ -208,7 +208,9 @@ private slots:
         CHECK_LINES(window(), QStringList{expected});
     }
 
-    // Ctrl+arrows move the last stamped word in word mode, the line tag without it.
+    // Ctrl+arrows move the last stamped word alone in word mode, else the line
+    // tag with the line's word tags; the status says how far the last step
+    // moved, which 0 may cut short.
     void ctrl_arrows_nudge_the_last_word_data()
     {
         QTest::addColumn<bool>("word_mode");
@@ -221,11 +223,16 @@ private slots:
         QTest::newRow("word mode: the last stamped word")
             << true << line << u"[00:01.00]<00:01.00>a <00:01.83>b |c"_s << u"ワードのタイムスタンプ: 00:01.83 (-100ms)"_s;
         QTest::newRow("word mode: never before 0")
-            << true << u"<00:00.05>a"_s << u"<00:00.00>a"_s << u"ワードのタイムスタンプ: 00:00.00 (-100ms)"_s;
+            << true << u"<00:00.05>a"_s << u"<00:00.00>a"_s << u"ワードのタイムスタンプ: 00:00.00 (0ms)"_s;
+        QTest::newRow("word mode: the last step cut short at 0")
+            << true << u"<00:00.15>a"_s << u"<00:00.00>a"_s << u"ワードのタイムスタンプ: 00:00.00 (-80ms)"_s;
         QTest::newRow("word mode: a line without a stamped word")
             << true << u"[00:01.00]a b"_s << u"[00:01.00]a b"_s << u"選択行にワードのタイムスタンプがありません"_s;
-        QTest::newRow("word mode off: the line tag")
-            << false << line << u"[00:00.83]<00:01.00>a <00:02.00>b |c"_s << u"タイムスタンプ: 00:00.83 (-100ms)"_s;
+        QTest::newRow("word mode off: the line tag, its words along")
+            << false << line << u"[00:00.83]<00:00.83>a <00:01.83>b |c"_s << u"タイムスタンプ: 00:00.83 (-100ms)"_s;
+        QTest::newRow("word mode off: the last step cut short at 0, the words along")
+            << false << u"[00:00.15]<00:00.15>a <00:00.40>b"_s << u"[00:00.00]<00:00.00>a <00:00.25>b"_s
+            << u"タイムスタンプ: 00:00.00 (-80ms)"_s;
     }
 
     void ctrl_arrows_nudge_the_last_word()
@@ -262,6 +269,43 @@ private slots:
         QVERIFY(press_at(2000, Qt::ShiftModifier));
         CHECK_LINES(window(), (QStringList{u"[00:02.00]"_s, u"a b"_s, u"c"_s}));
         QCOMPARE(test::selected_row(window()), 1);
+    }
+
+    // A word chosen with Alt+arrows moves alone, never past the stamped
+    // words beside it; the status says how far it moved.
+    void a_chosen_word_moves_alone_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("nudged");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the line tag and the other words stay")
+            << u"[00:01.00]<00:01.00>a <00:02.00>b <00:03.00>c"_s << int(Qt::Key_Right)
+            << u"[00:01.00]<00:01.00>a <00:02.10>b <00:03.00>c"_s << u"ワード 2 のタイムスタンプ: 00:02.10 (+100ms)"_s;
+        QTest::newRow("cut short by the next word: 60 ms, not 100")
+            << u"[00:01.00]<00:01.00>a <00:02.00>b <00:02.06>c"_s << int(Qt::Key_Right)
+            << u"[00:01.00]<00:01.00>a <00:02.06>b <00:02.06>c"_s << u"ワード 2 のタイムスタンプ: 00:02.06 (+60ms)"_s;
+        QTest::newRow("cut short by the word before: 40 ms, not 100")
+            << u"[00:01.00]<00:01.00>a <00:01.04>b <00:03.00>c"_s << int(Qt::Key_Left)
+            << u"[00:01.00]<00:01.00>a <00:01.00>b <00:03.00>c"_s << u"ワード 2 のタイムスタンプ: 00:01.00 (-40ms)"_s;
+    }
+    void a_chosen_word_moves_alone()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, key);
+        QFETCH(QString, nudged);
+        QFETCH(QString, message);
+        set_word_mode(false);
+        QVERIFY(prepare({line, u"next"_s}, 0));
+        MainWindow &w = window();
+        QTest::keyClick(t.window.get(), Qt::Key_Right, Qt::AltModifier);
+        QTest::keyClick(t.window.get(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(w.selected_word(), 1);
+
+        QTest::keyClick(t.window.get(), Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
+
+        CHECK_LINES(w, (QStringList{nudged, u"next"_s}));
+        QCOMPARE(test::status_text(w), message);
     }
 
     void without_a_song_nothing_is_stamped_data()

@@ -5,12 +5,14 @@
 
 #include "app/main_window.h"
 #include "lyrics/time_tags.h"
+#include "playback/audio_player.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 #include "waveform/detail_waveform_widget.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -86,8 +88,8 @@ private slots:
         QTest::addColumn<QString>("expected"); // empty: nothing changes
 
         QTest::newRow("a stamped line") << 0 << qint64{3'340} << QStringLiteral("[00:03.34]a");
-        QTest::newRow("word tags stay as they are")
-            << 1 << qint64{4'500} << QStringLiteral("[00:04.50]<00:05.00>b <00:06.00>c");
+        QTest::newRow("word tags move with the line")
+            << 1 << qint64{4'500} << QStringLiteral("[00:04.50]<00:04.50>b <00:05.50>c");
         QTest::newRow("only the leading stamp of several moves")
             << 3 << qint64{7'000} << QStringLiteral("[00:07.00][00:30.00]d");
         QTest::newRow("to its own time: no step") << 0 << qint64{2'000} << QString();
@@ -172,6 +174,49 @@ private slots:
         emit view().line_activated(3);
         QCOMPARE(test::selected_row(window()), 3);
         QTRY_COMPARE(view().selected_row(), std::optional<int>(3));
+    }
+
+    // Paused, the view keeps the selected line's mark in sight, nudged or
+    // not, even far from the playhead; a line without a stamp, or playing,
+    // and it follows the playhead.
+    void paused_the_view_keeps_the_selected_mark_in_sight()
+    {
+        MainWindow &win = window();
+        AudioPlayer &player = win.song_session().player();
+        win.lyrics_document().replace_lines(lines, QStringLiteral("open"));
+        const qint64 span = view().span_ms();
+        const auto same_span = qScopeGuard([this, span] { view().set_span(span); });
+        view().set_span(DETAIL_MIN_SPAN_MS);
+        const auto in_view = [this](qint64 ms) { return view().shown_window().axis.column_of(ms).has_value(); };
+        if (player.is_play_requested())
+            player.play_pause();
+        player.set_time_ms(1'000);
+        QTRY_VERIFY(test::song_stands_paused(win) && view().position_ms() == 1'000);
+
+        test::set_current_row(win, 3);
+        QTRY_VERIFY(in_view(9'000));
+        QVERIFY(!in_view(1'000));
+        // A nudge moves the mark, not the window under it.
+        const DetailWindow before = view().shown_window();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&win, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(win.lyric_lines().at(3), QStringLiteral("[00:09.03][00:30.00]d"));
+        QCoreApplication::processEvents();
+        QCOMPARE(view().shown_window(), before);
+        QVERIFY(in_view(9'030));
+
+        test::set_current_row(win, 0);
+        QTRY_VERIFY(in_view(2'000));
+        test::set_current_row(win, 2); // no stamp
+        QTRY_VERIFY(in_view(1'000));
+
+        test::set_current_row(win, 3);
+        QTRY_VERIFY(in_view(9'030));
+        player.play_pause();
+        QTRY_VERIFY(player.is_playing());
+        QTRY_VERIFY(!view().sight() && in_view(view().position_ms()) && view().position_ms() < 5'000);
+        QVERIFY(!in_view(9'030));
+        player.play_pause();
     }
 
     void zoom_keys_change_the_span()

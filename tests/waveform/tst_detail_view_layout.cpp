@@ -68,6 +68,38 @@ private slots:
         QVERIFY(window.axis.start_ms + span >= std::min(song, span) - 1);
     }
 
+    // A time kept in sight (a mark being nudged while paused) leaves the
+    // window where it is while it lies clear of the edges, and is put where
+    // the playhead goes once it nears or leaves them.
+    void window_keeps_a_time_in_sight_data()
+    {
+        QTest::addColumn<qint64>("current_playhead"); // where the current window was placed
+        QTest::addColumn<int>("current_width");
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<bool>("kept");
+        // 8 s over 800 px, 300 s of song: the current window shows 97.33 s to 105.33 s.
+        QTest::newRow("a mark in the middle: the window stays") << qint64{100'000} << 800 << qint64{101'000} << true;
+        QTest::newRow("nudged 10 ms: the window stays") << qint64{100'000} << 800 << qint64{100'010} << true;
+        QTest::newRow("just clear of the left margin") << qint64{100'000} << 800 << qint64{98'130} << true;
+        QTest::newRow("inside the left margin: placed afresh") << qint64{100'000} << 800 << qint64{98'000} << false;
+        QTest::newRow("inside the right margin: placed afresh") << qint64{100'000} << 800 << qint64{104'600} << false;
+        QTest::newRow("far away: placed afresh") << qint64{100'000} << 800 << qint64{20'000} << false;
+        QTest::newRow("another width: placed afresh") << qint64{100'000} << 600 << qint64{101'000} << false;
+        QTest::newRow("at the song's start, where the window cannot go further")
+            << qint64{0} << 800 << qint64{100} << true;
+    }
+    void window_keeps_a_time_in_sight()
+    {
+        QFETCH(qint64, current_playhead);
+        QFETCH(int, current_width);
+        QFETCH(qint64, ms);
+        QFETCH(bool, kept);
+        const DetailWindow current = detail_window(current_playhead, 8'000, current_width, 300'000);
+        const DetailWindow placed = window_keeping_in_sight(current, ms, 8'000, 800, 300'000);
+        QCOMPARE(placed, kept ? current : detail_window(ms, 8'000, 800, 300'000));
+        QVERIFY(placed.axis.column_of(ms).has_value());
+    }
+
     void window_moves_with_the_playhead_one_column_at_a_time()
     {
         // Within a column's time the window stays, so a tick that moves
