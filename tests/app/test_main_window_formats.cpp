@@ -420,8 +420,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("yes");
-        QTest::newRow("MP3, declined") << u"song.mp3"_s << u"lyrics-xxx"_s << false;
-        QTest::newRow("MP3, accepted") << u"song.mp3"_s << u"lyrics-xxx"_s << true;
+        QTest::newRow("MP3, declined") << u"song.mp3"_s << u"lyrics-jpn"_s << false;
+        QTest::newRow("MP3, accepted") << u"song.mp3"_s << u"lyrics-jpn"_s << true;
         QTest::newRow("FLAC, accepted") << u"song.flac"_s << u"lyrics"_s << true;
         QTest::newRow("Ogg Vorbis, accepted") << u"song.ogg"_s << u"lyrics"_s << true;
         QTest::newRow("M4A, accepted") << u"song.m4a"_s << u"lyrics"_s << true;
@@ -508,7 +508,7 @@ private slots:
         player.set_time_ms(9000);
         QVERIFY(QTest::qWaitFor([&] { return player.get_time_ms() > 9300; }, 10000));
         QVERIFY(player.is_playing());
-        QVERIFY(!test::ffprobe_tags(song).value(u"lyrics-xxx"_s).isEmpty());
+        QVERIFY(!test::ffprobe_tags(song).value(u"lyrics-jpn"_s).isEmpty());
     }
 
     void embed_errors_data()
