@@ -642,7 +642,6 @@ private slots:
     {
         QTest::addColumn<QString>("situation");
         QTest::newRow("lyrics already loaded") << u"loaded"_s;
-        QTest::newRow("an empty list with changes") << u"modified"_s;
         QTest::newRow("a matching LRC beside the song") << u"lrc"_s;
         QTest::newRow("a matching text file beside the song") << u"txt"_s;
     }
@@ -655,12 +654,6 @@ private slots:
         if (situation == u"loaded"_s) {
             expected = {u"読み込んだ歌詞"_s};
             QVERIFY(prepare(t, QString(), expected));
-        } else if (situation == u"modified"_s) {
-            t.window->insert_line();
-            test::set_current_row(*t.window, 0);
-            t.window->delete_line();
-            QVERIFY(t.window->lyric_lines().isEmpty());
-            QVERIFY(t.window->lyrics_document().is_modified());
         } else {
             expected = {u"[00:02.00]横のファイル"_s};
             QVERIFY(test::write_all(QFileInfo(song).dir().filePath(u"song."_s + situation), "[00:02.00]横のファイル\n"));
@@ -668,6 +661,39 @@ private slots:
         QVERIFY(test::open_song(t.dialogs, *t.window, song));
         CHECK_LINES(*t.window, expected);
         QVERIFY(!test::status_text(*t.window).startsWith(u"曲のタグ"_s));
+    }
+
+    // A list emptied by hand or by "歌詞を全て削除" holds nothing to keep: the
+    // next song's tags fill it as on a fresh start, as one undo step.
+    void tags_fill_an_emptied_list_data()
+    {
+        QTest::addColumn<bool>("cleared"); // by the clear-all command, else line by line
+        QTest::newRow("the last line deleted") << false;
+        QTest::newRow("every line cleared") << true;
+    }
+    void tags_fill_an_emptied_list()
+    {
+        QFETCH(bool, cleared);
+        const QString song = song_in_new_folder(u"song.flac"_s, {u"LYRICS=[00:01.00]タグの歌詞"_s});
+        auto t = test::make_window();
+        QVERIFY(prepare(t, QString(), {u"前の歌詞"_s}));
+        if (cleared) {
+            t.dialogs->yes_no_answers.enqueue(true);
+            t.window->run_command(CommandId::clear_all);
+        } else {
+            test::set_current_row(*t.window, 0);
+            t.window->delete_line();
+        }
+        QVERIFY(t.window->lyric_lines().isEmpty());
+        QVERIFY(t.window->lyrics_document().is_modified());
+        t.dialogs->asked.clear();
+
+        QVERIFY(test::open_song(t.dialogs, *t.window, song));
+        CHECK_LINES(*t.window, QStringList{u"[00:01.00]タグの歌詞"_s});
+        QCOMPARE(test::status_text(*t.window), u"曲のタグから歌詞を読み込みました: song.flac"_s);
+        QCOMPARE(t.dialogs->asked.size(), 1); // the song's open dialog alone
+        t.window->undo();
+        QVERIFY(t.window->lyric_lines().isEmpty());
     }
 
     // A song whose tags cannot be read still opens, with nothing loaded.
