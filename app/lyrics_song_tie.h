@@ -2,9 +2,10 @@
 
 // Which song the lyrics in the list belong to: the song that was open when
 // they were opened, pasted or saved, or the song whose own lyrics they are.
-// Lyrics pasted or typed before any song belong to none and become the first
-// song's. When another song opens, the tie says what becomes of the lyrics, so
-// that a save never writes one song's lyrics under another song's name.
+// Lyrics pasted, typed or opened before any song belong to none and stay as
+// songs open, until they are saved with one. When another song opens, the tie
+// says what becomes of the lyrics, so that a save never writes one song's
+// lyrics under another song's name.
 
 #include <QString>
 

@@ -179,7 +179,7 @@ public:
     // Once song has opened: the lyrics beside it (its .lrc, its .txt, its own
     // tags) fill an empty list or replace another song's lyrics; with none,
     // the person says whether another song's lyrics stay for this one.
-    // Lyrics of no song yet become this song's.
+    // Lyrics of no song (pasted or typed before any song) stay, untied.
     void open_matching_lyrics(const QString &song);
     // Opens the song beside the lyrics file when no song is loaded.
     void open_matching_song(const QString &lyrics);

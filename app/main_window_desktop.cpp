@@ -124,10 +124,9 @@ bool MainWindow::settle_lyrics_before_song(const QString &song)
 void MainWindow::open_matching_lyrics(const QString &song)
 {
     const LyricsSongTie::Arrival arrival = lyrics_tie.arrival(song, document.lines().isEmpty());
-    if (arrival == LyricsSongTie::Arrival::keep) {
-        lyrics_tie.tie(song);
+    // Lyrics of no song stay so until they are saved with one.
+    if (arrival == LyricsSongTie::Arrival::keep)
         return;
-    }
     if (const std::optional<QString> lyrics = matching_lyrics_path(song)) {
         if (load_lyrics(*lyrics)) {
             show_lasting_status(with_load_note(tr("同じ名前の歌詞ファイル %1 も開きました").arg(file_name(*lyrics))));

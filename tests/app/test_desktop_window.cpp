@@ -304,7 +304,9 @@ private slots:
     // another song's name without the person's word.
     void next_song_brings_its_own_lyrics_data()
     {
-        QTest::addColumn<QString>("first");   // how the lyrics came: "beside a.wav", "opened with a.wav", "pasted", "saved with c.wav", "cleared"
+        // How the lyrics came: "beside a.wav", "opened with a.wav", "pasted" (before
+        // any song), "pasted, then c.wav", "saved with c.wav", "cleared".
+        QTest::addColumn<QString>("first");
         QTest::addColumn<bool>("changed");    // a line inserted after that
         QTest::addColumn<QString>("next");
         QTest::addColumn<QList<Choice>>("save_answers");
@@ -357,6 +359,9 @@ private slots:
         QTest::newRow("pasted with no song: kept for the first song")
             << u"pasted"_s << true << u"b.wav"_s << no_choice << no_answer << no_questions << u"b.wav"_s
             << QStringList{QString(), u"pasted one"_s, u"pasted two"_s} << QString();
+        QTest::newRow("pasted with no song: kept through a first song for the next")
+            << u"pasted, then c.wav"_s << false << u"b.wav"_s << no_choice << no_answer << no_questions << u"b.wav"_s
+            << QStringList{u"pasted one"_s, u"pasted two"_s} << QString();
         QTest::newRow("saved with a song: give way to the next")
             << u"saved with c.wav"_s << false << u"b.wav"_s << no_choice << no_answer << no_questions << u"b.wav"_s
             << b << u"同じ名前の歌詞ファイル b.lrc も開きました"_s;
@@ -388,11 +393,13 @@ private slots:
             QVERIFY(test::write_all(at(u"other.lrc"_s), "[00:01.00]a line\n[00:01.50]a second\n"));
             t.dialogs->file_answers.enqueue(at(u"other.lrc"_s));
             t.window->open_lyrics();
-        } else if (first == u"pasted"_s || first == u"saved with c.wav"_s) {
+        } else if (first.startsWith(u"pasted"_s) || first == u"saved with c.wav"_s) {
             QGuiApplication::clipboard()->setText(u"pasted one\npasted two"_s);
             if (first == u"saved with c.wav"_s)
                 QVERIFY(test::open_song(t.dialogs, *t.window, at(u"c.wav"_s)));
             t.window->import_clipboard();
+            if (first == u"pasted, then c.wav"_s)
+                QVERIFY(test::open_song(t.dialogs, *t.window, at(u"c.wav"_s)));
             if (first == u"saved with c.wav"_s) {
                 t.window->save_lrc();
                 QCOMPARE(test::read_all(at(u"c.lrc"_s)), QByteArray("pasted one\npasted two\n"));
