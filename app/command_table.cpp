@@ -117,6 +117,11 @@ QList<Command> build_table()
         {CommandId::toggle_spectrogram, QStringLiteral("toggle_spectrogram"),
          bound({{QKeySequence(Qt::CTRL | Qt::Key_B), 0}}), Qt::WindowShortcut, QStringLiteral("%1+B"),
          source(QT_TRANSLATE_NOOP("CommandTable", "詳細波形のスペクトログラムを表示/非表示")), {}, {}},
+        // Ctrl+Shift+S splits a word in the edit field.
+        {CommandId::save_lrc_as, QStringLiteral("save_lrc_as"),
+         bound({{QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), 0}}), Qt::WindowShortcut, QStringLiteral("%1+Alt+S"),
+         source(QT_TRANSLATE_NOOP("CommandTable", "名前を付けて保存（保存先を選んで LRC ファイルを書き出す）")), {},
+         source(QT_TRANSLATE_NOOP("CommandTable", "保存先と名前を選んで、タイムタグ付きの歌詞を .lrc に書き出します"))},
 
         {CommandId::open_audio, QStringLiteral("open_audio"), {}, Qt::WindowShortcut, {}, {},
          source(QT_TRANSLATE_NOOP("CommandTable", "音楽ファイルを開く")),

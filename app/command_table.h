@@ -36,6 +36,7 @@ enum class CommandId {
     join_words,
     zoom_detail,
     toggle_spectrogram,
+    save_lrc_as,
     // Buttons only.
     open_audio,
     open_lyrics,

@@ -98,7 +98,58 @@ std::vector<Piece> pieces_of(const QString &text, qsizetype stamp_length, const 
     return split;
 }
 
+// Characters every row draws in its own font when the font has them: the
+// digits, spaces, punctuation and Latin letters.
+bool own_font_character(const QFontMetrics &metrics, char32_t c)
+{
+    const QChar::Script script = QChar::script(c);
+    return (script == QChar::Script_Common || script == QChar::Script_Latin) && metrics.inFontUcs4(c);
+}
+
 } // namespace
+
+std::vector<std::pair<qsizetype, qsizetype>> LineListDelegate::font_runs(const QString &text, const QFont &font)
+{
+    // Qt draws a digit or a space in the font of the script before it, so
+    // "です 90" would show its digits in the Japanese fallback font; runs
+    // drawn apart each get the font of their own characters.
+    const QFontMetrics metrics(font);
+    std::vector<std::pair<qsizetype, qsizetype>> runs;
+    qsizetype start = 0;
+    int kind = -1;
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t c = text.at(i).unicode();
+        qsizetype length = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            length = 2;
+        }
+        // A combining mark stays with the character it marks.
+        const bool mark = QChar::script(c) == QChar::Script_Inherited && kind >= 0;
+        const int own = mark ? kind : (own_font_character(metrics, c) ? 0 : 1);
+        if (kind >= 0 && own != kind) {
+            runs.emplace_back(start, i - start);
+            start = i;
+        }
+        kind = own;
+        i += length;
+    }
+    if (text.size() > start)
+        runs.emplace_back(start, text.size() - start);
+    return runs;
+}
+
+int LineListDelegate::draw_text(QPainter *painter, const QPoint &at, const QString &text)
+{
+    const QFontMetrics metrics(painter->font());
+    int x = at.x();
+    for (const auto &[start, length] : font_runs(text, painter->font())) {
+        const QString run = text.mid(start, length);
+        painter->drawText(QPoint(x, at.y()), run);
+        x += metrics.horizontalAdvance(run);
+    }
+    return x - at.x();
+}
 
 void LineListDelegate::set_sung_words(int row, int sung)
 {
@@ -144,10 +195,6 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const std::optional<WordTaggedLine> word_tags = word_tags_of(text);
     const bool planned = index.row() == plan_row;
     const bool boxed = index.row() == box_row;
-    if (stamp_length == 0 && !word_tags && !planned && !boxed) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
 
     const QWidget *widget = item.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
@@ -207,7 +254,9 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                     ++next_mark;
                 if (next_mark != marks.cend() && *next_mark == from) {
                     painter->setPen(faint);
+                    painter->setFont(item.font);
                     painter->drawText(QPoint(x, baseline), QStringLiteral("|"));
+                    painter->setFont(in_stamp_font ? stamp : item.font);
                     x += text_metrics.horizontalAdvance(u'|');
                     ++next_mark;
                 }
@@ -219,8 +268,7 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                     box_right = x + metrics.horizontalAdvance(text.mid(from, box_end - from));
                 const QString part = text.mid(from, to - from);
                 painter->setPen(mark ? faint : sung ? sung_colour(selected) : text_colour);
-                painter->drawText(QPoint(x, baseline), part);
-                x += metrics.horizontalAdvance(part);
+                x += draw_text(painter, QPoint(x, baseline), part);
                 from = to;
             }
             if (x > area.right())
@@ -243,8 +291,8 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->drawText(QPoint(area.left(), baseline), tags);
     painter->setFont(item.font);
     const int rest_left = area.left() + stamp_metrics.horizontalAdvance(tags);
-    painter->drawText(QPoint(rest_left, baseline),
-                      text_metrics.elidedText(text.mid(stamp_length), item.textElideMode, area.right() - rest_left));
+    (void)draw_text(painter, QPoint(rest_left, baseline),
+                    text_metrics.elidedText(text.mid(stamp_length), item.textElideMode, area.right() - rest_left));
     painter->restore();
 }
 
@@ -270,7 +318,13 @@ LineListDelegate::FontMeasure &LineListDelegate::measure_for(const QStyleOptionV
         probe, metrics, QSize(with_letter.width() - metrics.horizontalAdvance(probe.text), with_letter.height()),
         metrics.averageCharWidth(), std::vector<Glyph>(0x10000), {}, nullptr});
     last_measure = measure.get();
-    return **measures.insert(key, std::move(measure));
+    FontMeasure &made = **measures.insert(key, std::move(measure));
+    // One height for every row: the tallest of a row in Latin letters and
+    // one in Japanese, whose glyphs come from a taller fallback font.
+    made.row_height = made.frame.height();
+    for (const char32_t c : {U'M', U'g', U'あ', U'ア', U'漢'})
+        made.row_height = std::max(made.row_height, glyph(made, c).row_height);
+    return made;
 }
 
 const LineListDelegate::Glyph &LineListDelegate::glyph(FontMeasure &measure, char32_t c) const
@@ -309,7 +363,7 @@ QSize LineListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     auto next_hidden = hidden.cbegin();
     int width = 0;
     // Every row has room for a stamp's height too, so a new stamp never makes it taller.
-    int height = std::max(measure.frame.height(), measure.stamp->frame.height());
+    int height = std::max(measure.row_height, measure.stamp->row_height);
     const auto add = [&](FontMeasure &in, char32_t c) {
         const Glyph &g = glyph(in, c);
         width += g.advance;

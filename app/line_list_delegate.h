@@ -1,9 +1,11 @@
 #pragma once
 
 // Draws the lyric rows: the leading time stamps in a fixed-pitch font, so that
-// the stamp column lines up whatever script the line is in, and the rest as
-// the default delegate does. A line without a stamp is measured with room for
-// one, so that stamping it never widens the list. Rows are measured from cached per-character
+// the stamp column lines up whatever script the line is in, and the rest in
+// the row's font (its digits and Latin letters too, after Japanese). Every row
+// has one height, that of a row in Japanese, whose fallback font is taller. A
+// line without a stamp is measured with room for one, so that stamping it
+// never widens the list. Rows are measured from cached per-character
 // sizes: the default measurement lays out every row's text, which takes
 // seconds for a list of 100,000 lines.
 //
@@ -22,6 +24,7 @@
 #include <QStyledItemDelegate>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tavrinel {
@@ -42,6 +45,10 @@ public:
 
     // The font of the stamp column for a row drawn in font.
     [[nodiscard]] static QFont stamp_font(const QFont &font);
+    // The runs (start, length) of text the rows draw one by one: digits,
+    // spaces, punctuation and Latin letters that font has apart from the
+    // rest, so that they are drawn in font whatever script comes before them.
+    [[nodiscard]] static std::vector<std::pair<qsizetype, qsizetype>> font_runs(const QString &text, const QFont &font);
 
     void set_word_tags_hidden(bool hidden) { hide_word_tags = hidden; }
     [[nodiscard]] bool word_tags_hidden() const { return hide_word_tags; }
@@ -69,6 +76,9 @@ private:
         int advance = -1; // -1 until measured
         int row_height = 0; // the height of a row holding this character, fallback fonts included
     };
+    // Draws text at its baseline at in the painter's font, run by run; its advance.
+    static int draw_text(QPainter *painter, const QPoint &at, const QString &text);
+
     struct FontMeasure {
         QStyleOptionViewItem option;
         QFontMetrics metrics;
@@ -78,6 +88,7 @@ private:
         QHash<char32_t, Glyph> others;
         FontMeasure *stamp = nullptr; // the measure of this font's stamp font, once asked for
         int stamp_room = -1; // the width of one stamp in the stamp font, once measured
+        int row_height = 0; // every row's height, Latin or Japanese
     };
     [[nodiscard]] FontMeasure &measure_for(const QStyleOptionViewItem &option) const;
     [[nodiscard]] const Glyph &glyph(FontMeasure &measure, char32_t c) const;

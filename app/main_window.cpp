@@ -360,6 +360,17 @@ void MainWindow::show_status(const QString &text, int timeout_ms)
     status->showMessage(text, timeout_ms);
 }
 
+void MainWindow::show_lasting_status(const QString &text)
+{
+    lasting_status = text;
+    status->showMessage(text, 0);
+}
+
+bool MainWindow::lasting_status_shown() const
+{
+    return !lasting_status.isEmpty() && status->currentMessage() == lasting_status;
+}
+
 void MainWindow::show_error(const QString &message, int timeout_ms)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));

@@ -7,6 +7,7 @@
 // playback/, timing/, waveform/), one source file per group.
 
 #include "app/command_table.h"
+#include "app/lyrics_song_tie.h"
 #include "app/settings_store.h"
 #include "app/song_session.h"
 #include "playback/transport_bar.h"
@@ -80,7 +81,12 @@ public:
     // Opens path as the lyrics, as open_lyrics does once a file is chosen and
     // the unsaved changes are settled; false when it could not be read.
     bool load_lyrics(const QString &path);
+    // Writes the LRC beside the song, or where the save dialog says when the
+    // settings ask for it; a failed write says why in a message box and offers
+    // to save elsewhere.
     void save_lrc();
+    // The same with the save dialog always.
+    void save_lrc_as();
     void save_txt();
     void copy_to_clipboard();
 
@@ -170,7 +176,10 @@ public:
     // Opens the request's lyrics (after the unsaved-changes question) and song,
     // and the matching one beside a file opened alone.
     void open_files(const OpenRequest &request);
-    // Opens the lyrics file beside the song when no lyrics are loaded.
+    // Once song has opened: the lyrics beside it (its .lrc, its .txt, its own
+    // tags) fill an empty list or replace another song's lyrics; with none,
+    // the person says whether another song's lyrics stay for this one.
+    // Lyrics of no song (pasted or typed before any song) stay, untied.
     void open_matching_lyrics(const QString &song);
     // Opens the song beside the lyrics file when no song is loaded.
     void open_matching_song(const QString &lyrics);
@@ -197,6 +206,7 @@ public:
     [[nodiscard]] const QStringList &lyric_lines() const { return document.lines(); }
     [[nodiscard]] LyricsDocument &lyrics_document() { return document; }
     [[nodiscard]] SongSession &song_session() { return *session; }
+    [[nodiscard]] const LyricsSongTie &lyrics_song_tie() const { return lyrics_tie; }
     [[nodiscard]] QString temporary_folder() const { return tmpdir.path(); }
     [[nodiscard]] QSettings &settings_store() { return settings; }
 
@@ -250,6 +260,11 @@ private:
     // finishes that field's editing; anywhere else it stamps the selected line.
     void on_return_key();
     void show_status(const QString &text, int timeout_ms);
+    // What the program did on its own that the person should read (where the
+    // lyrics came from): it stays until something else is said, and the
+    // picture's completion does not cover it.
+    void show_lasting_status(const QString &text);
+    [[nodiscard]] bool lasting_status_shown() const;
     // A failure the user must see: the status bar, and the error output for logs.
     void show_error(const QString &message, int timeout_ms);
     // Stamps need a song's clock: without one, says so and returns false.
@@ -308,15 +323,27 @@ private:
     // Lights the words of row that have begun at position_ms; nothing lit without a row.
     void show_sung_words(std::optional<int> row, qint64 position_ms);
     // Writes bytes atomically; done_text ("…: %1") names the file in the status.
+    // A failure says why in a message box; with save_elsewhere, the box offers
+    // to save elsewhere and runs it on Yes.
     [[nodiscard]] bool write_export(const QString &target, const QByteArray &bytes,
-                                    const QString &done_text = tr("保存しました: %1"));
+                                    const QString &done_text = tr("保存しました: %1"),
+                                    void (MainWindow::*save_elsewhere)() = nullptr);
+    void save_lrc_asking(bool ask_path);
+    void save_txt_asking(bool ask_path);
+    void save_txt_as();
     // The lines the LRC save, the copy and the song's tags take, as the settings say.
     [[nodiscard]] QStringList lines_as_lrc() const;
     // Where the subtitle export writes: the dialog's name with the suffix of
     // the format it asks for; nothing when cancelled.
     [[nodiscard]] std::optional<std::pair<QString, ExportFormat>> choose_other_format_target();
-    // Fills the empty, untouched document from the song's tags; true when it did.
+    // The lyrics in the song's own tags become the document; true when it had some.
     bool open_lyrics_from_tags(const QString &song);
+    // Before song opens: another song's lyrics with unsaved changes get the
+    // unsaved-changes question; false when the song must not open.
+    [[nodiscard]] bool settle_lyrics_before_song(const QString &song);
+    // Another song's lyrics and none beside song: kept for it, or the list
+    // emptied, as the person answers.
+    void keep_or_close_lyrics_of_other_song(const QString &song);
     // The read lyrics become the document (one undo step, step_name), saved or
     // not, with note as what the reading passed over; the first line selected.
     void take_lyrics(ParsedLyrics parsed, const QString &step_name, bool saved, const QString &note);
@@ -329,9 +356,11 @@ private:
     // Asks before a save writes lines that reading the file again would take
     // for metadata ("[ti:…]" typed as a lyric), naming them; true to write.
     [[nodiscard]] bool confirm_lines_read_as_metadata(const QStringList &lines);
-    // Settles where save_lrc / save_txt write; nothing when cancelled.
+    // Settles where save_lrc / save_txt write (through the save dialog when
+    // ask_path); nothing when cancelled.
     [[nodiscard]] std::optional<QString> choose_export_target(const QString &suffix, QString Settings::*remembered_dir,
-                                                              const QString &caption, const QString &filter);
+                                                              const QString &caption, const QString &filter,
+                                                              bool ask_path);
 
     std::unique_ptr<UserDialogs> dialogs;
 
@@ -352,6 +381,9 @@ private:
     // What the last load_lyrics passed over (cues of a subtitle file), for
     // the status that follows it; empty when nothing.
     QString lyrics_load_note;
+    LyricsSongTie lyrics_tie;
+    // The last message shown by show_lasting_status.
+    QString lasting_status;
 
     QLineEdit *ti = nullptr;
     QLineEdit *ar = nullptr;

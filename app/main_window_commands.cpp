@@ -154,6 +154,9 @@ void MainWindow::run_command(CommandId id, int argument)
     case CommandId::save_lrc:
         save_lrc();
         return;
+    case CommandId::save_lrc_as:
+        save_lrc_as();
+        return;
     case CommandId::copy_lrc:
         copy_to_clipboard();
         return;

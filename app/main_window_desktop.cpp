@@ -95,38 +95,67 @@ void MainWindow::open_files(const OpenRequest &request)
         // Unreadable lyrics stop the whole request: nothing is half opened.
         if (!load_lyrics(*request.lyrics))
             return;
+    } else if (request.song && !settle_lyrics_before_song(*request.song)) {
+        return;
     }
     if (request.song)
         load_audio(*request.song);
 
     if (request.song && request.lyrics) {
-        show_status(with_load_note(
-                        tr("曲 %1 と歌詞 %2 を開きました").arg(file_name(*request.song), file_name(*request.lyrics))),
-                    STATUS_TOAST_SHOWTIME);
+        lyrics_tie.tie(*request.song);
+        show_lasting_status(with_load_note(
+            tr("曲 %1 と歌詞 %2 を開きました").arg(file_name(*request.song), file_name(*request.lyrics))));
     } else if (request.song) {
         show_status(tr("曲 %1 を開きました").arg(file_name(*request.song)), STATUS_TOAST_SHOWTIME);
         open_matching_lyrics(*request.song);
     } else if (request.lyrics) {
-        show_status(with_load_note(tr("歌詞 %1 を開きました").arg(file_name(*request.lyrics))),
-                    STATUS_TOAST_SHOWTIME);
+        show_lasting_status(with_load_note(tr("歌詞 %1 を開きました").arg(file_name(*request.lyrics))));
         open_matching_song(*request.lyrics);
     }
 }
 
+bool MainWindow::settle_lyrics_before_song(const QString &song)
+{
+    if (lyrics_tie.arrival(song, document.lines().isEmpty()) != LyricsSongTie::Arrival::replace)
+        return true;
+    return settle_unsaved_changes();
+}
+
 void MainWindow::open_matching_lyrics(const QString &song)
 {
-    // Only an empty, untouched document is filled: no work is replaced.
-    if (!document.lines().isEmpty() || document.is_modified())
+    const LyricsSongTie::Arrival arrival = lyrics_tie.arrival(song, document.lines().isEmpty());
+    // Lyrics of no song stay so until they are saved with one.
+    if (arrival == LyricsSongTie::Arrival::keep)
         return;
-    const std::optional<QString> lyrics = matching_lyrics_path(song);
-    if (!lyrics) {
-        // No lyrics file beside the song: its own tags may hold some.
-        (void)open_lyrics_from_tags(song);
+    if (const std::optional<QString> lyrics = matching_lyrics_path(song)) {
+        if (load_lyrics(*lyrics)) {
+            show_lasting_status(with_load_note(tr("同じ名前の歌詞ファイル %1 も開きました").arg(file_name(*lyrics))));
+            return;
+        }
+        // An unreadable file beside the song said why; the song's own tags are not tried over it.
+    } else if (open_lyrics_from_tags(song)) {
         return;
     }
-    if (!load_lyrics(*lyrics))
+    if (arrival == LyricsSongTie::Arrival::replace)
+        keep_or_close_lyrics_of_other_song(song);
+}
+
+void MainWindow::keep_or_close_lyrics_of_other_song(const QString &song)
+{
+    const QString question = tr("%1 の歌詞は、同じ名前の歌詞ファイルにも曲のタグにもありません。\n"
+                                "今の歌詞（前の曲の歌詞）をこの曲の歌詞として残しますか？\n"
+                                "「いいえ」を選ぶと歌詞の一覧を空にします（元に戻せます）。")
+                                 .arg(file_name(song));
+    if (dialogs->ask_yes_no(this, tr("歌詞の確認"), question)) {
+        lyrics_tie.tie(song);
+        show_lasting_status(tr("前の曲の歌詞を %1 の歌詞として残しました").arg(file_name(song)));
         return;
-    show_status(tr("同じ名前の歌詞ファイル %1 も開きました").arg(file_name(*lyrics)), STATUS_TOAST_SHOWTIME);
+    }
+    // The question about unsaved changes came before the song opened: nothing is lost.
+    document.replace_all({}, {}, tr("前の曲の歌詞を閉じる", "undo step"));
+    document.mark_saved();
+    lyrics_tie.untie();
+    show_lasting_status(tr("前の曲の歌詞を閉じました。%1 の歌詞はまだありません").arg(file_name(song)));
 }
 
 void MainWindow::open_matching_song(const QString &lyrics)
@@ -137,7 +166,8 @@ void MainWindow::open_matching_song(const QString &lyrics)
     if (!song)
         return;
     load_audio(*song);
-    show_status(with_load_note(tr("同じ名前の曲 %1 も開きました").arg(file_name(*song))), STATUS_TOAST_SHOWTIME);
+    lyrics_tie.tie(*song);
+    show_lasting_status(with_load_note(tr("同じ名前の曲 %1 も開きました").arg(file_name(*song))));
 }
 
 void MainWindow::fit_small_screens()

@@ -99,6 +99,8 @@ void MainWindow::import_clipboard()
         return;
     }
     document.replace_lines(split_lines(text), tr("クリップボード取込", "undo step"));
+    // Lyrics pasted while a song is open are that song's.
+    lyrics_tie.tie(session->path());
     select_first_line();
     show_status(tr("クリップボードから歌詞を取り込みました"), STATUS_TOAST_SHOWTIME);
 }

@@ -140,8 +140,6 @@ void MainWindow::embed_lyrics_in_song()
 
 bool MainWindow::open_lyrics_from_tags(const QString &song)
 {
-    if (!document.lines().isEmpty() || document.is_modified())
-        return false;
     std::optional<SongLyrics> found;
     try {
         found = read_lyrics_from_song(song);
@@ -154,8 +152,7 @@ bool MainWindow::open_lyrics_from_tags(const QString &song)
         return false;
     // The lyrics are kept in the song: there is nothing to lose yet.
     take_lyrics(std::move(found->lyrics), tr("曲のタグから歌詞を読み込む", "undo step"), true, {});
-    show_status(tr("曲のタグから歌詞を読み込みました: %1").arg(QFileInfo(song).fileName()),
-                STATUS_TOAST_SHOWTIME);
+    show_lasting_status(tr("曲のタグから歌詞を読み込みました: %1").arg(QFileInfo(song).fileName()));
     return true;
 }
 

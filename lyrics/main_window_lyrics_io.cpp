@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace tavrinel {
 
 QStringList MainWindow::lines_as_lrc() const
@@ -87,9 +89,8 @@ bool MainWindow::load_lyrics(const QString &path)
     if (!skipped.isEmpty())
         std::fprintf(stderr, "%s: %s\n", qPrintable(QDir::toNativeSeparators(path)), qPrintable(skipped));
     if (subtitles) {
-        show_status(with_load_note(tr("字幕 %1 を %n 行の歌詞として読み込みました", nullptr, int(line_count))
-                                       .arg(QFileInfo(path).fileName())),
-                    STATUS_TOAST_SHOWTIME);
+        show_lasting_status(with_load_note(tr("字幕 %1 を %n 行の歌詞として読み込みました", nullptr, int(line_count))
+                                       .arg(QFileInfo(path).fileName())));
     }
     return true;
 }
@@ -103,6 +104,8 @@ void MainWindow::take_lyrics(ParsedLyrics parsed, const QString &step_name, bool
         document.mark_saved();
     select_first_line();
     lyrics_load_note = note;
+    // Lyrics opened while a song is open are that song's.
+    lyrics_tie.tie(session->path());
 }
 
 QString MainWindow::with_load_note(const QString &message) const
@@ -138,12 +141,13 @@ void MainWindow::show_document_metadata()
 }
 
 std::optional<QString> MainWindow::choose_export_target(const QString &suffix, QString Settings::*remembered_dir,
-                                                        const QString &caption, const QString &filter)
+                                                        const QString &caption, const QString &filter,
+                                                        bool ask_path)
 {
     const QString default_target = replace_suffix(*session->path(), suffix);
     const QString cancelled = tr("保存をキャンセルしました");
 
-    if (config.ask_save_path) {
+    if (ask_path) {
         QString &remembered = config.*remembered_dir;
         const QString initial = !remembered.isEmpty() && QFileInfo(remembered).isDir()
             ? QDir(remembered).filePath(QFileInfo(default_target).fileName())
@@ -169,12 +173,19 @@ std::optional<QString> MainWindow::choose_export_target(const QString &suffix, Q
     return default_target;
 }
 
-bool MainWindow::write_export(const QString &target, const QByteArray &bytes, const QString &done_text)
+bool MainWindow::write_export(const QString &target, const QByteArray &bytes, const QString &done_text,
+                              void (MainWindow::*save_elsewhere)())
 {
     try {
         write_file_atomically(target, bytes);
     } catch (const UserFacingError &e) {
         show_error(e.message(), STATUS_TOAST_SHOWTIME);
+        const QString title = tr("保存できませんでした");
+        if (!save_elsewhere) {
+            dialogs->warn(this, title, e.message());
+        } else if (dialogs->ask_yes_no(this, title, e.message() + u"\n\n"_s + tr("別の場所に保存しますか？"), true)) {
+            (this->*save_elsewhere)();
+        }
         return false;
     }
     show_status(with_timing_note(
@@ -218,6 +229,16 @@ bool MainWindow::confirm_lines_read_as_metadata(const QStringList &lines)
 
 void MainWindow::save_lrc()
 {
+    save_lrc_asking(config.ask_save_path);
+}
+
+void MainWindow::save_lrc_as()
+{
+    save_lrc_asking(true);
+}
+
+void MainWindow::save_lrc_asking(bool ask_path)
+{
     if (!session->is_open()) {
         show_status(tr("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
         return;
@@ -227,15 +248,27 @@ void MainWindow::save_lrc()
         return;
     const std::optional<QString> target =
         choose_export_target(QStringLiteral(".lrc"), &Settings::last_save_lrc_dir,
-                             tr("LRCファイルを保存"), tr("Lyrics (*.lrc);;All files (*.*)"));
+                             tr("LRCファイルを保存"), tr("Lyrics (*.lrc);;All files (*.*)"), ask_path);
     if (!target)
         return;
     if (write_export(*target, build_lrc_bytes(current_metadata(), lines, newline_setting()),
-                     tr("保存しました: %1")))
+                     tr("保存しました: %1"), &MainWindow::save_lrc_as)) {
         document.mark_saved();
+        lyrics_tie.tie(*session->path());
+    }
 }
 
 void MainWindow::save_txt()
+{
+    save_txt_asking(config.ask_save_path);
+}
+
+void MainWindow::save_txt_as()
+{
+    save_txt_asking(true);
+}
+
+void MainWindow::save_txt_asking(bool ask_path)
 {
     if (!session->is_open()) {
         show_status(tr("先に音声ファイルを開いてください"), STATUS_TOAST_SHOWTIME);
@@ -256,10 +289,11 @@ void MainWindow::save_txt()
     const std::optional<QString> target =
         choose_export_target(QStringLiteral(".txt"), &Settings::last_save_txt_dir,
                              tr("テキストファイルを保存"),
-                             tr("Text Files (*.txt);;All files (*.*)"));
+                             tr("Text Files (*.txt);;All files (*.*)"), ask_path);
     if (!target)
         return;
-    (void)write_export(*target, build_plain_bytes(bare, newline_setting()), tr("保存しました: %1"));
+    (void)write_export(*target, build_plain_bytes(bare, newline_setting()), tr("保存しました: %1"),
+                       &MainWindow::save_txt_as);
 }
 
 void MainWindow::copy_to_clipboard()

@@ -100,9 +100,10 @@ void MainWindow::offer_recovery()
 
     QString message = tr("歌詞を復元しました（%n 行）。保存するまで未保存の扱いです", nullptr, int(snapshot.lines.size()));
     if (snapshot.audio_path) {
-        if (QFileInfo(*snapshot.audio_path).isFile())
+        if (QFileInfo(*snapshot.audio_path).isFile()) {
             load_audio(*snapshot.audio_path);
-        else
+            lyrics_tie.tie(*snapshot.audio_path);
+        } else
             message += tr("。曲 %1 が見つからないため開いていません").arg(native(*snapshot.audio_path));
     }
     show_status(message, 0);

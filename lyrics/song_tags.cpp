@@ -446,7 +446,8 @@ std::unique_ptr<TagLib::FileRef> open_song(SongTagAction action, const QString &
 
 // Writes the lyrics into the tags of the file at path, which holds audio of
 // the given format; false when TagLib could not save them.
-bool write_tags(const QString &path, Format format, const QString &text, const QList<SyltEntry> &entries)
+bool write_tags(const QString &path, Format format, const QString &text, const QList<SyltEntry> &entries,
+                const QByteArray &language)
 {
     const QByteArray name = file_name(path);
     switch (format) {
@@ -458,11 +459,11 @@ bool write_tags(const QString &path, Format format, const QString &text, const Q
         tag->removeFrames("USLT");
         tag->removeFrames("SYLT");
         auto *uslt = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
-        uslt->setLanguage("XXX");
+        uslt->setLanguage(TagLib::ByteVector(language.constData(), 3));
         uslt->setText(tag_string(text));
         tag->addFrame(uslt);
         auto *sylt = new TagLib::ID3v2::SynchronizedLyricsFrame(TagLib::String::UTF8);
-        sylt->setLanguage("XXX");
+        sylt->setLanguage(TagLib::ByteVector(language.constData(), 3));
         sylt->setTimestampFormat(TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds);
         sylt->setType(TagLib::ID3v2::SynchronizedLyricsFrame::Lyrics);
         TagLib::ID3v2::SynchronizedLyricsFrame::SynchedTextList synched;
@@ -691,6 +692,27 @@ int telling_error(int error)
 
 } // namespace
 
+QByteArray lyrics_language(const QStringList &lines)
+{
+    bool plain_latin = false;
+    bool other_letters = false;
+    for (const QString &line : lines) {
+        for (const QChar c : line_text_without_tags(line, true, true)) {
+            const QChar::Script script = c.script();
+            // Kana is Japanese alone; Han without kana may as well be Chinese.
+            if (script == QChar::Script_Hiragana || script == QChar::Script_Katakana)
+                return "jpn";
+            if (!c.isLetter())
+                continue;
+            if (script == QChar::Script_Latin && c.unicode() < 0x80)
+                plain_latin = true;
+            else
+                other_letters = true;
+        }
+    }
+    return plain_latin && !other_letters ? "eng" : "und";
+}
+
 QStringList song_tag_suffixes()
 {
     return {u".mp3"_s, u".flac"_s, u".ogg"_s, u".oga"_s, u".opus"_s, u".m4a"_s, u".mp4"_s};
@@ -747,7 +769,7 @@ void write_lyrics_to_song(const QString &song_path, const LyricsMetadata &metada
     [[maybe_unused]] const int owned = ::fchown(copy.fd(), before.st_uid, before.st_gid);
 
     errno = 0;
-    if (!write_tags(copy.path(), *format, text, entries))
+    if (!write_tags(copy.path(), *format, text, entries, lyrics_language(lines)))
         throw fail(SongTagErrorKind::write_failed, {}, telling_error(errno));
     if (const ReadBack found = verify_tags(copy.path(), *format, text, entries);
         found.mismatch != SongTagMismatch::none)

@@ -30,6 +30,7 @@
 
 #include "lyrics/lyrics_file.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -113,6 +114,12 @@ struct SongLyrics {
 // The lyrics in the song's tags, or nothing when it has none. Throws
 // SongTagError when the file cannot be read or is no audio TagLib knows.
 [[nodiscard]] std::optional<SongLyrics> read_lyrics_from_song(const QString &song_path);
+
+// The ISO 639-2 code of the lines' language as the ID3v2 lyrics frames carry
+// it: "jpn" for text with kana, "eng" for text whose letters are all plain
+// Latin ones, "und" for anything else (or no letters at all). A Japanese line
+// among English ones makes the lyrics Japanese, as in most Japanese songs.
+[[nodiscard]] QByteArray lyrics_language(const QStringList &lines);
 
 // The suffixes of the formats write_lyrics_to_song takes (lower case, with the dot).
 [[nodiscard]] QStringList song_tag_suffixes();

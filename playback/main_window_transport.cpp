@@ -35,6 +35,8 @@ void MainWindow::open_audio()
 #endif
     config.last_audio_dir = QFileInfo(path).absolutePath();
     write_settings(settings, config, {settings_keys::last_audio_dir});
+    if (!settle_lyrics_before_song(path))
+        return;
     load_audio(path);
     open_matching_lyrics(path);
 }

@@ -260,6 +260,14 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
         <source>バージョン: %1</source>
         <translation>Version: %1</translation>
     </message>
+    <message>
+        <source>名前を付けて保存（保存先を選んで LRC ファイルを書き出す）</source>
+        <translation>Save as (write the LRC file where and under the name you choose)</translation>
+    </message>
+    <message>
+        <source>保存先と名前を選んで、タイムタグ付きの歌詞を .lrc に書き出します</source>
+        <translation>Writes the time-tagged lyrics to an .lrc file of the name and folder you choose</translation>
+    </message>
 </context>
 <context>
     <name>DesktopStart</name>
@@ -1554,6 +1562,39 @@ Save anyway?</translation>
     <message>
         <source>メタ情報として読まれる行</source>
         <translation>Lines Read as Song Info</translation>
+    </message>
+    <message>
+        <source>%1 の歌詞は、同じ名前の歌詞ファイルにも曲のタグにもありません。
+今の歌詞（前の曲の歌詞）をこの曲の歌詞として残しますか？
+「いいえ」を選ぶと歌詞の一覧を空にします（元に戻せます）。</source>
+        <translation>No lyrics for %1 were found, neither in a lyrics file of the same name nor in the song&apos;s tags.
+Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
+&quot;No&quot; empties the lyrics list (this can be undone).</translation>
+    </message>
+    <message>
+        <source>歌詞の確認</source>
+        <translation>Lyrics for this song</translation>
+    </message>
+    <message>
+        <source>前の曲の歌詞を %1 の歌詞として残しました</source>
+        <translation>Kept the previous song&apos;s lyrics as the lyrics of %1</translation>
+    </message>
+    <message>
+        <source>前の曲の歌詞を閉じる</source>
+        <comment>undo step</comment>
+        <translation>Close the previous song&apos;s lyrics</translation>
+    </message>
+    <message>
+        <source>前の曲の歌詞を閉じました。%1 の歌詞はまだありません</source>
+        <translation>Closed the previous song&apos;s lyrics. %1 has no lyrics yet</translation>
+    </message>
+    <message>
+        <source>保存できませんでした</source>
+        <translation>Could not save</translation>
+    </message>
+    <message>
+        <source>別の場所に保存しますか？</source>
+        <translation>Save somewhere else?</translation>
     </message>
 </context>
 <context>

@@ -41,7 +41,9 @@ void MainWindow::connect_song_session()
     connect(session.get(), &SongSession::picture_ready, this, [this] {
         wave_label->set_background(*session->picture());
         describe_overview(OverviewState::drawn);
-        show_status(tr("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
+        // The picture is there to be seen; where the lyrics came from is not.
+        if (!lasting_status_shown())
+            show_status(tr("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
     });
     connect(session.get(), &SongSession::render_failed, this, [this](const QString &message) {
         show_status(tr("描画エラー: %1").arg(message), STATUS_TOAST_SHOWTIME);
@@ -61,6 +63,9 @@ void MainWindow::show_unreadable_song(const QString &name, const QString &reason
     show_detail_song_missing();
     audio_name_label->setText(tr("音声ファイル: (未読み込み)"));
     transport->show_no_song();
+    // The file never opened as a song: lyrics taken for it belong to no song.
+    if (lyrics_tie.song() && !session->is_open())
+        lyrics_tie.untie();
     show_error(tr("音声ファイルを読めません: %1（%2）").arg(name, reason), STATUS_TOAST_SHOWTIME);
 }
 

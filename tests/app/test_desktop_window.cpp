@@ -6,12 +6,14 @@
 #include "app/main_window.h"
 #include "app/open_arguments.h"
 #include "app/settings_store.h"
+#include "lyrics/lyrics_file.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -22,6 +24,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -275,6 +278,216 @@ private slots:
         const QString shown = test::status_text(*t.window);
         QVERIFY2(status.isEmpty() ? !shown.contains(u"同じ名前"_s) : shown.contains(u"同じ名前"_s) && shown.contains(status),
                  qPrintable(shown));
+    }
+
+    // A folder of songs of its own: a.wav with a.lrc, b.wav with b.lrc,
+    // t.wav with t.txt, tagged.flac with lyrics in its tags, c.wav with none.
+    [[nodiscard]] static bool make_songs(const QTemporaryDir &songs, const QString &tone)
+    {
+        const auto at = [&](const QString &name) { return songs.filePath(name); };
+        test::run_ffmpeg({u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=frequency=440:duration=2"_s, u"-metadata"_s,
+                          u"LYRICS=[00:00.70]tag line"_s, at(u"tagged.flac"_s)});
+        for (const QString &name : {u"a.wav"_s, u"b.wav"_s, u"t.wav"_s, u"c.wav"_s}) {
+            if (!QFile::copy(tone, at(name)))
+                return false;
+        }
+        return test::write_all(at(u"a.lrc"_s), "[00:01.00]a line\n[00:01.50]a second\n")
+            && test::write_all(at(u"b.lrc"_s), "[00:00.20]b line\n")
+            && test::write_all(at(u"t.txt"_s), "t text\n")
+            && test::write_all(at(u"other.lrc"_s), "[00:00.90]other line\n");
+    }
+
+    // A song opens while the list holds lyrics: another song's lyrics give
+    // way to the new song's own (its .lrc, .txt, tags), after the question
+    // about their unsaved changes; with none beside it, the person says
+    // whether they stay. The list never shows one song's lyrics under
+    // another song's name without the person's word.
+    void next_song_brings_its_own_lyrics_data()
+    {
+        // How the lyrics came: "beside a.wav", "opened with a.wav", "pasted" (before
+        // any song), "pasted, then c.wav", "saved with c.wav", "cleared".
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("changed");    // a line inserted after that
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QList<Choice>>("save_answers");
+        QTest::addColumn<QList<bool>>("keep_answers");
+        QTest::addColumn<QStringList>("asked");   // the kinds of the questions, in order
+        QTest::addColumn<QString>("song");        // the song open afterwards
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("status");
+        const QStringList a{u"[00:01.00]a line"_s, u"[00:01.50]a second"_s};
+        const QStringList a_changed = QStringList{QString()} + a;
+        const QStringList b{u"[00:00.20]b line"_s};
+        const QStringList none;
+        const QStringList no_questions;
+        const QList<Choice> no_choice;
+        const QList<bool> no_answer;
+        QTest::newRow("the next song's lrc replaces the lyrics")
+            << u"beside a.wav"_s << false << u"b.wav"_s << no_choice << no_answer << no_questions << u"b.wav"_s << b
+            << u"同じ名前の歌詞ファイル b.lrc も開きました"_s;
+        QTest::newRow("the next song's text file replaces the lyrics")
+            << u"beside a.wav"_s << false << u"t.wav"_s << no_choice << no_answer << no_questions << u"t.wav"_s
+            << QStringList{u"t text"_s} << u"同じ名前の歌詞ファイル t.txt も開きました"_s;
+        QTest::newRow("the next song's tags replace the lyrics")
+            << u"beside a.wav"_s << false << u"tagged.flac"_s << no_choice << no_answer << no_questions
+            << u"tagged.flac"_s << QStringList{u"[00:00.70]tag line"_s} << u"曲のタグから歌詞を読み込みました: tagged.flac"_s;
+        QTest::newRow("lyrics opened while a song was open give way too")
+            << u"opened with a.wav"_s << false << u"b.wav"_s << no_choice << no_answer << no_questions << u"b.wav"_s
+            << b << u"同じ名前の歌詞ファイル b.lrc も開きました"_s;
+        QTest::newRow("changed lyrics: the question first, then discarded")
+            << u"beside a.wav"_s << true << u"b.wav"_s << QList<Choice>{Choice::Discard} << no_answer
+            << QStringList{u"save-changes"_s} << u"b.wav"_s << b << u"同じ名前の歌詞ファイル b.lrc も開きました"_s;
+        QTest::newRow("changed lyrics: cancel opens no song")
+            << u"beside a.wav"_s << true << u"b.wav"_s << QList<Choice>{Choice::Cancel} << no_answer
+            << QStringList{u"save-changes"_s} << u"a.wav"_s << a_changed << QString();
+        QTest::newRow("changed lyrics: saved beside their own song first")
+            << u"beside a.wav"_s << true << u"b.wav"_s << QList<Choice>{Choice::Save} << QList<bool>{true}
+            << QStringList{u"save-changes"_s, u"question"_s} << u"b.wav"_s << b << u"同じ名前の歌詞ファイル b.lrc も開きました"_s;
+        QTest::newRow("none beside the song: kept when the person says so")
+            << u"beside a.wav"_s << false << u"c.wav"_s << no_choice << QList<bool>{true}
+            << QStringList{u"question"_s} << u"c.wav"_s << a << u"前の曲の歌詞を c.wav の歌詞として残しました"_s;
+        QTest::newRow("none beside the song: the list empties when declined")
+            << u"beside a.wav"_s << false << u"c.wav"_s << no_choice << QList<bool>{false}
+            << QStringList{u"question"_s} << u"c.wav"_s << none << u"前の曲の歌詞を閉じました。c.wav の歌詞はまだありません"_s;
+        QTest::newRow("changed, none beside: both questions, in order")
+            << u"beside a.wav"_s << true << u"c.wav"_s << QList<Choice>{Choice::Discard} << QList<bool>{true}
+            << QStringList{u"save-changes"_s, u"question"_s} << u"c.wav"_s << a_changed
+            << u"前の曲の歌詞を c.wav の歌詞として残しました"_s;
+        QTest::newRow("the same song again keeps its changed lyrics")
+            << u"beside a.wav"_s << true << u"a.wav"_s << no_choice << no_answer << no_questions << u"a.wav"_s
+            << a_changed << QString();
+        QTest::newRow("pasted with no song: kept for the first song")
+            << u"pasted"_s << true << u"b.wav"_s << no_choice << no_answer << no_questions << u"b.wav"_s
+            << QStringList{QString(), u"pasted one"_s, u"pasted two"_s} << QString();
+        QTest::newRow("pasted with no song: kept through a first song for the next")
+            << u"pasted, then c.wav"_s << false << u"b.wav"_s << no_choice << no_answer << no_questions << u"b.wav"_s
+            << QStringList{u"pasted one"_s, u"pasted two"_s} << QString();
+        QTest::newRow("saved with a song: give way to the next")
+            << u"saved with c.wav"_s << false << u"b.wav"_s << no_choice << no_answer << no_questions << u"b.wav"_s
+            << b << u"同じ名前の歌詞ファイル b.lrc も開きました"_s;
+        QTest::newRow("cleared: the next song's lyrics load as on a fresh start")
+            << u"cleared"_s << false << u"b.wav"_s << no_choice << no_answer << no_questions << u"b.wav"_s << b
+            << u"同じ名前の歌詞ファイル b.lrc も開きました"_s;
+    }
+    void next_song_brings_its_own_lyrics()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, changed);
+        QFETCH(QString, next);
+        QFETCH(QList<Choice>, save_answers);
+        QFETCH(QList<bool>, keep_answers);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, song);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, status);
+        QTemporaryDir songs;
+        QVERIFY(make_songs(songs, file(u"song.wav"_s)));
+        const auto at = [&](const QString &name) { return songs.filePath(name); };
+        auto t = test::make_window();
+        QVERIFY(test::show_exposed(*t.window));
+        if (first == u"beside a.wav"_s) {
+            QVERIFY(test::open_song(t.dialogs, *t.window, at(u"a.wav"_s)));
+        } else if (first == u"opened with a.wav"_s) {
+            QVERIFY(QFile::remove(at(u"a.lrc"_s)));
+            QVERIFY(test::open_song(t.dialogs, *t.window, at(u"a.wav"_s)));
+            QVERIFY(test::write_all(at(u"other.lrc"_s), "[00:01.00]a line\n[00:01.50]a second\n"));
+            t.dialogs->file_answers.enqueue(at(u"other.lrc"_s));
+            t.window->open_lyrics();
+        } else if (first.startsWith(u"pasted"_s) || first == u"saved with c.wav"_s) {
+            QGuiApplication::clipboard()->setText(u"pasted one\npasted two"_s);
+            if (first == u"saved with c.wav"_s)
+                QVERIFY(test::open_song(t.dialogs, *t.window, at(u"c.wav"_s)));
+            t.window->import_clipboard();
+            if (first == u"pasted, then c.wav"_s)
+                QVERIFY(test::open_song(t.dialogs, *t.window, at(u"c.wav"_s)));
+            if (first == u"saved with c.wav"_s) {
+                t.window->save_lrc();
+                QCOMPARE(test::read_all(at(u"c.lrc"_s)), QByteArray("pasted one\npasted two\n"));
+            }
+        } else if (first == u"cleared"_s) {
+            QVERIFY(test::open_song(t.dialogs, *t.window, at(u"a.wav"_s)));
+            t.dialogs->yes_no_answers.enqueue(true);
+            t.window->clear_all_lines();
+            QVERIFY(t.window->lyric_lines().isEmpty());
+            QVERIFY(t.window->isWindowModified());
+        }
+        if (changed) {
+            test::set_current_row(*t.window, 0);
+            t.window->insert_line();
+        }
+        const QStringList before = t.window->lyric_lines();
+        t.dialogs->asked.clear();
+        t.dialogs->save_changes_answers.append(save_answers);
+        t.dialogs->yes_no_answers.append(keep_answers);
+        t.window->statusBar()->clearMessage();
+
+        QVERIFY(test::open_song(t.dialogs, *t.window, at(next)));
+        QStringList kinds;
+        for (const test::AskedDialog &question : std::as_const(t.dialogs->asked))
+            kinds.append(question.kind);
+        kinds.removeAll(u"open"_s);
+        QCOMPARE(kinds, asked);
+        QCOMPARE(loaded_song(*t.window), song);
+        CHECK_LINES(*t.window, lines);
+        if (!status.isEmpty())
+            QCOMPARE(test::status_text(*t.window), status);
+        if (asked.contains(u"question"_s) && keep_answers.size() == 1 && save_answers != QList<Choice>{Choice::Save}) {
+            const QString question = t.dialogs->asked.last().text;
+            QVERIFY2(question.contains(next) && !t.dialogs->asked.last().yes_by_default, qPrintable(question));
+        }
+        if (save_answers == QList<Choice>{Choice::Save})
+            QCOMPARE(test::read_all(at(u"a.lrc"_s)), build_lrc_bytes({}, before, u"lf"_s));
+        if (save_answers == QList<Choice>{Choice::Cancel}) {
+            QVERIFY(t.window->isWindowModified());
+            return;
+        }
+        // What a save writes now is what the list shows, beside the song that is open.
+        const QString lrc = replace_suffix(at(song), u".lrc"_s);
+        QFile::remove(lrc);
+        if (lines.isEmpty())
+            return;
+        t.window->save_lrc();
+        QCOMPARE(test::read_all(lrc), build_lrc_bytes({}, lines, u"lf"_s));
+    }
+
+    // Where the lyrics came from stays in the status bar after the song's
+    // picture is drawn, with no timeout, until the person does something.
+    void where_the_lyrics_came_from_stays_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a song brings its lrc") << u"a.wav"_s << u"同じ名前の歌詞ファイル a.lrc も開きました"_s;
+        QTest::newRow("lyrics bring their song") << u"a.lrc"_s << u"同じ名前の曲 a.wav も開きました"_s;
+        QTest::newRow("the song's tags") << u"tagged.flac"_s << u"曲のタグから歌詞を読み込みました: tagged.flac"_s;
+        QTest::newRow("song and lyrics dropped together")
+            << u"b.wav a.lrc"_s << u"曲 b.wav と歌詞 a.lrc を開きました"_s;
+    }
+    void where_the_lyrics_came_from_stays()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, status);
+        QTemporaryDir songs;
+        QVERIFY(make_songs(songs, file(u"song.wav"_s)));
+        auto t = test::make_window();
+        QVERIFY(test::show_exposed(*t.window));
+        const QStringList names = opened.split(u' ');
+        if (names.size() == 2) {
+            OpenRequest both;
+            both.song = songs.filePath(names[0]);
+            both.lyrics = songs.filePath(names[1]);
+            t.window->open_files(both);
+        } else {
+            t.dialogs->file_answers.enqueue(songs.filePath(opened));
+            has_audio_extension(opened) ? t.window->open_audio() : t.window->open_lyrics();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(t.window->song_session().picture().has_value(), 20000);
+        QCOMPARE(test::status_text(*t.window), status);
+        // Shown without a timeout.
+        const auto *expiry = t.window->statusBar()->findChild<QTimer *>();
+        QVERIFY(!expiry || !expiry->isActive());
+        // The person's next act has its say.
+        t.window->run_command(CommandId::toggle_follow);
+        QVERIFY2(test::status_text(*t.window).startsWith(u"自動追従を "_s), qPrintable(test::status_text(*t.window)));
     }
 
     void fits_the_laptop_screen_data()

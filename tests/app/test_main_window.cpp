@@ -449,6 +449,10 @@ private slots:
         stamp_option.text = stamp_length > 0 ? shown.left(stamp_length) : QStringLiteral("[00:00.00]");
         exact.rwidth() += QFontMetrics(stamp_option.font).horizontalAdvance(stamp_option.text);
         exact.setHeight(std::max(exact.height(), plain.sizeHint(stamp_option, QModelIndex()).height()));
+        // Every row is as high as one in Japanese, whose fallback font is taller.
+        QStyleOptionViewItem japanese_option = option;
+        japanese_option.text = QStringLiteral("夜明けのウタ");
+        exact.setHeight(std::max(exact.height(), plain.sizeHint(japanese_option, QModelIndex()).height()));
         const QSize estimated = list->itemDelegate()->sizeHint(option, row);
         QVERIFY2(estimated.width() >= exact.width(),
                  qPrintable(QStringLiteral("%1 < %2").arg(estimated.width()).arg(exact.width())));

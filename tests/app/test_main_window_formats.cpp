@@ -420,8 +420,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("yes");
-        QTest::newRow("MP3, declined") << u"song.mp3"_s << u"lyrics-xxx"_s << false;
-        QTest::newRow("MP3, accepted") << u"song.mp3"_s << u"lyrics-xxx"_s << true;
+        QTest::newRow("MP3, declined") << u"song.mp3"_s << u"lyrics-jpn"_s << false;
+        QTest::newRow("MP3, accepted") << u"song.mp3"_s << u"lyrics-jpn"_s << true;
         QTest::newRow("FLAC, accepted") << u"song.flac"_s << u"lyrics"_s << true;
         QTest::newRow("Ogg Vorbis, accepted") << u"song.ogg"_s << u"lyrics"_s << true;
         QTest::newRow("M4A, accepted") << u"song.m4a"_s << u"lyrics"_s << true;
@@ -512,7 +512,7 @@ private slots:
         player.set_time_ms(9000);
         QVERIFY(QTest::qWaitFor([&] { return player.get_time_ms() > 9300; }, 10000));
         QVERIFY(player.is_playing());
-        QVERIFY(!test::ffprobe_tags(song).value(u"lyrics-xxx"_s).isEmpty());
+        QVERIFY(!test::ffprobe_tags(song).value(u"lyrics-jpn"_s).isEmpty());
     }
 
     void embed_errors_data()
@@ -646,7 +646,6 @@ private slots:
     {
         QTest::addColumn<QString>("situation");
         QTest::newRow("lyrics already loaded") << u"loaded"_s;
-        QTest::newRow("an empty list with changes") << u"modified"_s;
         QTest::newRow("a matching LRC beside the song") << u"lrc"_s;
         QTest::newRow("a matching text file beside the song") << u"txt"_s;
     }
@@ -659,12 +658,6 @@ private slots:
         if (situation == u"loaded"_s) {
             expected = {u"読み込んだ歌詞"_s};
             QVERIFY(prepare(t, QString(), expected));
-        } else if (situation == u"modified"_s) {
-            t.window->insert_line();
-            test::set_current_row(*t.window, 0);
-            t.window->delete_line();
-            QVERIFY(t.window->lyric_lines().isEmpty());
-            QVERIFY(t.window->lyrics_document().is_modified());
         } else {
             expected = {u"[00:02.00]横のファイル"_s};
             QVERIFY(test::write_all(QFileInfo(song).dir().filePath(u"song."_s + situation), "[00:02.00]横のファイル\n"));
@@ -672,6 +665,39 @@ private slots:
         QVERIFY(test::open_song(t.dialogs, *t.window, song));
         CHECK_LINES(*t.window, expected);
         QVERIFY(!test::status_text(*t.window).startsWith(u"曲のタグ"_s));
+    }
+
+    // A list emptied by hand or by "歌詞を全て削除" holds nothing to keep: the
+    // next song's tags fill it as on a fresh start, as one undo step.
+    void tags_fill_an_emptied_list_data()
+    {
+        QTest::addColumn<bool>("cleared"); // by the clear-all command, else line by line
+        QTest::newRow("the last line deleted") << false;
+        QTest::newRow("every line cleared") << true;
+    }
+    void tags_fill_an_emptied_list()
+    {
+        QFETCH(bool, cleared);
+        const QString song = song_in_new_folder(u"song.flac"_s, {u"LYRICS=[00:01.00]タグの歌詞"_s});
+        auto t = test::make_window();
+        QVERIFY(prepare(t, QString(), {u"前の歌詞"_s}));
+        if (cleared) {
+            t.dialogs->yes_no_answers.enqueue(true);
+            t.window->run_command(CommandId::clear_all);
+        } else {
+            test::set_current_row(*t.window, 0);
+            t.window->delete_line();
+        }
+        QVERIFY(t.window->lyric_lines().isEmpty());
+        QVERIFY(t.window->lyrics_document().is_modified());
+        t.dialogs->asked.clear();
+
+        QVERIFY(test::open_song(t.dialogs, *t.window, song));
+        CHECK_LINES(*t.window, QStringList{u"[00:01.00]タグの歌詞"_s});
+        QCOMPARE(test::status_text(*t.window), u"曲のタグから歌詞を読み込みました: song.flac"_s);
+        QCOMPARE(t.dialogs->asked.size(), 1); // the song's open dialog alone
+        t.window->undo();
+        QVERIFY(t.window->lyric_lines().isEmpty());
     }
 
     // A song whose tags cannot be read still opens, with nothing loaded.

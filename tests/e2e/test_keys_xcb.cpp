@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QQueue>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -199,6 +201,91 @@ QString with_modal_dialog(Session &s, KeyReleaseCounter &counter, const std::fun
     open();
     return verdict;
 }
+
+// The file dialogs' answers come from a script (their native windows are
+// not driven here); every message box is Qt's own, answered by real keys
+// and clicks.
+class ScriptedFileDialogs final : public UserDialogs
+{
+public:
+    QQueue<QString> file_answers;
+    QStringList boxes; // the texts of the message boxes shown, in order
+
+    QString open_file_name(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return file_answers.isEmpty() ? QString() : file_answers.dequeue();
+    }
+    QString save_file_name(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return file_answers.isEmpty() ? QString() : file_answers.dequeue();
+    }
+    QString save_file_name_with_filter(QWidget *, const QString &, const QString &, const QString &,
+                                       QString &) override
+    {
+        return file_answers.isEmpty() ? QString() : file_answers.dequeue();
+    }
+    bool ask_yes_no(QWidget *parent, const QString &title, const QString &text, bool yes_by_default) override
+    {
+        boxes.append(text);
+        return real.ask_yes_no(parent, title, text, yes_by_default);
+    }
+    SaveChoice ask_save_changes(QWidget *parent, const QString &title, const QString &text) override
+    {
+        boxes.append(text);
+        return real.ask_save_changes(parent, title, text);
+    }
+    void warn(QWidget *parent, const QString &title, const QString &text) override { real.warn(parent, title, text); }
+    void inform(QWidget *parent, const QString &title, const QString &text) override
+    {
+        real.inform(parent, title, text);
+    }
+    QColor pick_colour() override { return real.pick_colour(); }
+    int run_modal(QDialog &dialog) override { return real.run_modal(dialog); }
+
+private:
+    QtUserDialogs real;
+};
+
+// A real click in the middle of widget, through the X server.
+void click(QWidget *widget)
+{
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    // One command: the server takes the move before the click. (--sync waits
+    // for a move that does not come when the pointer is there already.)
+    x_display->xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s});
+}
+
+// Answers each message box as it shows, in order: "key:<xdotool key>" or
+// "click:<button text>".
+class BoxAnswerer : public QObject
+{
+public:
+    QStringList answers;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (event->type() == QEvent::Show && box && !answers.isEmpty()) {
+            const QString answer = answers.takeFirst();
+            // Once the box runs its own loop.
+            QTimer::singleShot(0, box, [box, answer] {
+                give_keyboard_to(box);
+                if (!QTest::qWaitForWindowActive(box, 10000))
+                    return;
+                if (answer.startsWith(u"key:"_s)) {
+                    x_display->xdotool({u"key"_s, answer.mid(4)});
+                    return;
+                }
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == answer.mid(6))
+                        click(button);
+                }
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -665,6 +752,100 @@ private slots:
         const QString srt = QString::fromUtf8(
             test::run_tool(QStringLiteral(TAVRINEL_FFMPEG), {u"-v"_s, u"error"_s, u"-i"_s, saved, u"-f"_s, u"srt"_s, u"-"_s}));
         QVERIFY2(srt.contains(u"00:00:11,890 --> "_s) && srt.contains(moved.mid(10)), qPrintable(srt));
+    }
+
+    // The next song opened by a real click on its button while another song's
+    // lyrics are in the list: the message boxes are answered with real keys
+    // and clicks, and the lyrics in the list are the new song's, or the
+    // person's choice.
+    void next_song_with_real_keys_and_clicks_data()
+    {
+        QTest::addColumn<bool>("stamped");     // a line stamped with Return before
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("song_after");
+        QTest::addColumn<QString>("lines");    // "a", "a stamped", "b", "none"
+        QTest::newRow("Escape at the unsaved-changes question opens nothing")
+            << true << u"b.wav"_s << QStringList{u"key:Escape"_s} << u"a.wav"_s << u"a stamped"_s;
+        QTest::newRow("破棄 clicked: the next song's lrc replaces the lyrics")
+            << true << u"b.wav"_s << QStringList{u"click:破棄"_s} << u"b.wav"_s << u"b"_s;
+        QTest::newRow("Return saves them beside their song first (overwrite: Alt+Y)")
+            << true << u"b.wav"_s << QStringList{u"key:Return"_s, u"key:alt+y"_s} << u"b.wav"_s << u"b"_s;
+        QTest::newRow("unchanged: the next song's lrc replaces them unasked")
+            << false << u"b.wav"_s << QStringList() << u"b.wav"_s << u"b"_s;
+        QTest::newRow("none beside the song: Return empties the list")
+            << false << u"c.wav"_s << QStringList{u"key:Return"_s} << u"c.wav"_s << u"none"_s;
+        QTest::newRow("none beside the song: Alt+Y keeps them, Ctrl+Alt+S saves them under a name")
+            << false << u"c.wav"_s << QStringList{u"key:alt+y"_s} << u"c.wav"_s << u"a"_s;
+    }
+    void next_song_with_real_keys_and_clicks()
+    {
+        QFETCH(bool, stamped);
+        QFETCH(QString, next);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, song_after);
+        QFETCH(QString, lines);
+        QTemporaryDir songs;
+        const auto at = [&](const QString &name) { return songs.filePath(name); };
+        for (const QString &name : {u"a.wav"_s, u"b.wav"_s, u"c.wav"_s})
+            QVERIFY(QFile::copy(song, at(name)));
+        const QStringList a{u"[00:01.00]a line"_s, u"[00:02.00]a second"_s};
+        const QStringList b{u"[00:00.50]b line"_s};
+        QVERIFY(test::write_all(at(u"a.lrc"_s), a.join(u'\n').toUtf8()));
+        QVERIFY(test::write_all(at(u"b.lrc"_s), b.join(u'\n').toUtf8()));
+
+        auto owned = std::make_unique<ScriptedFileDialogs>();
+        ScriptedFileDialogs &dialogs = *owned;
+        MainWindow w(std::move(owned));
+        w.show();
+        give_keyboard_to(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w, 10000));
+        QPushButton *open_button = test::button_with_text(w, u"音楽ファイルを開く"_s);
+        const auto song_open = [&](const QString &name) {
+            const std::optional<QString> path = w.song_session().path();
+            return path && QFileInfo(*path).fileName() == name && w.song_session().picture().has_value()
+                && test::song_stands_paused(w);
+        };
+        dialogs.file_answers.enqueue(at(u"a.wav"_s));
+        click(open_button);
+        QTRY_VERIFY_WITH_TIMEOUT(song_open(u"a.wav"_s), 20000);
+        QCOMPARE(w.lyric_lines(), a);
+        if (stamped) {
+            test::list_view(w)->setFocus();
+            QTRY_VERIFY(test::list_view(w)->hasFocus());
+            test::set_current_row(w, 1);
+            press(counter, {u"Return"_s});
+            QVERIFY(w.isWindowModified());
+        }
+        const QStringList before = w.lyric_lines();
+
+        BoxAnswerer answerer;
+        answerer.answers = answers;
+        qApp->installEventFilter(&answerer);
+        dialogs.file_answers.enqueue(at(next));
+        click(open_button);
+        QTRY_VERIFY_WITH_TIMEOUT(answerer.answers.isEmpty() && !QApplication::activeModalWidget() && song_open(song_after),
+                                 20000);
+        qApp->removeEventFilter(&answerer);
+        QCOMPARE(dialogs.boxes.size(), answers.size());
+
+        const QStringList expected = lines == u"a"_s ? a : lines == u"a stamped"_s ? before : lines == u"b"_s ? b : QStringList();
+        QCOMPARE(w.lyric_lines(), expected);
+        QCOMPARE(w.isWindowModified(), lines == u"a stamped"_s);
+        if (answers.value(0) == u"key:Return"_s && stamped)
+            QCOMPARE(test::read_all(at(u"a.lrc"_s)), build_lrc_bytes({}, before, u"lf"_s));
+        if (lines == u"b"_s)
+            QCOMPARE(w.statusBar()->currentMessage(), u"同じ名前の歌詞ファイル b.lrc も開きました"_s);
+        if (lines != u"a"_s)
+            return;
+        // The kept lyrics are this song's now; Ctrl+Alt+S writes them where the save dialog says.
+        QCOMPARE(w.statusBar()->currentMessage(), u"前の曲の歌詞を c.wav の歌詞として残しました"_s);
+        dialogs.file_answers.enqueue(at(u"named.lrc"_s));
+        give_keyboard_to(&w);
+        test::list_view(w)->setFocus();
+        press(counter, {u"ctrl+alt+s"_s});
+        QCOMPARE(test::read_all(at(u"named.lrc"_s)), build_lrc_bytes({}, a, u"lf"_s));
+        QCOMPARE(w.statusBar()->currentMessage(), u"保存しました: "_s + at(u"named.lrc"_s));
     }
 
     // The recovery question's default is Yes: a reflexive Return restores.

@@ -248,9 +248,12 @@ private slots:
                  u"保存しました: "_s + target + u" (確認: タイムスタンプのない行 1 行 (最初: 2 行目))"_s);
         QCOMPARE(read_all(target), build_lrc_bytes({u"題名"_s, u"歌手"_s, {}, {}, {}}, w.window->lyric_lines(), u"lf"_s));
 
-        // The next good file is drawn as usual.
-        QCOMPARE(open_audio_and_wait(w, song), DRAWN);
-        QVERIFY(w.window->song_session().picture().has_value());
+        // The next good file is drawn as usual; the lyrics saved for this
+        // file are not kept for it unasked.
+        w.dialogs->yes_no_answers.enqueue(false);
+        QCOMPARE(open_audio_and_wait(w, song), u"前の曲の歌詞を閉じました。song.wav の歌詞はまだありません"_s);
+        QCOMPARE(w.dialogs->asked.last().title, u"歌詞の確認"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->song_session().picture().has_value(), 20000);
     }
 
     // ---- lyrics ------------------------------------------------------------

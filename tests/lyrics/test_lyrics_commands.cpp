@@ -8,6 +8,7 @@
 #include "app/settings_store.h"
 #include "lyrics/lyrics_file.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 
 #include <QClipboard>
@@ -647,8 +648,104 @@ private slots:
 
         CHECK_SAVE_FAILED(*t.window, target);
         QCOMPARE(read_all(target), before);
-        QCOMPARE(t.dialogs->count(u"question"_s), 0);
+        // The one question: whether to save elsewhere (no answer queued: No).
+        QCOMPARE(t.dialogs->count(u"question"_s), 1);
+        QCOMPARE(t.dialogs->asked.last().title, u"保存できませんでした"_s);
         CHECK_LINES(*t.window, QStringList{u"new"_s});
+    }
+
+    // A save that fails says why in a message box and offers to save
+    // elsewhere; closing after a failed save keeps the window open unless
+    // the lyrics were saved elsewhere.
+    void failed_save_offers_elsewhere_data()
+    {
+        QTest::addColumn<bool>("txt");
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<QList<bool>>("elsewhere_answers"); // the answer of each failure box, in order
+        QTest::addColumn<QStringList>("targets");           // what the save dialog answers, in order
+        QTest::addColumn<QString>("written");               // where the lyrics end up; empty for nowhere
+        QTest::newRow("LRC, declined") << false << false << QList<bool>{false} << QStringList() << QString();
+        QTest::newRow("LRC, saved elsewhere") << false << false << QList<bool>{true}
+                                              << QStringList{u"elsewhere.lrc"_s} << u"elsewhere.lrc"_s;
+        QTest::newRow("LRC, elsewhere fails too, then declined")
+            << false << false << QList<bool>{true, false} << QStringList{u"blocked"_s} << QString();
+        QTest::newRow("LRC, the save dialog cancelled") << false << false << QList<bool>{true} << QStringList()
+                                                        << QString();
+        QTest::newRow("text, saved elsewhere") << true << false << QList<bool>{true}
+                                               << QStringList{u"elsewhere.txt"_s} << u"elsewhere.txt"_s;
+        QTest::newRow("closing, declined: the window stays")
+            << false << true << QList<bool>{false} << QStringList() << QString();
+        QTest::newRow("closing, saved elsewhere: the window closes")
+            << false << true << QList<bool>{true} << QStringList{u"elsewhere.lrc"_s} << u"elsewhere.lrc"_s;
+    }
+    void failed_save_offers_elsewhere()
+    {
+        QFETCH(bool, txt);
+        QFETCH(bool, closing);
+        QFETCH(QList<bool>, elsewhere_answers);
+        QFETCH(QStringList, targets);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        auto t = test::make_window();
+        QVERIFY(test::show_exposed(*t.window));
+        QVERIFY(!open_audio_as(t, m_tone, dir.path(), u"song.wav"_s).isEmpty());
+        open_lyrics_bytes(t, dir.filePath(u"in.lrc"_s), "[00:01.00]new\n");
+        test::set_current_row(*t.window, 0);
+        t.window->insert_line();
+        QVERIFY(t.window->isWindowModified());
+        // A folder where the save goes, and one where the save dialog's second answer points.
+        const QString beside = dir.filePath(txt ? u"song.txt"_s : u"song.lrc"_s);
+        QVERIFY(QDir().mkpath(beside));
+        QVERIFY(QDir().mkpath(dir.filePath(u"blocked"_s)));
+        t.dialogs->asked.clear();
+        t.dialogs->yes_no_answers.enqueue(true); // overwrite what is there
+        t.dialogs->yes_no_answers.append(elsewhere_answers);
+        for (const QString &name : targets)
+            t.dialogs->file_answers.enqueue(dir.filePath(name));
+
+        bool closed = false;
+        if (closing) {
+            t.dialogs->save_changes_answers.enqueue(UserDialogs::SaveChoice::Save);
+            closed = t.window->close();
+        } else {
+            txt ? t.window->save_txt() : t.window->save_lrc();
+        }
+
+        QList<test::AskedDialog> boxes;
+        for (const test::AskedDialog &asked : std::as_const(t.dialogs->asked)) {
+            if (asked.title == u"保存できませんでした"_s)
+                boxes.append(asked);
+        }
+        QCOMPARE(boxes.size(), elsewhere_answers.size());
+        const QString failed_at = QDir::toNativeSeparators(beside);
+        QVERIFY2(boxes.first().text.startsWith(u"保存できませんでした: "_s + failed_at + u" ("_s), qPrintable(boxes.first().text));
+        for (const test::AskedDialog &box : std::as_const(boxes)) {
+            QCOMPARE(box.kind, u"question"_s);
+            QVERIFY2(box.text.endsWith(u")\n\n別の場所に保存しますか？"_s), qPrintable(box.text));
+            QVERIFY(box.yes_by_default);
+        }
+        // Each Yes opens the save dialog, starting at the name beside the song.
+        QCOMPARE(t.dialogs->count(u"save"_s), int(elsewhere_answers.count(true)));
+        if (t.dialogs->count(u"save"_s) > 0) {
+            const auto dialog = std::find_if(t.dialogs->asked.cbegin(), t.dialogs->asked.cend(),
+                                             [](const test::AskedDialog &d) { return d.kind == u"save"_s; });
+            QCOMPARE(dialog->title, txt ? u"テキストファイルを保存"_s : u"LRCファイルを保存"_s);
+            QCOMPARE(dialog->text, beside);
+        }
+        QVERIFY(QFileInfo(beside).isDir());
+        if (written.isEmpty()) {
+            QVERIFY2(test::status_text(*t.window).startsWith(u"保存できませんでした: "_s)
+                         || test::status_text(*t.window) == u"保存をキャンセルしました"_s,
+                     qPrintable(test::status_text(*t.window)));
+            QVERIFY(t.window->isWindowModified());
+            QVERIFY(!closed);
+            return;
+        }
+        QCOMPARE(read_all(dir.filePath(written)), txt ? QByteArray("\nnew\n") : QByteArray("\n[00:01.00]new\n"));
+        QVERIFY(test::status_text(*t.window).startsWith(u"保存しました: "_s));
+        // The text is no LRC: the lyrics still wait to be saved.
+        QCOMPARE(t.window->isWindowModified(), txt);
+        QCOMPARE(closed, closing);
     }
 
     // ---- save_lrc / save_txt: the dialog flow --------------------------

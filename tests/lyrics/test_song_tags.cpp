@@ -263,7 +263,7 @@ private slots:
         QTest::addColumn<QStringList>("codec");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<SongLyricsSource>("source");
-        QTest::newRow("MP3") << u"song.mp3"_s << QStringList() << u"lyrics-xxx"_s << SongLyricsSource::uslt;
+        QTest::newRow("MP3") << u"song.mp3"_s << QStringList() << u"lyrics-jpn"_s << SongLyricsSource::uslt;
         QTest::newRow("FLAC") << u"song.flac"_s << QStringList() << u"lyrics"_s << SongLyricsSource::xiph_comment;
         QTest::newRow("Ogg Vorbis") << u"song.ogg"_s << QStringList{u"-c:a"_s, u"libvorbis"_s} << u"lyrics"_s
                                     << SongLyricsSource::xiph_comment;
@@ -327,7 +327,8 @@ private slots:
         write_lyrics_to_song(path, METADATA, LINES, u"lf"_s);
         const QStringList second{u"[00:01.00]二度目"_s};
         write_lyrics_to_song(path, {}, second, u"lf"_s);
-        QCOMPARE(test::ffprobe_tags(path).value(name.endsWith(u".mp3"_s) ? u"lyrics-xxx"_s : u"lyrics"_s),
+        // Kanji without kana may be Chinese: the second lyrics' language is undetermined.
+        QCOMPARE(test::ffprobe_tags(path).value(name.endsWith(u".mp3"_s) ? u"lyrics-und"_s : u"lyrics"_s),
                  u"[00:01.00]二度目\n"_s);
         QCOMPARE(audio_md5(path), md5);
         const std::optional<SongLyrics> read = read_lyrics_from_song(path);
@@ -338,6 +339,40 @@ private slots:
             QCOMPARE(frames.count("USLT"), 1);
             QCOMPARE(read_sylt(frames.value("SYLT")), QStringList{u"1000 二度目"_s});
         }
+    }
+
+    // The USLT and SYLT frames say the lyrics' language (its three letters
+    // follow the text encoding byte in both).
+    void writes_the_lyrics_language_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QByteArray>("language");
+        QTest::newRow("Japanese") << LINES << QByteArray("jpn");
+        QTest::newRow("katakana only") << QStringList{u"[00:01.00]ラララ"_s} << QByteArray("jpn");
+        QTest::newRow("English") << QStringList{u"[00:01.00]<00:01.00>Hello <00:01.40>world"_s, u"[00:02.00]Goodbye, 2 times"_s}
+                                 << QByteArray("eng");
+        QTest::newRow("English with a Japanese chorus")
+            << QStringList{u"[00:01.00]Shine on"_s, u"[00:02.00]輝いて"_s} << QByteArray("jpn");
+        QTest::newRow("French") << QStringList{u"[00:01.00]Ça ira"_s} << QByteArray("und");
+        QTest::newRow("Chinese") << QStringList{u"[00:01.00]月亮代表我的心"_s} << QByteArray("und");
+        QTest::newRow("stamps only") << QStringList{u"[00:01.00]"_s, u"[00:02.00]123"_s} << QByteArray("und");
+    }
+    void writes_the_lyrics_language()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, language);
+        const QString path = make_song(u"language.mp3"_s);
+        write_lyrics_to_song(path, METADATA, lines, u"lf"_s);
+        const QMultiMap<QByteArray, QByteArray> frames = id3v24_frames(test::read_all(path));
+        QCOMPARE(frames.count("USLT"), 1);
+        QCOMPARE(frames.count("SYLT"), 1);
+        QCOMPARE(frames.value("USLT").mid(1, 3), language);
+        QCOMPARE(frames.value("SYLT").mid(1, 3), language);
+        QCOMPARE(test::ffprobe_tags(path).value(u"lyrics-"_s + QString::fromLatin1(language)),
+                 QString::fromUtf8(build_lrc_bytes(METADATA, lines, u"lf"_s)));
+        const std::optional<SongLyrics> read = read_lyrics_from_song(path);
+        QVERIFY(read);
+        QCOMPARE(read->lyrics.lines, lines);
     }
 
     void keeps_the_owner()
@@ -360,7 +395,7 @@ private slots:
         QVERIFY(QFile::link(path, link));
         write_lyrics_to_song(link, METADATA, LINES, u"lf"_s);
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(test::ffprobe_tags(path).value(u"lyrics-xxx"_s), QString::fromUtf8(build_lrc_bytes(METADATA, LINES, u"lf"_s)));
+        QCOMPARE(test::ffprobe_tags(path).value(u"lyrics-jpn"_s), QString::fromUtf8(build_lrc_bytes(METADATA, LINES, u"lf"_s)));
     }
 
     // A document of 100,000 lines fits; one beyond the tags' bound is refused.
