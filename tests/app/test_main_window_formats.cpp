@@ -427,7 +427,7 @@ private slots:
         QTest::newRow("M4A, accepted") << u"song.m4a"_s << u"lyrics"_s << true;
         // 240 bytes, near the file system's 255 for a name.
         QTest::newRow("MP3 with a long Japanese name, accepted")
-            << QString(QString(78, u'歌') + u"01.mp3"_s) << u"lyrics-xxx"_s << true;
+            << QString(QString(78, u'歌') + u"01.mp3"_s) << u"lyrics-jpn"_s << true;
     }
     void embed_asks_first()
     {
