@@ -93,6 +93,8 @@ public:
 
     // lyrics/line editing
     void on_apply_edit();
+    // The edit field holds a text other than the selected line's.
+    [[nodiscard]] bool edit_differs_from_line() const;
     void insert_line();
     void delete_line();
     void clear_all_lines();
@@ -247,7 +249,8 @@ private:
     // message, followed by what the timing check finds in the lines, if anything.
     [[nodiscard]] QString with_timing_note(const QString &message) const;
     // Return in the speed or a metadata field that the user has typed into
-    // finishes that field's editing; anywhere else it stamps the selected line.
+    // finishes that field's editing, in the edit field holding a changed text
+    // it applies the edit; anywhere else it stamps the selected line.
     void on_return_key();
     void show_status(const QString &text, int timeout_ms);
     // A failure the user must see: the status bar, and the error output for logs.
