@@ -393,6 +393,82 @@ private slots:
             QVERIFY2(engine.is_playing(), at.constData());
         }
     }
+
+    // Once the song has played to its end, every command that plays works as
+    // before the end: a seek (slider, whole-song view, skip keys, the line's
+    // replay) is where the next play starts, a plain play starts from the
+    // beginning, and the delay measurement leaves the song silent. The clock
+    // stands at the song's end until then.
+    void commands_after_the_end_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<qint64>("plays_from"); // -1: nothing plays
+        QTest::newRow("Ctrl+R replays the line from its lead-in") << QStringLiteral("replay") << qint64(9000);
+        QTest::newRow("Space after a slider seek") << QStringLiteral("slider") << qint64(10000);
+        QTest::newRow("Space after a click in the whole-song view") << QStringLiteral("view") << qint64(12000);
+        QTest::newRow("Space after a skip back") << QStringLiteral("skip") << qint64(15000);
+        QTest::newRow("Space alone starts from the beginning") << QStringLiteral("space") << qint64(0);
+        QTest::newRow("the delay measurement keeps the song silent") << QStringLiteral("calibration") << qint64(-1);
+    }
+
+    void commands_after_the_end()
+    {
+        QFETCH(QString, command);
+        QFETCH(qint64, plays_from);
+        auto w = test::make_window();
+        QVERIFY(open(w, tone_20s));
+        MainWindow &window = *w.window;
+        AudioPlayer &engine = window.song_session().player();
+        libvlc_media_player_t *vlc = engine.media_player();
+        window.lyrics_document().replace_lines({QStringLiteral("[00:05.00]one"), QStringLiteral("[00:10.00]two")},
+                                               QStringLiteral("test"));
+        test::set_current_row(window, 1);
+        engine.set_time_ms(19000);
+        engine.play_pause();
+        QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(vlc), libvlc_Ended, 10000);
+        // The end's news reaches the engine as an event.
+        const bool stopped = QTest::qWaitFor([&] { return !engine.is_play_requested(); }, 2000);
+        const qint64 length = engine.get_duration_ms();
+        const qint64 clock_at_end = engine.get_time_ms();
+
+        bool played_in_dialog = true;
+        if (command == QStringLiteral("replay")) {
+            window.run_command(CommandId::replay_line);
+            QCOMPARE(test::status_text(window), QStringLiteral("2 行目を 00:09.00 から再生します"));
+        } else if (command == QStringLiteral("slider")) {
+            child<QSlider>(window, "slider")->setValue(500);
+            window.run_command(CommandId::play_pause);
+        } else if (command == QStringLiteral("view")) {
+            emit child<WaveformWidget>(window, "wave_label")->seek_requested(12000);
+            window.run_command(CommandId::play_pause);
+        } else if (command == QStringLiteral("skip")) {
+            window.run_command(CommandId::skip, -5);
+            window.run_command(CommandId::play_pause);
+        } else if (command == QStringLiteral("space")) {
+            window.run_command(CommandId::play_pause);
+        } else {
+            w.dialogs->modal_handler = [&](QDialog &) {
+                played_in_dialog = engine.is_play_requested() || engine.is_playing();
+                return int(QDialog::Rejected);
+            };
+            window.open_stamp_calibration();
+        }
+        if (plays_from < 0) {
+            QVERIFY(!played_in_dialog);
+            QVERIFY(!engine.is_play_requested());
+            QVERIFY(!engine.is_playing());
+            QCOMPARE(libvlc_media_player_get_state(vlc), libvlc_Ended);
+        } else {
+            // The first report of the play says where it began.
+            QVERIFY(QTest::qWaitFor([&] { return engine.is_playing() && libvlc_media_player_get_time(vlc) > 0; }, 10000));
+            const qint64 first = libvlc_media_player_get_time(vlc);
+            QVERIFY2(first >= plays_from - 50 && first <= plays_from + 600,
+                     qPrintable(QStringLiteral("began at %1").arg(first)));
+            QVERIFY(engine.is_play_requested());
+        }
+        QVERIFY(stopped);
+        QCOMPARE(clock_at_end, length);
+    }
 };
 
 QTEST_MAIN(TestTransport)
