@@ -298,6 +298,8 @@ private:
     // The session's news of the song, shown.
     void connect_song_session();
     void show_unreadable_song(const QString &name, const QString &reason, const QString &details);
+    // A file tried in place of the open song was none; the song stays.
+    void show_refused_song(const QString &name, const QString &reason, const QString &details);
     // The whole-song view's accessible name and description, after what it shows.
     void describe_overview(OverviewState state, const QString &error = {});
     // How the song's picture is drawn, from the settings.

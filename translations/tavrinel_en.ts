@@ -1476,6 +1476,10 @@ Recover them? Choosing &quot;No&quot; keeps the file.</numerusform>
         <source>クリック音を作成できませんでした: %1</source>
         <translation>Could not create the click sound: %1</translation>
     </message>
+    <message>
+        <source>音声ファイルを読めません: %1（%2）。%3 を開いたままにします</source>
+        <translation>Cannot read the audio file: %1 (%2). %3 stays open</translation>
+    </message>
 </context>
 <context>
     <name>tavrinel::RecoveryAutosave</name>

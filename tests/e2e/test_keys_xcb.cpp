@@ -422,18 +422,18 @@ private slots:
                                                         u"[00:10.00]four"_s},
                                                        3);
 
-        // A song that is no song: every stamp refuses.
-        const Prepare failed_song = [](Session &s) {
+        // A file that is no song, chosen while the song is open: the song
+        // stays, and the stamps take its time.
+        const Prepare refused_file = [](Session &s) {
             s.window->load_audio(s.not_audio);
-            QTRY_VERIFY_WITH_TIMEOUT(s.status().startsWith(u"音声ファイルを読めません: "_s), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(s.status().startsWith(u"音声ファイルを読めません: notes.mp3"_s), 20000);
+            QVERIFY(s.status().endsWith(u"song.wav を開いたままにします"_s));
         };
-        const Check refused = [](Session &s) {
-            const QString verdict = nothing_changed()(s);
-            return unless(verdict.isEmpty() && s.status() == u"先に音声ファイルを開いてください"_s,
-                          verdict + u" / "_s + s.status());
-        };
-        QTest::newRow("Return after a failed song") << failed_song << QStringList{u"Return"_s} << refused;
-        QTest::newRow("Shift+Return after a failed song") << failed_song << QStringList{u"shift+Return"_s} << refused;
+        QTest::newRow("Return after a refused file") << refused_file << QStringList{u"Return"_s}
+                                                     << lines_are(with_line(2, u"[00:10.00]three"_s), 3);
+        QTest::newRow("Shift+Return after a refused file")
+            << refused_file << QStringList{u"shift+Return"_s}
+            << lines_are({u"[00:01.00]one"_s, u"[00:05.00]two"_s, u"[00:10.00]"_s, u"three"_s, u"four"_s}, 3);
     }
 
     void keys()
@@ -528,6 +528,9 @@ private slots:
     {
         QFETCH(int, command);
         QFETCH(bool, by_tab);
+        // The save button writes beside the song, where a later save must find nothing.
+        const QString saved = QFileInfo(song).dir().filePath(u"song.lrc"_s);
+        const auto remove_saved = qScopeGuard([&] { QFile::remove(saved); });
         Session s;
         QVERIFY(start(s, std::make_unique<test::ScriptedDialogs>()));
         const QString text = button_text(tavrinel::command(CommandId(command)));
