@@ -269,10 +269,11 @@ void AudioPlayer::set_time_ms(qint64 ms)
         start_opening(Start::paused);
     }
     clock.seek(ms, monotonic_seconds());
-    if (open_state == OpenState::opening) {
+    settle_open_from_state();
+    // An input still opening may drop the seek: it is made again once the
+    // input stands paused.
+    if (open_state == OpenState::opening)
         pending_seek_ms = ms;
-        return;
-    }
     libvlc_media_player_set_time(player, static_cast<libvlc_time_t>(ms));
 }
 
