@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/app_constants.h"
+#include "app/button_focus.h"
 #include "app/display_language.h"
 #include "app/footer_bar.h"
 #include "app/line_list_delegate.h"
@@ -167,6 +168,9 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     apply_word_tag_display();
     apply_word_split();
     start_autosave();
+
+    // No button keeps the keys from the window's commands.
+    keep_buttons_off_the_keys(this, list_view);
 
     setAcceptDrops(true);
     add_first_start_hints();

@@ -99,6 +99,8 @@ public:
 
     // lyrics/line editing
     void on_apply_edit();
+    // The edit field holds a text other than the selected line's.
+    [[nodiscard]] bool edit_differs_from_line() const;
     void insert_line();
     void delete_line();
     void clear_all_lines();
@@ -257,7 +259,8 @@ private:
     // message, followed by what the timing check finds in the lines, if anything.
     [[nodiscard]] QString with_timing_note(const QString &message) const;
     // Return in the speed or a metadata field that the user has typed into
-    // finishes that field's editing; anywhere else it stamps the selected line.
+    // finishes that field's editing, in the edit field holding a changed text
+    // it applies the edit; anywhere else it stamps the selected line.
     void on_return_key();
     void show_status(const QString &text, int timeout_ms);
     // What the program did on its own that the person should read (where the
@@ -310,6 +313,8 @@ private:
     // The session's news of the song, shown.
     void connect_song_session();
     void show_unreadable_song(const QString &name, const QString &reason, const QString &details);
+    // A file tried in place of the open song was none; the song stays.
+    void show_refused_song(const QString &name, const QString &reason, const QString &details);
     // The whole-song view's accessible name and description, after what it shows.
     void describe_overview(OverviewState state, const QString &error = {});
     // How the song's picture is drawn, from the settings.

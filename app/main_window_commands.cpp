@@ -75,6 +75,12 @@ void MainWindow::on_return_key()
         field->setModified(false);
         return;
     }
+    // A typed edit of the selected line is applied, not thrown away by the
+    // stamp's refill of the field; an unchanged field leaves Return to the stamp.
+    if (focusWidget() == edit_line && edit_differs_from_line()) {
+        on_apply_edit();
+        return;
+    }
     run_command(CommandId::stamp);
 }
 

@@ -1,6 +1,7 @@
 #include "app/song_session.h"
 
 #include "lyrics/lyrics_document.h"
+#include "waveform/audio_probe.h"
 #include "waveform/peak_data.h"
 #include "waveform/spectrogram.h"
 #include "waveform/waveform_render.h"
@@ -10,6 +11,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <utility>
 
 namespace tavrinel {
 
@@ -46,6 +48,7 @@ SongSession::SongSession(QObject *parent)
 
 SongSession::~SongSession()
 {
+    end_trial();
     m_retired_renders.append(m_render);
     for (const QPointer<WaveformWorker> &render : std::as_const(m_retired_renders)) {
         if (!render)
@@ -63,6 +66,75 @@ SongSession::~SongSession()
 
 void SongSession::open(const QString &path, const PictureStyle &style)
 {
+    end_trial();
+    if (m_path && !in_process_decoder_reads_start(path)) {
+        start_trial(path, style);
+        return;
+    }
+    open_now(path, style);
+}
+
+void SongSession::start_trial(const QString &path, const PictureStyle &style)
+{
+    m_trial_path = path;
+    m_trial_style = style;
+    if (!m_trial_player) {
+        m_trial_player = std::make_unique<AudioPlayer>();
+        m_trial_player->set_volume(0);
+        connect(m_trial_player.get(), &AudioPlayer::opened, this, &SongSession::on_trial_opened);
+    }
+    m_trial_player->load(path);
+}
+
+void SongSession::on_trial_opened(bool playable)
+{
+    if (!m_trial_path || m_trial_render)
+        return;
+    m_trial_player->unload();
+    if (playable) {
+        const QString path = *std::exchange(m_trial_path, std::nullopt);
+        open_now(path, m_trial_style);
+        return;
+    }
+    // libVLC cannot play it; the song may still be one the render reads.
+    PictureStyle style = m_trial_style;
+    style.path += QStringLiteral(".trial.png");
+    auto *render = new WaveformWorker(*m_trial_path, style.path, style.width, style.height, style.wave_color,
+                                      style.background_color);
+    m_trial_render = render;
+    connect(render, &WaveformWorker::finished, this, [this, render] {
+        if (render != m_trial_render)
+            return;
+        const QString path = *m_trial_path;
+        end_trial();
+        open_now(path, m_trial_style);
+    });
+    connect(render, &WaveformWorker::error, this, [this, render](const QString &message) {
+        if (render != m_trial_render)
+            return;
+        const QString path = *m_trial_path;
+        end_trial();
+        emit refused(QFileInfo(path).fileName(), unreadable_song_reason(path), message);
+    });
+    connect(render, &QThread::finished, render, &QObject::deleteLater);
+    render->start();
+}
+
+void SongSession::end_trial()
+{
+    m_trial_path.reset();
+    if (m_trial_player)
+        m_trial_player->unload();
+    if (m_trial_render) {
+        m_trial_render->cancel();
+        m_retired_renders.removeIf([](const QPointer<WaveformWorker> &old) { return old.isNull(); });
+        m_retired_renders.append(m_trial_render);
+        m_trial_render.clear();
+    }
+}
+
+void SongSession::open_now(const QString &path, const PictureStyle &style)
+{
     m_picture.reset();
     clear_song_views();
     m_decodes.reset();
@@ -70,6 +142,7 @@ void SongSession::open(const QString &path, const PictureStyle &style)
     m_render_error.clear();
     m_player->load(path);
     m_path = path;
+    emit song_opened();
     start_render(style);
 }
 

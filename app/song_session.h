@@ -54,8 +54,13 @@ public:
     [[nodiscard]] const std::optional<QString> &path() const { return m_path; }
     [[nodiscard]] bool is_open() const { return m_path.has_value(); }
     // Loads path paused at its start and draws it in the background; the
-    // old song's picture and peaks go at once.
+    // old song's picture and peaks go at once. While a song is open, a file
+    // the in-process decoders cannot read is tried first (libVLC opens it,
+    // or the render reads it) and replaces the song only once it has shown
+    // to be a song; one that is none leaves the song as it was (refused()).
     void open(const QString &path, const PictureStyle &style);
+    // A file being tried before it replaces the open song.
+    [[nodiscard]] const std::optional<QString> &trial_path() const { return m_trial_path; }
     // Draws the open song again (new colours), off the GUI thread; the old
     // picture stays until the new one is there.
     void redraw(const PictureStyle &style);
@@ -111,8 +116,18 @@ signals:
     // The song can be neither drawn nor played: it is closed; reason in words,
     // details what the decoder said.
     void unreadable(const QString &name, const QString &reason, const QString &details);
+    // path() is the song just opened.
+    void song_opened();
+    // A file tried while a song was open is no song: the open song stays.
+    void refused(const QString &name, const QString &reason, const QString &details);
 
 private:
+    // The song becomes path at once.
+    void open_now(const QString &path, const PictureStyle &style);
+    void start_trial(const QString &path, const PictureStyle &style);
+    void on_trial_opened(bool playable);
+    // The trial is over; its render, if any, is told to stop.
+    void end_trial();
     void start_render(const PictureStyle &style);
     void start_worker(WaveformWorker *render, const PictureStyle &style);
     void on_render_error(const QString &message);
@@ -142,6 +157,13 @@ private:
     std::optional<bool> m_decodes;
     std::optional<bool> m_plays;
     QString m_render_error;
+
+    // The file being tried, its libVLC player and, once libVLC refused it,
+    // the render that decides.
+    std::optional<QString> m_trial_path;
+    PictureStyle m_trial_style;
+    std::unique_ptr<AudioPlayer> m_trial_player;
+    QPointer<WaveformWorker> m_trial_render;
 
     bool m_follows = true;
     std::optional<int> m_held_row;

@@ -21,6 +21,12 @@ void MainWindow::on_apply_edit()
     document.set_line(row, edit_line->text(), tr("行の編集", "undo step"));
 }
 
+bool MainWindow::edit_differs_from_line() const
+{
+    const int row = selected_row();
+    return row >= 0 && edit_line->text() != document.lines().at(row);
+}
+
 void MainWindow::insert_line()
 {
     int i = current_row();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace tavrinel {
 
@@ -130,7 +131,8 @@ void AudioPlayer::play_pause()
         set_media_from_path(*audio_path, Start::playing);
         wants_playing = true;
         start_opening(Start::playing);
-        set_time_ms(0);
+        clock.seek(0, monotonic_seconds());
+        libvlc_media_player_set_time(player, 0);
         return;
     }
     clock.reset();
@@ -174,9 +176,14 @@ void AudioPlayer::handle_vlc_event(int type, int generation)
             settle(false);
         return;
     }
-    if (open_state != OpenState::opening)
+    if (open_state != OpenState::opening) {
+        // Played to the end: nothing plays now, so nothing asks for a pause.
+        if (type == libvlc_MediaPlayerEndReached)
+            wants_playing = false;
         return;
+    }
     if (type == settling_event) {
+        apply_pending_seek();
         if (wants_playing && type == libvlc_MediaPlayerPaused)
             libvlc_media_player_set_pause(player, 0);
         settle(libvlc_media_player_get_length(player) > 0);
@@ -193,16 +200,25 @@ void AudioPlayer::settle_open_from_state()
     // Paused comes only with the start-paused pause (the input shows
     // "playing" for a moment before it), so it means the pause has landed.
     const libvlc_state_t state = libvlc_media_player_get_state(player);
-    if (state == libvlc_Paused && settling_event == libvlc_MediaPlayerPaused)
+    if (state == libvlc_Paused && settling_event == libvlc_MediaPlayerPaused) {
+        apply_pending_seek();
         settle(libvlc_media_player_get_length(player) > 0);
+    }
     else if (state == libvlc_Error) {
         wants_playing = false;
         settle(false);
     }
 }
 
+void AudioPlayer::apply_pending_seek()
+{
+    if (const std::optional<qint64> target = std::exchange(pending_seek_ms, std::nullopt))
+        libvlc_media_player_set_time(player, static_cast<libvlc_time_t>(*target));
+}
+
 void AudioPlayer::settle(bool playable)
 {
+    pending_seek_ms.reset();
     open_state = playable ? OpenState::open : OpenState::failed;
     emit opened(playable);
 }
@@ -219,6 +235,11 @@ bool AudioPlayer::has_ended() const
 
 qint64 AudioPlayer::get_time_ms()
 {
+    // libVLC's last report at the end lies up to a second before it (the
+    // input stops reporting once it has read the file, while the output
+    // still holds the song's last second): the song stands at its end.
+    if (has_ended() && get_duration_ms() > 0)
+        return get_duration_ms();
     const qint64 reported = libvlc_media_player_get_time(player);
     return clock.read(reported, monotonic_seconds(), playback_late,
                       [this] { return libvlc_media_player_is_playing(player) != 0; });
@@ -232,9 +253,27 @@ qint64 AudioPlayer::get_time_ms_before(qint64 age_ms)
     return clock.position_before(now_ms, static_cast<double>(age_ms) / 1000.0, monotonic_seconds(), playback_late);
 }
 
+void AudioPlayer::pause()
+{
+    if (wants_playing && !has_ended())
+        play_pause();
+}
+
 void AudioPlayer::set_time_ms(qint64 ms)
 {
+    // An ended input takes no seek: the song opens again, paused, and goes
+    // there once it stands; a play asked for meanwhile starts from there.
+    if (audio_path && has_ended()) {
+        wants_playing = false;
+        set_media_from_path(*audio_path, Start::paused);
+        start_opening(Start::paused);
+    }
     clock.seek(ms, monotonic_seconds());
+    settle_open_from_state();
+    // An input still opening may drop the seek: it is made again once the
+    // input stands paused.
+    if (open_state == OpenState::opening)
+        pending_seek_ms = ms;
     libvlc_media_player_set_time(player, static_cast<libvlc_time_t>(ms));
 }
 

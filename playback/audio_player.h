@@ -46,10 +46,13 @@ public:
     // opened() then. For a caller that decides now rather than on the event.
     void settle_open_from_state();
     void play_pause();
+    // Pauses a song that plays; a paused or ended one stays as it is.
+    void pause();
     [[nodiscard]] bool is_playing() const;
     // Whether play was asked for last; libVLC follows a moment later.
     [[nodiscard]] bool is_play_requested() const { return wants_playing; }
-    // Whether the song has played to its end (a play starts it again).
+    // Whether the song has played to its end (a play starts it again, a
+    // seek opens it again at the new place).
     [[nodiscard]] bool has_ended() const;
     [[nodiscard]] qint64 get_time_ms();
     // The position age_ms ago while playing (the clock now, less the time
@@ -79,6 +82,8 @@ private:
     void set_media_from_path(const QString &path, Start start);
     // Starts libVLC's input and waits for the event that says it settled.
     void start_opening(Start start);
+    // A seek asked for while the input opened, made once it stands paused.
+    void apply_pending_seek();
     void settle(bool playable);
     // On libVLC's thread: passes the event on to the GUI thread.
     static void on_vlc_event(const libvlc_event_t *event, void *engine);
@@ -92,6 +97,7 @@ private:
     std::optional<QString> audio_path;
     InterpolatedClock clock;
     OpenState open_state = OpenState::none;
+    std::optional<qint64> pending_seek_ms;
     // The event that ends an open: the start-paused pause, or the start of play.
     int settling_event = 0;
     // Counts the media set on the player; an event of an earlier one is dropped.

@@ -43,8 +43,8 @@ void MainWindow::open_audio()
 
 void MainWindow::load_audio(const QString &path)
 {
+    // The name shows once the file has opened as the song (song_opened).
     session->open(path, picture_style());
-    audio_name_label->setText(QFileInfo(path).fileName());
 }
 
 void MainWindow::on_slider_changed(int v)

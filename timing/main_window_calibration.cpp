@@ -23,8 +23,7 @@ qint64 MainWindow::stamp_position_ms()
 void MainWindow::open_stamp_calibration()
 {
     // The clicks must be heard alone.
-    if (session->player().is_play_requested())
-        session->player().play_pause();
+    session->player().pause();
     const QString track = tmpdir.filePath(QStringLiteral("click_track.wav"));
     if (!write_click_track(track)) {
         show_error(tr("クリック音を作成できませんでした: %1").arg(track), STATUS_TOAST_SHOWTIME);

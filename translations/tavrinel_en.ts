@@ -1596,6 +1596,10 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
         <source>別の場所に保存しますか？</source>
         <translation>Save somewhere else?</translation>
     </message>
+    <message>
+        <source>音声ファイルを読めません: %1（%2）。%3 を開いたままにします</source>
+        <translation>Cannot read the audio file: %1 (%2). %3 stays open</translation>
+    </message>
 </context>
 <context>
     <name>tavrinel::RecoveryAutosave</name>

@@ -51,6 +51,18 @@ void MainWindow::connect_song_session()
         describe_overview(OverviewState::failed, message);
     });
     connect(session.get(), &SongSession::unreadable, this, &MainWindow::show_unreadable_song);
+    connect(session.get(), &SongSession::song_opened, this,
+            [this] { audio_name_label->setText(QFileInfo(*session->path()).fileName()); });
+    connect(session.get(), &SongSession::refused, this, &MainWindow::show_refused_song);
+}
+
+void MainWindow::show_refused_song(const QString &name, const QString &reason, const QString &details)
+{
+    if (!details.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(details));
+    const QString open_song = QFileInfo(session->path().value_or(QString())).fileName();
+    show_error(tr("音声ファイルを読めません: %1（%2）。%3 を開いたままにします").arg(name, reason, open_song),
+               STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::show_unreadable_song(const QString &name, const QString &reason, const QString &details)

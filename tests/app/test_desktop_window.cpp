@@ -229,11 +229,16 @@ private slots:
         QVERIFY2(heard().value(1).startsWith(u"描画エラー: "_s), qPrintable(heard().value(1)));
         QCOMPARE(heard().value(1), test::status_text(*t.window)); // what the status bar said
 
-        // A file that is no song at all leaves the view without one.
+        // A file that is no song at all leaves the open song, and the view
+        // says what it said before.
+        const QStringList before = heard();
         QVERIFY(test::write_all(file(u"noise.wav"_s), "no song in here"));
         t.dialogs->file_answers.enqueue(file(u"noise.wav"_s));
         t.window->open_audio();
-        QTRY_COMPARE_WITH_TIMEOUT(heard(), no_song, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::status_text(*t.window),
+                                  u"音声ファイルを読めません: noise.wav（音声として読み取れない形式です）。spoken.wav を開いたままにします"_s,
+                                  20000);
+        QCOMPARE(heard(), before);
     }
 
     void opens_matching_file_data()

@@ -341,8 +341,29 @@ private slots:
         QCOMPARE(window->lyric_lines(), QStringList{QStringLiteral("two")});
     }
 
-    void return_in_the_edit_field_stamps_without_applying_it()
+    // Return in the edit field applies a typed edit (one undo step, as the
+    // apply button) and stamps only when the field holds the line unchanged.
+    void return_in_the_edit_field_data()
     {
+        QTest::addColumn<QString>("typed"); // appended to the line's text in the field
+        QTest::addColumn<QStringList>("lines_after");
+        QTest::addColumn<int>("row_after");
+        QTest::addColumn<QString>("undo_step"); // the name of the step Return left; empty: a stamp
+        QTest::newRow("an unchanged field stamps") << QString()
+                                                   << QStringList{QStringLiteral("[00:00.00]one"), QStringLiteral("two")} << 1
+                                                   << QString();
+        QTest::newRow("a typed edit is applied, not stamped")
+            << QStringLiteral("X") << QStringList{QStringLiteral("oneX"), QStringLiteral("two")} << 0 << QStringLiteral("行の編集");
+        QTest::newRow("an edit typed and typed back stamps")
+            << QStringLiteral("X\b") << QStringList{QStringLiteral("[00:00.00]one"), QStringLiteral("two")} << 1 << QString();
+    }
+
+    void return_in_the_edit_field()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, lines_after);
+        QFETCH(int, row_after);
+        QFETCH(QString, undo_step);
         test::WindowUnderTest w = test::make_window();
         QVERIFY(open_the_song(w));
         auto &[dialogs, window] = w;
@@ -350,9 +371,25 @@ private slots:
         auto *edit = child<QLineEdit>(*window, "edit_line");
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
-        edit->setText(QStringLiteral("typed"));
+        QTest::keyClick(edit, Qt::Key_End);
+        for (const QChar c : typed) {
+            if (c == u'\b')
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(edit, QString(c));
+        }
+        const int steps = window->lyrics_document().history().count();
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(window->lyric_lines(), (QStringList{QStringLiteral("[00:00.00]one"), QStringLiteral("two")}));
+        QCOMPARE(window->lyric_lines(), lines_after);
+        QCOMPARE(test::selected_row(*window), row_after);
+        QCOMPARE(edit->text(), lines_after.at(row_after));
+        QCOMPARE(window->lyrics_document().history().count(), steps + 1);
+        if (!undo_step.isEmpty()) {
+            QCOMPARE(window->lyrics_document().history().undoText(), undo_step);
+            // The applied edit is one step: undone, the line is as before.
+            window->undo();
+            QCOMPARE(window->lyric_lines(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        }
     }
 
     void key_bindings_data()

@@ -7,6 +7,7 @@
 #include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 #include "waveform/marquee_label.h"
+#include "waveform/peak_data.h"
 #include "waveform/waveform_widget.h"
 #include "waveform/waveform_worker.h"
 
@@ -118,21 +119,25 @@ private slots:
     }
 
     // Neither drawn nor played: the window has no song, and says why in words.
+    static QString noise_file(const QString &path)
+    {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            return {};
+        QByteArray bytes(4096, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+        out.write(bytes);
+        return path;
+    }
+
+    // Without a song open, a file that is none leaves no song: every stamp
+    // refuses, and the next good file opens.
     void undecodable_file_leaves_no_song()
     {
-        const QString broken = file(QStringLiteral("noise.mp3"));
-        {
-            QFile out(broken);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            QByteArray bytes(4096, '\0');
-            for (int i = 0; i < bytes.size(); ++i)
-                bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
-            out.write(bytes);
-        }
+        const QString broken = noise_file(file(QStringLiteral("noise.mp3")));
+        QVERIFY(!broken.isEmpty());
         auto w = test::make_window();
-        // After a good song, whose picture, peaks and marks must not stay.
-        QVERIFY(open(w, tone_3s));
-        QVERIFY(w.window->song_session().peaks());
         w.window->lyrics_document().replace_lines({QStringLiteral("[00:01.00]one"), QStringLiteral("two")},
                                                   QStringLiteral("test"));
         test::set_current_row(*w.window, 1);
@@ -160,6 +165,70 @@ private slots:
         QVERIFY(refuses([&] { child<QPushButton>(*w.window, "btn_timestamp")->click(); }));
         // The window goes on: the next file opens normally.
         QVERIFY(open(w, tone_3s));
+    }
+
+    // With a song open, a file that is no song changes nothing: the song,
+    // its picture, peaks and marks stay, it plays and stamps, and the
+    // message says why the file was not taken.
+    void unreadable_file_keeps_the_open_song_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a text file named .mp3") << QStringLiteral("notes.mp3") << QStringLiteral("音声として読み取れない形式です");
+        QTest::newRow("random bytes named .mp3") << QStringLiteral("noise.mp3") << QStringLiteral("音声として読み取れない形式です");
+        QTest::newRow("a text file named .wav") << QStringLiteral("notes.wav") << QStringLiteral("音声として読み取れない形式です");
+        QTest::newRow("an empty file") << QStringLiteral("empty.mp3") << QStringLiteral("空のファイルです");
+        QTest::newRow("a folder") << QStringLiteral("folder.mp3") << QStringLiteral("フォルダーです");
+        QTest::newRow("a missing file") << QStringLiteral("missing.mp3") << QStringLiteral("ファイルが存在しません");
+    }
+
+    void unreadable_file_keeps_the_open_song()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir bad_folder;
+        QVERIFY(bad_folder.isValid());
+        const QString path = QDir(bad_folder.path()).filePath(kind);
+        if (kind.startsWith(QStringLiteral("notes")))
+            QVERIFY(test::write_all(path, QByteArray("these are notes, not a song\n").repeated(200)));
+        else if (kind.startsWith(QStringLiteral("noise")))
+            QVERIFY(!noise_file(path).isEmpty());
+        else if (kind.startsWith(QStringLiteral("empty")))
+            QVERIFY(test::write_all(path, QByteArray()));
+        else if (kind.startsWith(QStringLiteral("folder")))
+            QVERIFY(QDir().mkpath(path));
+
+        auto w = test::make_window();
+        MainWindow &window = *w.window;
+        QVERIFY(open(w, tone_20s));
+        window.lyrics_document().replace_lines({QStringLiteral("[00:01.00]one"), QStringLiteral("two")},
+                                               QStringLiteral("test"));
+        test::set_current_row(window, 1);
+        auto *wave = child<WaveformWidget>(window, "wave_label");
+        QTRY_VERIFY(!wave->stamp_markers().columns.empty());
+        const std::shared_ptr<const PeakData> peaks = window.song_session().peaks();
+        QVERIFY(peaks);
+        window.song_session().player().set_time_ms(2000);
+
+        w.dialogs->file_answers.enqueue(path);
+        window.open_audio();
+        QTRY_COMPARE_WITH_TIMEOUT(test::status_text(window),
+                                  QStringLiteral("音声ファイルを読めません: %1（%2）。tone 20s.wav を開いたままにします").arg(kind, reason),
+                                  20000);
+        QCOMPARE(window.song_session().path().value(), tone_20s);
+        QVERIFY(window.song_session().picture().has_value());
+        QVERIFY(wave->has_background());
+        QCOMPARE(window.song_session().peaks(), peaks);
+        QVERIFY(!wave->stamp_markers().columns.empty());
+        QVERIFY(wave->song_length() > 0);
+        QCOMPARE(child<MarqueeLabel>(window, "audio_name_label")->text(), QStringLiteral("tone 20s.wav"));
+        QCOMPARE(libvlc_media_player_get_time(window.song_session().player().media_player()), 2000);
+
+        // The song goes on: a stamp takes its time, and it plays.
+        window.run_command(CommandId::stamp);
+        QCOMPARE(window.lyric_lines().at(1), QStringLiteral("[00:02.00]two"));
+        window.run_command(CommandId::play_pause);
+        QTRY_VERIFY_WITH_TIMEOUT(window.song_session().player().is_playing(), 5000);
     }
 
     void second_quick_open_wins()
@@ -392,6 +461,82 @@ private slots:
             QVERIFY2(QTest::qWaitFor([&] { return libvlc_media_player_get_time(vlc) >= 300; }, 10000), at.constData());
             QVERIFY2(engine.is_playing(), at.constData());
         }
+    }
+
+    // Once the song has played to its end, every command that plays works as
+    // before the end: a seek (slider, whole-song view, skip keys, the line's
+    // replay) is where the next play starts, a plain play starts from the
+    // beginning, and the delay measurement leaves the song silent. The clock
+    // stands at the song's end until then.
+    void commands_after_the_end_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<qint64>("plays_from"); // -1: nothing plays
+        QTest::newRow("Ctrl+R replays the line from its lead-in") << QStringLiteral("replay") << qint64(9000);
+        QTest::newRow("Space after a slider seek") << QStringLiteral("slider") << qint64(10000);
+        QTest::newRow("Space after a click in the whole-song view") << QStringLiteral("view") << qint64(12000);
+        QTest::newRow("Space after a skip back") << QStringLiteral("skip") << qint64(15000);
+        QTest::newRow("Space alone starts from the beginning") << QStringLiteral("space") << qint64(0);
+        QTest::newRow("the delay measurement keeps the song silent") << QStringLiteral("calibration") << qint64(-1);
+    }
+
+    void commands_after_the_end()
+    {
+        QFETCH(QString, command);
+        QFETCH(qint64, plays_from);
+        auto w = test::make_window();
+        QVERIFY(open(w, tone_20s));
+        MainWindow &window = *w.window;
+        AudioPlayer &engine = window.song_session().player();
+        libvlc_media_player_t *vlc = engine.media_player();
+        window.lyrics_document().replace_lines({QStringLiteral("[00:05.00]one"), QStringLiteral("[00:10.00]two")},
+                                               QStringLiteral("test"));
+        test::set_current_row(window, 1);
+        engine.set_time_ms(19000);
+        engine.play_pause();
+        QTRY_COMPARE_WITH_TIMEOUT(libvlc_media_player_get_state(vlc), libvlc_Ended, 10000);
+        // The end's news reaches the engine as an event.
+        const bool stopped = QTest::qWaitFor([&] { return !engine.is_play_requested(); }, 2000);
+        const qint64 length = engine.get_duration_ms();
+        const qint64 clock_at_end = engine.get_time_ms();
+
+        bool played_in_dialog = true;
+        if (command == QStringLiteral("replay")) {
+            window.run_command(CommandId::replay_line);
+            QCOMPARE(test::status_text(window), QStringLiteral("2 行目を 00:09.00 から再生します"));
+        } else if (command == QStringLiteral("slider")) {
+            child<QSlider>(window, "slider")->setValue(500);
+            window.run_command(CommandId::play_pause);
+        } else if (command == QStringLiteral("view")) {
+            emit child<WaveformWidget>(window, "wave_label")->seek_requested(12000);
+            window.run_command(CommandId::play_pause);
+        } else if (command == QStringLiteral("skip")) {
+            window.run_command(CommandId::skip, -5);
+            window.run_command(CommandId::play_pause);
+        } else if (command == QStringLiteral("space")) {
+            window.run_command(CommandId::play_pause);
+        } else {
+            w.dialogs->modal_handler = [&](QDialog &) {
+                played_in_dialog = engine.is_play_requested() || engine.is_playing();
+                return int(QDialog::Rejected);
+            };
+            window.open_stamp_calibration();
+        }
+        if (plays_from < 0) {
+            QVERIFY(!played_in_dialog);
+            QVERIFY(!engine.is_play_requested());
+            QVERIFY(!engine.is_playing());
+            QCOMPARE(libvlc_media_player_get_state(vlc), libvlc_Ended);
+        } else {
+            // The first report of the play says where it began.
+            QVERIFY(QTest::qWaitFor([&] { return engine.is_playing() && libvlc_media_player_get_time(vlc) > 0; }, 10000));
+            const qint64 first = libvlc_media_player_get_time(vlc);
+            QVERIFY2(first >= plays_from - 50 && first <= plays_from + 600,
+                     qPrintable(QStringLiteral("began at %1").arg(first)));
+            QVERIFY(engine.is_play_requested());
+        }
+        QVERIFY(stopped);
+        QCOMPARE(clock_at_end, length);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "lyrics/word_tags.h"
 #include "playback/audio_player.h"
 #include "tests/e2e/x_display.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 #include "waveform/detail_waveform_widget.h"
 
@@ -28,8 +29,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QQueue>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -304,11 +307,11 @@ class TestKeysXcb : public QObject
     // A shown, active window with the song paused at 10 s, the four lines
     // (opened from a file, so unmodified), row 2 selected, the follow off
     // and the keyboard focus on the list.
-    [[nodiscard]] bool start(Session &s)
+    [[nodiscard]] bool start(Session &s, std::unique_ptr<UserDialogs> dialogs = std::make_unique<QtUserDialogs>())
     {
         s.song = song;
         s.not_audio = not_audio;
-        s.window = std::make_unique<MainWindow>(std::make_unique<QtUserDialogs>());
+        s.window = std::make_unique<MainWindow>(std::move(dialogs));
         MainWindow &w = *s.window;
         w.show();
         w.activateWindow();
@@ -491,6 +494,13 @@ private slots:
         QTest::newRow("Return in the edit field stamps") << Prepare([](Session &s) {
             focus(child<QLineEdit>(*s.window, "edit_line"));
         }) << QStringList{u"Return"_s} << lines_are(with_line(2, u"[00:10.00]three"_s), 3);
+        QTest::newRow("Return in the edit field applies what was typed there") << Prepare([](Session &s) {
+            focus(child<QLineEdit>(*s.window, "edit_line"));
+        }) << QStringList{u"End"_s, u"x"_s, u"Return"_s} << Check([](Session &s) {
+            const QString verdict = lines_are(with_line(2, u"threex"_s), 2)(s);
+            const QString step = s.window->lyrics_document().history().undoText();
+            return unless(verdict.isEmpty() && step == u"行の編集"_s, verdict + u" / step "_s + step);
+        });
 
         // Redo, then Return: the stamp goes on to the next line.
         QTest::newRow("redo then Return") << plain
@@ -499,18 +509,18 @@ private slots:
                                                         u"[00:10.00]four"_s},
                                                        3);
 
-        // A song that is no song: every stamp refuses.
-        const Prepare failed_song = [](Session &s) {
+        // A file that is no song, chosen while the song is open: the song
+        // stays, and the stamps take its time.
+        const Prepare refused_file = [](Session &s) {
             s.window->load_audio(s.not_audio);
-            QTRY_VERIFY_WITH_TIMEOUT(s.status().startsWith(u"音声ファイルを読めません: "_s), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(s.status().startsWith(u"音声ファイルを読めません: notes.mp3"_s), 20000);
+            QVERIFY(s.status().endsWith(u"song.wav を開いたままにします"_s));
         };
-        const Check refused = [](Session &s) {
-            const QString verdict = nothing_changed()(s);
-            return unless(verdict.isEmpty() && s.status() == u"先に音声ファイルを開いてください"_s,
-                          verdict + u" / "_s + s.status());
-        };
-        QTest::newRow("Return after a failed song") << failed_song << QStringList{u"Return"_s} << refused;
-        QTest::newRow("Shift+Return after a failed song") << failed_song << QStringList{u"shift+Return"_s} << refused;
+        QTest::newRow("Return after a refused file") << refused_file << QStringList{u"Return"_s}
+                                                     << lines_are(with_line(2, u"[00:10.00]three"_s), 3);
+        QTest::newRow("Shift+Return after a refused file")
+            << refused_file << QStringList{u"shift+Return"_s}
+            << lines_are({u"[00:01.00]one"_s, u"[00:05.00]two"_s, u"[00:10.00]"_s, u"three"_s, u"four"_s}, 3);
     }
 
     void keys()
@@ -526,6 +536,119 @@ private slots:
         press(counter, keys);
         const QString verdict = check(s);
         QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+    }
+
+    // After any button of the window ran, clicked with the mouse or reached
+    // by Tab and pressed with Space, Space plays and pauses: no button keeps
+    // the focus, and none is pressed again. The dialogs answer from a script.
+    void space_after_a_button_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("by_tab");
+        const CommandId buttons[] = {
+            CommandId::open_audio,  CommandId::open_lyrics, CommandId::import_clipboard, CommandId::stamp_interlude,
+            CommandId::delete_line, CommandId::clear_all,   CommandId::save_lrc,         CommandId::copy_lrc,
+            CommandId::extra_functions, CommandId::settings, CommandId::help,            CommandId::play_pause,
+            CommandId::rate_down,   CommandId::rate_reset,  CommandId::rate_up,          CommandId::apply_edit,
+            CommandId::stamp,       CommandId::insert_line,
+        };
+        for (const CommandId id : buttons) {
+            const QString name = command(id).name;
+            QTest::addRow("%s clicked", qPrintable(name)) << int(id) << false;
+        }
+        QTest::newRow("open_audio reached by Tab") << int(CommandId::open_audio) << true;
+        QTest::newRow("play_pause reached by Tab") << int(CommandId::play_pause) << true;
+    }
+
+    // The file dialogs themselves, shown and cancelled with Escape.
+    void space_after_a_cancelled_file_dialog_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("open_audio") << int(CommandId::open_audio);
+        QTest::newRow("open_lyrics") << int(CommandId::open_lyrics);
+    }
+    void space_after_a_cancelled_file_dialog()
+    {
+        QFETCH(int, command);
+        Session s;
+        QVERIFY(start(s));
+        const QString text = button_text(tavrinel::command(CommandId(command)));
+        QPushButton *button = nullptr;
+        for (QPushButton *candidate : s.window->findChildren<QPushButton *>()) {
+            if (candidate->text() == text)
+                button = candidate;
+        }
+        QVERIFY2(button, qPrintable(text));
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        int dialogs_shown = 0;
+        // Each file dialog that opens is cancelled with Escape, as a person would.
+        QTimer watcher;
+        watcher.setInterval(20);
+        QPointer<QWidget> last_dialog;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog == last_dialog)
+                return;
+            last_dialog = dialog;
+            ++dialogs_shown;
+            give_keyboard_to(dialog);
+            if (QTest::qWaitForWindowActive(dialog, 10000))
+                x_display->xdotool({u"key"_s, u"Escape"_s});
+        });
+        watcher.start();
+        const QPoint centre = button->mapToGlobal(button->rect().center());
+        x_display->xdotool({u"mousemove"_s, u"--sync"_s, QString::number(centre.x()), QString::number(centre.y()),
+                            u"click"_s, u"1"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(clicks.count(), 1, 20000);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        // No window manager runs here: the X server's keyboard goes back to
+        // the window under the pointer, whether or not it is active.
+        (void)QTest::qWaitFor([&] { return s.window->isActiveWindow(); }, 5000);
+        const bool playing = s.window->song_session().player().is_play_requested();
+        press(counter, {u"space"_s});
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(dialogs_shown, 1);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(s.window->song_session().player().is_play_requested(), !playing);
+    }
+    void space_after_a_button()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, by_tab);
+        // The save button writes beside the song, where a later save must find nothing.
+        const QString saved = QFileInfo(song).dir().filePath(u"song.lrc"_s);
+        const auto remove_saved = qScopeGuard([&] { QFile::remove(saved); });
+        Session s;
+        QVERIFY(start(s, std::make_unique<test::ScriptedDialogs>()));
+        const QString text = button_text(tavrinel::command(CommandId(command)));
+        QPushButton *button = nullptr;
+        for (QPushButton *candidate : s.window->findChildren<QPushButton *>()) {
+            if (candidate->text() == text)
+                button = candidate;
+        }
+        QVERIFY2(button, qPrintable(text));
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        if (by_tab) {
+            // Tab from the list until the button has the focus.
+            for (int i = 0; i < 60 && !button->hasFocus(); ++i)
+                press(counter, {u"Tab"_s});
+            QVERIFY(button->hasFocus());
+            press(counter, {u"space"_s});
+        } else {
+            const QPoint centre = button->mapToGlobal(button->rect().center());
+            x_display->xdotool({u"mousemove"_s, u"--sync"_s, QString::number(centre.x()), QString::number(centre.y()),
+                                u"click"_s, u"1"_s});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(clicks.count(), 1, 10000);
+        QTRY_VERIFY(s.window->isActiveWindow());
+        const bool playing = s.window->song_session().player().is_play_requested();
+        press(counter, {u"space"_s});
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(s.window->song_session().player().is_play_requested(), !playing);
+        QVERIFY(QApplication::focusWidget() != button);
+        press(counter, {u"space"_s});
+        QCOMPARE(s.window->song_session().player().is_play_requested(), playing);
+        QCOMPARE(clicks.count(), 1);
     }
 
     // No command of the window runs while a dialog, a message box or a

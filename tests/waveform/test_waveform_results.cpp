@@ -63,14 +63,15 @@ private slots:
         QCOMPARE(window.song_session().peaks()->duration_ms(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(window.song_session().picture().has_value(), 20000);
 
-        // A file that does not decode leaves none.
+        // A file that does not decode leaves the song and its peaks.
+        const std::shared_ptr<const PeakData> kept = window.song_session().peaks();
         const QString broken = file(QStringLiteral("broken.mp3"));
         QVERIFY(test::write_all(broken, QByteArray("this was never an mp3 file\n").repeated(100)));
         w.dialogs->file_answers.enqueue(broken);
         window.open_audio();
         QTRY_VERIFY_WITH_TIMEOUT(test::status_text(window).startsWith(QStringLiteral("音声ファイルを読めません: ")), 20000);
-        QVERIFY(!window.song_session().peaks());
-        QCOMPARE(changed.size(), 4);
+        QCOMPARE(window.song_session().peaks(), kept);
+        QCOMPARE(changed.size(), 3);
     }
 
     void a_picture_that_does_not_load_is_a_render_error_data()
