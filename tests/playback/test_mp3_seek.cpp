@@ -145,8 +145,10 @@ private slots:
         QFETCH(QString, file);
         QFETCH(qint64, target);
 
-        AudioPlayer engine;
+        // Before the engine, so that it outlives libVLC's audio thread,
+        // which the engine stops when it goes.
         Capture capture;
+        AudioPlayer engine;
         libvlc_audio_set_callbacks(engine.media_player(), &Capture::on_play, nullptr, nullptr, &Capture::on_flush,
                                    nullptr, &capture);
         libvlc_audio_set_format(engine.media_player(), "S16N", RATE, 2);
