@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -517,7 +518,11 @@ std::optional<qint64> nearest_onset(std::span<const qint64> onsets, qint64 ms, q
 
 qint64 snap_to_voice(std::span<const qint64> onsets, qint64 stamp_ms, qint64 window_ms)
 {
-    return nearest_onset(onsets, stamp_ms, std::clamp<qint64>(window_ms, 0, VOICE_SNAP_MAX_MS)).value_or(stamp_ms);
+    const std::optional<qint64> onset =
+        nearest_onset(onsets, stamp_ms, std::clamp<qint64>(window_ms, 0, VOICE_SNAP_MAX_MS));
+    if (!onset || std::abs(*onset - stamp_ms) < VOICE_ON_ONSET_MS)
+        return stamp_ms;
+    return *onset;
 }
 
 } // namespace tavrinel

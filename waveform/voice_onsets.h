@@ -34,6 +34,10 @@ inline constexpr qint64 VOICE_DRAG_SNAP_MS = 80;
 // The stamp snapping's window: its default and its range.
 inline constexpr qint64 VOICE_SNAP_DEFAULT_MS = 120;
 inline constexpr qint64 VOICE_SNAP_MAX_MS = 300;
+// A stamp closer than this to an onset is on it already: the onsets are read
+// every 10 ms, so moving it by less only moves it off where it was pressed,
+// as often away from the voice as towards it. It stays as pressed.
+inline constexpr qint64 VOICE_ON_ONSET_MS = 10;
 
 // An onset and how clearly it stands out: its rise against the song's
 // larger rises; 1 and more is a clear onset, which stamps and dragged marks
@@ -67,7 +71,8 @@ struct VoiceOnset {
 [[nodiscard]] std::optional<qint64> nearest_onset(std::span<const qint64> onsets, qint64 ms, qint64 window_ms);
 
 // A stamp moved onto the nearest onset within window_ms of it (kept within
-// 0..VOICE_SNAP_MAX_MS), else the stamp unchanged.
+// 0..VOICE_SNAP_MAX_MS), else the stamp unchanged; one closer than
+// VOICE_ON_ONSET_MS to it stays as it is.
 [[nodiscard]] qint64 snap_to_voice(std::span<const qint64> onsets, qint64 stamp_ms,
                                    qint64 window_ms = VOICE_SNAP_DEFAULT_MS);
 

@@ -235,6 +235,9 @@ private slots:
         QTest::newRow("halfway between two: the earlier") << qint64{1'100} << qint64{120} << qint64{1'000};
         QTest::newRow("before the first") << qint64{900} << qint64{120} << qint64{1'000};
         QTest::newRow("after the last") << qint64{5'300} << qint64{300} << qint64{5'000};
+        QTest::newRow("9 ms late: on it already") << qint64{1'209} << qint64{120} << qint64{1'209};
+        QTest::newRow("5 ms early: on it already") << qint64{995} << qint64{120} << qint64{995};
+        QTest::newRow("10 ms late: back onto it") << qint64{1'010} << qint64{120} << qint64{1'000};
         QTest::newRow("window 0: only an onset itself") << qint64{1'001} << qint64{0} << qint64{1'001};
         QTest::newRow("a window over 300 ms is taken as 300") << qint64{5'350} << qint64{1'000} << qint64{5'350};
         QTest::newRow("a negative window changes nothing") << qint64{1'010} << qint64{-50} << qint64{1'010};
