@@ -62,6 +62,28 @@ constexpr double ONSET_SHIFT_MS = 3.0;
 
 constexpr int LANES = 16;
 
+// Where a word begins: held sound rising in the band of a voice's vowels
+// and their first formants, above the kick and the bass, below the hiss.
+constexpr double WORD_LOW_HZ = 300.0;
+constexpr double WORD_HIGH_HZ = 4'000.0;
+// Held sound for words: a syllable lasts longer than this, a drum hit's
+// energy (smeared over the 46 ms analysis window) half as long.
+constexpr double HELD_WORD_MS = 110.0;
+// A rise is measured over this many frames (20 ms).
+constexpr int RISE_FRAMES = 2;
+// A peak of the rise is the highest of PEAK_REACH frames on either side and
+// stands over the mean of AVERAGE_REACH on either side.
+constexpr qint64 PEAK_REACH = 3;
+constexpr qint64 AVERAGE_REACH = 10;
+// Peaks closer than this are one beginning.
+constexpr double WORD_GAP_MS = 100.0;
+// The song's scale: the rise that the largest 5 % of its frames reach.
+constexpr double RISE_QUANTILE = 0.95;
+// A peak is a word's start from this share of the scale on.
+constexpr double ONSET_SHARE = 0.8;
+// An onset moves to a word's start this near it.
+constexpr qint64 WORD_START_REACH_MS = 80;
+
 // Batcher's odd-even merge sort for 16 inputs: 63 compare-exchanges, run
 // on 16 bands at once.
 struct Network {
@@ -447,7 +469,11 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
     return rises_of(spectrogram, CLEAR_READING.recall_ms, std::nullopt, stop).against_long;
 }
 
-std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram, std::stop_token stop)
+namespace {
+
+// Where held harmonic sound rises in the voice band, clearly or faintly:
+// where a voice is heard to begin, though not always when.
+std::vector<VoiceOnset> harmonic_rises(const Spectrogram &spectrogram, std::stop_token stop)
 {
     static_assert(FAINT_READING.recall_ms <= CLEAR_READING.recall_ms);
     const Rises rises = rises_of(spectrogram, CLEAR_READING.recall_ms, FAINT_READING.recall_ms, stop);
@@ -485,6 +511,156 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
     onsets.reserve(clear.size() + faint.size());
     std::merge(clear.begin(), clear.end(), faint.begin(), faint.end(), std::back_inserter(onsets),
                [](const VoiceOnset &a, const VoiceOnset &b) { return a.ms < b.ms; });
+    return onsets;
+}
+
+// How much held sound in the words' band rose over the last RISE_FRAMES
+// frames, in dB summed over its bands, frame by frame. A band's level is
+// held as its median over HELD_WORD_MS, which lets drum hits vanish and
+// keeps a sung or spoken syllable, and is taken as silence below the
+// song's loudest less SILENCE_DB.
+std::vector<float> held_rise(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    const qint64 frames = spectrogram.frame_count();
+    std::vector<float> rise(static_cast<std::size_t>(frames), 0.0f);
+    int first = 0;
+    while (first < spectrogram.band_count() && Spectrogram::band_edge_hz(first) < WORD_LOW_HZ)
+        ++first;
+    int end = first;
+    while (end < spectrogram.band_count() && Spectrogram::band_edge_hz(end + 1) <= WORD_HIGH_HZ)
+        ++end;
+    const int columns = end - first;
+    if (frames == 0 || columns <= 0)
+        return rise;
+    const double frame_ms = spectrogram.frame_ms(1.0) - spectrogram.frame_ms(0.0);
+    const int held = odd_frames(HELD_WORD_MS, frame_ms, 3, LANES - 1);
+    const int half = held / 2;
+    const int groups = (columns + LANES - 1) / LANES;
+    const int row_width = groups * LANES;
+    const auto floor_level = static_cast<quint8>(
+        std::max(0, spectrogram.loudest() - static_cast<int>(std::lround(SILENCE_DB / Spectrogram::DB_PER_LEVEL))));
+    // The levels of the frames the median reads, by frame % held, and the
+    // held levels of the last RISE_FRAMES + 1 frames.
+    constexpr int kept = RISE_FRAMES + 1;
+    std::vector<quint8> window_rows(static_cast<std::size_t>(held * row_width), floor_level);
+    std::vector<quint8> held_rows(static_cast<std::size_t>(kept * row_width), floor_level);
+    qint64 loaded = -1;
+    const auto load_up_to = [&](qint64 last) {
+        while (loaded < last) {
+            ++loaded;
+            quint8 *row = window_rows.data() + (loaded % held) * row_width;
+            const std::span<const quint8> levels = spectrogram.frame(loaded);
+            for (int c = 0; c < columns; ++c)
+                row[c] = std::max(levels[static_cast<std::size_t>(first + c)], floor_level);
+        }
+    };
+    const auto row_of = [&](qint64 f) {
+        return window_rows.data() + (std::clamp<qint64>(f, 0, frames - 1) % held) * row_width;
+    };
+    Lane inputs[LANES];
+    for (qint64 f = 0; f < frames; ++f) {
+        if ((f & 4095) == 0 && stop.stop_requested())
+            return {};
+        load_up_to(std::min(frames - 1, f + half));
+        quint8 *now = held_rows.data() + (f % kept) * row_width;
+        for (int g = 0; g < groups; ++g) {
+            for (int k = 0; k < LANES; ++k)
+                inputs[k] = k < held ? load_lane(row_of(f - half + k) + g * LANES) : zero_lane();
+            store_lane(now + g * LANES, median_of(inputs, held));
+        }
+        if (f < RISE_FRAMES)
+            continue;
+        const quint8 *before = held_rows.data() + ((f - RISE_FRAMES) % kept) * row_width;
+        int sum = 0;
+        for (int c = 0; c < columns; ++c)
+            sum += std::max(0, now[c] - before[c]);
+        rise[static_cast<std::size_t>(f)] = static_cast<float>(sum * Spectrogram::DB_PER_LEVEL);
+    }
+    return rise;
+}
+
+// The peaks of the held rise: each the highest within PEAK_REACH frames,
+// above the mean of the AVERAGE_REACH frames on either side, and of peaks
+// closer than WORD_GAP_MS the higher.
+std::vector<qint64> rise_peaks(const Spectrogram &spectrogram, const std::vector<float> &rise)
+{
+    const auto n = static_cast<qint64>(rise.size());
+    const double frame_ms = spectrogram.frame_ms(1.0) - spectrogram.frame_ms(0.0);
+    const auto gap = static_cast<qint64>(std::lround(WORD_GAP_MS / frame_ms));
+    std::vector<double> prefix(static_cast<std::size_t>(n + 1), 0.0);
+    for (qint64 f = 0; f < n; ++f)
+        prefix[static_cast<std::size_t>(f + 1)] = prefix[static_cast<std::size_t>(f)] + rise[static_cast<std::size_t>(f)];
+    std::vector<qint64> peaks;
+    for (qint64 f = 0; f < n; ++f) {
+        const float v = rise[static_cast<std::size_t>(f)];
+        if (v <= 0.0f)
+            continue;
+        bool highest = true;
+        for (qint64 g = std::max<qint64>(0, f - PEAK_REACH); g <= std::min(n - 1, f + PEAK_REACH) && highest; ++g)
+            highest = rise[static_cast<std::size_t>(g)] <= v;
+        if (!highest)
+            continue;
+        // The mean as a filter that repeats the edge frames reads it.
+        double total = 0.0;
+        const qint64 from = f - AVERAGE_REACH;
+        const qint64 to = f + AVERAGE_REACH;
+        const qint64 inside_from = std::max<qint64>(0, from);
+        const qint64 inside_to = std::min(n - 1, to);
+        total = prefix[static_cast<std::size_t>(inside_to + 1)] - prefix[static_cast<std::size_t>(inside_from)];
+        total += static_cast<double>(inside_from - from) * rise.front();
+        total += static_cast<double>(to - inside_to) * rise.back();
+        if (v <= total / static_cast<double>(2 * AVERAGE_REACH + 1))
+            continue;
+        if (!peaks.empty() && f - peaks.back() < gap) {
+            if (v > rise[static_cast<std::size_t>(peaks.back())])
+                peaks.back() = f;
+            continue;
+        }
+        peaks.push_back(f);
+    }
+    return peaks;
+}
+
+} // namespace
+
+std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    std::vector<VoiceOnset> onsets = harmonic_rises(spectrogram, stop);
+    if (onsets.empty() || stop.stop_requested())
+        return {};
+    const std::vector<float> rise = held_rise(spectrogram, stop);
+    if (stop.stop_requested())
+        return {};
+    // The song's own scale: how far held sound rises at its larger rises.
+    std::vector<float> sorted = rise;
+    const auto upper = sorted.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(sorted.size() - 1) * RISE_QUANTILE);
+    std::nth_element(sorted.begin(), upper, sorted.end());
+    const double scale = *upper;
+    if (scale <= 0.0)
+        return onsets;
+    std::vector<qint64> word_starts;
+    for (const qint64 f : rise_peaks(spectrogram, rise)) {
+        if (rise[static_cast<std::size_t>(f)] < ONSET_SHARE * scale)
+            continue;
+        // A rise measured over RISE_FRAMES frames began halfway through them.
+        word_starts.push_back(
+            std::max<qint64>(0, std::llround(spectrogram.frame_ms(static_cast<double>(f) - RISE_FRAMES / 2.0))));
+    }
+    // A rise of harmonic sound is heard once the voice's partials stand out
+    // over the mix, often a syllable after the word began: it starts where
+    // the nearest large rise of held sound in the words' band does, unless
+    // that would bring it closer than an onset's gap to the one before or
+    // after.
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        const std::optional<qint64> start = nearest_onset(word_starts, onsets[i].ms, WORD_START_REACH_MS);
+        if (!start)
+            continue;
+        const bool apart_before = i == 0 || static_cast<double>(*start - onsets[i - 1].ms) >= FAINT_READING.min_gap_ms;
+        const bool apart_after =
+            i + 1 == onsets.size() || static_cast<double>(onsets[i + 1].ms - *start) >= FAINT_READING.min_gap_ms;
+        if (apart_before && apart_after)
+            onsets[i].ms = *start;
+    }
     return onsets;
 }
 

@@ -16,7 +16,11 @@
 // more than the song's usual rises, a voice begins: clearly where the rise
 // is large against a memory of 200 ms, faintly where it is smaller, or seen
 // only against 150 ms. A clear onset starts where that shorter memory first
-// heard it rise, up to 80 ms before.
+// heard it rise, up to 80 ms before. Partials stand out over a full mix only
+// once the word has grown loud, often a syllable after it began; so each
+// onset then moves to the nearest large rise, within 80 ms, of the loudness
+// of held sound (a median over 110 ms) in 300 Hz to 4 kHz, where the word's
+// first voiced sound is heard, staying 160 ms from its neighbours.
 
 #include "waveform/spectrogram.h"
 

@@ -170,6 +170,42 @@ private slots:
         QCOMPARE(score(clear_onset_times(all), song).matched, s.matched);
     }
 
+    // A note swelling in is heard from where it begins, not once its
+    // partials have grown to stand out over the pad: a word sung softly in
+    // starts where people hear its first sound, by a quarter of the swell
+    // (17 dB under its top) at the latest.
+    void a_swelling_voice_begins_where_it_starts_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("attack_s");
+        QTest::newRow("over 80 ms, 44.1 kHz") << 44'100 << 31u << 0.08;
+        QTest::newRow("over 120 ms, 48 kHz") << 48'000 << 32u << 0.12;
+        QTest::newRow("over 160 ms, 44.1 kHz") << 44'100 << 33u << 0.16;
+
+    }
+    void a_swelling_voice_begins_where_it_starts()
+    {
+        QFETCH(int, rate);
+        QFETCH(unsigned, seed);
+        QFETCH(double, attack_s);
+        const test::VoiceMaterial song = test::swelling_sung_song(rate, 30, seed, attack_s);
+        const std::vector<qint64> onsets = detect_voice_onsets(Spectrogram::from_samples(song.samples, rate));
+        std::vector<qint64> errors;
+        for (const qint64 entry : song.entries_ms) {
+            const std::optional<qint64> onset = nearest_onset(onsets, entry, 150);
+            errors.push_back(onset ? *onset - entry : 999);
+        }
+        QStringList shown;
+        for (const qint64 e : errors)
+            shown << QString::number(e);
+        std::vector<qint64> sorted = errors;
+        std::sort(sorted.begin(), sorted.end(), [](qint64 a, qint64 b) { return std::abs(a) < std::abs(b); });
+        qInfo("errors [%s]", qPrintable(shown.join(u' ')));
+        const qint64 latest = std::max<qint64>(20, std::llround(attack_s * 1000.0 / 4.0));
+        QVERIFY2(std::abs(sorted[sorted.size() / 2]) <= latest, qPrintable(shown.join(u' ')));
+    }
+
     // Words sung in quick succession each begin: a note entering 180 ms
     // after the one before has an onset of its own (a faint one at least),
     // not merged into it.
