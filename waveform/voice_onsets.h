@@ -20,7 +20,10 @@
 // once the word has grown loud, often a syllable after it began; so each
 // onset then moves to the nearest large rise, within 80 ms, of the loudness
 // of held sound (a median over 110 ms) in 300 Hz to 4 kHz, where the word's
-// first voiced sound is heard, staying 160 ms from its neighbours.
+// first voiced sound is heard, staying 160 ms from its neighbours. A word
+// sung on the note of the one before, or whose partials rise too little in
+// the mix, shows only as such a rise: large ones (read past vibrato) within
+// 300 ms after an onset and 160 ms from every other are faint onsets too.
 
 #include "waveform/spectrogram.h"
 

@@ -229,6 +229,11 @@ VoiceMaterial swelling_sung_song(int rate, int entries, unsigned seed, double at
 
 VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_after_s)
 {
+    return quick_sung_song(rate, pairs, seed, second_after_s, 5.0);
+}
+
+VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_after_s, double step_semitones)
+{
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> note_s(0.5, 1.0);
     std::uniform_real_distribution<double> gap_s(0.25, 0.6);
@@ -252,7 +257,7 @@ VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_
         const double first_pitch = add_sung_note(material.samples, rate, pair.start_s, first_length, random);
         // A fourth up or down, so that the second note's partials fall in
         // other bands than the first's.
-        const double step = std::exp2((i % 2 == 0 ? 5.0 : -5.0) / 12.0);
+        const double step = std::exp2((i % 2 == 0 ? step_semitones : -step_semitones) / 12.0);
         const double second_start = pair.start_s + second_after_s;
         add_sung_note(material.samples, rate, second_start, pair.length_s, random, first_pitch * step);
         material.entries_ms.push_back(std::llround(pair.start_s * 1000.0));

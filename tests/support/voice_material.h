@@ -34,6 +34,10 @@ struct VoiceMaterial {
 // Pairs of sung-like notes over the backing, the second a fourth away from
 // the first and entering second_after_s after it, as quick words in a line.
 [[nodiscard]] VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_after_s);
+// The same with the second note step_semitones away (0: the same pitch
+// again, as a word sung on the note of the one before).
+[[nodiscard]] VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_after_s,
+                                            double step_semitones);
 
 // Words spoken by espeak-ng (resampled by ffmpeg) entering over the
 // backing; work_dir holds the spoken clips. Fails the program with a

@@ -341,6 +341,34 @@ private slots:
         QVERIFY(tried > 100);
     }
 
+    // A word sung on the note of the one before, whose partials stand where
+    // they stood: it begins where held sound rises again after the first
+    // word ends, a faint onset at least.
+    void a_word_on_the_same_note_begins_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("second_after_s");
+        QTest::newRow("250 ms apart, 44.1 kHz") << 44'100 << 41u << 0.25;
+        QTest::newRow("250 ms apart, 48 kHz, other notes") << 48'000 << 42u << 0.25;
+        QTest::newRow("200 ms apart, 44.1 kHz, other notes") << 44'100 << 43u << 0.20;
+    }
+    void a_word_on_the_same_note_begins()
+    {
+        QFETCH(int, rate);
+        QFETCH(unsigned, seed);
+        QFETCH(double, second_after_s);
+        const test::VoiceMaterial song = test::quick_sung_song(rate, 15, seed, second_after_s, 0.0);
+        std::vector<qint64> onsets;
+        for (const VoiceOnset &onset : detect_voice_onsets_with_strength(Spectrogram::from_samples(song.samples, rate)))
+            onsets.push_back(onset.ms);
+        const Score s = score(onsets, song);
+        qInfo("%s", qPrintable(describe(s)));
+        QVERIFY2(s.precision() >= 0.9, qPrintable(describe(s)));
+        QVERIFY2(s.recall() >= 0.8, qPrintable(describe(s)));
+        QVERIFY2(s.onsets_at_hits.isEmpty(), qPrintable(describe(s)));
+    }
+
     void drums_and_pad_alone_are_no_voice_data()
     {
         QTest::addColumn<int>("rate");
