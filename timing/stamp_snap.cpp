@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tavrinel {
 
@@ -16,6 +17,8 @@ StampSnap snap_stamp(std::span<const qint64> onsets, qint64 key_ms, bool on, qin
         nearest_onset(onsets, key_ms, std::clamp<qint64>(window_ms, 0, VOICE_SNAP_MAX_MS));
     if (!onset)
         return {key_ms, std::nullopt};
+    if (std::abs(*onset - key_ms) < VOICE_ON_ONSET_MS)
+        return {key_ms, 0};
     return {*onset, *onset - key_ms};
 }
 

@@ -14,12 +14,13 @@ namespace tavrinel {
 
 struct StampSnap {
     qint64 ms = 0;                  // where the stamp goes
-    std::optional<qint64> moved_ms; // onset less the key's time, when it snapped
+    std::optional<qint64> moved_ms; // onset less the key's time, when it snapped (0: on one already)
 };
 
 // key_ms (the stamp delay already taken off) moved onto the nearest onset
 // within window_ms (kept within 0..300 ms) when on; else key_ms as it is.
-// onsets in time order.
+// A key closer than VOICE_ON_ONSET_MS to the onset is on it already and
+// stays, moved by 0. onsets in time order.
 [[nodiscard]] StampSnap snap_stamp(std::span<const qint64> onsets, qint64 key_ms, bool on, qint64 window_ms);
 
 // "+34 ms: 声の立ち上がりに合わせました", the signed distance moved.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -60,6 +61,33 @@ constexpr float FAINTEST_CLEAR_BELOW = 0.99f;
 constexpr double ONSET_SHIFT_MS = 3.0;
 
 constexpr int LANES = 16;
+
+// Where a word begins: held sound rising in the band of a voice's vowels
+// and their first formants, above the kick and the bass, below the hiss.
+constexpr double WORD_LOW_HZ = 300.0;
+constexpr double WORD_HIGH_HZ = 4'000.0;
+// Held sound for words: a syllable lasts longer than this, a drum hit's
+// energy (smeared over the 46 ms analysis window) half as long.
+constexpr double HELD_WORD_MS = 110.0;
+// A rise is measured over this long, against the most of RECALL_MS before.
+constexpr double WORD_RISE_MS = 20.0;
+constexpr double RECALL_MS = 40.0;
+// A peak of the rise is the highest of PEAK_REACH_MS on either side and
+// stands over the mean of AVERAGE_REACH_MS on either side.
+constexpr double PEAK_REACH_MS = 30.0;
+constexpr double AVERAGE_REACH_MS = 100.0;
+// Peaks closer than this are one beginning.
+constexpr double WORD_GAP_MS = 100.0;
+// The song's scale: the rise that the largest 5 % of its frames reach.
+constexpr double RISE_QUANTILE = 0.95;
+// A peak is a word's start from this share of the scale on.
+constexpr double ONSET_SHARE = 0.8;
+// An onset moves to a word's start this near it.
+constexpr qint64 WORD_START_REACH_MS = 80;
+// A faint onset of a word within a line comes this soon after an onset; its
+// strength is its rise against this share of the scale.
+constexpr qint64 WITHIN_LINE_MS = 300;
+constexpr double CLEAR_SHARE = 1.2;
 
 // Batcher's odd-even merge sort for 16 inputs: 63 compare-exchanges, run
 // on 16 bands at once.
@@ -446,7 +474,11 @@ std::vector<float> voice_rise(const Spectrogram &spectrogram, std::stop_token st
     return rises_of(spectrogram, CLEAR_READING.recall_ms, std::nullopt, stop).against_long;
 }
 
-std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram, std::stop_token stop)
+namespace {
+
+// Where held harmonic sound rises in the voice band, clearly or faintly:
+// where a voice is heard to begin, though not always when.
+std::vector<VoiceOnset> harmonic_rises(const Spectrogram &spectrogram, std::stop_token stop)
 {
     static_assert(FAINT_READING.recall_ms <= CLEAR_READING.recall_ms);
     const Rises rises = rises_of(spectrogram, CLEAR_READING.recall_ms, FAINT_READING.recall_ms, stop);
@@ -487,6 +519,230 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
     return onsets;
 }
 
+int frames_of(double ms, double frame_ms)
+{
+    return std::max(1, static_cast<int>(std::lround(ms / frame_ms)));
+}
+
+// How much held sound in the words' band rose over the last WORD_RISE_MS,
+// in dB summed over its bands, frame by frame: against the level then, and
+// (past vibrato) against the most the band and its two neighbours held over
+// RECALL_MS before that, so that a partial moving to the next band and back
+// is no rise. A band's level is held as its median over HELD_WORD_MS, which
+// lets drum hits vanish and keeps a sung or spoken syllable, and is taken as
+// silence below the song's loudest less SILENCE_DB.
+struct HeldRises {
+    std::vector<float> rise;
+    std::vector<float> past_vibrato;
+};
+
+HeldRises held_rise(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    const qint64 frames = spectrogram.frame_count();
+    HeldRises rises;
+    rises.rise.assign(static_cast<std::size_t>(frames), 0.0f);
+    rises.past_vibrato.assign(static_cast<std::size_t>(frames), 0.0f);
+    std::vector<float> &rise = rises.rise;
+    int first = 0;
+    while (first < spectrogram.band_count() && Spectrogram::band_edge_hz(first) < WORD_LOW_HZ)
+        ++first;
+    int end = first;
+    while (end < spectrogram.band_count() && Spectrogram::band_edge_hz(end + 1) <= WORD_HIGH_HZ)
+        ++end;
+    const int columns = end - first;
+    if (frames == 0 || columns <= 0)
+        return rises;
+    const double frame_ms = spectrogram.frame_ms(1.0) - spectrogram.frame_ms(0.0);
+    const int held = odd_frames(HELD_WORD_MS, frame_ms, 3, LANES - 1);
+    const int half = held / 2;
+    const int groups = (columns + LANES - 1) / LANES;
+    const int row_width = groups * LANES;
+    const auto floor_level = static_cast<quint8>(
+        std::max(0, spectrogram.loudest() - static_cast<int>(std::lround(SILENCE_DB / Spectrogram::DB_PER_LEVEL))));
+    // The levels of the frames the median reads, by frame % held, and the
+    // held levels of the last rise_frames + 1 frames.
+    const int rise_frames = frames_of(WORD_RISE_MS, frame_ms);
+    const int kept = rise_frames + 1;
+    std::vector<quint8> window_rows(static_cast<std::size_t>(held * row_width), floor_level);
+    std::vector<quint8> held_rows(static_cast<std::size_t>(kept * row_width), floor_level);
+    const int recalled = rise_frames + frames_of(RECALL_MS, frame_ms);
+    std::vector<quint8> spread_rows(static_cast<std::size_t>(recalled * row_width), floor_level);
+    qint64 loaded = -1;
+    const auto load_up_to = [&](qint64 last) {
+        while (loaded < last) {
+            ++loaded;
+            quint8 *row = window_rows.data() + (loaded % held) * row_width;
+            const std::span<const quint8> levels = spectrogram.frame(loaded);
+            for (int c = 0; c < columns; ++c)
+                row[c] = std::max(levels[static_cast<std::size_t>(first + c)], floor_level);
+        }
+    };
+    const auto row_of = [&](qint64 f) {
+        return window_rows.data() + (std::clamp<qint64>(f, 0, frames - 1) % held) * row_width;
+    };
+    Lane inputs[LANES];
+    for (qint64 f = 0; f < frames; ++f) {
+        if ((f & 4095) == 0 && stop.stop_requested())
+            return {};
+        load_up_to(std::min(frames - 1, f + half));
+        quint8 *now = held_rows.data() + (f % kept) * row_width;
+        for (int g = 0; g < groups; ++g) {
+            for (int k = 0; k < LANES; ++k)
+                inputs[k] = k < held ? load_lane(row_of(f - half + k) + g * LANES) : zero_lane();
+            store_lane(now + g * LANES, median_of(inputs, held));
+        }
+        if (f >= rise_frames) {
+            const quint8 *before = held_rows.data() + ((f - rise_frames) % kept) * row_width;
+            int sum = 0;
+            for (int c = 0; c < columns; ++c)
+                sum += std::max(0, now[c] - before[c]);
+            rise[static_cast<std::size_t>(f)] = static_cast<float>(sum * Spectrogram::DB_PER_LEVEL);
+        }
+        if (f >= recalled - 1) {
+            int sum = 0;
+            for (int c = 0; c < columns; ++c) {
+                int reference = 0;
+                for (int r = rise_frames; r < recalled; ++r)
+                    reference = std::max<int>(reference, spread_rows[static_cast<std::size_t>(((f - r) % recalled) * row_width + c)]);
+                sum += std::max(0, now[c] - reference);
+            }
+            rises.past_vibrato[static_cast<std::size_t>(f)] = static_cast<float>(sum * Spectrogram::DB_PER_LEVEL);
+        }
+        quint8 *spread = spread_rows.data() + (f % recalled) * row_width;
+        for (int c = 0; c < columns; ++c)
+            spread[c] = std::max({now[std::max(0, c - 1)], now[c], now[std::min(columns - 1, c + 1)]});
+    }
+    return rises;
+}
+
+// The peaks of the held rise: each the highest within PEAK_REACH_MS, above
+// the mean of the AVERAGE_REACH_MS on either side, and of peaks
+// closer than WORD_GAP_MS the higher.
+std::vector<qint64> rise_peaks(const Spectrogram &spectrogram, const std::vector<float> &rise)
+{
+    const auto n = static_cast<qint64>(rise.size());
+    const double frame_ms = spectrogram.frame_ms(1.0) - spectrogram.frame_ms(0.0);
+    const qint64 peak_reach = frames_of(PEAK_REACH_MS, frame_ms);
+    const qint64 average_reach = frames_of(AVERAGE_REACH_MS, frame_ms);
+    const auto gap = static_cast<qint64>(std::lround(WORD_GAP_MS / frame_ms));
+    std::vector<double> prefix(static_cast<std::size_t>(n + 1), 0.0);
+    for (qint64 f = 0; f < n; ++f)
+        prefix[static_cast<std::size_t>(f + 1)] = prefix[static_cast<std::size_t>(f)] + rise[static_cast<std::size_t>(f)];
+    std::vector<qint64> peaks;
+    for (qint64 f = 0; f < n; ++f) {
+        const float v = rise[static_cast<std::size_t>(f)];
+        if (v <= 0.0f)
+            continue;
+        bool highest = true;
+        for (qint64 g = std::max<qint64>(0, f - peak_reach); g <= std::min(n - 1, f + peak_reach) && highest; ++g)
+            highest = rise[static_cast<std::size_t>(g)] <= v;
+        if (!highest)
+            continue;
+        // The mean as a filter that repeats the edge frames reads it.
+        double total = 0.0;
+        const qint64 from = f - average_reach;
+        const qint64 to = f + average_reach;
+        const qint64 inside_from = std::max<qint64>(0, from);
+        const qint64 inside_to = std::min(n - 1, to);
+        total = prefix[static_cast<std::size_t>(inside_to + 1)] - prefix[static_cast<std::size_t>(inside_from)];
+        total += static_cast<double>(inside_from - from) * rise.front();
+        total += static_cast<double>(to - inside_to) * rise.back();
+        if (v <= total / static_cast<double>(2 * average_reach + 1))
+            continue;
+        if (!peaks.empty() && f - peaks.back() < gap) {
+            if (v > rise[static_cast<std::size_t>(peaks.back())])
+                peaks.back() = f;
+            continue;
+        }
+        peaks.push_back(f);
+    }
+    return peaks;
+}
+
+// The song's own scale: how far held sound rises at its larger rises.
+double scale_of(const std::vector<float> &rise)
+{
+    if (rise.empty())
+        return 0.0;
+    std::vector<float> sorted = rise;
+    const auto upper = sorted.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(sorted.size() - 1) * RISE_QUANTILE);
+    std::nth_element(sorted.begin(), upper, sorted.end());
+    return *upper;
+}
+
+} // namespace
+
+std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    std::vector<VoiceOnset> onsets = harmonic_rises(spectrogram, stop);
+    if (onsets.empty() || stop.stop_requested())
+        return {};
+    const HeldRises held = held_rise(spectrogram, stop);
+    if (stop.stop_requested())
+        return {};
+    const std::vector<float> &rise = held.rise;
+    const double scale = scale_of(rise);
+    if (scale <= 0.0)
+        return onsets;
+    // A rise measured over WORD_RISE_MS began halfway through it.
+    const double rise_frames = frames_of(WORD_RISE_MS, spectrogram.frame_ms(1.0) - spectrogram.frame_ms(0.0));
+    const auto start_ms = [&](qint64 f) {
+        return std::max<qint64>(0, std::llround(spectrogram.frame_ms(static_cast<double>(f) - rise_frames / 2.0)));
+    };
+    std::vector<qint64> word_starts;
+    for (const qint64 f : rise_peaks(spectrogram, rise)) {
+        if (rise[static_cast<std::size_t>(f)] >= ONSET_SHARE * scale)
+            word_starts.push_back(start_ms(f));
+    }
+    // A rise of harmonic sound is heard once the voice's partials stand out
+    // over the mix, often a syllable after the word began: it starts where
+    // the nearest large rise of held sound in the words' band does, unless
+    // that would bring it closer than an onset's gap to the one before or
+    // after.
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        const std::optional<qint64> start = nearest_onset(word_starts, onsets[i].ms, WORD_START_REACH_MS);
+        if (!start)
+            continue;
+        const bool apart_before = i == 0 || static_cast<double>(*start - onsets[i - 1].ms) >= FAINT_READING.min_gap_ms;
+        const bool apart_after =
+            i + 1 == onsets.size() || static_cast<double>(onsets[i + 1].ms - *start) >= FAINT_READING.min_gap_ms;
+        if (apart_before && apart_after)
+            onsets[i].ms = *start;
+    }
+    // Words within a line whose partials rose too little to be heard as a
+    // rise of harmonic sound: large rises of held sound, read past vibrato,
+    // soon after an onset and an onset's gap from every other. Faint ones:
+    // as often the next syllable of a held word.
+    std::vector<qint64> heard;
+    heard.reserve(onsets.size());
+    for (const VoiceOnset &onset : onsets)
+        heard.push_back(onset.ms);
+    const double steady_scale = scale_of(held.past_vibrato);
+    const auto gap = static_cast<qint64>(std::llround(FAINT_READING.min_gap_ms));
+    std::vector<VoiceOnset> added;
+    if (steady_scale > 0.0) {
+        for (const qint64 f : rise_peaks(spectrogram, held.past_vibrato)) {
+            const double v = held.past_vibrato[static_cast<std::size_t>(f)];
+            if (v < ONSET_SHARE * steady_scale)
+                continue;
+            const qint64 ms = start_ms(f);
+            const auto after = std::lower_bound(heard.begin(), heard.end(), ms);
+            if (after == heard.begin())
+                continue;
+            const qint64 since = ms - *(after - 1);
+            const bool apart = since >= gap && (after == heard.end() || *after - ms >= gap) &&
+                               (added.empty() || ms - added.back().ms >= gap);
+            if (apart && since <= WITHIN_LINE_MS)
+                added.push_back({ms, std::min(FAINTEST_CLEAR_BELOW, static_cast<float>(v / (CLEAR_SHARE * steady_scale)))});
+        }
+    }
+    std::vector<VoiceOnset> merged;
+    merged.reserve(onsets.size() + added.size());
+    std::merge(onsets.begin(), onsets.end(), added.begin(), added.end(), std::back_inserter(merged),
+               [](const VoiceOnset &a, const VoiceOnset &b) { return a.ms < b.ms; });
+    return merged;
+}
+
 std::vector<qint64> clear_onset_times(std::span<const VoiceOnset> onsets)
 {
     std::vector<qint64> times;
@@ -517,7 +773,11 @@ std::optional<qint64> nearest_onset(std::span<const qint64> onsets, qint64 ms, q
 
 qint64 snap_to_voice(std::span<const qint64> onsets, qint64 stamp_ms, qint64 window_ms)
 {
-    return nearest_onset(onsets, stamp_ms, std::clamp<qint64>(window_ms, 0, VOICE_SNAP_MAX_MS)).value_or(stamp_ms);
+    const std::optional<qint64> onset =
+        nearest_onset(onsets, stamp_ms, std::clamp<qint64>(window_ms, 0, VOICE_SNAP_MAX_MS));
+    if (!onset || std::abs(*onset - stamp_ms) < VOICE_ON_ONSET_MS)
+        return stamp_ms;
+    return *onset;
 }
 
 } // namespace tavrinel

@@ -16,7 +16,14 @@
 // more than the song's usual rises, a voice begins: clearly where the rise
 // is large against a memory of 200 ms, faintly where it is smaller, or seen
 // only against 150 ms. A clear onset starts where that shorter memory first
-// heard it rise, up to 80 ms before.
+// heard it rise, up to 80 ms before. Partials stand out over a full mix only
+// once the word has grown loud, often a syllable after it began; so each
+// onset then moves to the nearest large rise, within 80 ms, of the loudness
+// of held sound (a median over 110 ms) in 300 Hz to 4 kHz, where the word's
+// first voiced sound is heard, staying 160 ms from its neighbours. A word
+// sung on the note of the one before, or whose partials rise too little in
+// the mix, shows only as such a rise: large ones (read past vibrato) within
+// 300 ms after an onset and 160 ms from every other are faint onsets too.
 
 #include "waveform/spectrogram.h"
 
@@ -34,6 +41,10 @@ inline constexpr qint64 VOICE_DRAG_SNAP_MS = 80;
 // The stamp snapping's window: its default and its range.
 inline constexpr qint64 VOICE_SNAP_DEFAULT_MS = 120;
 inline constexpr qint64 VOICE_SNAP_MAX_MS = 300;
+// A stamp closer than this to an onset is on it already: the onsets are read
+// every 10 ms, so moving it by less only moves it off where it was pressed,
+// as often away from the voice as towards it. It stays as pressed.
+inline constexpr qint64 VOICE_ON_ONSET_MS = 10;
 
 // An onset and how clearly it stands out: its rise against the song's
 // larger rises; 1 and more is a clear onset, which stamps and dragged marks
@@ -67,7 +78,8 @@ struct VoiceOnset {
 [[nodiscard]] std::optional<qint64> nearest_onset(std::span<const qint64> onsets, qint64 ms, qint64 window_ms);
 
 // A stamp moved onto the nearest onset within window_ms of it (kept within
-// 0..VOICE_SNAP_MAX_MS), else the stamp unchanged.
+// 0..VOICE_SNAP_MAX_MS), else the stamp unchanged; one closer than
+// VOICE_ON_ONSET_MS to it stays as it is.
 [[nodiscard]] qint64 snap_to_voice(std::span<const qint64> onsets, qint64 stamp_ms,
                                    qint64 window_ms = VOICE_SNAP_DEFAULT_MS);
 

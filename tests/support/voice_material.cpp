@@ -105,16 +105,18 @@ double next_entry(double from_s, std::mt19937 &random)
     return hit + offset(random);
 }
 
-// f0 0: a pitch of 180-420 Hz at random. Returns the pitch sung.
+// f0 0: a pitch of 180-420 Hz at random; attack 0: one of 10-20 ms at
+// random. Returns the pitch sung.
 double add_sung_note(std::vector<float> &out, int rate, double start_s, double length_s, std::mt19937 &random,
-                     double pitch_hz = 0.0)
+                     double pitch_hz = 0.0, double attack_override_s = 0.0)
 {
     std::uniform_real_distribution<double> pitch(180.0, 420.0);
     std::uniform_real_distribution<double> attack_s(0.010, 0.020);
     std::uniform_real_distribution<double> vibrato_phase(0.0, TWO_PI);
     const double drawn = pitch(random);
     const double f0 = pitch_hz > 0.0 ? pitch_hz : drawn;
-    const double attack = attack_s(random);
+    const double drawn_attack = attack_s(random);
+    const double attack = attack_override_s > 0.0 ? attack_override_s : drawn_attack;
     const double phase0 = vibrato_phase(random);
     constexpr double release = 0.06;
     constexpr double vibrato_hz = 5.5;
@@ -200,6 +202,11 @@ VoiceMaterial backing_track(int rate, double seconds)
 
 VoiceMaterial sung_song(int rate, int entries, unsigned seed)
 {
+    return swelling_sung_song(rate, entries, seed, 0.0);
+}
+
+VoiceMaterial swelling_sung_song(int rate, int entries, unsigned seed, double attack_s)
+{
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> note_s(0.5, 1.2);
     std::uniform_real_distribution<double> gap_s(0.25, 0.6);
@@ -213,7 +220,7 @@ VoiceMaterial sung_song(int rate, int entries, unsigned seed)
     }
     VoiceMaterial material = backing(rate, static_cast<qint64>(std::ceil((at + 1.0) * rate)), random);
     for (const auto &[start, length] : notes) {
-        add_sung_note(material.samples, rate, start, length, random);
+        add_sung_note(material.samples, rate, start, length, random, 0.0, attack_s);
         material.entries_ms.push_back(std::llround(start * 1000.0));
         material.ends_ms.push_back(std::llround((start + length) * 1000.0));
     }
@@ -221,6 +228,11 @@ VoiceMaterial sung_song(int rate, int entries, unsigned seed)
 }
 
 VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_after_s)
+{
+    return quick_sung_song(rate, pairs, seed, second_after_s, 5.0);
+}
+
+VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_after_s, double step_semitones)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> note_s(0.5, 1.0);
@@ -245,7 +257,7 @@ VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_
         const double first_pitch = add_sung_note(material.samples, rate, pair.start_s, first_length, random);
         // A fourth up or down, so that the second note's partials fall in
         // other bands than the first's.
-        const double step = std::exp2((i % 2 == 0 ? 5.0 : -5.0) / 12.0);
+        const double step = std::exp2((i % 2 == 0 ? step_semitones : -step_semitones) / 12.0);
         const double second_start = pair.start_s + second_after_s;
         add_sung_note(material.samples, rate, second_start, pair.length_s, random, first_pitch * step);
         material.entries_ms.push_back(std::llround(pair.start_s * 1000.0));

@@ -27,9 +27,17 @@ struct VoiceMaterial {
 // A sung-like voice entering entries times over the backing.
 [[nodiscard]] VoiceMaterial sung_song(int rate, int entries, unsigned seed);
 
+// The same with each note swelling in over attack_s (0: 10-20 ms at
+// random), as a word sung softly in does.
+[[nodiscard]] VoiceMaterial swelling_sung_song(int rate, int entries, unsigned seed, double attack_s);
+
 // Pairs of sung-like notes over the backing, the second a fourth away from
 // the first and entering second_after_s after it, as quick words in a line.
 [[nodiscard]] VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_after_s);
+// The same with the second note step_semitones away (0: the same pitch
+// again, as a word sung on the note of the one before).
+[[nodiscard]] VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_after_s,
+                                            double step_semitones);
 
 // Words spoken by espeak-ng (resampled by ffmpeg) entering over the
 // backing; work_dir holds the spoken clips. Fails the program with a

@@ -1,6 +1,6 @@
 // A stamp by Return moved onto the voice onset near it: only when the setting
-// is on, only within the window, onto the nearer of two, and the status text
-// with its signed distance.
+// is on, only within the window, onto the nearer of two, not when it is
+// within a frame of it already, and the status text with its signed distance.
 
 #include "timing/stamp_snap.h"
 
@@ -45,6 +45,12 @@ private slots:
                                                         << none;
         QTest::newRow("a negative window snaps nothing but a press on the onset")
             << qint64{990} << true << qint64{-50} << qint64{990} << none;
+        QTest::newRow("9 ms late: on the onset already, stays")
+            << qint64{1'009} << true << qint64{120} << qint64{1'009} << std::optional<qint64>(0);
+        QTest::newRow("9 ms early: on the onset already, stays")
+            << qint64{4'221} << true << qint64{120} << qint64{4'221} << std::optional<qint64>(0);
+        QTest::newRow("10 ms early: onto the onset")
+            << qint64{1'490} << true << qint64{120} << qint64{1'500} << std::optional<qint64>(10);
         QTest::newRow("far from every onset stays") << qint64{3'000} << true << qint64{300} << qint64{3'000} << none;
     }
     void snap()

@@ -124,6 +124,8 @@ private slots:
         QTest::newRow("line, 60 ms early") << false << true << 120 << 0 << qint64{-60} << std::optional<qint64>(60);
         QTest::newRow("line, the stamp delay taken off first")
             << false << true << 120 << 100 << qint64{30} << std::optional<qint64>(-30);
+        QTest::newRow("line, 6 ms late: on the onset already")
+            << false << true << 120 << 0 << qint64{6} << std::optional<qint64>(0);
         QTest::newRow("line, outside a narrower window") << false << true << 50 << 0 << qint64{80} << stays;
         QTest::newRow("line, setting off") << false << false << 120 << 0 << qint64{40} << stays;
         QTest::newRow("word, 40 ms late") << true << true << 120 << 0 << qint64{40} << std::optional<qint64>(-40);
@@ -147,7 +149,7 @@ private slots:
         const qint64 key = onset + after_onset;
         QVERIFY(press_return_at(key + delay));
 
-        const qint64 expected = moved ? onset : key;
+        const qint64 expected = moved && *moved != 0 ? onset : key;
         const QString line = window().lyric_lines().at(0);
         QCOMPARE(first_tag_to_ms(line), std::optional<qint64>(tag_time(expected)));
         const QString snap_text = moved ? u"%1 ms: 声の立ち上がりに合わせました"_s.arg(

@@ -170,6 +170,42 @@ private slots:
         QCOMPARE(score(clear_onset_times(all), song).matched, s.matched);
     }
 
+    // A note swelling in is heard from where it begins, not once its
+    // partials have grown to stand out over the pad: a word sung softly in
+    // starts where people hear its first sound, by a quarter of the swell
+    // (17 dB under its top) at the latest.
+    void a_swelling_voice_begins_where_it_starts_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("attack_s");
+        QTest::newRow("over 80 ms, 44.1 kHz") << 44'100 << 31u << 0.08;
+        QTest::newRow("over 120 ms, 48 kHz") << 48'000 << 32u << 0.12;
+        QTest::newRow("over 160 ms, 44.1 kHz") << 44'100 << 33u << 0.16;
+
+    }
+    void a_swelling_voice_begins_where_it_starts()
+    {
+        QFETCH(int, rate);
+        QFETCH(unsigned, seed);
+        QFETCH(double, attack_s);
+        const test::VoiceMaterial song = test::swelling_sung_song(rate, 30, seed, attack_s);
+        const std::vector<qint64> onsets = detect_voice_onsets(Spectrogram::from_samples(song.samples, rate));
+        std::vector<qint64> errors;
+        for (const qint64 entry : song.entries_ms) {
+            const std::optional<qint64> onset = nearest_onset(onsets, entry, 150);
+            errors.push_back(onset ? *onset - entry : 999);
+        }
+        QStringList shown;
+        for (const qint64 e : errors)
+            shown << QString::number(e);
+        std::vector<qint64> sorted = errors;
+        std::sort(sorted.begin(), sorted.end(), [](qint64 a, qint64 b) { return std::abs(a) < std::abs(b); });
+        qInfo("errors [%s]", qPrintable(shown.join(u' ')));
+        const qint64 latest = std::max<qint64>(20, std::llround(attack_s * 1000.0 / 4.0));
+        QVERIFY2(std::abs(sorted[sorted.size() / 2]) <= latest, qPrintable(shown.join(u' ')));
+    }
+
     // Words sung in quick succession each begin: a note entering 180 ms
     // after the one before has an onset of its own (a faint one at least),
     // not merged into it.
@@ -235,6 +271,9 @@ private slots:
         QTest::newRow("halfway between two: the earlier") << qint64{1'100} << qint64{120} << qint64{1'000};
         QTest::newRow("before the first") << qint64{900} << qint64{120} << qint64{1'000};
         QTest::newRow("after the last") << qint64{5'300} << qint64{300} << qint64{5'000};
+        QTest::newRow("9 ms late: on it already") << qint64{1'209} << qint64{120} << qint64{1'209};
+        QTest::newRow("5 ms early: on it already") << qint64{995} << qint64{120} << qint64{995};
+        QTest::newRow("10 ms late: back onto it") << qint64{1'010} << qint64{120} << qint64{1'000};
         QTest::newRow("window 0: only an onset itself") << qint64{1'001} << qint64{0} << qint64{1'001};
         QTest::newRow("a window over 300 ms is taken as 300") << qint64{5'350} << qint64{1'000} << qint64{5'350};
         QTest::newRow("a negative window changes nothing") << qint64{1'010} << qint64{-50} << qint64{1'010};
@@ -300,6 +339,34 @@ private slots:
             QCOMPARE(snap_to_voice(onsets, press, VOICE_SNAP_DEFAULT_MS), press);
         }
         QVERIFY(tried > 100);
+    }
+
+    // A word sung on the note of the one before, whose partials stand where
+    // they stood: it begins where held sound rises again after the first
+    // word ends, a faint onset at least.
+    void a_word_on_the_same_note_begins_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("second_after_s");
+        QTest::newRow("250 ms apart, 44.1 kHz") << 44'100 << 41u << 0.25;
+        QTest::newRow("250 ms apart, 48 kHz, other notes") << 48'000 << 42u << 0.25;
+        QTest::newRow("200 ms apart, 44.1 kHz, other notes") << 44'100 << 43u << 0.20;
+    }
+    void a_word_on_the_same_note_begins()
+    {
+        QFETCH(int, rate);
+        QFETCH(unsigned, seed);
+        QFETCH(double, second_after_s);
+        const test::VoiceMaterial song = test::quick_sung_song(rate, 15, seed, second_after_s, 0.0);
+        std::vector<qint64> onsets;
+        for (const VoiceOnset &onset : detect_voice_onsets_with_strength(Spectrogram::from_samples(song.samples, rate)))
+            onsets.push_back(onset.ms);
+        const Score s = score(onsets, song);
+        qInfo("%s", qPrintable(describe(s)));
+        QVERIFY2(s.precision() >= 0.9, qPrintable(describe(s)));
+        QVERIFY2(s.recall() >= 0.8, qPrintable(describe(s)));
+        QVERIFY2(s.onsets_at_hits.isEmpty(), qPrintable(describe(s)));
     }
 
     void drums_and_pad_alone_are_no_voice_data()
