@@ -9,10 +9,12 @@
 #include <QLine>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tavrinel {
 
@@ -43,6 +45,27 @@ Bands bands_of(int height, int text_height, int spectrogram_height)
 
 constexpr std::size_t max_cached_labels = 2'000;
 
+// Moves an image's pixels by columns to the left (columns > 0) or right; the
+// columns left behind keep what they had, to be drawn again.
+void scroll_columns(QImage &image, int columns)
+{
+    const int width = image.width();
+    if (columns == 0 || std::abs(columns) >= width)
+        return;
+    const std::size_t pixel = static_cast<std::size_t>(image.depth() / 8);
+    const std::size_t kept = static_cast<std::size_t>(width - std::abs(columns)) * pixel;
+    const std::size_t moved = static_cast<std::size_t>(std::abs(columns)) * pixel;
+    uchar *const bits = image.bits();
+    const qsizetype row_bytes = image.bytesPerLine();
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *row = bits + y * row_bytes;
+        if (columns > 0)
+            std::memmove(row, row + moved, kept);
+        else
+            std::memmove(row + moved, row, kept);
+    }
+}
+
 } // namespace
 
 DetailWaveformWidget::DetailWaveformWidget(QWidget *parent)
@@ -62,6 +85,7 @@ void DetailWaveformWidget::set_peaks(std::shared_ptr<const PeakData> peaks)
     if (peaks == peak_data)
         return;
     peak_data = std::move(peaks);
+    drop_tape();
     drag.reset();
     place_window();
     update();
@@ -72,6 +96,7 @@ void DetailWaveformWidget::set_spectrogram(std::shared_ptr<const Spectrogram> sp
     if (spectrogram == spectrogram_data)
         return;
     spectrogram_data = std::move(spectrogram);
+    drop_tape();
     if (spectrogram_visible)
         update();
 }
@@ -101,6 +126,7 @@ void DetailWaveformWidget::set_spectrogram_shown(bool shown)
     if (shown == spectrogram_visible)
         return;
     spectrogram_visible = shown;
+    drop_tape();
     // A strip on its own, outside any layout, is as tall as it wants to be.
     if (!parentWidget())
         resize(width(), sizeHint().height());
@@ -173,6 +199,7 @@ void DetailWaveformWidget::set_colours(const QColor &wave, const QColor &backgro
 {
     wave_colour = wave;
     background_colour = background;
+    drop_tape();
     update();
 }
 
@@ -208,10 +235,21 @@ void DetailWaveformWidget::place_window()
     const int x = placed.axis.column_of(std::clamp<qint64>(position, 0, song_end())).value_or(-1);
     if (placed == window && x == playhead_x)
         return;
+    const bool scrolled = !(placed == window);
+    const int before = playhead_x;
     window = placed;
     playhead_x = x;
-    if (shows_waveform())
+    if (!shows_waveform())
+        return;
+    if (scrolled) {
         update();
+        return;
+    }
+    // Only the playhead moved: its old and new strips (the pen is 2 px wide).
+    for (const int at : {before, x}) {
+        if (at >= 0)
+            update(QRect(at - 2, 0, 5, height()));
+    }
 }
 
 qint64 DetailWaveformWidget::pointer_time(double x) const
@@ -268,9 +306,9 @@ void DetailWaveformWidget::paintEvent(QPaintEvent *)
 
 void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
 {
-    painter.fillRect(0, 0, w, h, background_colour);
     const QColor text_colour = background_colour.lightness() < 128 ? QColor(220, 220, 220) : QColor(40, 40, 40);
     if (!shows_waveform()) {
+        painter.fillRect(0, 0, w, h, background_colour);
         painter.setPen(text_colour);
         painter.drawText(QRect(0, 0, w, h), Qt::AlignCenter | Qt::TextWordWrap, message);
         return;
@@ -281,34 +319,11 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
 
     // Past the song's end the strip is dimmed and empty.
     const int end_x = std::min(w, static_cast<int>(std::ceil(axis.x_of(song_end()))));
-    if (end_x < w)
-        painter.fillRect(end_x, 0, w - end_x, h, background_colour.lightness() < 128 ? background_colour.lighter(160)
-                                                                                      : background_colour.darker(115));
-
-    column_extents(*peak_data, window, extents);
-    const int top = bands.label_bottom + 1;
-    const double half = (bands.wave_bottom - top) / 2.0;
-    const double centre = top + half;
-    QList<QLine> columns;
-    columns.reserve(std::min<int>(w, end_x));
-    for (int x = 0; x < std::min<int>(end_x, static_cast<int>(extents.size())); ++x) {
-        const PeakRange &range = extents[static_cast<std::size_t>(x)];
-        const int y_high = static_cast<int>(std::floor(centre - range.high * half));
-        const int y_low = static_cast<int>(std::ceil(centre - range.low * half));
-        columns.append(QLine(x, y_high, x, std::max(y_low, y_high)));
-    }
-    painter.setPen(wave_colour);
-    painter.drawLines(columns);
-
-    const int band_height = bands.spectrogram_bottom - bands.spectrogram_top;
-    if (band_height > 0 && spectrogram_data && !spectrogram_data->is_empty() && end_x > 0) {
-        if (band_image.size() != QSize(w, band_height))
-            band_image = QImage(w, band_height, QImage::Format_RGB32);
-        draw_spectrogram_band(*spectrogram_data, window, song_end(), band_image);
-        const int shown = std::min(end_x, w);
-        painter.drawImage(QRect(0, bands.spectrogram_top, shown, band_height), band_image,
-                          QRect(0, 0, shown, band_height));
-    }
+    const qreal pixel_ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    update_tape(TapeLook{QSize(w, h), pixel_ratio, window.axis.span_ms, song_end(), bands.label_bottom + 1,
+                         bands.wave_bottom, bands.spectrogram_top, bands.spectrogram_bottom - bands.spectrogram_top,
+                         end_x});
+    painter.drawImage(QPoint(0, 0), tape);
 
     // Seconds along the bottom, each centred under its tick: a tick beside
     // the text read as part of it.
@@ -380,6 +395,89 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
     if (playhead_x >= 0) {
         painter.setPen(QPen(Qt::red, 2));
         painter.drawLine(playhead_x, 0, playhead_x, h);
+    }
+}
+
+void DetailWaveformWidget::update_tape(const TapeLook &look)
+{
+    const int w = look.size.width();
+    const qint64 shift = window.first_column - tape_window.first_column;
+    // Scrolled only while whole columns are whole device pixels and no
+    // dimmed end is in view (the end stands still while it shows).
+    const bool scrollable = !tape.isNull() && look == tape_look && window.axis.width == tape_window.axis.width
+        && look.pixel_ratio == std::floor(look.pixel_ratio) && look.end_x >= w && std::abs(shift) < w;
+    if (scrollable && shift == 0)
+        return;
+    if (scrollable) {
+        const int columns = static_cast<int>(shift);
+        scroll_columns(tape, columns * static_cast<int>(look.pixel_ratio));
+        if (!band_image.isNull())
+            scroll_columns(band_image, columns);
+        tape_window = window;
+        // The column at the far edge had a neighbour beyond it before, which
+        // may have spilled into it; it is drawn again with the new ones.
+        if (columns > 0) {
+            draw_tape_columns(look, w - columns, w);
+            draw_tape_columns(look, 0, 1);
+        } else {
+            draw_tape_columns(look, 0, -columns);
+            draw_tape_columns(look, w - 1, w);
+        }
+        return;
+    }
+    tape = QImage(QSize(qCeil(w * look.pixel_ratio), qCeil(look.size.height() * look.pixel_ratio)),
+                  QImage::Format_RGB32);
+    tape.setDevicePixelRatio(look.pixel_ratio);
+    tape_look = look;
+    tape_window = window;
+    draw_tape_columns(look, 0, w);
+}
+
+void DetailWaveformWidget::draw_tape_columns(const TapeLook &look, int from, int to)
+{
+    const int w = look.size.width();
+    const int h = look.size.height();
+    // At more than one device pixel a pixel a column's line spills into its
+    // neighbours, and the edge columns lacked a neighbour before the scroll:
+    // a column more on each side is drawn again, from the columns beside it.
+    const int clip_from = std::max(from - 1, 0);
+    const int clip_to = std::min(to + 1, w);
+    QPainter painter(&tape);
+    painter.setClipRect(clip_from, 0, clip_to - clip_from, h);
+    painter.fillRect(clip_from, 0, clip_to - clip_from, h, background_colour);
+    const int end_x = look.end_x;
+    if (end_x < w)
+        painter.fillRect(end_x, 0, w - end_x, h, background_colour.lightness() < 128 ? background_colour.lighter(160)
+                                                                                    : background_colour.darker(115));
+
+    const int lines_from = std::max(from - 2, 0);
+    column_extents(*peak_data, window, lines_from, to + 2, extents);
+    const double half = (look.wave_bottom - look.wave_top) / 2.0;
+    const double centre = look.wave_top + half;
+    QList<QLine> columns;
+    const int last = std::min(end_x, lines_from + static_cast<int>(extents.size()));
+    columns.reserve(std::max(0, last - lines_from));
+    for (int x = lines_from; x < last; ++x) {
+        const PeakRange &range = extents[static_cast<std::size_t>(x - lines_from)];
+        const int y_high = static_cast<int>(std::floor(centre - range.high * half));
+        const int y_low = static_cast<int>(std::ceil(centre - range.low * half));
+        columns.append(QLine(x, y_high, x, std::max(y_low, y_high)));
+    }
+    painter.setPen(wave_colour);
+    painter.drawLines(columns);
+
+    const int band_height = look.band_height;
+    if (band_height > 0 && spectrogram_data && !spectrogram_data->is_empty() && end_x > 0) {
+        if (band_image.size() != QSize(w, band_height)) {
+            band_image = QImage(w, band_height, QImage::Format_RGB32);
+            from = 0;
+            to = w;
+        }
+        draw_spectrogram_band(*spectrogram_data, window, song_end(), band_image, from, to);
+        const int shown = std::min(end_x, clip_to);
+        if (shown > clip_from)
+            painter.drawImage(QRect(clip_from, look.band_top, shown - clip_from, band_height), band_image,
+                              QRect(clip_from, 0, shown - clip_from, band_height));
     }
 }
 

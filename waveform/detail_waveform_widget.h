@@ -138,11 +138,40 @@ private:
     [[nodiscard]] qint64 drag_target(double x, Qt::KeyboardModifiers modifiers) const;
     [[nodiscard]] const QStaticText &label_text(const QString &text);
 
+    // What the tape was drawn for, apart from the window; the tape is drawn
+    // afresh when any of it changes.
+    struct TapeLook {
+        QSize size;
+        qreal pixel_ratio = 1;
+        qint64 span_ms = 0;
+        qint64 song_ms = 0;
+        int wave_top = 0;
+        int wave_bottom = 0;
+        int band_top = 0;
+        int band_height = 0;
+        int end_x = 0;
+        friend bool operator==(const TapeLook &, const TapeLook &) = default;
+    };
+    // Brings the tape to the window: scrolled by the columns the window moved
+    // and drawn in the new columns only, or drawn whole.
+    void update_tape(const TapeLook &look);
+    // Draws the tape's columns [from, to): background, waveform and band.
+    void draw_tape_columns(const TapeLook &look, int from, int to);
+    // The tape must be drawn whole at the next paint.
+    void drop_tape() { tape = QImage(); }
+
     std::shared_ptr<const PeakData> peak_data;
     std::shared_ptr<const Spectrogram> spectrogram_data;
     std::shared_ptr<const std::vector<qint64>> onsets;
     bool spectrogram_visible = false;
     QImage band_image;
+    // The picture under the marks and the playhead (background, waveform,
+    // band) for tape_window. The waveform moves like a tape, column by
+    // column, so a scrolled view copies what it drew and draws only the
+    // columns that came into view.
+    QImage tape;
+    DetailWindow tape_window;
+    TapeLook tape_look;
     qint64 length_ms = 0;
     qint64 position = 0;
     qint64 span = DETAIL_DEFAULT_SPAN_MS;
