@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLine>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
 #include <QWheelEvent>
@@ -298,13 +299,13 @@ const QStaticText &DetailWaveformWidget::label_text(const QString &text)
     return found->second;
 }
 
-void DetailWaveformWidget::paintEvent(QPaintEvent *)
+void DetailWaveformWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    paint(painter, width(), height());
+    paint(painter, width(), height(), event->rect());
 }
 
-void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
+void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &area)
 {
     const QColor text_colour = background_colour.lightness() < 128 ? QColor(220, 220, 220) : QColor(40, 40, 40);
     if (!shows_waveform()) {
@@ -362,12 +363,22 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
 
     // Line marks, each with the start of its text; a label covers the part of
     // the one before that would run into it.
+    // A 1 px line is filled as the rectangle the pen would cover: the same
+    // pixels at any pixel ratio, without the stroker's cost for each pixel.
     const std::vector<PlacedMarker> placed = placed_markers();
     for (const PlacedMarker &marker : placed) {
+        // A mark whose line and label lie outside what is repainted is passed over.
+        if (!area.isNull() && !marker.moving
+            && (marker.x - 1 > area.right() || marker.x + std::max(marker.label_room, 1) + 1 < area.left()))
+            continue;
         const QColor colour =
             marker.selected || marker.moving ? WaveformWidget::selected_marker_colour() : WaveformWidget::marker_colour();
-        painter.setPen(QPen(colour, marker.moving ? 2 : 1));
-        painter.drawLine(marker.x, 0, marker.x, bands.spectrogram_bottom);
+        if (marker.moving) {
+            painter.setPen(QPen(colour, 2));
+            painter.drawLine(marker.x, 0, marker.x, bands.spectrogram_bottom);
+        } else {
+            painter.fillRect(QRectF(marker.x - 0.5, -0.5, 1.0, bands.spectrogram_bottom + 1.0), colour);
+        }
         const QString text = marker.moving ? format_time(marker.ms) : marker.label;
         if (text.isEmpty() || marker.label_room < 8)
             continue;

@@ -92,8 +92,9 @@ public:
     // The marks as the view draws them now, a dragged one where it is dragged.
     [[nodiscard]] std::vector<PlacedMarker> placed_markers() const;
 
-    // Draws the view into painter over a width x height area, as paintEvent does.
-    void paint(QPainter &painter, int width, int height);
+    // Draws the view into painter over a width x height area, as paintEvent
+    // does; with an area, only what lies in it needs to be right.
+    void paint(QPainter &painter, int width, int height, const QRect &area = {});
 
     [[nodiscard]] static QColor word_tick_colour() { return {255, 170, 0}; }
     [[nodiscard]] static QColor voice_tick_colour() { return {90, 220, 255}; }
