@@ -364,7 +364,8 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &a
     // Line marks, each with the start of its text; a label covers the part of
     // the one before that would run into it.
     // A 1 px line is filled as the rectangle the pen would cover: the same
-    // pixels at any pixel ratio, without the stroker's cost for each pixel.
+    // pixels at any pixel ratio, without the stroker's cost for each pixel
+    // (and at one device pixel a pixel, in whole pixels: the fastest fill).
     const std::vector<PlacedMarker> placed = placed_markers();
     for (const PlacedMarker &marker : placed) {
         // A mark whose line and label lie outside what is repainted is passed over.
@@ -376,6 +377,8 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &a
         if (marker.moving) {
             painter.setPen(QPen(colour, 2));
             painter.drawLine(marker.x, 0, marker.x, bands.spectrogram_bottom);
+        } else if (pixel_ratio == 1.0) {
+            painter.fillRect(QRect(marker.x, 0, 1, bands.spectrogram_bottom + 1), colour);
         } else {
             painter.fillRect(QRectF(marker.x - 0.5, -0.5, 1.0, bands.spectrogram_bottom + 1.0), colour);
         }
