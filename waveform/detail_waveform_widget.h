@@ -40,8 +40,8 @@ public:
     // the band takes half of any height beyond the two (up to its largest),
     // and its share of less.
     static constexpr int SPECTROGRAM_HEIGHT = 48;
-    // The band grows no taller: drawn afresh at every paint, its cost grows
-    // with its area, and past this the waveform takes the room.
+    // The band grows no taller: the cost of drawing it (whole after a seek
+    // or a zoom) grows with its area, and past this the waveform takes the room.
     static constexpr int SPECTROGRAM_MAX_HEIGHT = 128;
 
     explicit DetailWaveformWidget(QWidget *parent = nullptr);
