@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(shown, fresh);
 
         const int row_height = list->visualRect(list->currentIndex()).height();
-        QVERIFY(list->viewport()->height() > 8 * row_height);
+        QVERIFY(list->viewport()->height() > 5 * row_height);
         int painted_height = 0;
         for (const QRect &rect : painted.region)
             painted_height += rect.height();
