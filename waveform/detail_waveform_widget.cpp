@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace tavrinel {
 
@@ -45,27 +44,6 @@ Bands bands_of(int height, int text_height, int spectrogram_height)
 }
 
 constexpr std::size_t max_cached_labels = 2'000;
-
-// Moves an image's pixels by columns to the left (columns > 0) or right; the
-// columns left behind keep what they had, to be drawn again.
-void scroll_columns(QImage &image, int columns)
-{
-    const int width = image.width();
-    if (columns == 0 || std::abs(columns) >= width)
-        return;
-    const std::size_t pixel = static_cast<std::size_t>(image.depth() / 8);
-    const std::size_t kept = static_cast<std::size_t>(width - std::abs(columns)) * pixel;
-    const std::size_t moved = static_cast<std::size_t>(std::abs(columns)) * pixel;
-    uchar *const bits = image.bits();
-    const qsizetype row_bytes = image.bytesPerLine();
-    for (int y = 0; y < image.height(); ++y) {
-        uchar *row = bits + y * row_bytes;
-        if (columns > 0)
-            std::memmove(row, row + moved, kept);
-        else
-            std::memmove(row + moved, row, kept);
-    }
-}
 
 } // namespace
 
@@ -324,7 +302,15 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &a
     update_tape(TapeLook{QSize(w, h), pixel_ratio, window.axis.span_ms, song_end(), bands.label_bottom + 1,
                          bands.wave_bottom, bands.spectrogram_top, bands.spectrogram_bottom - bands.spectrogram_top,
                          end_x});
-    painter.drawImage(QPoint(0, 0), tape);
+    // The ring's part from the view's first column, then the part before it.
+    const int origin = tape_origin;
+    if (origin == 0) {
+        painter.drawImage(QPoint(0, 0), tape);
+    } else {
+        const qreal ratio = tape.devicePixelRatio();
+        painter.drawImage(QRectF(0, 0, w - origin, h), tape, QRectF(origin * ratio, 0, (w - origin) * ratio, h * ratio));
+        painter.drawImage(QRectF(w - origin, 0, origin, h), tape, QRectF(0, 0, origin * ratio, h * ratio));
+    }
 
     // Seconds along the bottom, each centred under its tick: a tick beside
     // the text read as part of it.
@@ -423,10 +409,10 @@ void DetailWaveformWidget::update_tape(const TapeLook &look)
     if (scrollable && shift == 0)
         return;
     if (scrollable) {
+        // A ring: the columns stay where they were drawn, the view's first
+        // column moves on.
         const int columns = static_cast<int>(shift);
-        scroll_columns(tape, columns * static_cast<int>(look.pixel_ratio));
-        if (!band_image.isNull())
-            scroll_columns(band_image, columns);
+        tape_origin = ((tape_origin + columns) % w + w) % w;
         tape_window = window;
         // The column at the far edge had a neighbour beyond it before, which
         // may have spilled into it; it is drawn again with the new ones.
@@ -442,6 +428,7 @@ void DetailWaveformWidget::update_tape(const TapeLook &look)
     tape = QImage(QSize(qCeil(w * look.pixel_ratio), qCeil(look.size.height() * look.pixel_ratio)),
                   QImage::Format_RGB32);
     tape.setDevicePixelRatio(look.pixel_ratio);
+    tape_origin = 0;
     tape_look = look;
     tape_window = window;
     draw_tape_columns(look, 0, w);
@@ -456,13 +443,7 @@ void DetailWaveformWidget::draw_tape_columns(const TapeLook &look, int from, int
     // a column more on each side is drawn again, from the columns beside it.
     const int clip_from = std::max(from - 1, 0);
     const int clip_to = std::min(to + 1, w);
-    QPainter painter(&tape);
-    painter.setClipRect(clip_from, 0, clip_to - clip_from, h);
-    painter.fillRect(clip_from, 0, clip_to - clip_from, h, background_colour);
     const int end_x = look.end_x;
-    if (end_x < w)
-        painter.fillRect(end_x, 0, w - end_x, h, background_colour.lightness() < 128 ? background_colour.lighter(160)
-                                                                                    : background_colour.darker(115));
 
     const int lines_from = std::max(from - 2, 0);
     column_extents(*peak_data, window, lines_from, to + 2, extents);
@@ -477,21 +458,37 @@ void DetailWaveformWidget::draw_tape_columns(const TapeLook &look, int from, int
         const int y_low = static_cast<int>(std::ceil(centre - range.low * half));
         columns.append(QLine(x, y_high, x, std::max(y_low, y_high)));
     }
-    painter.setPen(wave_colour);
-    painter.drawLines(columns);
 
     const int band_height = look.band_height;
-    if (band_height > 0 && spectrogram_data && !spectrogram_data->is_empty() && end_x > 0) {
-        if (band_image.size() != QSize(w, band_height)) {
+    const bool band = band_height > 0 && spectrogram_data && !spectrogram_data->is_empty() && end_x > 0;
+    if (band) {
+        if (band_image.size() != QSize(w, band_height))
             band_image = QImage(w, band_height, QImage::Format_RGB32);
-            from = 0;
-            to = w;
-        }
-        draw_spectrogram_band(*spectrogram_data, window, song_end(), band_image, from, to);
-        const int shown = std::min(end_x, clip_to);
-        if (shown > clip_from)
-            painter.drawImage(QRect(clip_from, look.band_top, shown - clip_from, band_height), band_image,
-                              QRect(clip_from, 0, shown - clip_from, band_height));
+        draw_spectrogram_band(*spectrogram_data, window, song_end(), band_image, clip_from, clip_to);
+    }
+
+    // The view's columns [clip_from, clip_to) lie in the ring in one piece,
+    // or in two where they pass its end; each is drawn shifted to its place.
+    QPainter painter(&tape);
+    for (int column = clip_from; column < clip_to;) {
+        const int ring = (tape_origin + column) % w;
+        const int count = std::min(clip_to - column, w - ring);
+        painter.save();
+        painter.setClipRect(ring, 0, count, h);
+        painter.translate(ring - column, 0);
+        painter.fillRect(column, 0, count, h, background_colour);
+        if (end_x < w)
+            painter.fillRect(end_x, 0, w - end_x, h,
+                             background_colour.lightness() < 128 ? background_colour.lighter(160)
+                                                                 : background_colour.darker(115));
+        painter.setPen(wave_colour);
+        painter.drawLines(columns);
+        const int shown = std::min(end_x, column + count);
+        if (band && shown > column)
+            painter.drawImage(QRect(column, look.band_top, shown - column, band_height), band_image,
+                              QRect(column, 0, shown - column, band_height));
+        painter.restore();
+        column += count;
     }
 }
 

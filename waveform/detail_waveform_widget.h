@@ -168,9 +168,11 @@ private:
     QImage band_image;
     // The picture under the marks and the playhead (background, waveform,
     // band) for tape_window. The waveform moves like a tape, column by
-    // column, so a scrolled view copies what it drew and draws only the
-    // columns that came into view.
+    // column, so a scrolled view keeps what it drew and draws only the
+    // columns that came into view. A ring: the view's first column is at
+    // tape_origin, the last ones wrap round to its start.
     QImage tape;
+    int tape_origin = 0;
     DetailWindow tape_window;
     TapeLook tape_look;
     qint64 length_ms = 0;

@@ -1,8 +1,9 @@
 // The detail view keeps what it drew and draws only what came into view as
-// it scrolls, and repaints only the playhead's strips while the window stands
-// still. Whatever the walk of positions, zooms and changes before, the view
+// it scrolls (round a ring of columns), and repaints only the playhead's
+// strips while the window stands still. Whatever the walk of positions, zooms and changes before, the view
 // must look exactly as one drawn from scratch at the same place: drawn into an
-// image at one and two device pixels a pixel, and as the screen shows it.
+// image at one and two device pixels a pixel, and as the screen shows it;
+// and its waveform must stand at the song's times (clicks in the song).
 
 #include "tests/support/shown_widget.h"
 #include "waveform/detail_waveform_widget.h"
@@ -12,8 +13,10 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace tavrinel;
@@ -24,17 +27,35 @@ constexpr int RATE = 8'000;
 constexpr qint64 SONG_MS = 60'000;
 constexpr int WIDTH = 640;
 
+constexpr qint64 CLICK_EVERY_MS = 700;
+
 // A minute of a tone whose loudness and pitch wander, so that every column
-// of the waveform and of the band differs from its neighbours.
+// of the waveform and of the band differs from its neighbours, under half
+// of full scale; a full-scale click of a millisecond every 700 ms marks
+// where the waveform must stand.
 std::vector<float> song_samples()
 {
     std::vector<float> samples(static_cast<std::size_t>(RATE * SONG_MS / 1000));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double t = static_cast<double>(i) / RATE;
-        const double loudness = 0.5 + 0.45 * std::sin(2 * M_PI * 0.7 * t) * std::sin(2 * M_PI * 0.13 * t);
+        const double loudness = 0.25 + 0.2 * std::sin(2 * M_PI * 0.7 * t) * std::sin(2 * M_PI * 0.13 * t);
         samples[i] = static_cast<float>(loudness * std::sin(2 * M_PI * (300.0 + 200.0 * std::sin(t)) * t));
     }
+    for (qint64 ms = CLICK_EVERY_MS; ms < SONG_MS; ms += CLICK_EVERY_MS) {
+        for (qint64 i = ms * RATE / 1000; i < (ms + 1) * RATE / 1000; ++i)
+            samples[static_cast<std::size_t>(i)] = 1.0f;
+    }
     return samples;
+}
+
+// The highest row of the wave's colour in column x; the image's height for none.
+int wave_top(const QImage &image, int x, QRgb wave)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        if ((image.pixel(x, y) | 0xff000000u) == (wave | 0xff000000u))
+            return y;
+    }
+    return image.height();
 }
 
 DetailMarks some_marks()
@@ -134,6 +155,35 @@ QString differences(const QImage &a, const QImage &b)
                       : QStringLiteral("%1 pixels differ, the first at %2, %3").arg(count).arg(first.x()).arg(first.y());
 }
 
+// Each click in view reaches higher than the tone beside it, in its column
+// (or the one beside it: a time's column and the waveform's grid of columns
+// may round apart by one) unless the playhead or a mark's line covers it.
+QString clicks_misplaced(const DetailWaveformWidget &view, const QImage &image, QRgb wave)
+{
+    const TimeAxis &axis = view.shown_window().axis;
+    const std::optional<int> playhead = axis.column_of(view.position_ms());
+    const qint64 first = (axis.start_ms / CLICK_EVERY_MS + 1) * CLICK_EVERY_MS;
+    for (qint64 ms = first; ms < axis.start_ms + axis.span_ms; ms += CLICK_EVERY_MS) {
+        const std::optional<int> column = axis.column_of(ms);
+        if (!column || *column < 4 || *column >= view.width() - 4 || (playhead && std::abs(*playhead - *column) <= 3))
+            continue;
+        const std::vector<PlacedMarker> marks = view.placed_markers();
+        if (std::any_of(marks.cbegin(), marks.cend(), [&](const PlacedMarker &mark) { return std::abs(mark.x - *column) <= 3; }))
+            continue;
+        const int top = std::min({wave_top(image, *column - 1, wave), wave_top(image, *column, wave),
+                                  wave_top(image, *column + 1, wave)});
+        for (const int beside : {*column - 3, *column + 3}) {
+            if (wave_top(image, beside, wave) < top + 5)
+                return QStringLiteral("the click at %1 ms does not stand out in column %2 (top %3, %4 beside)")
+                    .arg(ms)
+                    .arg(*column)
+                    .arg(top)
+                    .arg(wave_top(image, beside, wave));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class TestDetailViewScrolling : public QObject
@@ -149,6 +199,8 @@ class TestDetailViewScrolling : public QObject
         QTest::newRow("playing on 10 ms a tick") << playing(30'000, 31'500, 10) << false;
         QTest::newRow("playing on 10 ms a tick with the band") << playing(30'000, 31'500, 10) << true;
         QTest::newRow("playing on in uneven steps") << playing(20'003, 27'000, 97) << true;
+        QTest::newRow("playing on for twenty seconds, round the kept picture twice")
+            << playing(10'000, 30'000, 10) << true;
         QTest::newRow("playing backwards") << playing(31'000, 29'000, -30) << true;
         QTest::newRow("a seek by half a window")
             << (playing(30'000, 30'200, 10) + playing(34'000, 34'200, 10)) << true;
@@ -200,6 +252,14 @@ private slots:
             (void)drawn(*fresh, pixel_ratio);
             const QString differ = differences(walked, drawn(*fresh, pixel_ratio));
             QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("at %1 px a pixel: ").arg(pixel_ratio) + differ));
+            if (pixel_ratio == 1) {
+                const bool recoloured = std::any_of(walk.cbegin(), walk.cend(), [](const Step &step) {
+                    return step.kind == Step::Colours && step.value != 0;
+                });
+                const QString misplaced =
+                    clicks_misplaced(*view, walked, recoloured ? qRgb(255, 255, 0) : qRgb(0, 255, 0));
+                QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+            }
         }
     }
 
