@@ -19,6 +19,7 @@ import sys
 
 BENCHMARKS = [
     ("timing/bench_tick", ["1000"]),
+    ("timing/bench_playing", []),
     ("lyrics/bench_document", []),
     ("timing/bench_shift", []),
     ("lyrics/bench_open_lyrics", []),

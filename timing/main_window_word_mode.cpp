@@ -44,6 +44,8 @@ void MainWindow::update_word_plan()
         chosen_word_row = row;
         chosen_word = -1;
     }
+    const int plan_before = line_delegate->word_plan_row();
+    const int box_before = line_delegate->word_box_row();
     const LineSegments parts = document.segments(row);
     const int words = static_cast<int>(parts.segments.size());
     chosen_word = std::min(chosen_word, words - 1);
@@ -79,7 +81,12 @@ void MainWindow::update_word_plan()
                                        [](const WordSegment &segment) { return segment.ms.has_value(); });
     word_count_label->setText(shown ? tr("ワード %1 / %2").arg(stamped).arg(words) : QString());
     word_count_label->setVisible(shown);
-    list_view->viewport()->update();
+    // Only the rows whose planned splits or box came, went or changed are
+    // drawn again: the follow moves the selection on every tick.
+    for (const int changed : {plan_before, line_delegate->word_plan_row(), box_before, line_delegate->word_box_row()}) {
+        if (changed >= 0)
+            list_view->update(document.index(changed));
+    }
 }
 
 void MainWindow::select_word(int step)

@@ -73,17 +73,25 @@ qint64 column_first_sample(const DetailWindow &window, int column, int sample_ra
 
 void column_extents(const PeakData &peaks, const DetailWindow &window, std::vector<PeakRange> &extents)
 {
+    column_extents(peaks, window, 0, window.axis.width, extents);
+}
+
+void column_extents(const PeakData &peaks, const DetailWindow &window, int from_column, int to_column,
+                    std::vector<PeakRange> &extents)
+{
     const int width = window.axis.width;
-    extents.assign(static_cast<std::size_t>(std::max(width, 0)), PeakRange{});
+    from_column = std::clamp(from_column, 0, std::max(width, 0));
+    to_column = std::clamp(to_column, from_column, std::max(width, 0));
+    extents.assign(static_cast<std::size_t>(to_column - from_column), PeakRange{});
     if (width <= 0 || peaks.is_empty() || peaks.sample_rate() <= 0)
         return;
     const double samples_per_pixel =
         static_cast<double>(window.axis.span_ms) * peaks.sample_rate() / (1000.0 * width);
     const PeakLevel &level = peaks.level_for(samples_per_pixel);
-    qint64 first = column_first_sample(window, 0, peaks.sample_rate());
-    for (int column = 0; column < width; ++column) {
+    qint64 first = column_first_sample(window, from_column, peaks.sample_rate());
+    for (int column = from_column; column < to_column; ++column) {
         const qint64 end = column_first_sample(window, column + 1, peaks.sample_rate());
-        extents[static_cast<std::size_t>(column)] = peaks.range_of(level, first, std::max(end, first + 1));
+        extents[static_cast<std::size_t>(column - from_column)] = peaks.range_of(level, first, std::max(end, first + 1));
         first = end;
     }
 }

@@ -63,6 +63,10 @@ struct DetailWindow {
 // The lowest and highest value of each column's samples, read from the level
 // that fits the zoom; columns outside the song get {0, 0}.
 void column_extents(const PeakData &peaks, const DetailWindow &window, std::vector<PeakRange> &extents);
+// The same for the window's columns [from_column, to_column) only, into
+// extents[0, to_column - from_column): a scrolled view reads just the new ones.
+void column_extents(const PeakData &peaks, const DetailWindow &window, int from_column, int to_column,
+                    std::vector<PeakRange> &extents);
 
 // A span within [DETAIL_MIN_SPAN_MS, DETAIL_MAX_SPAN_MS].
 [[nodiscard]] qint64 clamp_span(qint64 span_ms);

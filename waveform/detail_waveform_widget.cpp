@@ -8,7 +8,9 @@
 #include <QFontMetrics>
 #include <QLine>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -62,6 +64,7 @@ void DetailWaveformWidget::set_peaks(std::shared_ptr<const PeakData> peaks)
     if (peaks == peak_data)
         return;
     peak_data = std::move(peaks);
+    drop_tape();
     drag.reset();
     place_window();
     update();
@@ -72,6 +75,7 @@ void DetailWaveformWidget::set_spectrogram(std::shared_ptr<const Spectrogram> sp
     if (spectrogram == spectrogram_data)
         return;
     spectrogram_data = std::move(spectrogram);
+    drop_tape();
     if (spectrogram_visible)
         update();
 }
@@ -101,6 +105,7 @@ void DetailWaveformWidget::set_spectrogram_shown(bool shown)
     if (shown == spectrogram_visible)
         return;
     spectrogram_visible = shown;
+    drop_tape();
     // A strip on its own, outside any layout, is as tall as it wants to be.
     if (!parentWidget())
         resize(width(), sizeHint().height());
@@ -181,6 +186,7 @@ void DetailWaveformWidget::set_colours(const QColor &wave, const QColor &backgro
 {
     wave_colour = wave;
     background_colour = background;
+    drop_tape();
     update();
 }
 
@@ -217,10 +223,21 @@ void DetailWaveformWidget::place_window()
     const int x = placed.axis.column_of(std::clamp<qint64>(position, 0, song_end())).value_or(-1);
     if (placed == window && x == playhead_x)
         return;
+    const bool scrolled = !(placed == window);
+    const int before = playhead_x;
     window = placed;
     playhead_x = x;
-    if (shows_waveform())
+    if (!shows_waveform())
+        return;
+    if (scrolled) {
         update();
+        return;
+    }
+    // Only the playhead moved: its old and new strips (the pen is 2 px wide).
+    for (const int at : {before, x}) {
+        if (at >= 0)
+            update(QRect(at - 2, 0, 5, height()));
+    }
 }
 
 qint64 DetailWaveformWidget::pointer_time(double x) const
@@ -269,17 +286,17 @@ const QStaticText &DetailWaveformWidget::label_text(const QString &text)
     return found->second;
 }
 
-void DetailWaveformWidget::paintEvent(QPaintEvent *)
+void DetailWaveformWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    paint(painter, width(), height());
+    paint(painter, width(), height(), event->rect());
 }
 
-void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
+void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &area)
 {
-    painter.fillRect(0, 0, w, h, background_colour);
     const QColor text_colour = background_colour.lightness() < 128 ? QColor(220, 220, 220) : QColor(40, 40, 40);
     if (!shows_waveform()) {
+        painter.fillRect(0, 0, w, h, background_colour);
         painter.setPen(text_colour);
         painter.drawText(QRect(0, 0, w, h), Qt::AlignCenter | Qt::TextWordWrap, message);
         return;
@@ -290,33 +307,18 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
 
     // Past the song's end the strip is dimmed and empty.
     const int end_x = std::min(w, static_cast<int>(std::ceil(axis.x_of(song_end()))));
-    if (end_x < w)
-        painter.fillRect(end_x, 0, w - end_x, h, background_colour.lightness() < 128 ? background_colour.lighter(160)
-                                                                                      : background_colour.darker(115));
-
-    column_extents(*peak_data, window, extents);
-    const int top = bands.label_bottom + 1;
-    const double half = (bands.wave_bottom - top) / 2.0;
-    const double centre = top + half;
-    QList<QLine> columns;
-    columns.reserve(std::min<int>(w, end_x));
-    for (int x = 0; x < std::min<int>(end_x, static_cast<int>(extents.size())); ++x) {
-        const PeakRange &range = extents[static_cast<std::size_t>(x)];
-        const int y_high = static_cast<int>(std::floor(centre - range.high * half));
-        const int y_low = static_cast<int>(std::ceil(centre - range.low * half));
-        columns.append(QLine(x, y_high, x, std::max(y_low, y_high)));
-    }
-    painter.setPen(wave_colour);
-    painter.drawLines(columns);
-
-    const int band_height = bands.spectrogram_bottom - bands.spectrogram_top;
-    if (band_height > 0 && spectrogram_data && !spectrogram_data->is_empty() && end_x > 0) {
-        if (band_image.size() != QSize(w, band_height))
-            band_image = QImage(w, band_height, QImage::Format_RGB32);
-        draw_spectrogram_band(*spectrogram_data, window, song_end(), band_image);
-        const int shown = std::min(end_x, w);
-        painter.drawImage(QRect(0, bands.spectrogram_top, shown, band_height), band_image,
-                          QRect(0, 0, shown, band_height));
+    const qreal pixel_ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    update_tape(TapeLook{QSize(w, h), pixel_ratio, window.axis.span_ms, song_end(), bands.label_bottom + 1,
+                         bands.wave_bottom, bands.spectrogram_top, bands.spectrogram_bottom - bands.spectrogram_top,
+                         end_x});
+    // The ring's part from the view's first column, then the part before it.
+    const int origin = tape_origin;
+    if (origin == 0) {
+        painter.drawImage(QPoint(0, 0), tape);
+    } else {
+        const qreal ratio = tape.devicePixelRatio();
+        painter.drawImage(QRectF(0, 0, w - origin, h), tape, QRectF(origin * ratio, 0, (w - origin) * ratio, h * ratio));
+        painter.drawImage(QRectF(w - origin, 0, origin, h), tape, QRectF(0, 0, origin * ratio, h * ratio));
     }
 
     // Seconds along the bottom, each centred under its tick: a tick beside
@@ -356,12 +358,25 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
 
     // Line marks, each with the start of its text; a label covers the part of
     // the one before that would run into it.
+    // A 1 px line is filled as the rectangle the pen would cover: the same
+    // pixels at any pixel ratio, without the stroker's cost for each pixel
+    // (and at one device pixel a pixel, in whole pixels: the fastest fill).
     const std::vector<PlacedMarker> placed = placed_markers();
     for (const PlacedMarker &marker : placed) {
+        // A mark whose line and label lie outside what is repainted is passed over.
+        if (!area.isNull() && !marker.moving
+            && (marker.x - 1 > area.right() || marker.x + std::max(marker.label_room, 1) + 1 < area.left()))
+            continue;
         const QColor colour =
             marker.selected || marker.moving ? WaveformWidget::selected_marker_colour() : WaveformWidget::marker_colour();
-        painter.setPen(QPen(colour, marker.moving ? 2 : 1));
-        painter.drawLine(marker.x, 0, marker.x, bands.spectrogram_bottom);
+        if (marker.moving) {
+            painter.setPen(QPen(colour, 2));
+            painter.drawLine(marker.x, 0, marker.x, bands.spectrogram_bottom);
+        } else if (pixel_ratio == 1.0) {
+            painter.fillRect(QRect(marker.x, 0, 1, bands.spectrogram_bottom + 1), colour);
+        } else {
+            painter.fillRect(QRectF(marker.x - 0.5, -0.5, 1.0, bands.spectrogram_bottom + 1.0), colour);
+        }
         const QString text = marker.moving ? format_time(marker.ms) : marker.label;
         if (text.isEmpty() || marker.label_room < 8)
             continue;
@@ -389,6 +404,100 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h)
     if (playhead_x >= 0) {
         painter.setPen(QPen(Qt::red, 2));
         painter.drawLine(playhead_x, 0, playhead_x, h);
+    }
+}
+
+void DetailWaveformWidget::update_tape(const TapeLook &look)
+{
+    const int w = look.size.width();
+    const qint64 shift = window.first_column - tape_window.first_column;
+    // Scrolled only while whole columns are whole device pixels and no
+    // dimmed end is in view (the end stands still while it shows).
+    const bool scrollable = !tape.isNull() && look == tape_look && window.axis.width == tape_window.axis.width
+        && look.pixel_ratio == std::floor(look.pixel_ratio) && look.end_x >= w && std::abs(shift) < w;
+    if (scrollable && shift == 0)
+        return;
+    if (scrollable) {
+        // A ring: the columns stay where they were drawn, the view's first
+        // column moves on.
+        const int columns = static_cast<int>(shift);
+        tape_origin = ((tape_origin + columns) % w + w) % w;
+        tape_window = window;
+        // The column at the far edge had a neighbour beyond it before, which
+        // may have spilled into it; it is drawn again with the new ones.
+        if (columns > 0) {
+            draw_tape_columns(look, w - columns, w);
+            draw_tape_columns(look, 0, 1);
+        } else {
+            draw_tape_columns(look, 0, -columns);
+            draw_tape_columns(look, w - 1, w);
+        }
+        return;
+    }
+    tape = QImage(QSize(qCeil(w * look.pixel_ratio), qCeil(look.size.height() * look.pixel_ratio)),
+                  QImage::Format_RGB32);
+    tape.setDevicePixelRatio(look.pixel_ratio);
+    tape_origin = 0;
+    tape_look = look;
+    tape_window = window;
+    draw_tape_columns(look, 0, w);
+}
+
+void DetailWaveformWidget::draw_tape_columns(const TapeLook &look, int from, int to)
+{
+    const int w = look.size.width();
+    const int h = look.size.height();
+    // At more than one device pixel a pixel a column's line spills into its
+    // neighbours, and the edge columns lacked a neighbour before the scroll:
+    // a column more on each side is drawn again, from the columns beside it.
+    const int clip_from = std::max(from - 1, 0);
+    const int clip_to = std::min(to + 1, w);
+    const int end_x = look.end_x;
+
+    const int lines_from = std::max(from - 2, 0);
+    column_extents(*peak_data, window, lines_from, to + 2, extents);
+    const double half = (look.wave_bottom - look.wave_top) / 2.0;
+    const double centre = look.wave_top + half;
+    QList<QLine> columns;
+    const int last = std::min(end_x, lines_from + static_cast<int>(extents.size()));
+    columns.reserve(std::max(0, last - lines_from));
+    for (int x = lines_from; x < last; ++x) {
+        const PeakRange &range = extents[static_cast<std::size_t>(x - lines_from)];
+        const int y_high = static_cast<int>(std::floor(centre - range.high * half));
+        const int y_low = static_cast<int>(std::ceil(centre - range.low * half));
+        columns.append(QLine(x, y_high, x, std::max(y_low, y_high)));
+    }
+
+    const int band_height = look.band_height;
+    const bool band = band_height > 0 && spectrogram_data && !spectrogram_data->is_empty() && end_x > 0;
+    if (band) {
+        if (band_image.size() != QSize(w, band_height))
+            band_image = QImage(w, band_height, QImage::Format_RGB32);
+        draw_spectrogram_band(*spectrogram_data, window, song_end(), band_image, clip_from, clip_to);
+    }
+
+    // The view's columns [clip_from, clip_to) lie in the ring in one piece,
+    // or in two where they pass its end; each is drawn shifted to its place.
+    QPainter painter(&tape);
+    for (int column = clip_from; column < clip_to;) {
+        const int ring = (tape_origin + column) % w;
+        const int count = std::min(clip_to - column, w - ring);
+        painter.save();
+        painter.setClipRect(ring, 0, count, h);
+        painter.translate(ring - column, 0);
+        painter.fillRect(column, 0, count, h, background_colour);
+        if (end_x < w)
+            painter.fillRect(end_x, 0, w - end_x, h,
+                             background_colour.lightness() < 128 ? background_colour.lighter(160)
+                                                                 : background_colour.darker(115));
+        painter.setPen(wave_colour);
+        painter.drawLines(columns);
+        const int shown = std::min(end_x, column + count);
+        if (band && shown > column)
+            painter.drawImage(QRect(column, look.band_top, shown - column, band_height), band_image,
+                              QRect(column, 0, shown - column, band_height));
+        painter.restore();
+        column += count;
     }
 }
 

@@ -41,8 +41,8 @@ public:
     // the band takes half of any height beyond the two (up to its largest),
     // and its share of less.
     static constexpr int SPECTROGRAM_HEIGHT = 48;
-    // The band grows no taller: drawn afresh at every paint, its cost grows
-    // with its area, and past this the waveform takes the room.
+    // The band grows no taller: the cost of drawing it (whole after a seek
+    // or a zoom) grows with its area, and past this the waveform takes the room.
     static constexpr int SPECTROGRAM_MAX_HEIGHT = 128;
 
     explicit DetailWaveformWidget(QWidget *parent = nullptr);
@@ -98,8 +98,9 @@ public:
     // The marks as the view draws them now, a dragged one where it is dragged.
     [[nodiscard]] std::vector<PlacedMarker> placed_markers() const;
 
-    // Draws the view into painter over a width x height area, as paintEvent does.
-    void paint(QPainter &painter, int width, int height);
+    // Draws the view into painter over a width x height area, as paintEvent
+    // does; with an area, only what lies in it needs to be right.
+    void paint(QPainter &painter, int width, int height, const QRect &area = {});
 
     [[nodiscard]] static QColor word_tick_colour() { return {255, 170, 0}; }
     [[nodiscard]] static QColor voice_tick_colour() { return {90, 220, 255}; }
@@ -144,11 +145,42 @@ private:
     [[nodiscard]] qint64 drag_target(double x, Qt::KeyboardModifiers modifiers) const;
     [[nodiscard]] const QStaticText &label_text(const QString &text);
 
+    // What the tape was drawn for, apart from the window; the tape is drawn
+    // afresh when any of it changes.
+    struct TapeLook {
+        QSize size;
+        qreal pixel_ratio = 1;
+        qint64 span_ms = 0;
+        qint64 song_ms = 0;
+        int wave_top = 0;
+        int wave_bottom = 0;
+        int band_top = 0;
+        int band_height = 0;
+        int end_x = 0;
+        friend bool operator==(const TapeLook &, const TapeLook &) = default;
+    };
+    // Brings the tape to the window: scrolled by the columns the window moved
+    // and drawn in the new columns only, or drawn whole.
+    void update_tape(const TapeLook &look);
+    // Draws the tape's columns [from, to): background, waveform and band.
+    void draw_tape_columns(const TapeLook &look, int from, int to);
+    // The tape must be drawn whole at the next paint.
+    void drop_tape() { tape = QImage(); }
+
     std::shared_ptr<const PeakData> peak_data;
     std::shared_ptr<const Spectrogram> spectrogram_data;
     std::shared_ptr<const std::vector<qint64>> onsets;
     bool spectrogram_visible = false;
     QImage band_image;
+    // The picture under the marks and the playhead (background, waveform,
+    // band) for tape_window. The waveform moves like a tape, column by
+    // column, so a scrolled view keeps what it drew and draws only the
+    // columns that came into view. A ring: the view's first column is at
+    // tape_origin, the last ones wrap round to its start.
+    QImage tape;
+    int tape_origin = 0;
+    DetailWindow tape_window;
+    TapeLook tape_look;
     qint64 length_ms = 0;
     qint64 position = 0;
     std::optional<qint64> sight_ms;

@@ -47,9 +47,16 @@ const std::array<QRgb, 256> &magma_colours()
 
 void draw_spectrogram_band(const Spectrogram &spectrogram, const DetailWindow &window, qint64 song_ms, QImage &image)
 {
-    const int width = std::min(image.width(), window.axis.width);
+    draw_spectrogram_band(spectrogram, window, song_ms, image, 0, window.axis.width);
+}
+
+void draw_spectrogram_band(const Spectrogram &spectrogram, const DetailWindow &window, qint64 song_ms, QImage &image,
+                           int from_column, int to_column)
+{
+    const int width = std::min({image.width(), window.axis.width, to_column});
     const int height = image.height();
-    if (spectrogram.is_empty() || width <= 0 || height <= 0 || window.axis.span_ms <= 0)
+    from_column = std::max(from_column, 0);
+    if (spectrogram.is_empty() || width <= from_column || height <= 0 || window.axis.span_ms <= 0)
         return;
 
     // Level to colour: the song's loudest at the top of the map.
@@ -78,7 +85,10 @@ void draw_spectrogram_band(const Spectrogram &spectrogram, const DetailWindow &w
     const double frame_ms = spectrogram.frame_ms(1.0);
     const qint64 last_frame = spectrogram.frame_count() - 1;
     std::vector<quint8> loudest(static_cast<std::size_t>(bands));
-    for (int x = 0; x < width; ++x) {
+    // Rows found once: scanLine() checks for a shared image on every call.
+    uchar *const bits = image.bits();
+    const qsizetype row_bytes = image.bytesPerLine();
+    for (int x = from_column; x < width; ++x) {
         const double from = static_cast<double>(window.first_column + x) * column_ms;
         const double to = from + column_ms;
         if (from >= static_cast<double>(song_ms))
@@ -99,7 +109,7 @@ void draw_spectrogram_band(const Spectrogram &spectrogram, const DetailWindow &w
             quint8 level = 0;
             for (int b = row_first[static_cast<std::size_t>(y)]; b < row_end[static_cast<std::size_t>(y)]; ++b)
                 level = std::max(level, loudest[static_cast<std::size_t>(b)]);
-            reinterpret_cast<QRgb *>(image.scanLine(y))[x] = colour_of[level];
+            reinterpret_cast<QRgb *>(bits + y * row_bytes)[x] = colour_of[level];
         }
     }
 }

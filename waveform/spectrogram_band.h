@@ -26,5 +26,9 @@ inline constexpr double SPECTROGRAM_RANGE_DB = 80.0;
 // (the nearest frame when none does), row y the loudest of the bands it
 // covers. Columns past the song's end are left as they are.
 void draw_spectrogram_band(const Spectrogram &spectrogram, const DetailWindow &window, qint64 song_ms, QImage &image);
+// The same for the columns [from_column, to_column) only; the others are left
+// as they are, so that a scrolled band draws just its new columns.
+void draw_spectrogram_band(const Spectrogram &spectrogram, const DetailWindow &window, qint64 song_ms, QImage &image,
+                           int from_column, int to_column);
 
 } // namespace tavrinel

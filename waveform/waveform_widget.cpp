@@ -1,9 +1,11 @@
 #include "waveform/waveform_widget.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -20,6 +22,8 @@ void WaveformWidget::set_background(const QPixmap &pixmap)
 {
     bg_pixmap = pixmap;
     composed = QImage();
+    // An opaque picture covers the whole view: nothing under it need be drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent, !pixmap.isNull() && !pixmap.hasAlphaChannel());
     update();
 }
 
@@ -28,16 +32,36 @@ void WaveformWidget::clear_background()
     bg_pixmap.reset();
     m_ratio = 0.0;
     composed = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();
 }
 
 void WaveformWidget::set_ratio(double r)
 {
     // Compared with the stored value, so small steps add up until they show.
-    if (std::abs(m_ratio - r) > 0.0005) {
-        m_ratio = r;
+    if (std::abs(m_ratio - r) <= 0.0005)
+        return;
+    const int before = playhead_x();
+    m_ratio = r;
+    if (!bg_pixmap || bg_pixmap->isNull()) {
         update();
+        return;
     }
+    // Only the playhead moved: its old and new strips (the pen is 2 px wide).
+    if (playhead_x() != before) {
+        update(playhead_strip(before));
+        update(playhead_strip(playhead_x()));
+    }
+}
+
+int WaveformWidget::playhead_x() const
+{
+    return static_cast<int>(m_ratio * width());
+}
+
+QRect WaveformWidget::playhead_strip(int x) const
+{
+    return {x - 2, 0, 5, height()};
 }
 
 void WaveformWidget::set_song_length(qint64 ms)
@@ -64,9 +88,35 @@ void WaveformWidget::set_selected_line(std::optional<int> row)
     const std::optional<int> column = selected_stamp_column(stamp_times, selected_line, axis());
     if (column == markers.selected_column)
         return;
+    const std::optional<int> before = markers.selected_column;
     markers.selected_column = column;
-    composed = QImage();
-    update();
+    // The composed image is mended in the two columns alone: the old one
+    // gets back the picture or its ordinary mark.
+    if (composed.isNull())
+        return;
+    if (before) {
+        write_column(*before);
+        update(QRect(*before, 0, 1, height()));
+    }
+    if (column) {
+        write_column(*column);
+        update(QRect(*column, 0, 1, height()));
+    }
+}
+
+void WaveformWidget::write_column(int column)
+{
+    if (column < 0 || column >= composed.width())
+        return;
+    std::optional<QRgb> colour;
+    if (column == markers.selected_column)
+        colour = selected_marker_colour().rgba();
+    else if (std::binary_search(markers.columns.begin(), markers.columns.end(), column))
+        colour = marker_colour().rgba();
+    for (int y = 0; y < composed.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(composed.scanLine(y));
+        row[column] = colour ? *colour : reinterpret_cast<const QRgb *>(scaled.constScanLine(y))[column];
+    }
 }
 
 void WaveformWidget::place_markers()
@@ -88,6 +138,8 @@ void WaveformWidget::compose()
         QPainter painter(&composed);
         painter.drawPixmap(composed.rect(), *bg_pixmap);
     }
+    // Kept without the marks, for a selected mark that moves on.
+    scaled = composed.copy();
     // Written pixel by pixel: with thousands of stamps nearly every column
     // holds one, and a painter call per column would cost milliseconds.
     const QRgb marker = marker_colour().rgba();
@@ -131,9 +183,10 @@ void WaveformWidget::paintEvent(QPaintEvent *event)
     if (composed.size() != size())
         compose();
     QPainter painter(this);
-    painter.drawImage(0, 0, composed);
+    const QRect area = event->rect();
+    painter.drawImage(area.topLeft(), composed, area);
 
-    const int x = static_cast<int>(m_ratio * width());
+    const int x = playhead_x();
     painter.setPen(QPen(Qt::red, 2));
     painter.drawLine(x, 0, x, height());
 }

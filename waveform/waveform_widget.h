@@ -59,6 +59,10 @@ private:
     void place_markers();
     // The picture scaled to the view with the marks written over it.
     void compose();
+    // Writes one column of the composed image again: its mark, or the picture.
+    void write_column(int column);
+    [[nodiscard]] int playhead_x() const;
+    [[nodiscard]] QRect playhead_strip(int x) const;
 
     std::optional<QPixmap> bg_pixmap;
     double m_ratio = 0.0;
@@ -66,8 +70,10 @@ private:
     std::vector<std::optional<qint64>> stamp_times;
     std::optional<int> selected_line;
     StampMarkers markers;
-    // Emptied by every change, made again by the next paint.
+    // Emptied by every change but the selected mark's, made again by the next paint.
     QImage composed;
+    // The picture scaled to the view, without the marks.
+    QImage scaled;
 };
 
 } // namespace tavrinel

@@ -2,7 +2,7 @@
 // with 200 stamped lines (every fourth with word tags) at the closest,
 // default and widest zoom, against the 2 ms budget of a paint. The view is
 // painted into a QImage through the raster engine, as a tick that moves the
-// playhead repaints it.
+// playhead repaints it, and after a seek, which draws the whole view.
 //
 //   bench_detail_view [runs]    (default 300 paints each)
 
@@ -86,6 +86,27 @@ int main(int argc, char **argv)
         for (int run = 0; run < runs; ++run) {
             // The playhead moves through the song as playback does.
             view.set_position(60'000 + run * 37);
+            const auto start = std::chrono::steady_clock::now();
+            QPainter painter(&image);
+            view.paint(painter, image.width(), image.height());
+            painter.end();
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        const double m = median(times);
+        within = within && m <= BUDGET_MS;
+        std::printf("%5llds %12.3f %12.3f %9.2fx\n", static_cast<long long>(span / 1000), m,
+                    *std::max_element(times.begin(), times.end()), m / BUDGET_MS);
+    }
+    // The view keeps what it drew and scrolls it; after a seek it draws the
+    // whole view again.
+    std::printf("detail view paint after a seek (the whole view drawn), median of %d paints\n", runs);
+    std::printf("%-8s %12s %12s %10s\n", "span", "seek ms", "worst ms", "/ budget");
+    for (const qint64 span : {qint64{2'000}, qint64{8'000}, qint64{60'000}}) {
+        view.set_span(span);
+        std::vector<double> times;
+        times.reserve(static_cast<std::size_t>(runs));
+        for (int run = 0; run < runs; ++run) {
+            view.set_position(60'000 + run * 37 + (run % 2) * 120'000);
             const auto start = std::chrono::steady_clock::now();
             QPainter painter(&image);
             view.paint(painter, image.width(), image.height());

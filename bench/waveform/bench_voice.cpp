@@ -253,6 +253,24 @@ int main(int argc, char **argv)
                     band_height, m, *std::max_element(paints.begin(), paints.end()), m / PAINT_BUDGET_MS,
                     median(bands));
     }
+    // The view keeps what it drew and scrolls it; after a seek it draws the whole view again.
+    std::printf("\ndetail view paint after a seek (the whole view drawn), 8 s across, median of 300 paints\n");
+    std::printf("%-12s %11s %12s %12s\n", "screen", "view px", "seek ms", "worst ms");
+    for (const Size &size : {Size{"1366 x 768", 883, 165}, Size{"1920 x 1080", 1437, 320},
+                             Size{"2560 x 1440", 1997, 499}}) {
+        QImage grown(size.width, size.height, QImage::Format_RGB32);
+        view->resize(size.width, size.height);
+        std::vector<double> paints;
+        for (int run = 0; run < 300; ++run) {
+            view->set_position(60'000 + run * 37 + (run % 2) * 120'000);
+            paints.push_back(seconds_of([&] {
+                QPainter painter(&grown);
+                view->paint(painter, grown.width(), grown.height());
+            }) * 1000.0);
+        }
+        std::printf("%-12s %5d x %3d %12.3f %12.3f\n", size.screen, size.width, size.height, median(paints),
+                    *std::max_element(paints.begin(), paints.end()));
+    }
     std::printf("%s\n", within ? "all within the 2 ms budget" : "OVER the 2 ms budget");
     return 0;
 }

@@ -10,6 +10,9 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -57,6 +60,21 @@ bool poll_without_events(Condition condition, int timeout_ms)
     }
     return true;
 }
+
+// Gathers what a widget painted.
+class PaintedRegion : public QObject
+{
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -192,6 +210,59 @@ private slots:
         QVERIFY(window().song_session().follows());
         QCOMPARE(test::status_text(window()), follow_on_message);
         QCOMPARE(label_of(window(), "follow_status_label")->text(), QStringLiteral("【自動追従: ON】"));
+    }
+
+    // The follow's step from one line to the next repaints the two rows and
+    // the row the list scrolls into view, not the whole list; the list then
+    // looks as one painted afresh, with the planned splits in word mode.
+    void a_follow_step_repaints_only_the_rows_it_changes_data()
+    {
+        QTest::addColumn<bool>("word_mode");
+        QTest::newRow("plain lines") << false;
+        QTest::newRow("in word mode") << true;
+    }
+    void a_follow_step_repaints_only_the_rows_it_changes()
+    {
+        QFETCH(bool, word_mode);
+        QStringList lines;
+        for (int second = 0; second < 60; ++second)
+            lines.append(ms_to_tag(second * 1000) + QStringLiteral("夜明けの 歌が 聴こえる %1").arg(second));
+        QVERIFY(prepare(lines, 0));
+        if (window().song_session().word_mode() != word_mode)
+            window().toggle_word_mode();
+        QListView *list = test::list_view(window());
+        QVERIFY(play_at(20'000));
+        follow(true);
+        window().on_tick();
+        const int from = selected_row(window());
+        QVERIFY(from >= 20 && from < 25);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+
+        PaintedRegion painted;
+        list->viewport()->installEventFilter(&painted);
+        // The window's own timer steps the selection on.
+        QTRY_COMPARE_WITH_TIMEOUT(selected_row(window()), from + 1, 5000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        list->viewport()->removeEventFilter(&painted);
+        QWidget *viewport = list->viewport();
+        const QImage shown = window()
+                                 .screen()
+                                 ->grabWindow(window().winId())
+                                 .toImage()
+                                 .copy(QRect(viewport->mapTo(&window(), QPoint(0, 0)), viewport->size()))
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (window().song_session().word_mode())
+            window().toggle_word_mode();
+        QCOMPARE(shown, fresh);
+
+        const int row_height = list->visualRect(list->currentIndex()).height();
+        QVERIFY(list->viewport()->height() > 5 * row_height);
+        int painted_height = 0;
+        for (const QRect &rect : painted.region)
+            painted_height += rect.height();
+        QVERIFY2(painted_height > 0 && painted_height <= 4 * row_height,
+                 qPrintable(QStringLiteral("%1 px painted, rows of %2 px").arg(painted_height).arg(row_height)));
     }
 
     void tick_selects_the_current_row_when_nothing_is_selected()

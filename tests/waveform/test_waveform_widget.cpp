@@ -6,6 +6,7 @@
 #include "waveform/waveform_widget.h"
 
 #include <QPixmap>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -120,6 +121,75 @@ private slots:
             QCOMPARE(shown.pixelColor(selected_x, 110), WaveformWidget::selected_marker_colour());
         for (const int x : clear)
             QCOMPARE(shown.pixelColor(x, 110), QColor(Qt::black));
+    }
+
+    // The playhead and the selected mark repaint only their columns: after
+    // any walk of them the screen shows what a fresh paint shows.
+    void the_screen_shows_a_fresh_paint_after_a_walk_data()
+    {
+        QTest::addColumn<bool>("alpha");
+        QTest::addColumn<int>("ratio_steps");
+        QTest::addColumn<double>("ratio_step");
+        QTest::addColumn<int>("selection_steps");
+        QTest::newRow("the playhead creeping on") << false << 400 << 0.0007 << 0;
+        QTest::newRow("the playhead leaping on") << false << 40 << 0.013 << 0;
+        QTest::newRow("the playhead leaping back") << false << 40 << -0.011 << 0;
+        QTest::newRow("the selection moving from mark to mark") << false << 0 << 0.0 << 7;
+        QTest::newRow("both at once") << false << 300 << 0.0007 << 7;
+        QTest::newRow("both at once over a see-through picture") << true << 300 << 0.0007 << 7;
+    }
+    void the_screen_shows_a_fresh_paint_after_a_walk()
+    {
+        QFETCH(bool, alpha);
+        QFETCH(int, ratio_steps);
+        QFETCH(double, ratio_step);
+        QFETCH(int, selection_steps);
+        // A picture with a different colour in every column, so that a
+        // column left unmended shows.
+        QImage gradient(997, 220, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < gradient.height(); ++y) {
+            for (int x = 0; x < gradient.width(); ++x)
+                gradient.setPixel(x, y, qRgba(x % 256, (x * 7 + y) % 256, y, alpha ? 200 : 255));
+        }
+        const QPixmap picture = QPixmap::fromImage(gradient);
+        const Times times{qint64{12'000}, qint64{30'000}, std::nullopt, qint64{30'100}, qint64{100'000},
+                          qint64{101'000}, qint64{200'000}, qint64{239'000}};
+        const auto make = [&](WaveformWidget &view) {
+            view.resize(1000, 220);
+            view.set_background(picture);
+            view.set_song_length(SONG);
+            view.set_stamp_times(times);
+        };
+        WaveformWidget view;
+        make(view);
+        QVERIFY(test::show_exposed(view));
+        double ratio = ratio_step < 0 ? 0.9 : 0.0;
+        int selected = 0;
+        for (int step = 0; step < std::max(ratio_steps, selection_steps); ++step) {
+            if (step < ratio_steps) {
+                ratio += ratio_step;
+                view.set_ratio(ratio);
+            }
+            if (step < selection_steps) {
+                selected = (selected + 3) % static_cast<int>(times.size());
+                view.set_selected_line(selected);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        }
+        WaveformWidget fresh;
+        make(fresh);
+        fresh.set_ratio(view.ratio());
+        if (selection_steps > 0)
+            fresh.set_selected_line(selected);
+        const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = fresh.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+        }
+        QCOMPARE(differing, 0);
     }
 
     // A change of the lines, the selection or the picture repaints the view
