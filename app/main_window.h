@@ -56,6 +56,7 @@ class RecoveryAutosave;
 struct OpenRequest;
 struct StampSituation;
 struct StampSnap;
+struct SettledStamp;
 
 class MainWindow : public QMainWindow
 {
@@ -278,9 +279,11 @@ private:
     [[nodiscard]] bool has_song_for_stamps();
     // The time a stamp command takes: the key press on the clock, less the stamp delay.
     [[nodiscard]] qint64 stamp_position_ms();
-    // A stamp by Return: the stamp position, on a voice onset near it when
-    // the settings ask for it.
-    [[nodiscard]] StampSnap voice_snapped_stamp_ms();
+    // What a stamp by Return, of a line or of a word, starts from: with a line
+    // selected and a song open, the row the stamp goes to (see stamp_target.h),
+    // its text, and the stamp position on a voice onset near it when the
+    // settings ask for it. Nothing when there is nothing to stamp.
+    [[nodiscard]] std::optional<SettledStamp> settle_stamp();
 
     // The list's current row and its selected row; -1 when there is none.
     [[nodiscard]] int current_row() const;

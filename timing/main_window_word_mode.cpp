@@ -154,14 +154,12 @@ void MainWindow::update_word_mode_display()
 
 void MainWindow::stamp_word()
 {
-    if (selected_row() < 0 || !has_song_for_stamps())
+    const std::optional<SettledStamp> settled = settle_stamp();
+    if (!settled)
         return;
-    const StampSnap snapped = voice_snapped_stamp_ms();
-    const StampTarget target = stamp_target(stamp_situation(selected_row(), snapped.ms));
-    if (!target.row)
-        return;
-    const int row = *target.row;
-    const QString before = document.lines().at(row);
+    const int row = settled->row;
+    const QString &before = settled->before;
+    const StampSnap &snapped = settled->time;
     const qint64 ms = snapped.ms;
     const std::optional<WordStamp> stamp = document.stamp_next_word(row, ms, next_row(row));
     if (!stamp) {
