@@ -154,7 +154,7 @@ void MainWindow::replay_line()
 qint64 MainWindow::replay_lead_in_ms() const
 {
     const int stored = config.replay_lead_in_ms;
-    return std::clamp(stored, 0, SettingsDefaults::replay_lead_in_max_ms);
+    return std::clamp(stored, 0, SettingsLimits::replay_lead_in_max_ms);
 }
 
 QString MainWindow::with_timing_note(const QString &message) const
