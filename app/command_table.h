@@ -32,6 +32,7 @@ enum class CommandId {
     next_timing_issue,
     toggle_word_mode,
     select_word,
+    clear_word_choice,
     split_word,
     join_words,
     zoom_detail,

@@ -17,6 +17,7 @@
 #include "lyrics/subtitle_export.h"
 #include "playback/audio_player.h"
 #include "timing/sung_words.h"
+#include "timing/word_mode.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -55,6 +56,7 @@ class RecoveryAutosave;
 struct OpenRequest;
 struct StampSituation;
 struct StampSnap;
+struct SettledStamp;
 
 class MainWindow : public QMainWindow
 {
@@ -69,7 +71,8 @@ public:
     // Word tags faint or hidden in the list, as the settings say.
     void apply_word_tag_display();
     void apply_word_split();
-    // The selected line's planned split and the word count, while word mode is on.
+    // What word mode shows of the selected line: its planned split, the chosen
+    // word's boxes and the word count.
     void update_word_plan();
     void update_follow_status_display();
     void on_select_line();
@@ -154,8 +157,10 @@ public:
     // word at its cursor joined with the next.
     void split_word_at_cursor();
     void join_word_at_cursor();
-    // The word chosen with Alt+arrows on the selected line; -1 for none.
-    [[nodiscard]] int selected_word() const { return chosen_word; }
+    // Esc: the word chosen with Alt+arrows is chosen no more.
+    void clear_chosen_word();
+    // Whether word mode is on, and the word chosen on the selected line.
+    [[nodiscard]] const WordMode &word_mode() const { return word_mode_state; }
 
     // timing/corrections after a first pass
     // Moves the selected line's leading stamp, or in word mode its last stamped
@@ -274,9 +279,11 @@ private:
     [[nodiscard]] bool has_song_for_stamps();
     // The time a stamp command takes: the key press on the clock, less the stamp delay.
     [[nodiscard]] qint64 stamp_position_ms();
-    // A stamp by Return: the stamp position, on a voice onset near it when
-    // the settings ask for it.
-    [[nodiscard]] StampSnap voice_snapped_stamp_ms();
+    // What a stamp by Return, of a line or of a word, starts from: with a line
+    // selected and a song open, the row the stamp goes to (see stamp_target.h),
+    // its text, and the stamp position on a voice onset near it when the
+    // settings ask for it. Nothing when there is nothing to stamp.
+    [[nodiscard]] std::optional<SettledStamp> settle_stamp();
 
     // The list's current row and its selected row; -1 when there is none.
     [[nodiscard]] int current_row() const;
@@ -417,12 +424,10 @@ private:
     QStatusBar *status = nullptr;
 
     QLabel *follow_status_label = nullptr;
+    WordMode word_mode_state;
     QLabel *word_mode_label = nullptr;
     // "ワード 0 / 8": the selected line's stamped and planned words in word mode.
     QLabel *word_count_label = nullptr;
-    // The word chosen with Alt+arrows, and the row it belongs to.
-    int chosen_word_row = -1;
-    int chosen_word = -1;
     QTimer timer;
 };
 

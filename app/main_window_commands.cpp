@@ -88,10 +88,10 @@ void MainWindow::run_command(CommandId id, int argument)
 {
     switch (id) {
     case CommandId::stamp:
-        session->word_mode() ? stamp_word() : stamp_time();
+        word_mode_state.is_on() ? stamp_word() : stamp_time();
         return;
     case CommandId::stamp_interlude:
-        session->word_mode() ? end_words_or_stamp_blank() : stamp_blank();
+        word_mode_state.is_on() ? end_words_or_stamp_blank() : stamp_blank();
         return;
     case CommandId::move_line:
         move_line(argument);
@@ -132,6 +132,9 @@ void MainWindow::run_command(CommandId id, int argument)
         return;
     case CommandId::select_word:
         select_word(argument);
+        return;
+    case CommandId::clear_word_choice:
+        clear_chosen_word();
         return;
     case CommandId::split_word:
         split_word_at_cursor();

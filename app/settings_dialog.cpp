@@ -65,7 +65,7 @@ SettingsDialog::SettingsDialog(const Settings &settings, UserDialogs &user_dialo
     layout->addWidget(new QLabel(tr("歌詞フォントサイズ:")));
     font_size_spin = new RangeSpinBox;
     font_size_spin->setObjectName(QStringLiteral("font_size_spin"));
-    font_size_spin->setRange(SettingsDefaults::lyrics_font_size_min, SettingsDefaults::lyrics_font_size_max);
+    font_size_spin->setRange(SettingsLimits::lyrics_font_size_min, SettingsLimits::lyrics_font_size_max);
     font_size_spin->setValue(settings.lyrics_font_size); // clamped to the range by the spin box
     layout->addLayout(with_range(font_size_spin, tr("8 ～ 48")));
     ranges.append({font_size_spin, tr("歌詞フォントサイズは 8 ～ 48 の範囲で指定してください。")});

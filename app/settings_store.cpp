@@ -113,8 +113,8 @@ Settings read_settings(const QSettings &store)
             },
             field.member);
     }
-    settings.lyrics_font_size = std::clamp(settings.lyrics_font_size, SettingsDefaults::lyrics_font_size_min,
-                                           SettingsDefaults::lyrics_font_size_max);
+    settings.lyrics_font_size = std::clamp(settings.lyrics_font_size, SettingsLimits::lyrics_font_size_min,
+                                           SettingsLimits::lyrics_font_size_max);
     return settings;
 }
 

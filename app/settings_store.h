@@ -60,10 +60,9 @@ namespace tavrinel {
 [[nodiscard]] QString read_text_setting(const QSettings &settings, const QString &key,
                                         const QString &default_value);
 
-struct SettingsDefaults;
-
 // Every setting as the program uses it, each field with the default of its
-// key (the folders' default is the home folder, read at start).
+// key, written here only (the folders' default is the home folder, read at
+// start).
 struct Settings {
     int volume = 100;
     bool auto_follow_lyrics = true;
@@ -105,30 +104,13 @@ void write_settings(QSettings &store, const Settings &settings, const QStringLis
 // The keys whose values differ between two records.
 [[nodiscard]] QStringList changed_settings(const Settings &before, const Settings &after);
 
-struct SettingsDefaults {
-    static constexpr int volume = 100;
-    static constexpr bool auto_follow_lyrics = true;
-    static constexpr int lyrics_font_size = 12;
+// The bounds the settings are held within; their defaults are the record's own.
+struct SettingsLimits {
     // The sizes the settings dialog offers; a stored size outside them is
     // brought inside when read, since a huge one leaves no room for any text.
     static constexpr int lyrics_font_size_min = 8;
     static constexpr int lyrics_font_size_max = 48;
-    static constexpr bool trim_whitespace = true;
-    static constexpr bool trim_trailing_whitespace = true;
-    static constexpr bool ask_save_path = false;
-    static constexpr int replay_lead_in_ms = 1000;
     static constexpr int replay_lead_in_max_ms = 5000;
-    static constexpr int stamp_delay_ms = 0;
-    static constexpr bool lrc_without_word_tags = false;
-    static constexpr bool hide_word_tags = false;
-    static constexpr bool show_spectrogram = true;
-    static constexpr bool snap_stamps_to_onsets = false;
-    static constexpr int snap_window_ms = 120;
-    static QString wave_color() { return QStringLiteral("lime"); }
-    static QString wave_bg_color() { return QStringLiteral("black"); }
-    static QString newline() { return QStringLiteral("lf"); }
-    static QString word_split() { return QStringLiteral("words"); }
-    static QString language() { return QStringLiteral("ja"); }
 };
 
 } // namespace tavrinel

@@ -98,10 +98,6 @@ public:
     // the follow's.
     [[nodiscard]] bool selection_is_followed() const;
 
-    // ---- stamps by word
-    [[nodiscard]] bool word_mode() const { return m_word_mode; }
-    void set_word_mode(bool on) { m_word_mode = on; }
-
 signals:
     void render_started();
     // picture() holds the new picture.
@@ -168,7 +164,6 @@ private:
     bool m_follows = true;
     std::optional<int> m_held_row;
     QTimer m_hold_timer;
-    bool m_word_mode = false;
 };
 
 } // namespace tavrinel

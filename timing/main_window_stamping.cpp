@@ -33,7 +33,7 @@ StampSituation MainWindow::stamp_situation(int selected, qint64 press_ms) const
         situation.followed_row = document.line_at(session->player().get_time_ms());
         if (situation.followed_row) {
             const int row = *situation.followed_row;
-            if (session->word_mode())
+            if (word_mode_state.is_on())
                 situation.followed_row_unfinished = end_words_early(document.lines().at(row), 0).has_value();
             situation.followed_stamp_ms = document.line_time(row);
             situation.next_stamp_ms = document.line_time(row + 1);
@@ -42,26 +42,27 @@ StampSituation MainWindow::stamp_situation(int selected, qint64 press_ms) const
     return situation;
 }
 
-void MainWindow::stamp_time()
+std::optional<SettledStamp> MainWindow::settle_stamp()
 {
     if (selected_row() < 0 || !has_song_for_stamps())
-        return;
-    const StampSnap stamp = voice_snapped_stamp_ms();
-    const StampTarget target = stamp_target(stamp_situation(selected_row(), stamp.ms));
+        return std::nullopt;
+    const std::shared_ptr<const std::vector<qint64>> onsets = session->voice_onsets();
+    const StampSnap time = snap_stamp(onsets ? std::span<const qint64>(*onsets) : std::span<const qint64>(),
+                                      stamp_position_ms(), config.snap_stamps_to_onsets, config.snap_window_ms);
+    const StampTarget target = stamp_target(stamp_situation(selected_row(), time.ms));
     if (!target.row)
-        return;
-    const int i = *target.row;
-    const QString before = document.lines().at(i);
-    document.stamp_line(i, stamp.ms, stamp_trim(), next_row(i));
-    move_past_stamped_line(i);
-    show_stamp_status(replaced_stamp_text(i, before, document.lines().at(i)), stamp);
+        return std::nullopt;
+    return SettledStamp{*target.row, document.lines().at(*target.row), time};
 }
 
-StampSnap MainWindow::voice_snapped_stamp_ms()
+void MainWindow::stamp_time()
 {
-    const std::shared_ptr<const std::vector<qint64>> onsets = session->voice_onsets();
-    return snap_stamp(onsets ? std::span<const qint64>(*onsets) : std::span<const qint64>(), stamp_position_ms(),
-                      config.snap_stamps_to_onsets, config.snap_window_ms);
+    const std::optional<SettledStamp> stamp = settle_stamp();
+    if (!stamp)
+        return;
+    document.stamp_line(stamp->row, stamp->time.ms, stamp_trim(), next_row(stamp->row));
+    move_past_stamped_line(stamp->row);
+    show_stamp_status(replaced_stamp_text(stamp->row, stamp->before, document.lines().at(stamp->row)), stamp->time);
 }
 
 void MainWindow::show_stamp_status(const QString &text, const StampSnap &stamp)

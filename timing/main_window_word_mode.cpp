@@ -1,6 +1,7 @@
 // Word mode: Return stamps the selected line one word at a time with word
 // tags, then its end, then moves on. Ctrl+K switches it on and off; the
-// status bar shows which it is.
+// status bar shows which it is. The state and its rules are WordMode's; this
+// wires it to the keys, the list, the detail view and the status bar.
 
 #include "app/app_constants.h"
 #include "app/line_list_delegate.h"
@@ -21,66 +22,32 @@
 
 namespace tavrinel {
 
-namespace {
-
-// The box of a word that nothing follows in time.
-constexpr qint64 WORD_BOX_MIN_MS = 300;
-
-} // namespace
-
 void MainWindow::toggle_word_mode()
 {
-    session->set_word_mode(!session->word_mode());
+    word_mode_state.toggle();
     update_word_mode_display();
-    show_status(session->word_mode() ? tr("ワード単位のタイムスタンプを ON にしました")
-                          : tr("ワード単位のタイムスタンプを OFF にしました"),
+    show_status(word_mode_state.is_on() ? tr("ワード単位のタイムスタンプを ON にしました")
+                                        : tr("ワード単位のタイムスタンプを OFF にしました"),
                 STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::update_word_plan()
 {
     const int row = selected_row();
-    if (row != chosen_word_row) {
-        chosen_word_row = row;
-        chosen_word = -1;
-    }
     const int plan_before = line_delegate->word_plan_row();
     const int box_before = line_delegate->word_box_row();
     const LineSegments parts = document.segments(row);
-    const int words = static_cast<int>(parts.segments.size());
-    chosen_word = std::min(chosen_word, words - 1);
-    const bool shown = session->word_mode() && words > 0;
-    line_delegate->set_word_plan(row, shown ? planned_marks(parts) : QList<qsizetype>());
-    if (chosen_word >= 0) {
-        const WordSegment &word = parts.segments.at(chosen_word);
-        // The box holds the word's text, not the white space after it.
-        const QString text = trim_trailing_white_space(document.lines().at(row).mid(word.start, word.length));
-        line_delegate->set_word_box(row, word.start, text.size());
-        // In the detail view: from the word's time to the next time of the line.
-        std::optional<std::pair<qint64, qint64>> span;
-        if (word.ms) {
-            qint64 until = *word.ms + WORD_BOX_MIN_MS;
-            for (qsizetype i = chosen_word + 1; i < parts.segments.size(); ++i) {
-                if (parts.segments.at(i).ms) {
-                    until = *parts.segments.at(i).ms;
-                    break;
-                }
-                if (i + 1 == parts.segments.size() && parts.end_tag)
-                    until = parts.end_tag->ms;
-            }
-            if (chosen_word + 1 == parts.segments.size() && parts.end_tag)
-                until = parts.end_tag->ms;
-            span = std::pair(*word.ms, std::max(until, *word.ms));
-        }
-        detail_view->set_word_box(span);
-    } else {
+    word_mode_state.follow_selection(row, parts.segments.size());
+    const WordMode::LineView shown =
+        word_mode_state.view(row < 0 ? QString() : document.lines().at(row), parts);
+    line_delegate->set_word_plan(row, shown.plan);
+    if (shown.text_box)
+        line_delegate->set_word_box(row, shown.text_box->first, shown.text_box->second);
+    else
         line_delegate->set_word_box(-1, 0, 0);
-        detail_view->set_word_box(std::nullopt);
-    }
-    const auto stamped = std::count_if(parts.segments.cbegin(), parts.segments.cend(),
-                                       [](const WordSegment &segment) { return segment.ms.has_value(); });
-    word_count_label->setText(shown ? tr("ワード %1 / %2").arg(stamped).arg(words) : QString());
-    word_count_label->setVisible(shown);
+    detail_view->set_word_box(shown.time_box);
+    word_count_label->setText(shown.count_shown ? tr("ワード %1 / %2").arg(shown.stamped).arg(shown.words) : QString());
+    word_count_label->setVisible(shown.count_shown);
     // Only the rows whose planned splits or box came, went or changed are
     // drawn again: the follow moves the selection on every tick.
     for (const int changed : {plan_before, line_delegate->word_plan_row(), box_before, line_delegate->word_box_row()}) {
@@ -93,17 +60,20 @@ void MainWindow::select_word(int step)
 {
     const int row = selected_row();
     const qsizetype words = document.segments(row).segments.size();
-    if (words == 0) {
+    if (!word_mode_state.choose(row, words, step)) {
         show_status(tr("選択行にワードがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    update_word_plan(); // settles which row the choice belongs to
-    if (chosen_word < 0)
-        chosen_word = step > 0 ? 0 : static_cast<int>(words) - 1;
-    else
-        chosen_word = std::clamp(chosen_word + step, 0, static_cast<int>(words) - 1);
     update_word_plan();
-    show_status(tr("ワード %1 / %2 を選択").arg(chosen_word + 1).arg(words), STATUS_TOAST_SHOWTIME);
+    show_status(tr("ワード %1 / %2 を選択").arg(word_mode_state.chosen_word() + 1).arg(words), STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::clear_chosen_word()
+{
+    if (!word_mode_state.clear_choice())
+        return;
+    update_word_plan();
+    show_status(tr("ワードの選択を解除しました"), STATUS_TOAST_SHOWTIME);
 }
 
 namespace {
@@ -184,21 +154,19 @@ void MainWindow::join_word_at_cursor()
 void MainWindow::update_word_mode_display()
 {
     update_word_plan();
-    word_mode_label->setText(session->word_mode() ? tr("【ワード: ON】") : tr("【ワード: OFF】"));
+    word_mode_label->setText(word_mode_state.is_on() ? tr("【ワード: ON】") : tr("【ワード: OFF】"));
     word_mode_label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; margin-right: 10px;")
-                                       .arg(session->word_mode() ? QStringLiteral("lime") : QStringLiteral("gray")));
+                                       .arg(word_mode_state.is_on() ? QStringLiteral("lime") : QStringLiteral("gray")));
 }
 
 void MainWindow::stamp_word()
 {
-    if (selected_row() < 0 || !has_song_for_stamps())
+    const std::optional<SettledStamp> settled = settle_stamp();
+    if (!settled)
         return;
-    const StampSnap snapped = voice_snapped_stamp_ms();
-    const StampTarget target = stamp_target(stamp_situation(selected_row(), snapped.ms));
-    if (!target.row)
-        return;
-    const int row = *target.row;
-    const QString before = document.lines().at(row);
+    const int row = settled->row;
+    const QString &before = settled->before;
+    const StampSnap &snapped = settled->time;
     const qint64 ms = snapped.ms;
     const std::optional<WordStamp> stamp = document.stamp_next_word(row, ms, next_row(row));
     if (!stamp) {

@@ -17,10 +17,10 @@ struct StampSnap {
     std::optional<qint64> moved_ms; // onset less the key's time, when it snapped (0: on one already)
 };
 
-// key_ms (the stamp delay already taken off) moved onto the nearest onset
-// within window_ms (kept within 0..300 ms) when on; else key_ms as it is.
-// A key closer than VOICE_ON_ONSET_MS to the onset is on it already and
-// stays, moved by 0. onsets in time order.
+// key_ms (the stamp delay already taken off) moved as snap_to_voice moves a
+// stamp (onto the nearest onset within window_ms, kept within 0..300 ms) when
+// on; else key_ms as it is. A key closer than VOICE_ON_ONSET_MS to the onset
+// is on it already and stays, moved by 0. onsets in time order.
 [[nodiscard]] StampSnap snap_stamp(std::span<const qint64> onsets, qint64 key_ms, bool on, qint64 window_ms);
 
 // "+34 ms: 声の立ち上がりに合わせました", the signed distance moved.

@@ -9,6 +9,9 @@
 // on its line before the person presses for it, a stamp a little late
 // leaves the follow on the line before.
 
+#include "timing/stamp_snap.h"
+
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -40,6 +43,14 @@ struct StampTarget {
 };
 
 [[nodiscard]] StampTarget stamp_target(const StampSituation &situation);
+
+// A stamp by Return, settled before the line or word stamp is written: the
+// row it goes to, that row's text before it, and its time.
+struct SettledStamp {
+    int row = -1;
+    QString before;
+    StampSnap time;
+};
 
 // Where an interlude stamp goes in the same situation: before the selected
 // row, or after the followed line (which may be past the last row).

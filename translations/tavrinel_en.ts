@@ -268,6 +268,10 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
         <source>保存先と名前を選んで、タイムタグ付きの歌詞を .lrc に書き出します</source>
         <translation>Writes the time-tagged lyrics to an .lrc file of the name and folder you choose</translation>
     </message>
+    <message>
+        <source>ワードの選択を解除（枠を消す）</source>
+        <translation>Drop the chosen word (its boxes go)</translation>
+    </message>
 </context>
 <context>
     <name>DesktopStart</name>
@@ -1599,6 +1603,10 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
     <message>
         <source>音声ファイルを読めません: %1（%2）。%3 を開いたままにします</source>
         <translation>Cannot read the audio file: %1 (%2). %3 stays open</translation>
+    </message>
+    <message>
+        <source>ワードの選択を解除しました</source>
+        <translation>No word chosen any more</translation>
     </message>
 </context>
 <context>

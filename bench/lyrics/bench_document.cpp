@@ -1,6 +1,6 @@
 // The lyrics document at 100,000 lines: the cost of one stamp through the
 // window (the document step, the list's repaint bookkeeping and the selection
-// move), of undoing it, and the memory a history of 1,000 steps holds against
+// move), of undoing it, of a word stamp, and the memory a history of 1,000 steps holds against
 // the memory of the document's own lines.
 
 #include "app/main_window.h"
@@ -90,6 +90,25 @@ int main(int argc, char *argv[])
                 median(stamp_us), *std::max_element(stamp_us.begin(), stamp_us.end()));
     std::printf("undo of a stamp: median %.0f us, worst %.0f us\n", median(undo_us),
                 *std::max_element(undo_us.begin(), undo_us.end()));
+
+    // Word mode: each Return stamps the next word of the line, its end, then
+    // moves on.
+    window->toggle_word_mode();
+    std::vector<double> word_us;
+    tavrinel::test::set_current_row(*window, 60000);
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        window->stamp_word();
+        word_us.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e3);
+    }
+    window->toggle_word_mode();
+    if (document.lines().at(60000).startsWith(QStringLiteral("歌詞"))) {
+        std::fprintf(stderr, "the word stamps did not reach the document\n");
+        return 1;
+    }
+    std::printf("word stamp at 100,000 lines: median %.0f us, worst %.0f us\n", median(word_us),
+                *std::max_element(word_us.begin(), word_us.end()));
 
     // Memory, on a document alone: its lines, then a history of 1,000 steps
     // of the kinds a timing session makes (stamps, inserts, deletions, edits).

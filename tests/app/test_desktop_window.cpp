@@ -498,7 +498,7 @@ private slots:
     void fits_the_laptop_screen_data()
     {
         QTest::addColumn<int>("font_size");
-        QTest::newRow("default font") << SettingsDefaults::lyrics_font_size;
+        QTest::newRow("default font") << Settings{}.lyrics_font_size;
         QTest::newRow("large lyrics font") << 24;
     }
     void fits_the_laptop_screen()
@@ -526,7 +526,7 @@ private slots:
                                         "btn_rate_up",   "rate_input",  "volume_slider", "meta_box",
                                         "footer"};
         // At the size it opens with, every control is there in full.
-        if (font_size == SettingsDefaults::lyrics_font_size) {
+        if (font_size == Settings{}.lyrics_font_size) {
             for (const char *name : controls)
                 QCOMPARE(place(name).size(), test::child<QWidget>(*t.window, name)->size());
         }

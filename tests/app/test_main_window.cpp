@@ -192,7 +192,7 @@ private slots:
         QVERIFY(window->song_session().follows());
         QCOMPARE(child<QListView>(*window, "list_view")->font().pointSize(), 12);
         QVERIFY(store().allKeys().isEmpty());
-        QCOMPARE(read_text_setting(store(), settings_keys::wave_color, SettingsDefaults::wave_color()), QStringLiteral("lime"));
+        QCOMPARE(read_text_setting(store(), settings_keys::wave_color, Settings{}.wave_color), QStringLiteral("lime"));
     }
 
     void stored_values_take_effect_data()

@@ -294,6 +294,7 @@ private slots:
             "MOD+K: ワード単位のタイムスタンプ ON/OFF（ON の間、選択行の区切り予定を薄い | で表示、Enter は次のワード、"
             "Shift+Enter は行を終える、MOD+←/→ は最後のワードを調整）\n"
             "Alt+←/→: 選択行の前/次のワードを選択（枠で表示、MOD+←/→ でそのワードを調整）\n"
+            "Esc: ワードの選択を解除（枠を消す）\n"
             "MOD+Shift+S: 編集欄: カーソルの位置でワードを分ける\n"
             "MOD+Shift+J: 編集欄: カーソルのワードを次のワードと結合（前のワードの時刻が残る）\n"
             "MOD+= / MOD+-: 詳細波形の拡大/縮小\n"
@@ -317,11 +318,11 @@ private slots:
         const QString text = tavrinel::help_text(modifier, QStringLiteral("v1.1.2"));
         QCOMPARE(text, expected);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 31);
+        QCOMPARE(lines.size(), 32);
         QCOMPARE(lines[1].at(0), QChar(0x3000));
         QCOMPARE(lines[2].at(0), QChar(0x3000));
         QVERIFY(lines[3].isEmpty());
-        QVERIFY(lines[29].isEmpty());
+        QVERIFY(lines[30].isEmpty());
         QVERIFY(!text.endsWith(QLatin1Char('\n')));
         QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
         QCOMPARE(tavrinel::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),

@@ -398,13 +398,13 @@ private slots:
         });
         QTest::newRow("Ctrl+G finds the line to check") << on_row(0) << QStringList{u"ctrl+g"_s} << nothing_changed(2);
         QTest::newRow("Alt+Right chooses the first word") << plain << QStringList{u"alt+Right"_s} << Check([](Session &s) {
-            return unless(s.window->selected_word() == 0 && nothing_changed()(s).isEmpty(),
-                          u"word %1"_s.arg(s.window->selected_word()));
+            return unless(s.window->word_mode().chosen_word() == 0 && nothing_changed()(s).isEmpty(),
+                          u"word %1"_s.arg(s.window->word_mode().chosen_word()));
         });
         QTest::newRow("Alt+Left chooses the last word")
             << Prepare([](Session &s) { s.window->lyrics_document().set_line(2, u"three more"_s, u"test"_s); })
             << QStringList{u"alt+Left"_s} << Check([](Session &s) {
-                   return unless(s.window->selected_word() == 1, u"word %1"_s.arg(s.window->selected_word()));
+                   return unless(s.window->word_mode().chosen_word() == 1, u"word %1"_s.arg(s.window->word_mode().chosen_word()));
                });
         const auto edit_at = [](int cursor) {
             return Prepare([cursor](Session &s) {
@@ -426,7 +426,7 @@ private slots:
                })
             << QStringList{u"ctrl+shift+j"_s} << lines_are(with_line(2, u"thr|ee"_s), 2);
         QTest::newRow("Ctrl+K word mode") << plain << QStringList{u"ctrl+k"_s} << Check([](Session &s) {
-            return unless(s.window->song_session().word_mode(), u"word mode is off"_s);
+            return unless(s.window->word_mode().is_on(), u"word mode is off"_s);
         });
         const auto span_is = [](qint64 ms) {
             return Check([ms](Session &s) {
@@ -468,8 +468,8 @@ private slots:
             return Check([=](Session &s) {
                 const QString shown = child<QLineEdit>(*s.window, "ti")->text();
                 const QString verdict = nothing_changed()(s);
-                return unless(shown == text && verdict.isEmpty() && !s.window->song_session().word_mode(),
-                              u"title %1, %2, word mode %3"_s.arg(shown, verdict).arg(s.window->song_session().word_mode()));
+                return unless(shown == text && verdict.isEmpty() && !s.window->word_mode().is_on(),
+                              u"title %1, %2, word mode %3"_s.arg(shown, verdict).arg(s.window->word_mode().is_on()));
             });
         };
         QTest::newRow("Ctrl+K in a field deletes to the end") << title_holds(u"abcdef"_s, 3) << QStringList{u"ctrl+k"_s}
@@ -774,7 +774,7 @@ private slots:
                                    u"[00:05.70]<00:05.70>three <00:06.20>four<00:06.70>"_s};
         w.lyrics_document().replace_lines(early, u"test"_s);
         w.run_command(CommandId::toggle_word_mode);
-        QVERIFY(w.song_session().word_mode());
+        QVERIFY(w.word_mode().is_on());
         w.song_session().player().set_time_ms(1000);
         QVERIFY(QTest::qWaitFor([&] { return s.position() == 1000; }, 10000));
         w.toggle_auto_follow();
@@ -820,16 +820,22 @@ private slots:
         QVERIFY(!count->isVisible());
 
         press(counter, {u"ctrl+k"_s});
-        QVERIFY(w.song_session().word_mode());
+        QVERIFY(w.word_mode().is_on());
         QCOMPARE(count->text(), u"ワード 0 / 8"_s);
         QVERIFY(count->isVisible());
         QCOMPARE(delegate->word_plan_row(), 1);
 
         press(counter, {u"alt+Right"_s, u"alt+Right"_s});
-        QCOMPARE(w.selected_word(), 1);
+        QCOMPARE(w.word_mode().chosen_word(), 1);
         QCOMPARE(delegate->word_box_row(), 1);
         press(counter, {u"alt+Left"_s, u"alt+Left"_s});
-        QCOMPARE(w.selected_word(), 0);
+        QCOMPARE(w.word_mode().chosen_word(), 0);
+        press(counter, {u"Escape"_s});
+        QCOMPARE(w.word_mode().chosen_word(), -1);
+        QCOMPARE(delegate->word_box_row(), -1);
+        press(counter, {u"alt+Left"_s});
+        QCOMPARE(w.word_mode().chosen_word(), 7);
+        press(counter, {u"Escape"_s});
 
         // In the edit field: the first word joined with the next, then split again.
         auto *edit = child<QLineEdit>(w, "edit_line");
@@ -858,7 +864,7 @@ private slots:
         press(counter, {u"ctrl+z"_s});
         QCOMPARE(s.lines().at(2), stamped);
         // The undo kept the line and its chosen word.
-        QCOMPARE(w.selected_word(), 0);
+        QCOMPARE(w.word_mode().chosen_word(), 0);
         press(counter, {u"ctrl+shift+Left"_s, u"ctrl+Left"_s});
         const QString moved = u"[00:11.89]<00:11.89>夜明け<00:12.84>の<00:13.50>歌<00:14.90>"_s;
         QCOMPARE(s.lines().at(2), moved);

@@ -4,21 +4,16 @@
 
 #include "lyrics/lyrics_file.h"
 #include "lyrics/time_tags.h"
+#include "tests/hardening/random_kills.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <signal.h>
-
 #include <algorithm>
-#include <chrono>
-#include <random>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
@@ -108,61 +103,34 @@ private slots:
 
     void killed_saves_keep_old_or_new_file()
     {
-        // How long a save takes here, from "ready" to the child's end.
-        std::vector<qint64> save_us;
-        for (int run = 0; run < 3; ++run) {
-            QProcess child;
-            QVERIFY(start_saving(child, 1 - held_variant()));
-            QElapsedTimer clock;
-            clock.start();
-            QVERIFY(child.waitForFinished(60000));
-            save_us.push_back(clock.nsecsElapsed() / 1000);
-        }
-        std::sort(save_us.begin(), save_us.end());
-        double window_us = 1.5 * static_cast<double>(save_us[1]);
-
-        const unsigned seed = std::random_device{}();
-        qInfo("uncut save: %lld us; random seed %u", static_cast<long long>(save_us[1]), seed);
-        std::mt19937 rng(seed);
-
-        int kept_old = 0;
-        int got_new = 0;
-        int finished_first = 0;
-        for (int round = 0; round < 100; ++round) {
-            const int before = held_variant();
+        int before = -1;
+        int next = -1;
+        test::RandomKills kills;
+        kills.start_write = [&](QProcess &child) {
+            before = held_variant();
             QVERIFY(before >= 0);
-            const int next = 1 - before;
-            QProcess child;
+            next = 1 - before;
             QVERIFY(start_saving(child, next));
-            std::uniform_real_distribution<double> moment(0.0, window_us);
-            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<qint64>(moment(rng))));
-            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-            QVERIFY(child.waitForFinished(60000));
-
+        };
+        kills.check_killed = [&](int round, QProcess &, bool &got_new) {
             const QByteArray now = test::read_all(target);
             QVERIFY2(now == docs[0] || now == docs[1],
                      qPrintable(QStringLiteral("round %1: ").arg(round) + describe(now, docs[before], docs[next])));
-            if (now == docs[next])
-                ++got_new;
-            else
-                ++kept_old;
-            // Keep the kills inside the save: shrink the window after one that came too late.
-            if (child.exitStatus() == QProcess::NormalExit) {
-                ++finished_first;
-                window_us *= 0.8;
-            } else {
-                window_us *= 1.02;
-            }
-        }
+            got_new = now == docs[next];
+        };
+        kills.rounds = 100;
+        const test::KillTally tally = test::kill_at_random_moments(kills, "save");
+        if (QTest::currentTestFailed())
+            return;
         // QSaveFile's temporary files stay behind a killed save; they are
         // never the target itself.
         const QStringList leftovers = QDir(dir.path()).entryList({QStringLiteral("song.lrc.*")}, QDir::Files);
         qInfo("100 kills: old file kept %d times, new file complete %d times, child done before the kill %d times; "
               "%lld temporary files left beside the target",
-              kept_old, got_new, finished_first, static_cast<long long>(leftovers.size()));
+              tally.kept_old, tally.got_new, tally.finished_first, static_cast<long long>(leftovers.size()));
         // Both outcomes occurred, so kills landed before and after the replacement.
-        QVERIFY(kept_old > 0);
-        QVERIFY(got_new > 0);
+        QVERIFY(tally.kept_old > 0);
+        QVERIFY(tally.got_new > 0);
     }
 };
 

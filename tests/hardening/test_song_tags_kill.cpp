@@ -8,21 +8,15 @@
 #include "lyrics/lyrics_file.h"
 #include "lyrics/song_tags.h"
 #include "lyrics/time_tags.h"
+#include "tests/hardening/random_kills.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <signal.h>
-
-#include <algorithm>
-#include <chrono>
-#include <random>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
@@ -120,40 +114,23 @@ private slots:
 
     void killed_writes_keep_old_or_new_song()
     {
-        // How long a write takes here, from "ready" to the child's end.
-        std::vector<qint64> write_us;
-        for (int run = 0; run < 3; ++run) {
-            QProcess child;
-            QVERIFY(start_writing(child, 1 - held));
-            QElapsedTimer clock;
-            clock.start();
-            QVERIFY(child.waitForFinished(60000));
-            write_us.push_back(clock.nsecsElapsed() / 1000);
+        QByteArray before;
+        QByteArray expected;
+        int next = -1;
+        test::RandomKills kills;
+        kills.start_write = [&](QProcess &child) {
+            next = 1 - held;
+            before = test::read_all(song);
+            expected = after_writing(before, next);
+            QVERIFY(start_writing(child, next));
+        };
+        // The timed writes run to their end and flip the song each time.
+        kills.check_uncut = [&](QProcess &child) {
             QCOMPARE(child.exitStatus(), QProcess::NormalExit);
             QCOMPARE(child.exitCode(), 0);
-            held = 1 - held;
-        }
-        std::sort(write_us.begin(), write_us.end());
-        double window_us = 1.5 * static_cast<double>(write_us[1]);
-
-        const unsigned seed = std::random_device{}();
-        qInfo("uncut write: %lld us; random seed %u", static_cast<long long>(write_us[1]), seed);
-        std::mt19937 rng(seed);
-
-        int kept_old = 0;
-        int got_new = 0;
-        int finished_first = 0;
-        for (int round = 0; round < 50; ++round) {
-            const QByteArray before = test::read_all(song);
-            const int next = 1 - held;
-            const QByteArray expected = after_writing(before, next);
-            QProcess child;
-            QVERIFY(start_writing(child, next));
-            std::uniform_real_distribution<double> moment(0.0, window_us);
-            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<qint64>(moment(rng))));
-            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-            QVERIFY(child.waitForFinished(60000));
-
+            held = next;
+        };
+        kills.check_killed = [&](int round, QProcess &child, bool &got_new) {
             const QByteArray now = test::read_all(song);
             QVERIFY2(now == before || now == expected,
                      qPrintable(u"round %1: a song of %2 bytes, neither the old (%3) nor the new (%4)"_s.arg(round)
@@ -161,34 +138,31 @@ private slots:
                                     .arg(before.size())
                                     .arg(expected.size())));
             if (now == expected) {
-                ++got_new;
+                got_new = true;
                 held = next;
                 QVERIFY2(decodes(song), qPrintable(u"round %1: the new song does not decode"_s.arg(round)));
-            } else {
-                ++kept_old;
             }
-            // Keep the kills inside the write: shrink the window after one that came too late.
             // A child the kill missed wrote the new song and said so.
             if (child.exitStatus() == QProcess::NormalExit) {
                 QCOMPARE(child.exitCode(), 0);
                 QVERIFY2(now == expected, qPrintable(u"round %1: the child finished, the song is the old one"_s.arg(round)));
-                ++finished_first;
-                window_us *= 0.8;
-            } else {
-                window_us *= 1.02;
             }
-        }
+        };
+        kills.rounds = 50;
+        const test::KillTally tally = test::kill_at_random_moments(kills, "write");
+        if (QTest::currentTestFailed())
+            return;
         qInfo("50 kills: old song kept %d times, new song complete %d times, child done before the kill %d times; "
               "%lld copies left beside the song by killed writes",
-              kept_old, got_new, finished_first, static_cast<long long>(leftovers().size()));
+              tally.kept_old, tally.got_new, tally.finished_first, static_cast<long long>(leftovers().size()));
         QVERIFY(decodes(song));
         // Both outcomes occurred, so kills landed before and after the replacement.
-        QVERIFY(kept_old > 0);
-        QVERIFY(got_new > 0);
+        QVERIFY(tally.kept_old > 0);
+        QVERIFY(tally.got_new > 0);
 
         // The next write into the folder removes what the killed ones left.
-        const QByteArray before = test::read_all(song);
-        const QByteArray expected = after_writing(before, 1 - held);
+        before = test::read_all(song);
+        expected = after_writing(before, 1 - held);
         QProcess child;
         QVERIFY(start_writing(child, 1 - held));
         QVERIFY(child.waitForFinished(60000));

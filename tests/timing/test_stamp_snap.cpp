@@ -3,9 +3,11 @@
 // within a frame of it already, and the status text with its signed distance.
 
 #include "timing/stamp_snap.h"
+#include "waveform/voice_onsets.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <vector>
 
 using namespace tavrinel;
@@ -70,6 +72,36 @@ private slots:
         const StampSnap snapped = snap_stamp({}, 1'000, true, 300);
         QCOMPARE(snapped.ms, qint64{1'000});
         QCOMPARE(snapped.moved_ms, std::optional<qint64>());
+    }
+
+    // A Return stamp and a dragged mark snap by one rule: every press over
+    // the onsets lands where the voice analysis's snap puts it, and is
+    // reported as moved exactly when an onset lies within the window.
+    void follows_the_voice_snap_data()
+    {
+        QTest::addColumn<qint64>("window");
+        QTest::newRow("negative window") << qint64{-50};
+        QTest::newRow("window 0") << qint64{0};
+        QTest::newRow("40 ms") << qint64{40};
+        QTest::newRow("120 ms, the default") << qint64{VOICE_SNAP_DEFAULT_MS};
+        QTest::newRow("300 ms, the most") << qint64{300};
+        QTest::newRow("past the most") << qint64{1'000};
+    }
+    void follows_the_voice_snap()
+    {
+        QFETCH(qint64, window);
+        const std::vector<qint64> close{1'000, 1'060, 1'500, 4'230, 4'300};
+        const qint64 reach = std::clamp<qint64>(window, 0, VOICE_SNAP_MAX_MS);
+        for (qint64 key = 0; key <= 5'000; key += 5) {
+            const StampSnap snapped = snap_stamp(close, key, true, window);
+            QCOMPARE(snapped.ms, snap_to_voice(close, key, window));
+            const bool within = std::any_of(close.cbegin(), close.cend(),
+                                            [&](qint64 onset) { return std::abs(onset - key) <= reach; });
+            QCOMPARE(snapped.moved_ms.has_value(), within);
+            if (snapped.moved_ms)
+                QCOMPARE(*snapped.moved_ms, snapped.ms - key);
+            QCOMPARE(snap_stamp(close, key, false, window).ms, key);
+        }
     }
 
     void status_text_data()

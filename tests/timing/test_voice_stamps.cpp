@@ -76,7 +76,7 @@ class TestVoiceStamps : public QObject
 
     void set_word_mode(bool on)
     {
-        if (window().song_session().word_mode() != on)
+        if (window().word_mode().is_on() != on)
             window().toggle_word_mode();
     }
 

@@ -4,6 +4,7 @@
 // open in libVLC, paused at the position each press needs, so every stamp is
 // exact.
 
+#include "app/line_list_delegate.h"
 #include "tests/support/shown_widget.h"
 #include "tests/timing/timing_fixture.h"
 
@@ -32,7 +33,7 @@ private:
 
     void set_word_mode(bool on)
     {
-        if (window().song_session().word_mode() != on)
+        if (window().word_mode().is_on() != on)
             QTest::keyClick(t.window.get(), Qt::Key_K, Qt::ControlModifier);
     }
 
@@ -75,7 +76,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
         test::store().clear();
         set_word_mode(true);
-        QVERIFY(window().song_session().word_mode());
+        QVERIFY(window().word_mode().is_on());
     }
 
     void cleanupTestCase() { t = {}; }
@@ -89,14 +90,14 @@ private slots:
         const QString follow = test::label_of(window(), "follow_status_label")->text();
 
         QTest::keyClick(t.window.get(), Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(window().song_session().word_mode());
+        QVERIFY(window().word_mode().is_on());
         QCOMPARE(label->text(), WORD_ON);
         QCOMPARE(test::status_text(window()), u"ワード単位のタイムスタンプを ON にしました"_s);
         // Beside the follow's label, which stays as it was.
         QCOMPARE(test::label_of(window(), "follow_status_label")->text(), follow);
 
         QTest::keyClick(t.window.get(), Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(!window().song_session().word_mode());
+        QVERIFY(!window().word_mode().is_on());
         QCOMPARE(label->text(), WORD_OFF);
         QCOMPARE(test::status_text(window()), u"ワード単位のタイムスタンプを OFF にしました"_s);
     }
@@ -300,12 +301,60 @@ private slots:
         MainWindow &w = window();
         QTest::keyClick(t.window.get(), Qt::Key_Right, Qt::AltModifier);
         QTest::keyClick(t.window.get(), Qt::Key_Right, Qt::AltModifier);
-        QCOMPARE(w.selected_word(), 1);
+        QCOMPARE(w.word_mode().chosen_word(), 1);
 
         QTest::keyClick(t.window.get(), Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
 
         CHECK_LINES(w, (QStringList{nudged, u"next"_s}));
         QCOMPARE(test::status_text(w), message);
+    }
+
+    // Esc gives up the chosen word: its boxes go, and the Ctrl+arrows move
+    // what they move without one (the line's stamp, or in word mode the last
+    // stamped word) instead of that word.
+    void esc_clears_the_chosen_word_data()
+    {
+        QTest::addColumn<bool>("word_mode");
+        QTest::addColumn<QString>("nudged");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("word mode off: the line's stamp moves")
+            << false << u"[00:01.01]<00:01.01>a <00:02.01>b <00:03.01>c"_s << u"タイムスタンプ: 00:01.01 (+10ms)"_s;
+        QTest::newRow("word mode: the last stamped word moves")
+            << true << u"[00:01.00]<00:01.00>a <00:02.00>b <00:03.01>c"_s << u"ワードのタイムスタンプ: 00:03.01 (+10ms)"_s;
+    }
+    void esc_clears_the_chosen_word()
+    {
+        QFETCH(bool, word_mode);
+        QFETCH(QString, nudged);
+        QFETCH(QString, message);
+        const QString line = u"[00:01.00]<00:01.00>a <00:02.00>b <00:03.00>c"_s;
+        set_word_mode(word_mode);
+        QVERIFY(prepare({line, u"next"_s}, 0));
+        MainWindow &w = window();
+        auto *delegate = qobject_cast<LineListDelegate *>(test::list_view(w)->itemDelegate());
+        QVERIFY(delegate);
+        QTest::keyClick(t.window.get(), Qt::Key_Right, Qt::AltModifier);
+        QTest::keyClick(t.window.get(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(w.word_mode().chosen_word(), 1);
+        QCOMPARE(delegate->word_box_row(), 0);
+
+        QTest::keyClick(t.window.get(), Qt::Key_Escape);
+
+        QCOMPARE(w.word_mode().chosen_word(), -1);
+        QCOMPARE(delegate->word_box_row(), -1);
+        QCOMPARE(test::status_text(w), u"ワードの選択を解除しました"_s);
+        QCOMPARE(w.word_mode().is_on(), word_mode);
+        CHECK_LINES(w, (QStringList{line, u"next"_s}));
+
+        QTest::keyClick(t.window.get(), Qt::Key_Right, Qt::ControlModifier);
+        CHECK_LINES(w, (QStringList{nudged, u"next"_s}));
+        QCOMPARE(test::status_text(w), message);
+
+        // With nothing chosen, Esc changes nothing and says nothing.
+        QTest::keyClick(t.window.get(), Qt::Key_Escape);
+        QCOMPARE(test::status_text(w), message);
+        CHECK_LINES(w, (QStringList{nudged, u"next"_s}));
+        QCOMPARE(test::selected_row(w), 0);
     }
 
     void without_a_song_nothing_is_stamped_data()
@@ -326,7 +375,7 @@ private slots:
         auto bare = test::make_window();
         QVERIFY(test::show_active(*bare.window));
         QTest::keyClick(bare.window.get(), Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(bare.window->song_session().word_mode());
+        QVERIFY(bare.window->word_mode().is_on());
         const QStringList lines{line, u"next"_s};
         QVERIFY(test::load_lines(bare.dialogs, *bare.window, lines));
         test::set_current_row(*bare.window, 0);
