@@ -228,7 +228,7 @@ private slots:
         for (int second = 0; second < 60; ++second)
             lines.append(ms_to_tag(second * 1000) + QStringLiteral("夜明けの 歌が 聴こえる %1").arg(second));
         QVERIFY(prepare(lines, 0));
-        if (window().song_session().word_mode() != word_mode)
+        if (window().word_mode().is_on() != word_mode)
             window().toggle_word_mode();
         QListView *list = test::list_view(window());
         QVERIFY(play_at(20'000));
@@ -252,7 +252,7 @@ private slots:
                                  .copy(QRect(viewport->mapTo(&window(), QPoint(0, 0)), viewport->size()))
                                  .convertToFormat(QImage::Format_RGB32);
         const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (window().song_session().word_mode())
+        if (window().word_mode().is_on())
             window().toggle_word_mode();
         QCOMPARE(shown, fresh);
 
