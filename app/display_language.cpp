@@ -30,7 +30,9 @@ QSettings program_settings_store()
 UiLanguage saved_ui_language()
 {
     const QSettings store = program_settings_store();
-    return ui_language_for(read_settings(store).language);
+    // Read before the application exists: the language alone, none of the
+    // settings that need it (the keys ask the platform for its own).
+    return ui_language_for(read_text_setting(store, settings_keys::language, Settings{}.language));
 }
 
 bool install_translations(QCoreApplication &app, UiLanguage language)

@@ -43,6 +43,7 @@ FooterBar::FooterBar(QWidget *parent)
     for (const Cell &cell : CELLS) {
         const CommandId id = cell.command;
         auto *button = new QPushButton(button_text(command(id)), this);
+        mark_command_button(*button, id);
         button->setMinimumWidth(300);
         button->setMaximumWidth(800);
         m_grid->addWidget(button, cell.row, cell.column);

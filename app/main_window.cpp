@@ -55,6 +55,8 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     , session(std::make_unique<SongSession>())
     , key_presses(new KeyPressRecorder(this))
 {
+    // The buttons' texts and the tooltips name the person's keys from the start.
+    use_key_bindings(config.keys);
     setWindowTitle(QStringLiteral("Tavrinel(Quenby4417)[*]"));
     connect(&document, &LyricsDocument::modified_changed, this, &QWidget::setWindowModified);
     connect(&document, &LyricsDocument::metadata_changed, this, &MainWindow::show_document_metadata);

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -46,6 +47,7 @@ namespace tavrinel {
 enum class OverviewState;
 
 class FooterBar;
+class TextFieldKeys;
 class TransportBar;
 class MarqueeLabel;
 class WaveformWidget;
@@ -196,6 +198,10 @@ public:
 
     // dialogs
     void open_settings();
+    // The keys dialog: the person's keys, stored and in use at once on OK.
+    void open_key_settings();
+    // Takes the person's keys: the shortcuts, the buttons' texts and the tooltips follow.
+    void apply_key_bindings(const KeyBindings &bindings);
     // Takes new settings as the settings dialog's OK does: each change is
     // stored and applied (font, list, volume, follow, picture colours).
     void apply_settings(const Settings &chosen);
@@ -241,8 +247,10 @@ private:
     void build_right_pane(QWidget *pane);
     // A button that runs a command of the table, with its text.
     QPushButton *command_button(CommandId id, const char *object_name);
-    // The table's keys as shortcuts of this window.
+    // The keys in use as shortcuts of this window, replacing any before.
     void install_command_keys();
+    // The buttons' texts and the tooltips again, naming the keys in use.
+    void show_command_keys();
     void on_command_key(CommandId id, int argument);
     void update_word_mode_display();
     // The row after row, or row itself at the end.
@@ -428,6 +436,9 @@ private:
     QLabel *word_mode_label = nullptr;
     // "ワード 0 / 8": the selected line's stamped and planned words in word mode.
     QLabel *word_count_label = nullptr;
+    // The shortcuts of the keys in use, and the filter that keeps the fields' keys.
+    QList<QAction *> command_actions;
+    TextFieldKeys *field_keys = nullptr;
     QTimer timer;
 };
 

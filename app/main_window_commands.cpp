@@ -18,14 +18,18 @@ QPushButton *MainWindow::command_button(CommandId id, const char *object_name)
 {
     auto *button = new QPushButton(button_text(command(id)));
     button->setObjectName(QLatin1StringView(object_name));
+    mark_command_button(*button, id);
     connect(button, &QPushButton::clicked, this, [this, id] { run_command(id); });
     return button;
 }
 
 void MainWindow::install_command_keys()
 {
+    qDeleteAll(command_actions);
+    command_actions.clear();
+    const KeyBindings &bindings = key_bindings_in_use();
     for (const Command &row : command_table()) {
-        for (const KeyBinding &binding : row.bindings) {
+        for (const KeyBinding &binding : bindings_of(row, bindings)) {
             auto *action = new QAction(this);
             action->setObjectName(QStringLiteral("key_%1_%2").arg(row.name, binding.keys.toString(QKeySequence::PortableText)));
             action->setShortcut(binding.keys);
@@ -37,12 +41,38 @@ void MainWindow::install_command_keys()
                 edit_line->addAction(action);
             else
                 addAction(action);
+            command_actions.append(action);
         }
     }
     QList<QKeySequence> redo_keys;
-    for (const KeyBinding &binding : command(CommandId::redo).bindings)
+    for (const KeyBinding &binding : bindings_of(command(CommandId::redo), bindings))
         redo_keys.append(binding.keys);
-    new TextFieldKeys(this, redo_keys);
+    if (field_keys)
+        field_keys->set_redo_keys(redo_keys);
+    else
+        field_keys = new TextFieldKeys(this, redo_keys);
+}
+
+void MainWindow::show_command_keys()
+{
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        const std::optional<CommandId> id = command_of_button(*button);
+        if (!id)
+            continue;
+        button->setText(button_text(command(*id)));
+        // Only the controls that have a tooltip name their keys in it.
+        if (!button->toolTip().isEmpty())
+            button->setToolTip(tooltip_text(command(*id), CTRL_CMD_STRING));
+    }
+    if (!detail_view->toolTip().isEmpty())
+        detail_view->setToolTip(tooltip_text(command(CommandId::zoom_detail), CTRL_CMD_STRING));
+}
+
+void MainWindow::apply_key_bindings(const KeyBindings &bindings)
+{
+    Settings chosen = config;
+    chosen.keys = bindings;
+    apply_settings(chosen);
 }
 
 bool MainWindow::keys_may_fire() const
@@ -177,6 +207,9 @@ void MainWindow::run_command(CommandId id, int argument)
         return;
     case CommandId::help:
         show_help();
+        return;
+    case CommandId::key_settings:
+        open_key_settings();
         return;
     case CommandId::apply_edit:
         on_apply_edit();

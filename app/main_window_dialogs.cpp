@@ -2,6 +2,7 @@
 
 #include "app/app_constants.h"
 #include "app/extra_functions_dialog.h"
+#include "app/keys_dialog.h"
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
 #include "app/settings_store.h"
@@ -37,6 +38,14 @@ void MainWindow::open_settings()
         dialogs->inform(this, tr("設定"), tr("表示言語は次回の起動から変わります。"));
 }
 
+void MainWindow::open_key_settings()
+{
+    KeysDialog dialog(config.keys, this);
+    if (dialogs->run_modal(dialog) != QDialog::Accepted)
+        return;
+    apply_key_bindings(dialog.chosen());
+}
+
 void MainWindow::apply_settings(const Settings &chosen)
 {
     const QStringList changed = changed_settings(config, chosen);
@@ -50,6 +59,11 @@ void MainWindow::apply_settings(const Settings &chosen)
         apply_word_tag_display();
     if (changed.contains(settings_keys::word_split))
         apply_word_split();
+    if (changed.contains(settings_keys::keys)) {
+        use_key_bindings(config.keys);
+        install_command_keys();
+        show_command_keys();
+    }
     if (changed.contains(settings_keys::show_spectrogram))
         detail_view->set_spectrogram_shown(config.show_spectrogram);
     if (changed.contains(settings_keys::volume)) {

@@ -1,5 +1,7 @@
 #include "app/settings_dialog.h"
 
+#include "app/keys_dialog.h"
+
 #include "app/app_constants.h"
 #include "app/display_language.h"
 #include "app/range_spin_box.h"
@@ -176,6 +178,14 @@ SettingsDialog::SettingsDialog(const Settings &settings, UserDialogs &user_dialo
     (new QVBoxLayout(language_box))->addWidget(language_combo);
     layout->addWidget(language_box);
 
+    keys = settings.keys;
+    // The keys are chosen in a dialog of their own and taken with this one's OK.
+    auto *keys_button = new QPushButton(button_text(command(CommandId::key_settings)) + QStringLiteral("…"));
+    keys_button->setObjectName(QStringLiteral("btn_key_settings"));
+    keys_button->setToolTip(tooltip_text(command(CommandId::key_settings), CTRL_CMD_STRING));
+    connect(keys_button, &QPushButton::clicked, this, &SettingsDialog::choose_keys);
+    layout->addWidget(keys_button);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -241,7 +251,15 @@ Settings SettingsDialog::chosen() const
     chosen.snap_window_ms = snap_window_spin->value();
     if (language_combo->currentIndex() != language_shown)
         chosen.language = language_combo->currentData().toString();
+    chosen.keys = keys;
     return chosen;
+}
+
+void SettingsDialog::choose_keys()
+{
+    KeysDialog dialog(keys, this);
+    if (dialogs.run_modal(dialog) == QDialog::Accepted)
+        keys = dialog.chosen();
 }
 
 } // namespace tavrinel

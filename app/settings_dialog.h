@@ -42,6 +42,8 @@ public:
     void select_wave_bg_color();
     // The settings with the dialog's choices: a copy of what it was given.
     [[nodiscard]] Settings chosen() const;
+    // The keys dialog, whose keys this dialog's OK takes.
+    void choose_keys();
 
 private:
     struct Range {
@@ -73,6 +75,7 @@ private:
     QSpinBox *snap_window_spin = nullptr;
     QComboBox *language_combo = nullptr;
     int language_shown = 0; // the choice the dialog opened with
+    KeyBindings keys;
     QList<Range> ranges;
 };
 

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <optional>
 
 #include <variant>
 
@@ -43,8 +44,86 @@ QString read_text_setting(const QSettings &settings, const QString &key, const Q
 
 namespace {
 
+// One stored key: empty for a place left without a key, nothing for a text
+// that is not one key.
+std::optional<QKeySequence> stored_key(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QKeySequence();
+    const QKeySequence key = QKeySequence::fromString(trimmed, QKeySequence::PortableText);
+    if (key.count() != 1 || key[0].key() == Qt::Key_unknown)
+        return std::nullopt;
+    return key;
+}
+
+// Whether one of the command's keys may not be where it is.
+bool takes_a_refused_key(const KeyBindings &bindings, CommandId id)
+{
+    const QList<QKeySequence> keys = bindings.chosen.value(id);
+    for (qsizetype slot = 0; slot < keys.size(); ++slot) {
+        if (!key_refusal(bindings, id, slot, keys.at(slot), QStringLiteral("Ctrl")).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+KeyBindings read_key_bindings(const QSettings &store)
+{
+    KeyBindings bindings;
+    for (const Command &row : command_table()) {
+        const QString key = settings_keys::keys + QLatin1Char('/') + row.name;
+        if (!store.contains(key))
+            continue;
+        const QVariant value = store.value(key);
+        const QStringList texts = value.typeId() == QMetaType::QStringList
+                                      ? value.toStringList()
+                                      : value.toString().split(QLatin1Char(','));
+        const qsizetype places = key_slots(row).size();
+        QList<QKeySequence> keys;
+        for (const QString &text : texts) {
+            if (const std::optional<QKeySequence> one = stored_key(text))
+                keys.append(*one);
+        }
+        if (keys.size() == texts.size() && keys.size() == places)
+            bindings.chosen.insert(row.id, keys);
+    }
+    // Keys that clash are left out, one command at a time and the first in
+    // the table first, until none does.
+    for (bool left_out = true; left_out;) {
+        left_out = false;
+        for (auto it = bindings.chosen.keyBegin(); it != bindings.chosen.keyEnd(); ++it) {
+            if (takes_a_refused_key(bindings, *it)) {
+                bindings.chosen.remove(*it);
+                left_out = true;
+                break;
+            }
+        }
+    }
+    return bindings;
+}
+
+void write_key_bindings(QSettings &store, const KeyBindings &bindings)
+{
+    store.remove(settings_keys::keys);
+    for (auto it = bindings.chosen.cbegin(); it != bindings.chosen.cend(); ++it) {
+        QStringList texts;
+        for (const QKeySequence &key : it.value())
+            texts.append(key.toString(QKeySequence::PortableText));
+        const QString name = settings_keys::keys + QLatin1Char('/') + command(it.key()).name;
+        if (texts.size() == 1)
+            store.setValue(name, texts.constFirst());
+        else
+            store.setValue(name, texts);
+    }
+}
+
+namespace {
+
 using Member = std::variant<int Settings::*, bool Settings::*, QString Settings::*, QRect Settings::*,
-                            QByteArray Settings::*>;
+                            QByteArray Settings::*, KeyBindings Settings::*>;
 
 struct Field {
     const QString &key;
@@ -79,6 +158,7 @@ const Field FIELDS[] = {
     {settings_keys::snap_window_ms, &Settings::snap_window_ms},
     {settings_keys::word_split, &Settings::word_split},
     {settings_keys::language, &Settings::language},
+    {settings_keys::keys, &Settings::keys},
 };
 
 const Field &field_of(const QString &key)
@@ -108,6 +188,8 @@ Settings read_settings(const QSettings &store)
                     value = read_bool_setting(store, field.key, value);
                 else if constexpr (std::is_same_v<Value, QString>)
                     value = read_text_setting(store, field.key, value);
+                else if constexpr (std::is_same_v<Value, KeyBindings>)
+                    value = read_key_bindings(store);
                 else if (store.contains(field.key))
                     value = store.value(field.key).value<Value>();
             },
@@ -120,8 +202,16 @@ Settings read_settings(const QSettings &store)
 
 void write_settings(QSettings &store, const Settings &settings, const QStringList &keys)
 {
-    for (const QString &key : keys)
-        std::visit([&](auto member) { store.setValue(key, settings.*member); }, field_of(key).member);
+    for (const QString &key : keys) {
+        std::visit(
+            [&](auto member) {
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(settings.*member)>, KeyBindings>)
+                    write_key_bindings(store, settings.*member);
+                else
+                    store.setValue(key, settings.*member);
+            },
+            field_of(key).member);
+    }
 }
 
 QString settings_key_of(QString Settings::*member)

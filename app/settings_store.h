@@ -4,6 +4,8 @@
 // survive a store edited by hand, and the typed record of every setting that
 // the window reads once and writes back a value at a time.
 
+#include "app/command_table.h"
+
 #include <QByteArray>
 #include <QRect>
 #include <QSettings>
@@ -48,6 +50,9 @@ inline const QString snap_window_ms = QStringLiteral("snap_window_ms");
 inline const QString word_split = QStringLiteral("word_split");
 // The language of the texts: "ja", "en" or "system"; read at start only.
 inline const QString language = QStringLiteral("language");
+// The keys the person chose, a group with one value per changed command
+// (its name), one key per place in PortableText ("Ctrl+K", "F7, F8").
+inline const QString keys = QStringLiteral("keys");
 
 } // namespace tavrinel::settings_keys
 
@@ -59,6 +64,13 @@ namespace tavrinel {
 [[nodiscard]] bool read_bool_setting(const QSettings &settings, const QString &key, bool default_value);
 [[nodiscard]] QString read_text_setting(const QSettings &settings, const QString &key,
                                         const QString &default_value);
+
+// The person's keys as the store holds them. A value that is not a key, has
+// the wrong number of keys for its command or takes another command's key
+// (or a key that command may not have) is left out: that command keeps its
+// default keys.
+[[nodiscard]] KeyBindings read_key_bindings(const QSettings &store);
+void write_key_bindings(QSettings &store, const KeyBindings &bindings);
 
 // Every setting as the program uses it, each field with the default of its
 // key, written here only (the folders' default is the home folder, read at
@@ -90,6 +102,7 @@ struct Settings {
     int snap_window_ms = 120;
     QString word_split = QStringLiteral("words");
     QString language = QStringLiteral("ja");
+    KeyBindings keys;
 
     friend bool operator==(const Settings &, const Settings &) = default;
 };

@@ -10,26 +10,26 @@
 // The window's literal redo keys redo the field too, so Ctrl+Y means redo in
 // a field as it does outside one.
 
+#include "app/field_editing_keys.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+
+#include <utility>
 
 class QKeyEvent;
 class QWidget;
 
 namespace tavrinel {
 
-// Whether a single-line text field that can be edited does something with
-// this key on this platform: its standard editing keys (Qt's lists for the
-// platform), Backspace and Delete, the cursor keys it moves by, and a key
-// that types text.
-[[nodiscard]] bool line_edit_uses_key(const QKeyEvent &event);
-
 class TextFieldKeys : public QObject
 {
 public:
     // Watches the application's events for the line edits of window.
     TextFieldKeys(QWidget *window, QList<QKeySequence> redo_keys);
+    // The redo keys once the person has changed them.
+    void set_redo_keys(QList<QKeySequence> redo_keys) { m_redo_keys = std::move(redo_keys); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

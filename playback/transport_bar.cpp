@@ -90,6 +90,7 @@ TransportBar::TransportBar(QWidget *parent)
 QPushButton *TransportBar::command_button(CommandId id, const char *object_name)
 {
     auto *button = new QPushButton(button_text(command(id)));
+    mark_command_button(*button, id);
     button->setObjectName(QLatin1StringView(object_name));
     connect(button, &QPushButton::clicked, this, [this, id] { emit command_requested(id); });
     return button;

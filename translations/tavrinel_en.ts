@@ -272,6 +272,90 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
         <source>ワードの選択を解除（枠を消す）</source>
         <translation>Drop the chosen word (its boxes go)</translation>
     </message>
+    <message>
+        <source>タイムスタンプ</source>
+        <translation>Stamp</translation>
+    </message>
+    <message>
+        <source>巻戻/早送り</source>
+        <translation>Back/Forward</translation>
+    </message>
+    <message>
+        <source>自動追従</source>
+        <translation>Follow lyrics</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>やり直す</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>タイムスタンプ調整 (0.01 秒)</source>
+        <translation>Nudge stamp (0.01 s)</translation>
+    </message>
+    <message>
+        <source>タイムスタンプ調整 (0.1 秒)</source>
+        <translation>Nudge stamp (0.1 s)</translation>
+    </message>
+    <message>
+        <source>少し前から再生</source>
+        <translation>Replay line</translation>
+    </message>
+    <message>
+        <source>次の確認行</source>
+        <translation>Next line to check</translation>
+    </message>
+    <message>
+        <source>ワードモード</source>
+        <translation>Word mode</translation>
+    </message>
+    <message>
+        <source>ワード選択</source>
+        <translation>Select word</translation>
+    </message>
+    <message>
+        <source>ワード分割</source>
+        <translation>Split word</translation>
+    </message>
+    <message>
+        <source>ワード結合</source>
+        <translation>Join words</translation>
+    </message>
+    <message>
+        <source>スペクトログラム</source>
+        <translation>Spectrogram</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>キー設定</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>各操作のキーを変えます</source>
+        <translation>Changes the key of each command</translation>
+    </message>
+    <message>
+        <source>%1 は一つのキーではありません</source>
+        <translation>%1 is not a single key</translation>
+    </message>
+    <message>
+        <source>%1 はダイアログを閉じる・フォーカスを移すのに使われます</source>
+        <translation>%1 closes dialogs and moves the focus</translation>
+    </message>
+    <message>
+        <source>%1 は「%2」に使われています</source>
+        <translation>%1 is used by “%2”</translation>
+    </message>
+    <message>
+        <source>%1 は入力欄の編集に使われるため、入力欄でも働く「%2」には使えません</source>
+        <translation>%1 edits text in a field, so “%2”, which also works in a field, cannot have it</translation>
+    </message>
 </context>
 <context>
     <name>DesktopStart</name>
@@ -851,6 +935,41 @@ Press Enter each time you hear a click (at least %3 times).</translation>
     <message>
         <source>タイミングを確認する次の行を選択 (%1+G)</source>
         <translation>Next Line to Check (%1+G)</translation>
+    </message>
+</context>
+<context>
+    <name>tavrinel::KeysDialog</name>
+    <message>
+        <source>キー設定</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>既定のキー</source>
+        <translation>Default key</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>新しいキー (押して入力):</source>
+        <translation>New key (press it):</translation>
+    </message>
+    <message>
+        <source>キーを外す</source>
+        <translation>Remove key</translation>
+    </message>
+    <message>
+        <source>この操作を既定に戻す</source>
+        <translation>Reset this command</translation>
+    </message>
+    <message>
+        <source>すべて既定に戻す</source>
+        <translation>Reset all</translation>
     </message>
 </context>
 <context>

@@ -77,7 +77,7 @@ private slots:
             if (row.bindings.isEmpty())
                 QVERIFY2(!row.button_text.isEmpty() && !row.tooltip.isEmpty(), qPrintable(row.name));
             else
-                QVERIFY2(!row.help.isEmpty() && !row.keys_text.isEmpty(), qPrintable(row.name));
+                QVERIFY2(!row.help.isEmpty() && !keys_text(row, u"Ctrl"_s).isEmpty(), qPrintable(row.name));
         }
         QCOMPARE(ids.size(), static_cast<qsizetype>(CommandId::rate_up) + 1);
     }

@@ -167,6 +167,17 @@ private slots:
             QVERIFY2(output.contains(text), qPrintable(output));
     }
 
+    // The language is read before the application exists; the person's keys,
+    // stored beside it, are read later and do not get in its way.
+    void program_starts_with_chosen_keys_stored()
+    {
+        test::store().setValue(settings_keys::language, u"en"_s);
+        test::store().setValue(settings_keys::keys + u"/stamp"_s, u"F5"_s);
+        test::store().sync();
+        const QString output = program_says({u"--help"_s});
+        QVERIFY2(output.contains(u"Stamps lyrics with time tags"_s), qPrintable(output));
+    }
+
     // The dialog shows the stored choice; a new one is stored for the next
     // start and announced once, while the window keeps its language.
     void dialog_stores_the_choice_data()

@@ -2,6 +2,7 @@
 // rule, the focus release, the mirroring into the edit field and the follow
 // display.
 
+#include "app/app_constants.h"
 #include "app/line_list_delegate.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
@@ -10,6 +11,7 @@
 #include "lyrics/time_tags.h"
 #include "tests/support/test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFormLayout>
@@ -109,6 +111,80 @@ private slots:
             QCOMPARE(form->itemAt(row, QFormLayout::FieldRole)->widget(), child<QLineEdit>(*window, fields[row]));
         }
         QCOMPARE(child<QSplitter>(*window, "hsplitter")->count(), 2);
+    }
+
+    // The keys the person chooses, from the store at start or from the keys
+    // dialog: the shortcuts, the buttons' texts, the tooltips and the help box
+    // name them at once, and the old keys are gone.
+    void texts_follow_the_keys_data()
+    {
+        QTest::addColumn<bool>("from_store");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("old_action");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("help_line");
+        QTest::newRow("stamp, chosen") << false << int(CommandId::stamp) << QStringLiteral("F5")
+                                       << QStringLiteral("key_stamp_Return") << QStringLiteral("タイムスタンプ (F5)")
+                                       << QStringLiteral("F5: タイムスタンプ付与");
+        QTest::newRow("stamp, from the store") << true << int(CommandId::stamp) << QStringLiteral("F5")
+                                               << QStringLiteral("key_stamp_Return") << QStringLiteral("タイムスタンプ (F5)")
+                                               << QStringLiteral("F5: タイムスタンプ付与");
+        QTest::newRow("the footer's delete") << false << int(CommandId::delete_line) << QStringLiteral("Ctrl+D")
+                                             << QStringLiteral("key_delete_line_Backspace")
+                                             << QStringLiteral("選択行を削除 (Ctrl+D)") << QStringLiteral("Ctrl+D: 選択行削除");
+        QTest::newRow("the transport's play") << false << int(CommandId::play_pause) << QStringLiteral("P")
+                                              << QStringLiteral("key_play_pause_Space")
+                                              << QStringLiteral("再生/一時停止 (P)") << QStringLiteral("P: 再生/停止");
+    }
+    void texts_follow_the_keys()
+    {
+        QFETCH(bool, from_store);
+        QFETCH(int, id);
+        QFETCH(QString, key);
+        QFETCH(QString, old_action);
+        QFETCH(QString, button);
+        QFETCH(QString, help_line);
+        const Command &row = command(CommandId(id));
+        KeyBindings bindings;
+        bindings.chosen.insert(row.id, {QKeySequence::fromString(key, QKeySequence::PortableText)});
+        if (from_store)
+            store().setValue(settings_keys::keys + QStringLiteral("/") + row.name, key);
+        test::WindowUnderTest w = test::make_window();
+        MainWindow &window = *w.window;
+        const auto back_to_defaults = qScopeGuard([&] { window.apply_key_bindings({}); });
+        const auto button_of = [&]() -> QPushButton * {
+            for (QPushButton *candidate : window.findChildren<QPushButton *>()) {
+                if (command_of_button(*candidate) == row.id)
+                    return candidate;
+            }
+            return nullptr;
+        };
+        QPushButton *shown = button_of();
+        QVERIFY(shown);
+        const QString default_text = translated(row.button_text);
+        const QString default_tip = translated(row.tooltip) + QStringLiteral(" (%1)").arg(keys_text(row, KeyBindings{}, CTRL_CMD_STRING));
+        if (!from_store) {
+            QVERIFY(window.findChild<QAction *>(old_action));
+            window.apply_key_bindings(bindings);
+        }
+        QCOMPARE(window.current_settings().keys, bindings);
+        QCOMPARE(shown->text(), button);
+        QCOMPARE(shown->toolTip(), translated(row.tooltip) + QStringLiteral(" (%1)").arg(key));
+        QVERIFY(!window.findChild<QAction *>(old_action));
+        auto *action = window.findChild<QAction *>(QStringLiteral("key_%1_%2").arg(row.name, key));
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), QKeySequence::fromString(key, QKeySequence::PortableText));
+        window.show_help();
+        QVERIFY(w.dialogs->asked.last().text.split(QLatin1Char('\n')).contains(help_line));
+        // Stored for the next start.
+        QCOMPARE(read_settings(store()).keys, bindings);
+
+        window.apply_key_bindings({});
+        QCOMPARE(shown->text(), default_text);
+        QCOMPARE(shown->toolTip(), default_tip);
+        QVERIFY(window.findChild<QAction *>(old_action));
+        QVERIFY(!store().contains(settings_keys::keys + QStringLiteral("/") + row.name));
     }
 
     void footer_cells_data()

@@ -6,6 +6,7 @@
 // at 10 s and four lines, a dialog open, a text field focused, the follow on
 // while playing, a failed song), presses its keys and checks the effect.
 
+#include "app/keys_dialog.h"
 #include "app/line_list_delegate.h"
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
@@ -289,6 +290,22 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// "name=key;key name=key": the keys the person chose, one per place of each command.
+KeyBindings chosen_keys(const QString &text)
+{
+    KeyBindings bindings;
+    for (const QString &entry : text.split(u' ', Qt::SkipEmptyParts)) {
+        const Command *row = command_named(entry.section(u'=', 0, 0));
+        if (!row)
+            qFatal("no command %s", qPrintable(entry));
+        QList<QKeySequence> keys;
+        for (const QString &key : entry.section(u'=', 1).split(u';'))
+            keys.append(QKeySequence::fromString(key, QKeySequence::PortableText));
+        bindings.chosen.insert(row->id, keys);
+    }
+    return bindings;
+}
 
 } // namespace
 
@@ -694,6 +711,143 @@ private slots:
         QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
         QCOMPARE(s.lines(), LINES);
         QVERIFY(!s.window->isWindowModified());
+    }
+
+    // The keys the person chose: the new key runs its command, the old one
+    // no longer does.
+    void rebound_keys_data()
+    {
+        QTest::addColumn<QString>("bindings");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<Check>("check");
+        QTest::newRow("F5 stamps") << u"stamp=F5"_s << QStringList{u"F5"_s}
+                                   << lines_are(with_line(2, u"[00:10.00]three"_s), 3);
+        QTest::newRow("Return no longer stamps") << u"stamp=F5"_s << QStringList{u"Return"_s} << nothing_changed();
+        const Check word_mode_is = [](Session &s) {
+            return unless(s.window->word_mode().is_on() && s.lines() == LINES,
+                          u"word mode %1, lines %2"_s.arg(s.window->word_mode().is_on()).arg(s.lines().join(u" | "_s)));
+        };
+        const Check word_mode_off = [](Session &s) {
+            return unless(!s.window->word_mode().is_on() && s.lines() == LINES, u"word mode on"_s);
+        };
+        QTest::newRow("keys swapped: F6 stamps") << u"stamp=F6 toggle_word_mode=Return"_s << QStringList{u"F6"_s}
+                                                 << lines_are(with_line(2, u"[00:10.00]three"_s), 3);
+        QTest::newRow("keys swapped: Return toggles word mode")
+            << u"stamp=F6 toggle_word_mode=Return"_s << QStringList{u"Return"_s} << word_mode_is;
+        QTest::newRow("keys swapped: Ctrl+K no longer does")
+            << u"stamp=F6 toggle_word_mode=Return"_s << QStringList{u"ctrl+k"_s} << word_mode_off;
+        QTest::newRow("F3 inserts") << u"insert_line=F3"_s << QStringList{u"F3"_s}
+                                    << lines_are({u"[00:01.00]one"_s, u"[00:05.00]two"_s, QString(), u"three"_s, u"four"_s}, 2);
+        QTest::newRow("Ctrl+I no longer inserts") << u"insert_line=F3"_s << QStringList{u"ctrl+i"_s} << nothing_changed();
+        QTest::newRow("F8 skips forward") << u"skip=F7;F8"_s << QStringList{u"F8"_s} << position_is(15000);
+        QTest::newRow("F7 skips back") << u"skip=F7;F8"_s << QStringList{u"F7"_s} << position_is(5000);
+        QTest::newRow("a button's command on a key") << u"rate_up=F10"_s << QStringList{u"F10"_s}
+                                                     << Check([](Session &s) {
+                                                            const QString rate = child<QLineEdit>(*s.window, "rate_input")->text();
+                                                            return unless(rate == u"1.25"_s, u"rate "_s + rate);
+                                                        });
+    }
+    void rebound_keys()
+    {
+        QFETCH(QString, bindings);
+        QFETCH(QStringList, keys);
+        QFETCH(Check, check);
+        Session s;
+        QVERIFY(start(s, std::make_unique<test::ScriptedDialogs>()));
+        const auto back_to_defaults = qScopeGuard([&] { s.window->apply_key_bindings({}); });
+        const KeyBindings chosen = chosen_keys(bindings);
+        // Only keys the keys dialog would take.
+        for (auto it = chosen.chosen.cbegin(); it != chosen.chosen.cend(); ++it) {
+            for (qsizetype place = 0; place < it->size(); ++place)
+                QCOMPARE(key_refusal(chosen, it.key(), place, it->at(place), u"Ctrl"_s), QString());
+        }
+        s.window->apply_key_bindings(chosen);
+        QCOMPARE(s.window->current_settings().keys, chosen);
+        press(counter, keys);
+        const QString verdict = check(s);
+        QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+    }
+
+    // A key the person chose stays out of the dialogs as the defaults do.
+    void rebound_keys_stay_out_of_dialogs_data()
+    {
+        QTest::addColumn<int>("dialog");
+        enum { help_box, settings, keys };
+        QTest::newRow("the help box") << int(help_box);
+        QTest::newRow("the settings dialog") << int(settings);
+        QTest::newRow("the keys dialog") << int(keys);
+    }
+    void rebound_keys_stay_out_of_dialogs()
+    {
+        QFETCH(int, dialog);
+        Session s;
+        QVERIFY(start(s));
+        const auto back_to_defaults = qScopeGuard([&] { s.window->apply_key_bindings({}); });
+        s.window->apply_key_bindings(chosen_keys(u"stamp=F5 insert_line=F3 delete_line=ctrl+d"_s));
+        const std::function<void()> open = [&] {
+            switch (dialog) {
+            case 0:
+                s.window->show_help();
+                break;
+            case 1:
+                s.window->open_settings();
+                break;
+            default:
+                s.window->run_command(CommandId::key_settings);
+            }
+        };
+        const QString verdict
+            = with_modal_dialog(s, counter, open, {u"F5"_s, u"F3"_s, u"ctrl+d"_s}, nothing_changed());
+        QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+        QCOMPARE(s.lines(), LINES);
+        QVERIFY(!s.window->isWindowModified());
+        // The window takes the keys again once the dialog is gone.
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        give_keyboard_to(s.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get(), 10000));
+        press(counter, {u"F5"_s});
+        QCOMPARE(s.lines(), with_line(2, u"[00:10.00]three"_s));
+    }
+
+    // The keys dialog as a person uses it: a key pressed into its field goes
+    // to the chosen command, a key of another command is refused by name,
+    // and OK gives the window the new keys.
+    void keys_dialog_by_real_keys()
+    {
+        Session s;
+        QVERIFY(start(s));
+        const auto back_to_defaults = qScopeGuard([&] { s.window->apply_key_bindings({}); });
+        QString refusal;
+        QTimer::singleShot(0, [&] {
+            if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000))
+                return;
+            auto *dialog = qobject_cast<KeysDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            give_keyboard_to(dialog);
+            if (!QTest::qWaitForWindowActive(dialog, 10000))
+                return;
+            auto *field = dialog->findChild<QWidget *>(u"key_field"_s);
+            dialog->select_place(CommandId::stamp, 0);
+            field->setFocus();
+            if (!QTest::qWaitFor([&] { return field->hasFocus(); }, 5000))
+                return;
+            press(counter, {u"ctrl+k"_s});
+            (void)QTest::qWaitFor([&] { return !dialog->refusal_shown().isEmpty(); }, 5000);
+            refusal = dialog->refusal_shown();
+            field->setFocus();
+            press(counter, {u"F5"_s});
+            (void)QTest::qWaitFor([&] { return dialog->chosen() == chosen_keys(u"stamp=F5"_s); }, 5000);
+            dialog->accept();
+        });
+        s.window->run_command(CommandId::key_settings);
+        QCOMPARE(refusal, u"Ctrl+K は「ワードモード」に使われています"_s);
+        QCOMPARE(s.window->current_settings().keys, chosen_keys(u"stamp=F5"_s));
+        give_keyboard_to(s.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get(), 10000));
+        test::list_view(*s.window)->setFocus();
+        press(counter, {u"F5"_s});
+        QCOMPARE(s.lines(), with_line(2, u"[00:10.00]three"_s));
     }
 
     // While the song plays with the follow on, the selection is the line
