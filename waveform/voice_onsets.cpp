@@ -698,14 +698,18 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
     // over the mix, often a syllable after the word began: it starts where
     // the nearest large rise of held sound in the words' band does, unless
     // that would bring it closer than an onset's gap to the one before or
-    // after.
+    // after (two clear ones keep the clear gap).
+    const auto gap_between = [](const VoiceOnset &a, const VoiceOnset &b) {
+        return a.strength >= 1.0f && b.strength >= 1.0f ? CLEAR_READING.min_gap_ms : FAINT_READING.min_gap_ms;
+    };
     for (std::size_t i = 0; i < onsets.size(); ++i) {
         const std::optional<qint64> start = nearest_onset(word_starts, onsets[i].ms, WORD_START_REACH_MS);
         if (!start)
             continue;
-        const bool apart_before = i == 0 || static_cast<double>(*start - onsets[i - 1].ms) >= FAINT_READING.min_gap_ms;
-        const bool apart_after =
-            i + 1 == onsets.size() || static_cast<double>(onsets[i + 1].ms - *start) >= FAINT_READING.min_gap_ms;
+        const bool apart_before =
+            i == 0 || static_cast<double>(*start - onsets[i - 1].ms) >= gap_between(onsets[i - 1], onsets[i]);
+        const bool apart_after = i + 1 == onsets.size()
+            || static_cast<double>(onsets[i + 1].ms - *start) >= gap_between(onsets[i], onsets[i + 1]);
         if (apart_before && apart_after)
             onsets[i].ms = *start;
     }

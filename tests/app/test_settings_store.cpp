@@ -76,5 +76,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsStore)
+// The keys are read against the platform's own, which needs the GUI application.
+QTEST_MAIN(TestSettingsStore)
 #include "test_settings_store.moc"
