@@ -157,6 +157,30 @@ QString xml_safe(const QString &text)
     return out;
 }
 
+// Text content escaped as QXmlStreamWriter escapes it; the text has been
+// through xml_safe().
+void append_xml_text(QString &out, const QString &text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'<':
+            out += u"&lt;"_s;
+            break;
+        case u'>':
+            out += u"&gt;"_s;
+            break;
+        case u'&':
+            out += u"&amp;"_s;
+            break;
+        case u'"':
+            out += u"&quot;"_s;
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
 QString ttml_time(qint64 ms)
 {
     QString out;
@@ -326,18 +350,20 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
     static const QString TTM = u"http://www.w3.org/ns/ttml#metadata"_s;
     static const QString ITUNES = u"http://music.apple.com/lyric-ttml-internal"_s;
 
-    QByteArray bytes;
+    // The document is written as a string, encoded once at the end. The
+    // writer writes its head; a string's declaration would name no encoding,
+    // so the document's own comes first.
+    QString text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
     qsizetype estimate = 1024;
     for (const LyricCue &cue : cues)
-        estimate += 160 + 3 * cue.text.size() + cue.words.size() * 64;
-    bytes.reserve(estimate);
-    QXmlStreamWriter xml(&bytes);
+        estimate += 160 + cue.text.size() + cue.words.size() * 64;
+    text.reserve(estimate);
+    QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(false);
     const QString t = line_terminator(newline_setting);
     const std::array<QString, 4> indents{t, t + u"  "_s, t + u"    "_s, t + u"      "_s};
     const auto indent = [&xml, &indents](int depth) { xml.writeCharacters(indents[std::size_t(depth)]); };
 
-    xml.writeStartDocument();
     indent(0);
     xml.writeDefaultNamespace(TT);
     xml.writeNamespace(TTM, u"ttm"_s);
@@ -393,49 +419,41 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
         xml.writeAttribute(u"begin"_s, ttml_time(first));
         xml.writeAttribute(u"end"_s, ttml_time(last));
     }
+    // The lines are written by hand, as the writer would write them: it
+    // takes several allocations for each attribute and each piece of text,
+    // most of an export's time. Empty characters end the div's start tag.
+    xml.writeCharacters(QString());
     qint64 key = 0;
-    // One buffer for the values of the attributes, which its capacity serves
-    // without an allocation each.
-    QString value;
-    const auto attribute = [&xml, &value](const QString &name, qint64 ms) {
-        value.clear();
-        append_ms_clock(value, ms, u'.');
-        xml.writeAttribute(name, value);
-    };
     for (const LyricCue &cue : cues) {
-        indent(3);
-        xml.writeStartElement(u"p"_s);
-        attribute(u"begin"_s, cue.start_ms);
-        attribute(u"end"_s, cue.end_ms);
-        value.clear();
-        value += u'L';
-        append_number(value, ++key);
-        xml.writeAttribute(u"itunes:key"_s, value);
-        xml.writeAttribute(u"ttm:agent"_s, u"v1"_s);
+        text += indents[3];
+        text += u"<p begin=\""_s;
+        append_ms_clock(text, cue.start_ms, u'.');
+        text += u"\" end=\""_s;
+        append_ms_clock(text, cue.end_ms, u'.');
+        text += u"\" itunes:key=\"L"_s;
+        append_number(text, ++key);
+        text += u"\" ttm:agent=\"v1\">"_s;
         if (cue.words.isEmpty()) {
-            xml.writeCharacters(xml_safe(cue.text));
+            append_xml_text(text, xml_safe(cue.text));
         } else {
             for (const CueWord &word : cue.words) {
-                xml.writeStartElement(u"span"_s);
-                attribute(u"begin"_s, word.start_ms);
-                attribute(u"end"_s, word.end_ms);
-                xml.writeCharacters(xml_safe(word.text));
-                xml.writeEndElement();
+                text += u"<span begin=\""_s;
+                append_ms_clock(text, word.start_ms, u'.');
+                text += u"\" end=\""_s;
+                append_ms_clock(text, word.end_ms, u'.');
+                text += u"\">"_s;
+                append_xml_text(text, xml_safe(word.text));
+                text += u"</span>"_s;
                 if (!word.space_after.isEmpty())
-                    xml.writeCharacters(xml_safe(word.space_after));
+                    append_xml_text(text, xml_safe(word.space_after));
             }
         }
-        xml.writeEndElement();
+        text += u"</p>"_s;
     }
-    indent(2);
-    xml.writeEndElement(); // div
-    indent(1);
-    xml.writeEndElement(); // body
-    indent(0);
-    xml.writeEndElement(); // tt
+    text += indents[2] + u"</div>"_s + indents[1] + u"</body>"_s + indents[0] + u"</tt>"_s;
     // writeEndDocument() would end the file with LF whatever the setting.
-    xml.writeCharacters(t);
-    return bytes;
+    text += t;
+    return text.toUtf8();
 }
 
 QByteArray build_export_bytes(ExportFormat format, const QList<LyricCue> &cues, const LyricsMetadata &metadata,

@@ -1,7 +1,9 @@
 // Exporting 100,000 stamped lines (one in four timed word by word, one in
 // fifty an interlude stamp) in each subtitle format: the cues made from the
 // lines, the bytes of the format, and the file written beside them, against
-// the 300 ms an export may take.
+// the 300 ms an export may take; and each format's first export in a fresh
+// process (run as a child of this one), against the 200 ms the GUI thread may
+// be held.
 
 #include "lyrics/lyric_cues.h"
 #include "lyrics/lyrics_file.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -25,6 +28,7 @@ namespace {
 
 constexpr int LINES = 100000;
 constexpr double TARGET_MS = 300.0;
+constexpr double FIRST_TARGET_MS = 200.0;
 constexpr int RUNS = 7;
 
 QStringList make_lines()
@@ -95,6 +99,49 @@ void measure_format(const tavrinel::ExportFormatInfo &info, const QStringList &l
                 median(file_cpu) / TARGET_MS);
 }
 
+const tavrinel::ExportFormatInfo *format_with_suffix(QStringView suffix)
+{
+    for (const tavrinel::ExportFormatInfo &info : tavrinel::EXPORT_FORMATS)
+        if (info.suffix == suffix)
+            return &info;
+    return nullptr;
+}
+
+// The child's part: one export of one format, the first of this process,
+// printed as its wall-clock milliseconds.
+int export_once(const tavrinel::ExportFormatInfo &info, const QStringList &lines,
+                const tavrinel::LyricsMetadata &metadata, const tavrinel::CueOptions &options, const QString &path)
+{
+    using namespace tavrinel;
+    QElapsedTimer clock;
+    clock.start();
+    write_file_atomically(path, build_export_bytes(info.format, build_cues(lines, options), metadata, u"crlf"_s));
+    std::printf("%.1f\n", ms_since(clock));
+    return 0;
+}
+
+// Each format's first export, each in a fresh process, RUNS times.
+void measure_first_exports()
+{
+    std::printf("first export in a fresh process, median of %d processes, against %.0f ms:\n", RUNS,
+                FIRST_TARGET_MS);
+    for (const tavrinel::ExportFormatInfo &info : tavrinel::EXPORT_FORMATS) {
+        std::vector<double> first_ms;
+        for (int run = 0; run < RUNS; ++run) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {u"--first"_s, info.suffix.toString()});
+            if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+                std::fprintf(stderr, "the child for %s failed\n", qPrintable(info.suffix.toString()));
+                return;
+            }
+            first_ms.push_back(child.readAllStandardOutput().trimmed().toDouble());
+        }
+        std::printf("  %-8s %9.1f ms, worst %7.1f ms, ratio %.2f\n", info.suffix.toString().toUtf8().constData(),
+                    median(first_ms), *std::max_element(first_ms.begin(), first_ms.end()),
+                    median(first_ms) / FIRST_TARGET_MS);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -107,6 +154,13 @@ int main(int argc, char *argv[])
     CueOptions options;
     options.song_length_ms = qint64(LINES) * 2000 + 5000;
     QTemporaryDir dir;
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == u"--first"_s) {
+        const ExportFormatInfo *info = format_with_suffix(args[2]);
+        if (!info)
+            return 1;
+        return export_once(*info, lines, metadata, options, QDir(dir.path()).filePath(u"first"_s + args[2]));
+    }
 
     std::vector<double> cue_ms;
     std::vector<double> cue_cpu;
@@ -134,5 +188,6 @@ int main(int argc, char *argv[])
         for (const ExportFormatInfo &info : EXPORT_FORMATS)
             measure_format(info, lines, metadata, options, QDir(dir.path()).filePath(u"lyrics"_s + info.suffix.toString()));
     }
+    measure_first_exports();
     return 0;
 }

@@ -2,7 +2,9 @@
 // document's step (the rule and one history step) and its undo, then the
 // whole command through the window and its undo, each counted until the list
 // has laid out its rows again. Each figure is the median of several runs; the
-// budget for a shift and for its undo is 100 ms.
+// budget for a shift and for its undo is 100 ms. The window's first shift is
+// also timed in fresh processes (children of this one), where nothing before
+// it has warmed the heap or the list.
 
 #include "app/main_window.h"
 #include "lyrics/lyrics_document.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +58,38 @@ void report(const char *what, const std::vector<double> &ms)
                 *std::max_element(ms.begin(), ms.end()), m / BUDGET_MS);
 }
 
+// The child's part: the window's first shift in this process, laid out,
+// printed as its milliseconds.
+int first_shift(const QStringList &lines)
+{
+    auto [dialogs, window] = tavrinel::test::make_window();
+    window->show();
+    window->lyrics_document().replace_lines(lines, QStringLiteral("open"));
+    tavrinel::test::set_current_row(*window, 50000);
+    QApplication::processEvents();
+    const double ms = elapsed_ms([&] {
+        window->shift_stamps(QStringLiteral("250"), false);
+        QApplication::processEvents();
+    });
+    std::printf("%.1f\n", ms);
+    return 0;
+}
+
+std::vector<double> first_shifts_in_fresh_processes()
+{
+    std::vector<double> ms;
+    for (int run = 0; run < RUNS; ++run) {
+        QProcess child;
+        child.start(QApplication::applicationFilePath(), {QStringLiteral("--first")});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "the child's first shift failed\n");
+            return {};
+        }
+        ms.push_back(child.readAllStandardOutput().trimmed().split('\n').last().toDouble());
+    }
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -64,6 +99,8 @@ int main(int argc, char *argv[])
     tavrinel::test::use_private_settings();
 
     const QStringList lines = make_stamped_lines();
+    if (QApplication::arguments().contains(QStringLiteral("--first")))
+        return first_shift(lines);
     std::vector<double> rule_ms;
     for (int run = 0; run < RUNS; ++run)
         rule_ms.push_back(elapsed_ms([&] { (void)tavrinel::shift_leading_tags(lines, 250); }));
@@ -112,5 +149,9 @@ int main(int argc, char *argv[])
     report("undo through the window, laid out:", window_undo_ms);
     std::printf("window/document: shift %.2f, undo %.2f\n", median(window_ms) / median(document_ms),
                 median(window_undo_ms) / median(document_undo_ms));
+    const std::vector<double> first_ms = first_shifts_in_fresh_processes();
+    if (first_ms.empty())
+        return 1;
+    report("first shift in a fresh process, laid out:", first_ms);
     return 0;
 }

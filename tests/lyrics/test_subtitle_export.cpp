@@ -241,6 +241,10 @@ private slots:
             << QStringList{u"[00:01.00]<00:01.00>a\u0001b <00:02.00>\uFFFEc\u001F<00:03.00>"_s,
                            u"[00:04.00]lone \xD800 surrogate \U0001F3B5 ok"_s}
             << LyricsMetadata{u"title\u0008"_s, u"\u0000artist"_s, QString(), QString(), QString()} << u"Word"_s;
+        QTest::newRow("markup characters in words, between them and in whole lines")
+            << QStringList{u"[00:01.00]<00:01.00>a<b&c\"d <00:02.00>e>f' &amp; <00:03.00>"_s,
+                           u"[00:04.00]say \"hi\" > 'yo' & <not a tag> &lt;"_s, u"[00:06.00]\t<&>\t"_s}
+            << LyricsMetadata{} << u"Word"_s;
     }
 
     void ttml_reads_back_strictly()
