@@ -330,6 +330,221 @@ inline quint8 level_of(float power, float reference_log2)
     return level >= 255.0f ? quint8{255} : static_cast<quint8>(level);
 }
 
+// out[i] = in[i] * window[i] for i < count.
+void apply_window(const float *in, const float *window, int count, float *out)
+{
+    int i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_loadu_ps(in + i), _mm_loadu_ps(window + i)));
+#endif
+    for (; i < count; ++i)
+        out[i] = in[i] * window[i];
+}
+
+std::vector<float> hann_window(int points)
+{
+    std::vector<float> window(static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i)
+        window[static_cast<std::size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / points));
+    return window;
+}
+
+void read_powers(const fftwf_complex *spectrum, std::vector<float> &power)
+{
+    for (std::size_t k = 0; k < power.size(); ++k)
+        power[k] = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
+}
+
+// Whether a sample that is not finite has spoilt the powers. Four sums side
+// by side: one running sum waits on each add.
+bool spoilt(const std::vector<float> &power)
+{
+    const auto used = static_cast<int>(power.size());
+    float sums[4] = {};
+    int k = 0;
+    for (; k + 4 <= used; k += 4) {
+        for (int lane = 0; lane < 4; ++lane)
+            sums[lane] += power[static_cast<std::size_t>(k + lane)];
+    }
+    for (; k < used; ++k)
+        sums[0] += power[static_cast<std::size_t>(k)];
+    return !std::isfinite(sums[0] + sums[1] + sums[2] + sums[3]);
+}
+
+// The levels of one frame's bands from its powers; returns the loudest.
+quint8 band_levels(const std::vector<float> &power, const std::vector<BandBins> &reading, float reference,
+                   quint8 *levels)
+{
+    quint8 loudest = 0;
+    for (std::size_t b = 0; b < reading.size(); ++b) {
+        const BandBins &bins = reading[b];
+        float p = 0.0f;
+        if (bins.count > 0) {
+            for (int k = bins.first; k < bins.first + bins.count; ++k)
+                p += power[static_cast<std::size_t>(k)];
+            p /= static_cast<float>(bins.count);
+        } else {
+            p = power[static_cast<std::size_t>(bins.first)] * (1.0f - bins.fraction) +
+                power[static_cast<std::size_t>(bins.first + 1)] * bins.fraction;
+        }
+        levels[b] = level_of(p, reference);
+        loudest = std::max(loudest, levels[b]);
+    }
+    return loudest;
+}
+
+// What every frame of one spectrogram is read with.
+struct FrameReading {
+    const float *data = nullptr;
+    qint64 samples = 0;
+    int hop = 0;
+    int window_size = 0; // N: the song's samples a frame spans
+    // At half the rate, a transform of half the points spans the same N
+    // samples of the song, its bins as far apart.
+    bool halved = false;
+    int points = 0;
+    // The filter reads this far on each side of a half-rate sample.
+    int reach = 0;
+    std::vector<float> window;
+    std::vector<BandBins> bands;
+    int bins_used = 0;
+    float reference = 0.0f;
+
+    FrameReading(std::span<const float> input, int sample_rate, int hop_samples, int fft_size, int kept_bands)
+        : data(input.data())
+        , samples(static_cast<qint64>(input.size()))
+        , hop(hop_samples)
+        , window_size(fft_size)
+        , halved(sample_rate >= LOWEST_HALVED_RATE)
+        , points(halved ? fft_size / 2 : fft_size)
+        , reach(halved ? HALF_BAND_REACH + 1 : 0)
+        , window(hann_window(points))
+        , bands(band_bins(sample_rate, fft_size, points / 2, kept_bands))
+    {
+        const BandBins &top = bands.back();
+        bins_used = std::min(points / 2 + 1, top.first + std::max(top.count, 2));
+        // A Hann-windowed sine of amplitude 1 peaks at points / 4 in its bin.
+        reference = static_cast<float>(std::log2(static_cast<double>(points) * points / 16.0));
+    }
+
+    // The first of the song's samples frame f spans.
+    [[nodiscard]] qint64 first_sample(qint64 f) const { return f * hop - window_size / 2; }
+
+    // The half-rate sample a frame starts at: an odd start, one sample earlier.
+    [[nodiscard]] qint64 half_rate_start(qint64 f) const
+    {
+        const qint64 first = first_sample(f);
+        return first >= 0 ? first / 2 : -((1 - first) / 2);
+    }
+
+    // Frame f's windowed samples into frame_in, silence outside the song.
+    void window_frame(qint64 f, HalfRate *half_rate, float *frame_in) const
+    {
+        const qint64 first = first_sample(f);
+        const qint64 from = std::max<qint64>(first, 0);
+        const qint64 to = std::min<qint64>(first + window_size, samples);
+        const float *w = window.data();
+        if (half_rate) {
+            // Taken as silence already where it is not finite.
+            apply_window(half_rate->samples(half_rate_start(f), points), w, points, frame_in);
+        } else if (from > first || to < first + window_size) {
+            std::fill(frame_in, frame_in + window_size, 0.0f);
+            for (qint64 i = from; i < to; ++i)
+                frame_in[i - first] = data[i] * w[i - first];
+        } else {
+            apply_window(data + first, w, window_size, frame_in);
+        }
+    }
+
+    // Rare: a sample that is not finite spoils the whole frame, so it is
+    // taken again without such samples.
+    void window_frame_finite(qint64 f, float *frame_in) const
+    {
+        const qint64 first = first_sample(f);
+        const qint64 from = std::max<qint64>(first, 0);
+        const qint64 to = std::min<qint64>(first + window_size, samples);
+        for (qint64 i = from; i < to; ++i) {
+            const float v = std::isfinite(data[i]) ? data[i] : 0.0f;
+            frame_in[i - first] = v * window[static_cast<std::size_t>(i - first)];
+        }
+    }
+};
+
+// Frames [begin, end) into levels (frame-major, bands.size() a frame);
+// returns the loudest level, 0 once stop is requested. With release, the
+// samples from release_from on that no later frame of the part reads go
+// back to the system.
+quint8 read_frames(const FrameReading &reading, qint64 begin, qint64 end, bool release, qint64 release_from,
+                   quint8 *level_out, const std::stop_token &stop)
+{
+    RealFft fft(reading.points);
+    float *frame_in = fft.in();
+    std::vector<float> power(static_cast<std::size_t>(reading.bins_used));
+    std::optional<HalfRate> half_rate;
+    if (reading.halved)
+        half_rate.emplace(reading.data, reading.samples, reading.half_rate_start(begin),
+                          reading.half_rate_start(end - 1) + reading.points);
+    const auto bands = static_cast<qint64>(reading.bands.size());
+    quint8 loudest = 0;
+    qint64 released = release_from;
+    for (qint64 f = begin; f < end; ++f) {
+        if (((f - begin) & 1023) == 0 && stop.stop_requested())
+            return 0;
+        if (release && ((f - begin) & 63) == 0) {
+            const qint64 done = std::min(reading.first_sample(f) - reading.reach, reading.samples);
+            if (done > released)
+                released = release_pages(reading.data, released, done);
+        }
+        reading.window_frame(f, half_rate ? &*half_rate : nullptr, frame_in);
+        fft.run();
+        read_powers(fft.out(), power);
+        if (!half_rate && spoilt(power)) {
+            reading.window_frame_finite(f, frame_in);
+            fft.run();
+            read_powers(fft.out(), power);
+        }
+        loudest = std::max(loudest, band_levels(power, reading.bands, reading.reference, level_out + f * bands));
+    }
+    return loudest;
+}
+
+// read_frames over all frames; a song of more than a few seconds in two
+// halves at once, as its decode.
+quint8 read_all_frames(const FrameReading &reading, qint64 frames, bool release, quint8 *level_out,
+                       const std::stop_token &stop)
+{
+    const qint64 middle = frames >= 2'000 ? frames / 2 : frames;
+    // The second half hands back only what the first never reads.
+    const qint64 first_unread =
+        std::min(middle * reading.hop + reading.window_size / 2 + reading.reach, reading.samples);
+    quint8 second_loudest = 0;
+    std::exception_ptr second_failure;
+    std::thread second;
+    if (middle < frames) {
+        second = std::thread([&] {
+            try {
+                second_loudest = read_frames(reading, middle, frames, release, first_unread, level_out, stop);
+            } catch (...) {
+                second_failure = std::current_exception();
+            }
+        });
+    }
+    quint8 first_loudest = 0;
+    try {
+        first_loudest = read_frames(reading, 0, middle, release, 0, level_out, stop);
+    } catch (...) {
+        if (second.joinable())
+            second.join();
+        throw;
+    }
+    if (second.joinable())
+        second.join();
+    if (second_failure)
+        std::rethrow_exception(second_failure);
+    return std::max(first_loudest, second_loudest);
+}
+
 } // namespace
 
 double Spectrogram::band_edge_hz(int band)
@@ -399,156 +614,11 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
     out.level_bytes = static_cast<std::size_t>(out.frames * out.bands);
     out.level_data.reset(new quint8[out.level_bytes]);
 
-    const int N = out.window_size;
-    // At half the rate, a transform of half the points spans the same N
-    // samples of the song, its bins as far apart.
-    const bool halved = sample_rate >= LOWEST_HALVED_RATE;
-    const int points = halved ? N / 2 : N;
-    std::vector<float> window(static_cast<std::size_t>(points));
-    for (int i = 0; i < points; ++i)
-        window[static_cast<std::size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / points));
-    const std::vector<BandBins> reading = band_bins(sample_rate, N, points / 2, kept_bands);
-    const BandBins &top = reading.back();
-    const int bins_used = std::min(points / 2 + 1, top.first + std::max(top.count, 2));
-    // A Hann-windowed sine of amplitude 1 peaks at points / 4 in its bin.
-    const float reference = static_cast<float>(std::log2(static_cast<double>(points) * points / 16.0));
-    // The filter reads this far on each side of a half-rate sample.
-    const int reach = halved ? HALF_BAND_REACH + 1 : 0;
-    // The half-rate sample a frame starts at: an odd start, one sample earlier.
-    const auto half_rate_start = [&](qint64 f) {
-        const qint64 first = f * out.hop_samples - N / 2;
-        return first >= 0 ? first / 2 : -((1 - first) / 2);
-    };
-    const float *data = input.data();
-    const qint64 n = out.samples;
-    const int hop = out.hop_samples;
-    const int bands = out.bands;
-    quint8 *level_out = out.level_data.get();
-
-    // Frames [begin, end); with release, the samples from release_from on
-    // that no later frame of the part reads go back to the system.
-    const auto run_part = [&](qint64 begin, qint64 end, qint64 release_from) -> quint8 {
-        RealFft fft(points);
-        float *frame_in = fft.in();
-        std::vector<float> power(static_cast<std::size_t>(bins_used));
-        std::optional<HalfRate> half_rate;
-        if (halved)
-            half_rate.emplace(data, n, half_rate_start(begin), half_rate_start(end - 1) + points);
-        quint8 loudest = 0;
-        qint64 released = release_from;
-        for (qint64 f = begin; f < end; ++f) {
-            if (((f - begin) & 1023) == 0 && stop.stop_requested())
-                return 0;
-            if (release && ((f - begin) & 63) == 0) {
-                const qint64 done = std::min(f * hop - N / 2 - reach, n);
-                if (done > released)
-                    released = release_pages(data, released, done);
-            }
-            const qint64 first = f * hop - N / 2;
-            const qint64 from = std::max<qint64>(first, 0);
-            const qint64 to = std::min<qint64>(first + N, n);
-            const float *w = window.data();
-            if (half_rate) {
-                // Taken as silence already where it is not finite.
-                const float *src = half_rate->samples(half_rate_start(f), points);
-                int i = 0;
-#ifdef __SSE2__
-                for (; i + 4 <= points; i += 4)
-                    _mm_storeu_ps(frame_in + i, _mm_mul_ps(_mm_loadu_ps(src + i), _mm_loadu_ps(w + i)));
-#endif
-                for (; i < points; ++i)
-                    frame_in[i] = src[i] * w[i];
-            } else if (from > first || to < first + N) {
-                std::fill(frame_in, frame_in + N, 0.0f);
-                for (qint64 i = from; i < to; ++i)
-                    frame_in[i - first] = data[i] * w[i - first];
-            } else {
-                const float *src = data + first;
-                int i = 0;
-#ifdef __SSE2__
-                for (; i + 4 <= N; i += 4)
-                    _mm_storeu_ps(frame_in + i, _mm_mul_ps(_mm_loadu_ps(src + i), _mm_loadu_ps(w + i)));
-#endif
-                for (; i < N; ++i)
-                    frame_in[i] = src[i] * w[i];
-            }
-            fft.run();
-            const fftwf_complex *spectrum = fft.out();
-            for (int k = 0; k < bins_used; ++k)
-                power[static_cast<std::size_t>(k)] = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
-            // Four sums side by side: one running sum waits on each add.
-            const auto spoilt = [&] {
-                float sums[4] = {};
-                int k = 0;
-                for (; k + 4 <= bins_used; k += 4) {
-                    for (int lane = 0; lane < 4; ++lane)
-                        sums[lane] += power[static_cast<std::size_t>(k + lane)];
-                }
-                for (; k < bins_used; ++k)
-                    sums[0] += power[static_cast<std::size_t>(k)];
-                return !std::isfinite(sums[0] + sums[1] + sums[2] + sums[3]);
-            };
-            if (!half_rate && spoilt()) {
-                // Rare: a sample that is not finite spoils the whole frame,
-                // so it is taken again without such samples.
-                for (qint64 i = from; i < to; ++i) {
-                    const float v = std::isfinite(data[i]) ? data[i] : 0.0f;
-                    frame_in[i - first] = v * window[static_cast<std::size_t>(i - first)];
-                }
-                fft.run();
-                for (int k = 0; k < bins_used; ++k)
-                    power[static_cast<std::size_t>(k)] = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
-            }
-            quint8 *levels = level_out + f * bands;
-            for (int b = 0; b < bands; ++b) {
-                const BandBins &bins = reading[static_cast<std::size_t>(b)];
-                float p = 0.0f;
-                if (bins.count > 0) {
-                    for (int k = bins.first; k < bins.first + bins.count; ++k)
-                        p += power[static_cast<std::size_t>(k)];
-                    p /= static_cast<float>(bins.count);
-                } else {
-                    p = power[static_cast<std::size_t>(bins.first)] * (1.0f - bins.fraction) +
-                        power[static_cast<std::size_t>(bins.first + 1)] * bins.fraction;
-                }
-                levels[b] = level_of(p, reference);
-                loudest = std::max(loudest, levels[b]);
-            }
-        }
-        return loudest;
-    };
-
-    // A song of more than a few seconds in two halves at once, as its decode.
-    const qint64 middle = out.frames >= 2'000 ? out.frames / 2 : out.frames;
-    // The second half hands back only what the first never reads.
-    const qint64 first_unread = std::min(middle * hop + N / 2 + reach, n);
-    quint8 second_loudest = 0;
-    std::exception_ptr second_failure;
-    std::thread second;
-    if (middle < out.frames) {
-        second = std::thread([&] {
-            try {
-                second_loudest = run_part(middle, out.frames, first_unread);
-            } catch (...) {
-                second_failure = std::current_exception();
-            }
-        });
-    }
-    quint8 first_loudest = 0;
-    try {
-        first_loudest = run_part(0, middle, 0);
-    } catch (...) {
-        if (second.joinable())
-            second.join();
-        throw;
-    }
-    if (second.joinable())
-        second.join();
-    if (second_failure)
-        std::rethrow_exception(second_failure);
+    const FrameReading reading(input, sample_rate, out.hop_samples, out.window_size, kept_bands);
+    const quint8 loudest = read_all_frames(reading, out.frames, release, out.level_data.get(), stop);
     if (stop.stop_requested())
         return {};
-    out.loudest_level = std::max(first_loudest, second_loudest);
+    out.loudest_level = loudest;
     return out;
 }
 

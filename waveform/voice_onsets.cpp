@@ -211,89 +211,79 @@ struct Rises {
     std::vector<float> against_short;
 };
 
-Rises rises_of(const Spectrogram &spectrogram, double recall_ms, std::optional<double> shorter_recall_ms,
-               std::stop_token stop)
+// A band's rise weighs by how loud it rose to: faint sound stands out of
+// its neighbours as clearly as loud sound, and the leading edge of the
+// analysis window catches the faint start of a word before the word.
+std::array<float, 256> rise_weights(int floor_level)
 {
-    const qint64 frames = spectrogram.frame_count();
-    const VoiceBandRange voice = voice_band_range(spectrogram);
-    Rises rises;
-    rises.against_long.assign(static_cast<std::size_t>(frames), 0.0f);
-    if (shorter_recall_ms)
-        rises.against_short.assign(static_cast<std::size_t>(frames), 0.0f);
-    if (frames == 0 || voice.count == 0)
-        return rises;
-    std::vector<float> &curve = rises.against_long;
-
-    const double frame_ms = spectrogram.frame_ms(1.0);
-    const int held = odd_frames(HELD_MS, frame_ms, 3, LANES - 1);
-    const int half = held / 2;
-    const int lag = std::max(1, static_cast<int>(std::lround(RISE_LAG_MS / frame_ms)));
-    // Columns: the voice band with SPREAD bands of the spectrum on each side
-    // (the edge band repeated where the spectrum ends), padded to whole lanes.
-    const int columns = voice.count + 2 * SPREAD;
-    const int groups = (columns + LANES - 1) / LANES;
-    const int row_width = groups * LANES + LANES;
-    // Levels this far under the song's loudest are taken as silence: the
-    // skirt of a loud kick is no voice however much it rises in dB.
-    const int floor_level =
-        std::max(0, spectrogram.loudest() - static_cast<int>(std::lround(SILENCE_DB / Spectrogram::DB_PER_LEVEL)));
-
-    // A band's rise weighs by how loud it rose to: faint sound stands out of
-    // its neighbours as clearly as loud sound, and the leading edge of the
-    // analysis window catches the faint start of a word before the word.
     std::array<float, 256> weight{};
     for (int level = 0; level < 256; ++level) {
         weight[static_cast<std::size_t>(level)] = static_cast<float>(
             std::clamp((level - floor_level) * Spectrogram::DB_PER_LEVEL / FULL_WEIGHT_DB, 0.0, 1.0));
     }
+    return weight;
+}
 
-    // The levels of the frames the median over time reads, by frame % held.
-    std::vector<quint8> window_rows(static_cast<std::size_t>(held * row_width), 0);
-    qint64 loaded = -1;
-    const auto load_up_to = [&](qint64 last) {
-        while (loaded < last) {
-            ++loaded;
-            quint8 *row = window_rows.data() + (loaded % held) * row_width;
-            const std::span<const quint8> levels = spectrogram.frame(loaded);
-            for (int c = 0; c < columns; ++c) {
-                const int band = std::clamp(voice.first - SPREAD + c, 0, spectrogram.band_count() - 1);
-                row[c] = std::max<quint8>(levels[static_cast<std::size_t>(band)], static_cast<quint8>(floor_level));
-            }
-        }
-    };
-    const auto row_of = [&](qint64 f) {
-        return window_rows.data() + (std::clamp<qint64>(f, 0, frames - 1) % held) * row_width;
+// The steps of the rise, frame after frame: the levels held over time, how
+// far each voice band stands over its neighbourhood (its relief), and what
+// the relief and the levels were over the frames a rise is measured against.
+class RiseReader
+{
+public:
+    // The most of the relief and of the held levels over the recalled frames.
+    struct Reference {
+        std::vector<quint8> relief;
+        std::vector<quint8> levels;
     };
 
-    std::vector<quint8> held_row(static_cast<std::size_t>(row_width), 0);
-    std::vector<quint8> spread_row(static_cast<std::size_t>(row_width), 0);
-    // How far each band stands over its neighbourhood, the most of the band
-    // and its two neighbours, for the frames a rise is measured against.
-    const int recall = std::max(1, static_cast<int>(std::lround(recall_ms / frame_ms)));
-    const int kept_rows = lag + recall;
-    // The rows of the shorter memory come first among the recalled ones.
-    const int short_rows =
-        shorter_recall_ms ? std::clamp(static_cast<int>(std::lround(*shorter_recall_ms / frame_ms)), 1, recall) : 0;
-    const int voice_groups = (voice.count + LANES - 1) / LANES;
-    const int relief_width = voice_groups * LANES;
-    std::vector<quint8> relief(static_cast<std::size_t>(relief_width + 2), 0);
-    std::vector<quint8> recalled_rows(static_cast<std::size_t>(kept_rows * relief_width), 0);
-    std::vector<quint8> reference(static_cast<std::size_t>(relief_width), 0);
-    // The same of the held levels themselves: a band that stands out again
-    // because its neighbours fell (a pad heard again once the voice stops)
-    // has not risen.
-    std::vector<quint8> recalled_levels(static_cast<std::size_t>(kept_rows * relief_width), 0);
-    std::vector<quint8> level_reference(static_cast<std::size_t>(relief_width), 0);
-    std::vector<quint8> short_reference(static_cast<std::size_t>(relief_width), 0);
-    std::vector<quint8> short_level_reference(static_cast<std::size_t>(relief_width), 0);
-    std::vector<std::size_t> recalled_offsets(static_cast<std::size_t>(kept_rows));
-    // Frames whose window reaches before the song's start see everything
-    // there rise from the silence before it.
-    const qint64 first_whole = (spectrogram.fft_size() / 2 + spectrogram.hop() - 1) / spectrogram.hop();
-    Lane inputs[LANES];
-    for (qint64 f = 0; f < frames; ++f) {
-        if ((f & 4095) == 0 && stop.stop_requested())
-            return {};
+    RiseReader(const Spectrogram &levels, VoiceBandRange voice_bands, double recall_ms,
+               std::optional<double> shorter_recall_ms)
+        : spectrogram(levels)
+        , voice(voice_bands)
+        , frames(spectrogram.frame_count())
+        , frame_ms(spectrogram.frame_ms(1.0))
+        , held(odd_frames(HELD_MS, frame_ms, 3, LANES - 1))
+        , lag(std::max(1, static_cast<int>(std::lround(RISE_LAG_MS / frame_ms))))
+        // Columns: the voice band with SPREAD bands of the spectrum on each
+        // side (the edge band repeated where the spectrum ends), padded to
+        // whole lanes.
+        , columns(voice.count + 2 * SPREAD)
+        , groups((columns + LANES - 1) / LANES)
+        , row_width(groups * LANES + LANES)
+        // Levels this far under the song's loudest are taken as silence: the
+        // skirt of a loud kick is no voice however much it rises in dB.
+        , floor_level(std::max(0, spectrogram.loudest() -
+                                      static_cast<int>(std::lround(SILENCE_DB / Spectrogram::DB_PER_LEVEL))))
+        , weight(rise_weights(floor_level))
+        , recall(std::max(1, static_cast<int>(std::lround(recall_ms / frame_ms))))
+        , kept_rows(lag + recall)
+        // The rows of the shorter memory come first among the recalled ones.
+        , short_rows(shorter_recall_ms
+                         ? std::clamp(static_cast<int>(std::lround(*shorter_recall_ms / frame_ms)), 1, recall)
+                         : 0)
+        , voice_groups((voice.count + LANES - 1) / LANES)
+        , relief_width(voice_groups * LANES)
+        // Frames whose window reaches before the song's start see everything
+        // there rise from the silence before it.
+        , first_whole((spectrogram.fft_size() / 2 + spectrogram.hop() - 1) / spectrogram.hop())
+        , window_rows(static_cast<std::size_t>(held * row_width), 0)
+        , held_row(static_cast<std::size_t>(row_width), 0)
+        , spread_row(static_cast<std::size_t>(row_width), 0)
+        , relief(static_cast<std::size_t>(relief_width + 2), 0)
+        , recalled_rows(static_cast<std::size_t>(kept_rows * relief_width), 0)
+        , recalled_levels(static_cast<std::size_t>(kept_rows * relief_width), 0)
+        , recalled_offsets(static_cast<std::size_t>(kept_rows))
+        , against_long{std::vector<quint8>(static_cast<std::size_t>(relief_width), 0),
+                       std::vector<quint8>(static_cast<std::size_t>(relief_width), 0)}
+        , against_short{std::vector<quint8>(static_cast<std::size_t>(relief_width), 0),
+                        std::vector<quint8>(static_cast<std::size_t>(relief_width), 0)}
+    {
+    }
+
+    // Frame f's held levels and relief.
+    void hold(qint64 f)
+    {
+        const int half = held / 2;
         load_up_to(std::min(frames - 1, f + half));
         // Held: the median over time of each column.
         for (int g = 0; g < groups; ++g) {
@@ -314,56 +304,60 @@ Rises rises_of(const Spectrogram &spectrogram, double recall_ms, std::optional<d
         }
         relief[0] = relief[1];
         relief[static_cast<std::size_t>(voice.count + 1)] = relief[static_cast<std::size_t>(voice.count)];
+    }
 
-        // The rise against the frames lag to lag + recall before.
-        if (f >= first_whole + lag) {
-            // The kept rows of frames f - lag back to f - kept_rows + 1,
-            // worked out once for every group (a division each is dear).
-            int recalled_count = 0;
-            for (qint64 r = lag, row = (f - lag) % kept_rows; r < kept_rows && r <= f; ++r) {
-                recalled_offsets[static_cast<std::size_t>(recalled_count++)] = static_cast<std::size_t>(row * relief_width);
-                row = row == 0 ? kept_rows - 1 : row - 1;
-            }
-            for (int g = 0; g < voice_groups; ++g) {
-                Lane most = zero_lane();
-                Lane loudest = zero_lane();
-                for (int i = 0; i < recalled_count; ++i) {
-                    if (i == short_rows) {
-                        store_lane(short_reference.data() + g * LANES, most);
-                        store_lane(short_level_reference.data() + g * LANES, loudest);
-                    }
-                    const std::size_t at = recalled_offsets[static_cast<std::size_t>(i)] + static_cast<std::size_t>(g * LANES);
-                    most = lane_max(most, load_lane(recalled_rows.data() + at));
-                    loudest = lane_max(loudest, load_lane(recalled_levels.data() + at));
-                }
-                if (recalled_count <= short_rows) {
-                    store_lane(short_reference.data() + g * LANES, most);
-                    store_lane(short_level_reference.data() + g * LANES, loudest);
-                }
-                store_lane(reference.data() + g * LANES, most);
-                store_lane(level_reference.data() + g * LANES, loudest);
-            }
-            float rise = 0.0f;
-            for (int b = 0; b < voice.count; ++b) {
-                const int level = held_row[static_cast<std::size_t>(b + SPREAD)];
-                const int stood_out = relief[static_cast<std::size_t>(b + 1)] - reference[static_cast<std::size_t>(b)];
-                const int grew = level - level_reference[static_cast<std::size_t>(b)];
-                if (stood_out > 0 && grew > 0)
-                    rise += static_cast<float>(std::min(stood_out, grew)) * weight[static_cast<std::size_t>(level)];
-            }
-            curve[static_cast<std::size_t>(f)] = rise * static_cast<float>(Spectrogram::DB_PER_LEVEL);
-            if (shorter_recall_ms) {
-                float short_rise = 0.0f;
-                for (int b = 0; b < voice.count; ++b) {
-                    const int level = held_row[static_cast<std::size_t>(b + SPREAD)];
-                    const int stood_out = relief[static_cast<std::size_t>(b + 1)] - short_reference[static_cast<std::size_t>(b)];
-                    const int grew = level - short_level_reference[static_cast<std::size_t>(b)];
-                    if (stood_out > 0 && grew > 0)
-                        short_rise += static_cast<float>(std::min(stood_out, grew)) * weight[static_cast<std::size_t>(level)];
-                }
-                rises.against_short[static_cast<std::size_t>(f)] = short_rise * static_cast<float>(Spectrogram::DB_PER_LEVEL);
-            }
+    // Whether frame f has frames lag to lag + recall before it to rise against.
+    [[nodiscard]] bool can_rise(qint64 f) const { return f >= first_whole + lag; }
+
+    // The references of frame f: the most over the frames lag to lag +
+    // recall before it, and over the shorter memory's frames.
+    void recall_before(qint64 f)
+    {
+        // The kept rows of frames f - lag back to f - kept_rows + 1, worked
+        // out once for every group (a division each is dear).
+        int recalled_count = 0;
+        for (qint64 r = lag, row = (f - lag) % kept_rows; r < kept_rows && r <= f; ++r) {
+            recalled_offsets[static_cast<std::size_t>(recalled_count++)] = static_cast<std::size_t>(row * relief_width);
+            row = row == 0 ? kept_rows - 1 : row - 1;
         }
+        for (int g = 0; g < voice_groups; ++g) {
+            Lane most = zero_lane();
+            Lane loudest = zero_lane();
+            for (int i = 0; i < recalled_count; ++i) {
+                if (i == short_rows)
+                    store_reference(against_short, g, most, loudest);
+                const std::size_t at = recalled_offsets[static_cast<std::size_t>(i)] + static_cast<std::size_t>(g * LANES);
+                most = lane_max(most, load_lane(recalled_rows.data() + at));
+                loudest = lane_max(loudest, load_lane(recalled_levels.data() + at));
+            }
+            if (recalled_count <= short_rows)
+                store_reference(against_short, g, most, loudest);
+            store_reference(against_long, g, most, loudest);
+        }
+    }
+
+    [[nodiscard]] const Reference &long_reference() const { return against_long; }
+    [[nodiscard]] const Reference &short_reference() const { return against_short; }
+
+    // By how many dB frame f's voice bands stand out and have grown over the
+    // reference, weighed by how loud they are.
+    [[nodiscard]] float rise_over(const Reference &reference) const
+    {
+        float rise = 0.0f;
+        for (int b = 0; b < voice.count; ++b) {
+            const int level = held_row[static_cast<std::size_t>(b + SPREAD)];
+            const int stood_out = relief[static_cast<std::size_t>(b + 1)] - reference.relief[static_cast<std::size_t>(b)];
+            const int grew = level - reference.levels[static_cast<std::size_t>(b)];
+            if (stood_out > 0 && grew > 0)
+                rise += static_cast<float>(std::min(stood_out, grew)) * weight[static_cast<std::size_t>(level)];
+        }
+        return rise * static_cast<float>(Spectrogram::DB_PER_LEVEL);
+    }
+
+    // Keeps frame f's relief and held levels, the most of each band and its
+    // two neighbours, for the frames after it to rise against.
+    void remember(qint64 f)
+    {
         quint8 *recalled = recalled_rows.data() + (f % kept_rows) * relief_width;
         quint8 *recalled_level = recalled_levels.data() + (f % kept_rows) * relief_width;
         for (int b = 0; b < voice.count; ++b) {
@@ -372,6 +366,91 @@ Rises rises_of(const Spectrogram &spectrogram, double recall_ms, std::optional<d
                                     relief[static_cast<std::size_t>(b + 2)]});
             recalled_level[b] = std::max({held_row[column - 1], held_row[column], held_row[column + 1]});
         }
+    }
+
+private:
+    // The levels of the frames the median over time reads, by frame % held.
+    void load_up_to(qint64 last)
+    {
+        while (loaded < last) {
+            ++loaded;
+            quint8 *row = window_rows.data() + (loaded % held) * row_width;
+            const std::span<const quint8> levels = spectrogram.frame(loaded);
+            for (int c = 0; c < columns; ++c) {
+                const int band = std::clamp(voice.first - SPREAD + c, 0, spectrogram.band_count() - 1);
+                row[c] = std::max<quint8>(levels[static_cast<std::size_t>(band)], static_cast<quint8>(floor_level));
+            }
+        }
+    }
+
+    [[nodiscard]] quint8 *row_of(qint64 f)
+    {
+        return window_rows.data() + (std::clamp<qint64>(f, 0, frames - 1) % held) * row_width;
+    }
+
+    static void store_reference(Reference &reference, int group, Lane most, Lane loudest)
+    {
+        store_lane(reference.relief.data() + group * LANES, most);
+        store_lane(reference.levels.data() + group * LANES, loudest);
+    }
+
+    const Spectrogram &spectrogram;
+    const VoiceBandRange voice;
+    const qint64 frames;
+    const double frame_ms;
+    const int held;
+    const int lag;
+    const int columns;
+    const int groups;
+    const int row_width;
+    const int floor_level;
+    const std::array<float, 256> weight;
+    const int recall;
+    const int kept_rows;
+    const int short_rows;
+    const int voice_groups;
+    const int relief_width;
+    const qint64 first_whole;
+    std::vector<quint8> window_rows;
+    qint64 loaded = -1;
+    std::vector<quint8> held_row;
+    std::vector<quint8> spread_row;
+    std::vector<quint8> relief;
+    // The relief's and the held levels' kept rows, by frame % kept_rows: a
+    // band that stands out again because its neighbours fell (a pad heard
+    // again once the voice stops) has not risen.
+    std::vector<quint8> recalled_rows;
+    std::vector<quint8> recalled_levels;
+    std::vector<std::size_t> recalled_offsets;
+    Reference against_long;
+    Reference against_short;
+    Lane inputs[LANES];
+};
+
+Rises rises_of(const Spectrogram &spectrogram, double recall_ms, std::optional<double> shorter_recall_ms,
+               std::stop_token stop)
+{
+    const qint64 frames = spectrogram.frame_count();
+    const VoiceBandRange voice = voice_band_range(spectrogram);
+    Rises rises;
+    rises.against_long.assign(static_cast<std::size_t>(frames), 0.0f);
+    if (shorter_recall_ms)
+        rises.against_short.assign(static_cast<std::size_t>(frames), 0.0f);
+    if (frames == 0 || voice.count == 0)
+        return rises;
+
+    RiseReader reader(spectrogram, voice, recall_ms, shorter_recall_ms);
+    for (qint64 f = 0; f < frames; ++f) {
+        if ((f & 4095) == 0 && stop.stop_requested())
+            return {};
+        reader.hold(f);
+        if (reader.can_rise(f)) {
+            reader.recall_before(f);
+            rises.against_long[static_cast<std::size_t>(f)] = reader.rise_over(reader.long_reference());
+            if (shorter_recall_ms)
+                rises.against_short[static_cast<std::size_t>(f)] = reader.rise_over(reader.short_reference());
+        }
+        reader.remember(f);
     }
     return rises;
 }

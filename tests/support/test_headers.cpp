@@ -1,0 +1,1 @@
+// The owner of the tests' precompiled Qt headers; it holds nothing itself.
