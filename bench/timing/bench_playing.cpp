@@ -12,6 +12,7 @@
 // Usage: bench_playing [seconds per run, default 3] [runs, default 3]
 
 #include "app/main_window.h"
+#include "bench/timing/bench_window.h"
 #include "lyrics/time_tags.h"
 
 #include <QApplication>
@@ -36,44 +37,11 @@
 #include <vector>
 
 using namespace tavrinel;
+using tavrinel::bench::BenchDialogs;
+using tavrinel::bench::wait_for;
 
 namespace {
 
-class BenchDialogs final : public UserDialogs
-{
-public:
-    explicit BenchDialogs(QString path) : song(std::move(path)) {}
-    QString open_file_name(QWidget *, const QString &, const QString &, const QString &) override { return song; }
-    QString save_file_name(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString save_file_name_with_filter(QWidget *, const QString &, const QString &, const QString &,
-                                       QString &) override
-    {
-        return {};
-    }
-    bool ask_yes_no(QWidget *, const QString &, const QString &, bool) override { return true; }
-    SaveChoice ask_save_changes(QWidget *, const QString &, const QString &) override { return SaveChoice::Discard; }
-    void warn(QWidget *, const QString &, const QString &) override {}
-    void inform(QWidget *, const QString &, const QString &) override {}
-    QColor pick_colour() override { return {}; }
-    int run_modal(QDialog &) override { return 0; }
-
-private:
-    QString song;
-};
-
-template<typename Condition>
-bool wait_for(Condition condition, int timeout_ms)
-{
-    QElapsedTimer since;
-    since.start();
-    while (!condition()) {
-        if (since.elapsed() > timeout_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 double thread_cpu_ms()
 {

@@ -9,6 +9,7 @@
 // Usage: bench_tick [ticks per size, default 3000]
 
 #include "app/main_window.h"
+#include "bench/timing/bench_window.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
 #include "tests/support/plain_follow.h"
@@ -28,45 +29,12 @@
 #include <vector>
 
 using namespace tavrinel;
+using tavrinel::bench::BenchDialogs;
+using tavrinel::bench::wait_for;
 using tavrinel::test::plain_target;
 
 namespace {
 
-class BenchDialogs final : public UserDialogs
-{
-public:
-    explicit BenchDialogs(QString path) : song(std::move(path)) {}
-    QString open_file_name(QWidget *, const QString &, const QString &, const QString &) override { return song; }
-    QString save_file_name(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString save_file_name_with_filter(QWidget *, const QString &, const QString &, const QString &,
-                                       QString &) override
-    {
-        return {};
-    }
-    bool ask_yes_no(QWidget *, const QString &, const QString &, bool) override { return true; }
-    SaveChoice ask_save_changes(QWidget *, const QString &, const QString &) override { return SaveChoice::Discard; }
-    void warn(QWidget *, const QString &, const QString &) override {}
-    void inform(QWidget *, const QString &, const QString &) override {}
-    QColor pick_colour() override { return {}; }
-    int run_modal(QDialog &) override { return 0; }
-
-private:
-    QString song;
-};
-
-template<typename Condition>
-bool wait_for(Condition condition, int timeout_ms)
-{
-    QElapsedTimer since;
-    since.start();
-    while (!condition()) {
-        if (since.elapsed() > timeout_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 double median(std::vector<double> values)
 {
