@@ -862,7 +862,10 @@ QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
     // that is 1 and more for the clear ones alone.
     {
         const Spectrogram spectrogram = Spectrogram::from_samples(mixed, mono->rate);
-        if (!mixed.empty() && spectrogram.frame_count() != (static_cast<qint64>(mixed.size()) - 1) / spectrogram.hop() + 1)
+        // A rate too low for any band gives no spectrogram at all.
+        const qint64 frames_expected =
+            spectrogram.hop() > 0 ? (static_cast<qint64>(mixed.size()) - 1) / spectrogram.hop() + 1 : 0;
+        if (!mixed.empty() && spectrogram.frame_count() != frames_expected)
             return u"spectrogram of %1 frames for %2 samples"_s.arg(spectrogram.frame_count()).arg(mixed.size());
         const std::vector<qint64> onsets = detect_voice_onsets(spectrogram);
         const qint64 song_ms = static_cast<qint64>(mixed.size()) * 1000 / mono->rate + 1;
