@@ -43,8 +43,11 @@ enum class CommandId {
     zoom_detail,
     toggle_spectrogram,
     save_lrc_as,
+    queue_song,
+    toggle_queue,
     // Buttons only.
     open_audio,
+    open_folder,
     open_lyrics,
     import_clipboard,
     clear_all,

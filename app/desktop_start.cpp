@@ -53,7 +53,7 @@ int run_program(int argc, char **argv, std::unique_ptr<UserDialogs> dialogs)
         window.fit_to_screen();
         window.show();
         window.offer_recovery();
-        if (start.open->song || start.open->lyrics)
+        if (start.open->song || start.open->lyrics || !start.open->queue.isEmpty())
             window.open_files(*start.open);
         return app.exec();
     } catch (const std::exception &e) {

@@ -7,6 +7,7 @@
 #include "app/line_list_delegate.h"
 #include "app/lyrics_list_view.h"
 #include "app/settings_store.h"
+#include "app/song_queue.h"
 #include "lyrics/recovery_autosave.h"
 #include "playback/transport_bar.h"
 #include "timing/key_press_recorder.h"
@@ -170,6 +171,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     apply_word_tag_display();
     apply_word_split();
     start_autosave();
+    build_song_queue();
 
     // No button keeps the keys from the window's commands.
     keep_buttons_off_the_keys(this, list_view);
@@ -255,6 +257,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (settle_unsaved_changes()) {
         remember_window_layout();
+        if (const QString error = queue->save(); !error.isEmpty())
+            show_error(error, 0);
         event->accept();
     } else {
         event->ignore();

@@ -55,6 +55,8 @@ class DetailWaveformWidget;
 class LineListDelegate;
 class KeyPressRecorder;
 class RecoveryAutosave;
+class QueuePane;
+class SongQueue;
 struct OpenRequest;
 struct StampSituation;
 struct StampSnap;
@@ -196,6 +198,20 @@ public:
     // remembered one) to the screen; main() calls it before the window shows.
     void fit_to_screen();
 
+    // app/song queue: songs timed one after the other
+    // Asks for a folder and adds its songs to the queue.
+    void open_folder();
+    // Adds the songs to the queue and shows it; with no song open, the first opens.
+    void add_to_queue(const QStringList &songs);
+    // Opens the queue's song at row with its own lyrics, after the
+    // unsaved-changes question; the list at its first line without a stamp.
+    void open_queue_song(int row);
+    // The next (direction > 0) or previous song of the queue, passing over
+    // missing songs (and done ones while the pane shows only the rest).
+    void step_queue_song(int direction);
+    void toggle_queue_pane();
+    [[nodiscard]] SongQueue &song_queue() { return *queue; }
+
     // dialogs
     void open_settings();
     // The keys dialog: the person's keys, stored and in use at once on OK.
@@ -236,6 +252,12 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void build_song_queue();
+    // The title names the open song.
+    void show_song_title();
+    // The open song's state in the queue follows its lyrics.
+    void note_queue_progress();
+    void open_queue_song_lyrics(const QString &song);
     // The size, place and splitter sizes of the last run, when they still fit a screen.
     void restore_window_layout();
     // A window that works on a 1366 x 768 screen.
@@ -440,6 +462,11 @@ private:
     QList<QAction *> command_actions;
     TextFieldKeys *field_keys = nullptr;
     QTimer timer;
+
+    std::unique_ptr<SongQueue> queue;
+    QueuePane *queue_pane = nullptr;
+    // The queue's song being opened: its lyrics open once it is the song.
+    std::optional<QString> queue_song_opening;
 };
 
 } // namespace tavrinel

@@ -178,8 +178,17 @@ void MainWindow::run_command(CommandId id, int argument)
     case CommandId::toggle_spectrogram:
         toggle_spectrogram();
         return;
+    case CommandId::queue_song:
+        step_queue_song(argument);
+        return;
+    case CommandId::toggle_queue:
+        toggle_queue_pane();
+        return;
     case CommandId::open_audio:
         open_audio();
+        return;
+    case CommandId::open_folder:
+        open_folder();
         return;
     case CommandId::open_lyrics:
         open_lyrics();

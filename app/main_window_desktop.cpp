@@ -89,6 +89,10 @@ void MainWindow::open_files(const OpenRequest &request)
         show_error(request.error, STATUS_TOAST_SHOWTIME);
         return;
     }
+    if (!request.queue.isEmpty()) {
+        add_to_queue(request.queue);
+        return;
+    }
     if (request.lyrics) {
         if (!settle_unsaved_changes())
             return;

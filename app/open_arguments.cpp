@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tavrinel {
 
 namespace {
@@ -28,6 +30,42 @@ std::optional<QString> refusal(const QFileInfo &file)
     if (!file.isReadable())
         return QCoreApplication::translate("OpenArguments", "ファイルを読めません: %1").arg(native(file.filePath()));
     return std::nullopt;
+}
+
+// "2 two" before "10 ten": runs of digits compare by their value, the rest
+// without regard to case.
+bool before_by_name(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digits = a.at(i).isDigit() && b.at(j).isDigit();
+        qsizetype i_end = i;
+        qsizetype j_end = j;
+        while (i_end < a.size() && a.at(i_end).isDigit() == a.at(i).isDigit())
+            ++i_end;
+        while (j_end < b.size() && b.at(j_end).isDigit() == b.at(j).isDigit())
+            ++j_end;
+        QStringView run_a = QStringView(a).mid(i, i_end - i);
+        QStringView run_b = QStringView(b).mid(j, j_end - j);
+        int order = 0;
+        if (digits) {
+            while (run_a.size() > 1 && run_a.front() == u'0')
+                run_a = run_a.mid(1);
+            while (run_b.size() > 1 && run_b.front() == u'0')
+                run_b = run_b.mid(1);
+            order = run_a.size() != run_b.size() ? (run_a.size() < run_b.size() ? -1 : 1) : run_a.compare(run_b);
+        } else {
+            order = run_a.compare(run_b, Qt::CaseInsensitive);
+        }
+        if (order != 0)
+            return order < 0;
+        i = i_end;
+        j = j_end;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return a.size() - i < b.size() - j;
+    return a < b;
 }
 
 OpenRequest failed(const QString &why)
@@ -110,10 +148,61 @@ bool has_audio_extension(const QString &path)
     return audio_extensions().contains(QFileInfo(path).suffix().toLower());
 }
 
+QStringList songs_of_paths(const QStringList &paths)
+{
+    QStringList songs;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            QStringList names;
+            for (const QFileInfo &entry : QDir(path).entryInfoList(QDir::Files | QDir::Readable)) {
+                if (has_audio_extension(entry.fileName()))
+                    names.append(entry.fileName());
+            }
+            std::sort(names.begin(), names.end(), before_by_name);
+            const QDir folder(info.absoluteFilePath());
+            for (const QString &name : std::as_const(names))
+                songs.append(folder.absoluteFilePath(name));
+        } else if (info.isFile() && has_audio_extension(path)) {
+            songs.append(info.absoluteFilePath());
+        }
+    }
+    return songs;
+}
+
+std::optional<OpenRequest> queue_request(const QStringList &paths)
+{
+    qsizetype folders = 0;
+    qsizetype songs = 0;
+    for (const QString &path : paths) {
+        const QFileInfo file(path);
+        if (file.isDir())
+            ++folders;
+        else if (file.isFile() && file.isReadable() && has_audio_extension(path))
+            ++songs;
+        else
+            return std::nullopt;
+    }
+    if (folders == 0 && songs < 2)
+        return std::nullopt;
+    OpenRequest request;
+    request.queue = songs_of_paths(paths);
+    if (request.queue.isEmpty()) {
+        QStringList named;
+        for (const QString &path : paths)
+            named.append(native(path));
+        request.error = QCoreApplication::translate("OpenArguments", "フォルダに曲がありません: %1")
+                            .arg(named.join(QStringLiteral(", ")));
+    }
+    return request;
+}
+
 OpenRequest sort_open_paths(const QStringList &paths)
 {
     if (paths.isEmpty())
         return failed(QCoreApplication::translate("OpenArguments", "開けるファイルがありません"));
+    if (std::optional<OpenRequest> queued = queue_request(paths))
+        return *std::move(queued);
     OpenRequest request;
     for (const QString &path : paths) {
         const QFileInfo file(path);
@@ -159,7 +248,8 @@ CommandLine parse_command_line(const QStringList &arguments, const QString &vers
     parser.setApplicationDescription(
         QCoreApplication::translate("OpenArguments",
                                     "曲を再生しながら歌詞にタイムタグを付け、LRC ファイルを書き出します。\n"
-                                    "曲と歌詞ファイルは順不同で指定できます。"));
+                                    "曲と歌詞ファイルは順不同で指定できます。\n"
+                                    "曲をいくつも、またはフォルダを指定すると、その曲を曲キューに加えます。"));
     parser.addPositionalArgument(QStringLiteral("SONG"),
                                  QCoreApplication::translate("OpenArguments", "開く曲 (%1)")
                                      .arg(audio_extensions().join(QStringLiteral(", "))),
@@ -190,13 +280,13 @@ CommandLine parse_command_line(const QStringList &arguments, const QString &vers
     const QStringList paths = parser.positionalArguments();
     if (paths.isEmpty())
         return result;
-    if (paths.size() > 2) {
+    result.request = sort_open_paths(paths);
+    if (paths.size() > 2 && result.request.queue.isEmpty()) {
         result.action = CommandLine::Action::Fail;
         result.text = QCoreApplication::translate("OpenArguments", "開けるのは曲と歌詞ファイルの二つまでです");
         result.exit_code = 2;
         return result;
     }
-    result.request = sort_open_paths(paths);
     if (!result.request.ok()) {
         result.action = CommandLine::Action::Fail;
         result.text = result.request.error;

@@ -21,21 +21,30 @@ namespace tavrinel {
 // Whether the file's extension is one of audio_extensions(), in any case.
 [[nodiscard]] bool has_audio_extension(const QString &path);
 
-// At most one song and one lyrics file to open, or why none may be opened.
+// At most one song and one lyrics file to open, or songs for the queue, or
+// why none may be opened.
 struct OpenRequest {
     std::optional<QString> song;
     std::optional<QString> lyrics;
+    QStringList queue; // the songs of folders or of several songs, in order
     QString error; // empty when the request may be carried out
 
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };
 
-// An audio file is the song; any other file is the lyrics. A folder, a
-// missing or unreadable file, two songs, two lyrics files or no file at all
-// make the whole request fail, so that nothing is half opened.
+// An audio file is the song; any other file is the lyrics. Folders and
+// songs alone, with a folder among them or more than one song, are songs for
+// the queue (none at all fails). A missing or unreadable file, a folder or
+// two songs beside lyrics, two lyrics files or no file at all make the whole
+// request fail, so that nothing is half opened.
 [[nodiscard]] OpenRequest sort_open_paths(const QStringList &paths);
 // The same for dropped URLs; one that is not a local file fails the request.
 [[nodiscard]] OpenRequest sort_dropped_urls(const QList<QUrl> &urls);
+
+// The songs of paths in order: a folder gives its songs by name, numbers by
+// their value ("2" before "10"), not those of folders inside it; a song
+// stays; anything else is no song and is left out.
+[[nodiscard]] QStringList songs_of_paths(const QStringList &paths);
 
 // The lyrics file beside the song with its base name: .lrc first, then .txt.
 [[nodiscard]] std::optional<QString> matching_lyrics_path(const QString &song);

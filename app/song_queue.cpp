@@ -119,42 +119,6 @@ SongFacts facts_of_json(const QJsonObject &song)
     return facts;
 }
 
-// "2 two" before "10 ten": runs of digits compare by their value, the rest
-// without regard to case.
-bool before_by_name(const QString &a, const QString &b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        const bool digits = a.at(i).isDigit() && b.at(j).isDigit();
-        qsizetype i_end = i;
-        qsizetype j_end = j;
-        while (i_end < a.size() && a.at(i_end).isDigit() == a.at(i).isDigit())
-            ++i_end;
-        while (j_end < b.size() && b.at(j_end).isDigit() == b.at(j).isDigit())
-            ++j_end;
-        QStringView run_a = QStringView(a).mid(i, i_end - i);
-        QStringView run_b = QStringView(b).mid(j, j_end - j);
-        int order = 0;
-        if (digits) {
-            while (run_a.size() > 1 && run_a.front() == u'0')
-                run_a = run_a.mid(1);
-            while (run_b.size() > 1 && run_b.front() == u'0')
-                run_b = run_b.mid(1);
-            order = run_a.size() != run_b.size() ? (run_a.size() < run_b.size() ? -1 : 1) : run_a.compare(run_b);
-        } else {
-            order = run_a.compare(run_b, Qt::CaseInsensitive);
-        }
-        if (order != 0)
-            return order < 0;
-        i = i_end;
-        j = j_end;
-    }
-    if ((a.size() - i) != (b.size() - j))
-        return a.size() - i < b.size() - j;
-    return a < b;
-}
-
 void count_into(SongFacts &facts, const QStringList &lines)
 {
     const LyricsProgress progress = count_stamped_lines(lines);
@@ -175,6 +139,16 @@ LyricsProgress count_stamped_lines(const QStringList &lines)
             ++progress.stamped;
     }
     return progress;
+}
+
+std::optional<int> first_unstamped_line(const QStringList &lines)
+{
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        const QString &line = lines.at(row);
+        if (!is_blank(remove_leading_tags(line, true, true)) && leading_tags_length(line) == 0)
+            return int(row);
+    }
+    return std::nullopt;
 }
 
 SongFacts read_song_facts(const QString &song, const std::optional<SongFacts> &known)
@@ -227,28 +201,6 @@ SongFacts read_song_facts(const QString &song, const std::optional<SongFacts> &k
         // Tags that cannot be read hold no lyrics the window could open either.
     }
     return facts;
-}
-
-QStringList songs_of_paths(const QStringList &paths)
-{
-    QStringList songs;
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            QStringList names;
-            for (const QFileInfo &entry : QDir(path).entryInfoList(QDir::Files | QDir::Readable)) {
-                if (has_audio_extension(entry.fileName()))
-                    names.append(entry.fileName());
-            }
-            std::sort(names.begin(), names.end(), before_by_name);
-            const QDir folder(info.absoluteFilePath());
-            for (const QString &name : std::as_const(names))
-                songs.append(folder.absoluteFilePath(name));
-        } else if (info.isFile() && has_audio_extension(path)) {
-            songs.append(info.absoluteFilePath());
-        }
-    }
-    return songs;
 }
 
 SongQueue::SongQueue(const QString &file, QObject *parent)

@@ -57,14 +57,14 @@ struct LyricsProgress {
 // The lyric lines of lines and how many of them begin with a stamp.
 [[nodiscard]] LyricsProgress count_stamped_lines(const QStringList &lines);
 
+// The first lyric line without a stamp, where timing goes on; nothing when
+// every lyric line has one.
+[[nodiscard]] std::optional<int> first_unstamped_line(const QStringList &lines);
+
 // What song's files hold, read now; known facts are kept when neither the
 // song nor its lyrics file changed size or time and no lyrics file came or
 // went beside it. Safe to call off the GUI thread.
 [[nodiscard]] SongFacts read_song_facts(const QString &song, const std::optional<SongFacts> &known = std::nullopt);
-
-// The songs of paths in order: a folder gives its songs by name (not those of
-// folders inside it), a song stays; anything else is no song and is left out.
-[[nodiscard]] QStringList songs_of_paths(const QStringList &paths);
 
 class SongQueue : public QAbstractTableModel
 {

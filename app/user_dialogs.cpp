@@ -21,6 +21,11 @@ QString QtUserDialogs::save_file_name(QWidget *parent, const QString &caption, c
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
+QString QtUserDialogs::folder_name(QWidget *parent, const QString &caption, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
 QString QtUserDialogs::save_file_name_with_filter(QWidget *parent, const QString &caption, const QString &dir,
                                                   const QString &filters, QString &selected_filter)
 {

@@ -23,6 +23,14 @@ public:
                                    const QString &filter) = 0;
     virtual QString save_file_name(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter) = 0;
+    // A folder to open; empty when cancelled (and from a seam that offers none).
+    virtual QString folder_name(QWidget *parent, const QString &caption, const QString &dir)
+    {
+        (void)parent;
+        (void)caption;
+        (void)dir;
+        return {};
+    }
     // A save dialog with several filters: selected_filter names the one shown
     // first and, once the user chose, the one chosen.
     virtual QString save_file_name_with_filter(QWidget *parent, const QString &caption, const QString &dir,
@@ -48,6 +56,7 @@ public:
                            const QString &filter) override;
     QString save_file_name(QWidget *parent, const QString &caption, const QString &dir,
                            const QString &filter) override;
+    QString folder_name(QWidget *parent, const QString &caption, const QString &dir) override;
     QString save_file_name_with_filter(QWidget *parent, const QString &caption, const QString &dir,
                                        const QString &filters, QString &selected_filter) override;
     bool ask_yes_no(QWidget *parent, const QString &title, const QString &text, bool yes_by_default = false) override;

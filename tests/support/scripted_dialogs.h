@@ -47,6 +47,11 @@ public:
         asked.append({QStringLiteral("open"), caption, dir, filter});
         return file_answers.isEmpty() ? QString() : file_answers.dequeue();
     }
+    QString folder_name(QWidget *, const QString &caption, const QString &dir) override
+    {
+        asked.append({QStringLiteral("folder"), caption, dir, {}});
+        return file_answers.isEmpty() ? QString() : file_answers.dequeue();
+    }
     QString save_file_name(QWidget *, const QString &caption, const QString &dir, const QString &filter) override
     {
         asked.append({QStringLiteral("save"), caption, dir, filter});

@@ -1,0 +1,181 @@
+// The song queue in the window: folders and several songs go into it, the
+// next and previous song open with their own lyrics after the unsaved-changes
+// question, the states follow the lyrics being timed, and the title names the
+// song. The queue's rules live in SongQueue; this only wires them.
+
+#include "app/app_constants.h"
+#include "app/main_window.h"
+#include "app/open_arguments.h"
+#include "app/queue_pane.h"
+#include "app/song_queue.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QStandardPaths>
+
+namespace tavrinel {
+
+namespace {
+
+const QString BASE_TITLE = QStringLiteral("Tavrinel(Quenby4417)");
+
+// Beside the recovery folder, in the program's data folder: a list of a
+// thousand songs with their facts is a document of its own, not a setting.
+QString queue_file()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Quenby4417/Tavrinel/queue.json"));
+}
+
+} // namespace
+
+void MainWindow::build_song_queue()
+{
+    queue = std::make_unique<SongQueue>(queue_file());
+    queue_pane = new QueuePane(*queue, this);
+    addDockWidget(Qt::LeftDockWidgetArea, queue_pane);
+    connect(queue_pane, &QueuePane::song_chosen, this, &MainWindow::open_queue_song);
+    connect(queue_pane, &QueuePane::command_requested, this, [this](CommandId id) { run_command(id); });
+    connect(queue.get(), &SongQueue::current_changed, queue_pane, &QueuePane::show_current);
+    connect(queue.get(), &SongQueue::save_failed, this, [this](const QString &message) { show_error(message, 0); });
+
+    connect(session.get(), &SongSession::song_opened, this, [this] {
+        queue->set_current(queue->row_of(*session->path()));
+        show_song_title();
+        if (queue_song_opening && same_song_file(*queue_song_opening, *session->path()))
+            open_queue_song_lyrics(*session->path());
+        queue_song_opening.reset();
+    });
+    connect(session.get(), &SongSession::unreadable, this, [this] {
+        queue_song_opening.reset();
+        queue->set_current(-1);
+        show_song_title();
+    });
+    connect(session.get(), &SongSession::refused, this, [this] { queue_song_opening.reset(); });
+    // Stamps and edits show in the song's state at once; a save, an undo back
+    // to the file or a copy lets the file say again.
+    connect(&document, &LyricsDocument::changed, this, &MainWindow::note_queue_progress);
+    connect(&document, &LyricsDocument::modified_changed, this, [this](bool modified) {
+        note_queue_progress();
+        if (!modified)
+            queue->recheck(queue->current());
+    });
+
+    const QString trouble = queue->load();
+    if (!trouble.isEmpty())
+        show_error(trouble, 0);
+    queue_pane->setVisible(!queue->isEmpty());
+    queue_pane->show_current();
+}
+
+void MainWindow::show_song_title()
+{
+    const std::optional<QString> &song = session->path();
+    setWindowTitle(song ? QStringLiteral("%1 — %2[*]").arg(QFileInfo(*song).fileName(), BASE_TITLE)
+                        : BASE_TITLE + QStringLiteral("[*]"));
+}
+
+void MainWindow::note_queue_progress()
+{
+    const int row = queue->current();
+    if (row < 0 || !session->path() || queue->path(row) != *session->path())
+        return;
+    LyricsProgress progress = count_stamped_lines(document.lines());
+    progress.saved = !document.is_modified();
+    queue->note_progress(queue->path(row), progress);
+}
+
+void MainWindow::open_folder()
+{
+    const QString start = session->is_open() ? QFileInfo(*session->path()).absolutePath() : config.last_lyrics_dir;
+    const QString folder = dialogs->folder_name(this, tr("曲のフォルダを選択"), start);
+    if (folder.isEmpty())
+        return;
+    const QStringList songs = songs_of_paths({folder});
+    if (songs.isEmpty()) {
+        show_error(tr("フォルダに曲がありません: %1").arg(QDir::toNativeSeparators(folder)), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    add_to_queue(songs);
+}
+
+void MainWindow::add_to_queue(const QStringList &songs)
+{
+    const int added = queue->add_songs(songs);
+    queue_pane->show();
+    // With no song open, timing starts at the first song given.
+    if (!session->is_open() && !songs.isEmpty())
+        open_queue_song(queue->row_of(QFileInfo(songs.first()).absoluteFilePath()));
+    const QString message = added > 0 ? tr("%n 曲を曲キューに加えました", nullptr, added)
+                                      : tr("どの曲も曲キューにあります");
+    show_status(message, STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::open_queue_song(int row)
+{
+    if (row < 0 || row >= queue->size())
+        return;
+    const QString song = queue->path(row);
+    if (session->path() && *session->path() == song && !document.lines().isEmpty()) {
+        queue->set_current(row);
+        return;
+    }
+    if (!settle_unsaved_changes())
+        return;
+    if (!QFileInfo(song).isFile()) {
+        queue->recheck(row);
+        show_error(tr("曲が見つかりません: %1").arg(QDir::toNativeSeparators(song)), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    queue_song_opening = song;
+    load_audio(song);
+}
+
+void MainWindow::open_queue_song_lyrics(const QString &song)
+{
+    if (const std::optional<QString> lyrics = matching_lyrics_path(song)) {
+        if (load_lyrics(*lyrics))
+            show_lasting_status(with_load_note(tr("曲 %1 と歌詞 %2 を開きました")
+                                                   .arg(QFileInfo(song).fileName(), QFileInfo(*lyrics).fileName())));
+    } else if (!open_lyrics_from_tags(song)) {
+        // Lyrics of no song (pasted or typed) stay until saved with one; another song's go.
+        if (lyrics_tie.song() && !document.lines().isEmpty()) {
+            document.replace_all({}, {}, tr("前の曲の歌詞を閉じる", "undo step"));
+            document.mark_saved();
+        }
+        if (document.lines().isEmpty())
+            lyrics_tie.untie();
+        show_lasting_status(tr("曲 %1 を開きました。歌詞はまだありません").arg(QFileInfo(song).fileName()));
+    }
+    note_queue_progress();
+    // Timing goes on at the first line without a stamp.
+    if (const std::optional<int> row = first_unstamped_line(document.lines())) {
+        const QScopedValueRollback programmatic(_is_programmatic_selection, true);
+        set_current_row(*row);
+        scroll_to_row(*row, true);
+    }
+}
+
+void MainWindow::step_queue_song(int direction)
+{
+    int from = queue->current();
+    if (from < 0 && session->path())
+        from = queue->row_of(*session->path());
+    const std::optional<int> to = queue->step(from, direction, queue_pane->only_not_done());
+    if (!to) {
+        show_status(queue->isEmpty() ? tr("曲キューに曲がありません")
+                    : direction > 0  ? tr("曲キューの最後の曲です")
+                                     : tr("曲キューの最初の曲です"),
+                    STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    open_queue_song(*to);
+}
+
+void MainWindow::toggle_queue_pane()
+{
+    queue_pane->setVisible(!queue_pane->isVisible());
+}
+
+} // namespace tavrinel

@@ -1,0 +1,121 @@
+#include "app/queue_pane.h"
+
+#include "app/song_queue.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace tavrinel {
+
+QueuePane::QueuePane(SongQueue &queue, QWidget *parent)
+    : QDockWidget(tr("曲キュー"), parent)
+    , m_queue(queue)
+{
+    setObjectName(QStringLiteral("queue_pane"));
+    // It stays beside the panes: a floating window would be one more to find.
+    setFeatures(QDockWidget::DockWidgetClosable);
+    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(4, 0, 4, 4);
+
+    m_filter = new NotDoneFilter(this);
+    m_filter->setSourceModel(&queue);
+    m_view = new QTreeView;
+    m_view->setObjectName(QStringLiteral("queue_view"));
+    m_view->setModel(m_filter);
+    m_view->setRootIsDecorated(false);
+    m_view->setUniformRowHeights(true);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The list keeps the keys off the window's commands only while it is clicked into.
+    m_view->setFocusPolicy(Qt::ClickFocus);
+    m_view->header()->setStretchLastSection(false);
+    m_view->header()->setSectionResizeMode(SongQueue::name_column, QHeaderView::Stretch);
+    m_view->header()->setSectionResizeMode(SongQueue::lyrics_column, QHeaderView::ResizeToContents);
+    m_view->header()->setSectionResizeMode(SongQueue::state_column, QHeaderView::ResizeToContents);
+    connect(m_view, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit song_chosen(m_filter->mapToSource(index).row()); });
+    layout->addWidget(m_view, 1);
+
+    m_not_done = new QCheckBox(tr("未完了の曲だけ表示"));
+    m_not_done->setObjectName(QStringLiteral("queue_not_done"));
+    m_not_done->setFocusPolicy(Qt::TabFocus);
+    connect(m_not_done, &QCheckBox::toggled, this, [this](bool on) {
+        m_filter->set_only_not_done(on);
+        show_count();
+    });
+    m_count = new QLabel;
+    m_count->setObjectName(QStringLiteral("queue_count"));
+    auto *filter_row = new QHBoxLayout;
+    filter_row->addWidget(m_not_done);
+    filter_row->addStretch(1);
+    filter_row->addWidget(m_count);
+    layout->addLayout(filter_row);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(command_button(CommandId::open_folder, "btn_open_folder"), 1);
+    layout->addLayout(buttons);
+    setWidget(body);
+
+    connect(&queue, &QAbstractItemModel::rowsInserted, this, &QueuePane::show_count);
+    connect(&queue, &QAbstractItemModel::modelReset, this, &QueuePane::show_count);
+    connect(&queue, &QAbstractItemModel::dataChanged, this, &QueuePane::show_count);
+    show_count();
+}
+
+QPushButton *QueuePane::command_button(CommandId id, const char *object_name)
+{
+    auto *button = new QPushButton(button_text(command(id)));
+    button->setObjectName(QLatin1StringView(object_name));
+    mark_command_button(*button, id);
+    button->setFocusPolicy(Qt::TabFocus);
+    connect(button, &QPushButton::clicked, this, [this, id] { emit command_requested(id); });
+    return button;
+}
+
+bool QueuePane::only_not_done() const
+{
+    return m_not_done->isChecked();
+}
+
+void QueuePane::set_only_not_done(bool on)
+{
+    m_not_done->setChecked(on);
+}
+
+void QueuePane::show_current()
+{
+    const int row = m_queue.current();
+    if (row < 0)
+        return;
+    const QModelIndex shown = m_filter->mapFromSource(m_queue.index(row, 0));
+    if (!shown.isValid())
+        return;
+    m_view->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(shown);
+}
+
+void QueuePane::set_list_font(const QFont &font)
+{
+    m_view->setFont(font);
+}
+
+void QueuePane::show_count()
+{
+    int done = 0;
+    for (int row = 0; row < m_queue.size(); ++row) {
+        if (m_queue.state(row) == SongState::done)
+            ++done;
+    }
+    m_count->setText(tr("完了 %1 / %2 曲").arg(done).arg(m_queue.size()));
+}
+
+} // namespace tavrinel
