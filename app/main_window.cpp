@@ -7,6 +7,7 @@
 #include "app/line_list_delegate.h"
 #include "app/lyrics_list_view.h"
 #include "app/settings_store.h"
+#include "app/queue_pane.h"
 #include "app/song_queue.h"
 #include "lyrics/recovery_autosave.h"
 #include "playback/transport_bar.h"
@@ -194,6 +195,8 @@ MainWindow::~MainWindow()
     disconnect(list_view->selectionModel(), nullptr, this, nullptr);
     // The document goes before the view that shows it.
     list_view->setModel(nullptr);
+    // So does the queue.
+    delete queue_pane;
 }
 
 void MainWindow::build_left_pane(QWidget *pane)

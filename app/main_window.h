@@ -210,6 +210,8 @@ public:
     // missing songs (and done ones while the pane shows only the rest).
     void step_queue_song(int direction);
     void toggle_queue_pane();
+    // Shows or hides the queue's pane; the setting remembers it.
+    void show_queue_pane(bool shown);
     [[nodiscard]] SongQueue &song_queue() { return *queue; }
 
     // dialogs

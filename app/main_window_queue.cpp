@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/open_arguments.h"
 #include "app/queue_pane.h"
+#include "app/settings_store.h"
 #include "app/song_queue.h"
 
 #include <QDir>
@@ -36,27 +37,31 @@ void MainWindow::build_song_queue()
     queue_pane = new QueuePane(*queue, this);
     addDockWidget(Qt::LeftDockWidgetArea, queue_pane);
     connect(queue_pane, &QueuePane::song_chosen, this, &MainWindow::open_queue_song);
+    connect(queue_pane, &QueuePane::closed, this, [this] { show_queue_pane(false); });
     connect(queue_pane, &QueuePane::command_requested, this, [this](CommandId id) { run_command(id); });
     connect(queue.get(), &SongQueue::current_changed, queue_pane, &QueuePane::show_current);
     connect(queue.get(), &SongQueue::save_failed, this, [this](const QString &message) { show_error(message, 0); });
 
-    connect(session.get(), &SongSession::song_opened, this, [this] {
+    // The queue is the context: it goes before the session and the document,
+    // which still report while they are taken apart.
+    SongQueue *context = queue.get();
+    connect(session.get(), &SongSession::song_opened, context, [this] {
         queue->set_current(queue->row_of(*session->path()));
         show_song_title();
         if (queue_song_opening && same_song_file(*queue_song_opening, *session->path()))
             open_queue_song_lyrics(*session->path());
         queue_song_opening.reset();
     });
-    connect(session.get(), &SongSession::unreadable, this, [this] {
+    connect(session.get(), &SongSession::unreadable, context, [this] {
         queue_song_opening.reset();
         queue->set_current(-1);
         show_song_title();
     });
-    connect(session.get(), &SongSession::refused, this, [this] { queue_song_opening.reset(); });
+    connect(session.get(), &SongSession::refused, context, [this] { queue_song_opening.reset(); });
     // Stamps and edits show in the song's state at once; a save, an undo back
     // to the file or a copy lets the file say again.
-    connect(&document, &LyricsDocument::changed, this, &MainWindow::note_queue_progress);
-    connect(&document, &LyricsDocument::modified_changed, this, [this](bool modified) {
+    connect(&document, &LyricsDocument::changed, context, [this] { note_queue_progress(); });
+    connect(&document, &LyricsDocument::modified_changed, context, [this](bool modified) {
         note_queue_progress();
         if (!modified)
             queue->recheck(queue->current());
@@ -65,7 +70,7 @@ void MainWindow::build_song_queue()
     const QString trouble = queue->load();
     if (!trouble.isEmpty())
         show_error(trouble, 0);
-    queue_pane->setVisible(!queue->isEmpty());
+    queue_pane->setVisible(config.show_song_queue);
     queue_pane->show_current();
 }
 
@@ -103,13 +108,12 @@ void MainWindow::open_folder()
 void MainWindow::add_to_queue(const QStringList &songs)
 {
     const int added = queue->add_songs(songs);
-    queue_pane->show();
+    show_queue_pane(true);
     // With no song open, timing starts at the first song given.
     if (!session->is_open() && !songs.isEmpty())
         open_queue_song(queue->row_of(QFileInfo(songs.first()).absoluteFilePath()));
-    const QString message = added > 0 ? tr("%n 曲を曲キューに加えました", nullptr, added)
-                                      : tr("どの曲も曲キューにあります");
-    show_status(message, STATUS_TOAST_SHOWTIME);
+    show_lasting_status(added > 0 ? tr("%n 曲を曲キューに加えました", nullptr, added)
+                                  : tr("どの曲も曲キューにあります"));
 }
 
 void MainWindow::open_queue_song(int row)
@@ -140,13 +144,14 @@ void MainWindow::open_queue_song_lyrics(const QString &song)
                                                    .arg(QFileInfo(song).fileName(), QFileInfo(*lyrics).fileName())));
     } else if (!open_lyrics_from_tags(song)) {
         // Lyrics of no song (pasted or typed) stay until saved with one; another song's go.
-        if (lyrics_tie.song() && !document.lines().isEmpty()) {
-            document.replace_all({}, {}, tr("前の曲の歌詞を閉じる", "undo step"));
-            document.mark_saved();
-        }
-        if (document.lines().isEmpty())
+        if (lyrics_tie.song() || document.lines().isEmpty()) {
+            if (!document.lines().isEmpty()) {
+                document.replace_all({}, {}, tr("前の曲の歌詞を閉じる", "undo step"));
+                document.mark_saved();
+            }
             lyrics_tie.untie();
-        show_lasting_status(tr("曲 %1 を開きました。歌詞はまだありません").arg(QFileInfo(song).fileName()));
+            show_lasting_status(tr("曲 %1 を開きました。歌詞はまだありません").arg(QFileInfo(song).fileName()));
+        }
     }
     note_queue_progress();
     // Timing goes on at the first line without a stamp.
@@ -175,7 +180,16 @@ void MainWindow::step_queue_song(int direction)
 
 void MainWindow::toggle_queue_pane()
 {
-    queue_pane->setVisible(!queue_pane->isVisible());
+    show_queue_pane(!config.show_song_queue);
+}
+
+void MainWindow::show_queue_pane(bool shown)
+{
+    queue_pane->setVisible(shown);
+    if (config.show_song_queue == shown)
+        return;
+    config.show_song_queue = shown;
+    write_settings(settings, config, {settings_keys::show_song_queue});
 }
 
 } // namespace tavrinel

@@ -81,6 +81,12 @@ QPushButton *QueuePane::command_button(CommandId id, const char *object_name)
     return button;
 }
 
+void QueuePane::closeEvent(QCloseEvent *event)
+{
+    QDockWidget::closeEvent(event);
+    emit closed();
+}
+
 bool QueuePane::only_not_done() const
 {
     return m_not_done->isChecked();

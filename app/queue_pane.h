@@ -36,6 +36,11 @@ signals:
     // A row of the queue (not of the filter) was double-clicked or activated.
     void song_chosen(int row);
     void command_requested(CommandId id);
+    // The person closed the pane by its own button.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QPushButton *command_button(CommandId id, const char *object_name);

@@ -154,6 +154,7 @@ const Field FIELDS[] = {
     {settings_keys::lrc_without_word_tags, &Settings::lrc_without_word_tags},
     {settings_keys::hide_word_tags, &Settings::hide_word_tags},
     {settings_keys::show_spectrogram, &Settings::show_spectrogram},
+    {settings_keys::show_song_queue, &Settings::show_song_queue},
     {settings_keys::snap_stamps_to_onsets, &Settings::snap_stamps_to_onsets},
     {settings_keys::snap_window_ms, &Settings::snap_window_ms},
     {settings_keys::word_split, &Settings::word_split},

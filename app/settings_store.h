@@ -43,6 +43,8 @@ inline const QString lrc_without_word_tags = QStringLiteral("lrc_without_word_ta
 inline const QString hide_word_tags = QStringLiteral("hide_word_tags");
 // The detail view shows the song's spectrogram under its waveform.
 inline const QString show_spectrogram = QStringLiteral("show_spectrogram");
+// The song queue's pane is shown.
+inline const QString show_song_queue = QStringLiteral("show_song_queue");
 // A stamp by Return within snap_window_ms of a voice onset takes the onset's time.
 inline const QString snap_stamps_to_onsets = QStringLiteral("snap_stamps_to_onsets");
 inline const QString snap_window_ms = QStringLiteral("snap_window_ms");
@@ -98,6 +100,7 @@ struct Settings {
     bool lrc_without_word_tags = false;
     bool hide_word_tags = false;
     bool show_spectrogram = true;
+    bool show_song_queue = false;
     bool snap_stamps_to_onsets = false;
     int snap_window_ms = 120;
     QString word_split = QStringLiteral("words");

@@ -356,6 +356,30 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
         <source>%1 は入力欄の編集に使われるため、入力欄でも働く「%2」には使えません</source>
         <translation>%1 edits text in a field, so “%2”, which also works in a field, cannot have it</translation>
     </message>
+    <message>
+        <source>前/次の曲</source>
+        <translation>Previous / next song</translation>
+    </message>
+    <message>
+        <source>曲キューの前/次の曲を歌詞と一緒に開く（未保存の変更は先に確認）</source>
+        <translation>Open the previous / next song of the song queue with its lyrics (unsaved changes are asked about first)</translation>
+    </message>
+    <message>
+        <source>曲キュー</source>
+        <translation>Song queue</translation>
+    </message>
+    <message>
+        <source>曲キューを表示/非表示</source>
+        <translation>Show / hide the song queue</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>フォルダの曲を曲キューに加えます。曲をいくつもドロップしても加えられます</source>
+        <translation>Adds the songs of a folder to the song queue. Several songs dropped on the window are added too</translation>
+    </message>
 </context>
 <context>
     <name>DesktopStart</name>
@@ -475,12 +499,6 @@ ERR: %2</translation>
         <translation>Not a local file: %1</translation>
     </message>
     <message>
-        <source>曲を再生しながら歌詞にタイムタグを付け、LRC ファイルを書き出します。
-曲と歌詞ファイルは順不同で指定できます。</source>
-        <translation>Stamps lyrics with time tags while the song plays and writes LRC files.
-The song and the lyrics file may be given in any order.</translation>
-    </message>
-    <message>
         <source>開く曲 (%1)</source>
         <translation>The song to open (%1)</translation>
     </message>
@@ -491,6 +509,18 @@ The song and the lyrics file may be given in any order.</translation>
     <message>
         <source>開けるのは曲と歌詞ファイルの二つまでです</source>
         <translation>At most two files can be opened: a song and a lyrics file</translation>
+    </message>
+    <message>
+        <source>フォルダに曲がありません: %1</source>
+        <translation>No songs in the folder: %1</translation>
+    </message>
+    <message>
+        <source>曲を再生しながら歌詞にタイムタグを付け、LRC ファイルを書き出します。
+曲と歌詞ファイルは順不同で指定できます。
+曲をいくつも、またはフォルダを指定すると、その曲を曲キューに加えます。</source>
+        <translation>Stamps lyrics with time tags while the song plays and writes LRC files.
+The song and the lyrics file may be given in any order.
+Several songs, or folders, go into the song queue.</translation>
     </message>
 </context>
 <context>
@@ -1727,6 +1757,60 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
         <source>ワードの選択を解除しました</source>
         <translation>No word chosen any more</translation>
     </message>
+    <message>
+        <source>曲のフォルダを選択</source>
+        <translation>Choose a folder of songs</translation>
+    </message>
+    <message>
+        <source>フォルダに曲がありません: %1</source>
+        <translation>No songs in the folder: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 曲を曲キューに加えました</source>
+        <translation>
+            <numerusform>Added %n song to the song queue</numerusform>
+            <numerusform>Added %n songs to the song queue</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>どの曲も曲キューにあります</source>
+        <translation>Every song is already in the song queue</translation>
+    </message>
+    <message>
+        <source>曲が見つかりません: %1</source>
+        <translation>Song not found: %1</translation>
+    </message>
+    <message>
+        <source>曲 %1 を開きました。歌詞はまだありません</source>
+        <translation>Opened the song %1. It has no lyrics yet</translation>
+    </message>
+    <message>
+        <source>曲キューに曲がありません</source>
+        <translation>The song queue has no songs</translation>
+    </message>
+    <message>
+        <source>曲キューの最後の曲です</source>
+        <translation>This is the last song of the song queue</translation>
+    </message>
+    <message>
+        <source>曲キューの最初の曲です</source>
+        <translation>This is the first song of the song queue</translation>
+    </message>
+</context>
+<context>
+    <name>tavrinel::QueuePane</name>
+    <message>
+        <source>曲キュー</source>
+        <translation>Song queue</translation>
+    </message>
+    <message>
+        <source>未完了の曲だけ表示</source>
+        <translation>Only songs not done</translation>
+    </message>
+    <message>
+        <source>完了 %1 / %2 曲</source>
+        <translation>Done %1 / %2 songs</translation>
+    </message>
 </context>
 <context>
     <name>tavrinel::RecoveryAutosave</name>
@@ -1860,6 +1944,101 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
     <message>
         <source>範囲外</source>
         <translation>Out of range</translation>
+    </message>
+</context>
+<context>
+    <name>tavrinel::SongQueue</name>
+    <message>
+        <source>確認中</source>
+        <translation>Checking</translation>
+    </message>
+    <message>
+        <source>見つかりません</source>
+        <translation>Missing</translation>
+    </message>
+    <message>
+        <source>歌詞なし</source>
+        <translation>No lyrics</translation>
+    </message>
+    <message>
+        <source>タイムタグなし</source>
+        <translation>No stamps</translation>
+    </message>
+    <message>
+        <source>%1 / %2 行</source>
+        <translation>%1 / %2 lines</translation>
+    </message>
+    <message>
+        <source>下書き（未確認）</source>
+        <translation>Draft (not checked)</translation>
+    </message>
+    <message>
+        <source>完了</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>タグ</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>曲キューのファイル %1 を読めません: %2</source>
+        <translation>Cannot read the song queue file %1: %2</translation>
+    </message>
+    <message>
+        <source>JSON として読めません（%1 バイト目: %2）</source>
+        <translation>Not readable as JSON (byte %1: %2)</translation>
+    </message>
+    <message>
+        <source>曲キューのファイルではありません</source>
+        <translation>Not a song queue file</translation>
+    </message>
+    <message>
+        <source>この版では読めない版です（%1）</source>
+        <translation>A version this version cannot read (%1)</translation>
+    </message>
+    <message>
+        <source>曲の一覧がありません</source>
+        <translation>No list of songs</translation>
+    </message>
+    <message>
+        <source>曲の項目が読めません</source>
+        <translation>A song entry cannot be read</translation>
+    </message>
+    <message>
+        <source>曲キューのファイル %1 を読めませんでした（%2）。%3</source>
+        <translation>Could not read the song queue file %1 (%2). %3</translation>
+    </message>
+    <message>
+        <source>%1 に移しました</source>
+        <translation>Moved it to %1</translation>
+    </message>
+    <message>
+        <source>そのまま残しています</source>
+        <translation>It was left where it is</translation>
+    </message>
+    <message>
+        <source>フォルダを作れません: %1</source>
+        <translation>Cannot create the folder: %1</translation>
+    </message>
+    <message>
+        <source>曲キューを保存できませんでした: %1</source>
+        <translation>Could not save the song queue: %1</translation>
+    </message>
+    <message>
+        <source>曲</source>
+        <translation>Song</translation>
+    </message>
+    <message>
+        <source>歌詞</source>
+        <translation>Lyrics</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>State</translation>
     </message>
 </context>
 <context>

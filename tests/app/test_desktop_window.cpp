@@ -127,8 +127,11 @@ private slots:
         QTest::newRow("a folder") << QStringList{u"folder"_s} << false << QString() << before << u"フォルダ"_s;
         QTest::newRow("a missing file") << QStringList{u"gone.lrc"_s} << false << QString() << before
                                         << u"gone.lrc"_s;
-        QTest::newRow("two songs") << QStringList{u"song.wav"_s, u"tune.wav"_s} << false << QString() << before
-                                   << u"曲は一度に一つだけ"_s;
+        // Several songs go into the queue, and the first opens; lyrics of no song stay.
+        QTest::newRow("two songs") << QStringList{u"song.wav"_s, u"tune.wav"_s} << true << u"song.wav"_s << before
+                                   << u"曲キュー"_s;
+        QTest::newRow("two songs and lyrics") << QStringList{u"song.wav"_s, u"tune.wav"_s, u"words.lrc"_s} << false
+                                              << QString() << before << u"曲は一度に一つだけ"_s;
         QTest::newRow("a web address") << QStringList{u"https://example.com/song.mp3"_s} << false << QString()
                                        << before << u"ローカルのファイルではありません"_s;
         QTest::newRow("lyrics with a web address") << QStringList{u"words.lrc"_s, u"ftp://example.com/a.wav"_s}

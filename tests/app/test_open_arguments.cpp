@@ -43,6 +43,9 @@ private slots:
         for (const char *name : {"Song.MP3", "voice.wav", "words.lrc", "notes.txt", "blob.bin", "locked.lrc"})
             QVERIFY(test::write_all(file(QString::fromUtf8(name)), "x\n"));
         QVERIFY(QDir(m_dir.path()).mkdir(u"folder.mp3"_s));
+        QVERIFY(QDir(m_dir.path()).mkpath(u"album/inner.wav"_s));
+        for (const char *name : {"album/10 a.mp3", "album/2 b.flac", "album/a.lrc", "album/inner.wav/deep.wav"})
+            QVERIFY(test::write_all(file(QString::fromUtf8(name)), "x\n"));
         QVERIFY(QFile::setPermissions(file(u"locked.lrc"_s), QFileDevice::Permissions()));
     }
 
@@ -60,14 +63,14 @@ private slots:
                                           << u"words.lrc"_s << QString();
         QTest::newRow("lyrics then song") << QStringList{u"notes.txt"_s, u"Song.MP3"_s} << u"Song.MP3"_s
                                           << u"notes.txt"_s << QString();
-        QTest::newRow("two songs") << QStringList{u"Song.MP3"_s, u"voice.wav"_s} << QString() << QString()
-                                   << u"曲は一度に一つだけ"_s;
+        QTest::newRow("two songs beside lyrics") << QStringList{u"Song.MP3"_s, u"voice.wav"_s, u"words.lrc"_s}
+                                                 << QString() << QString() << u"曲は一度に一つだけ"_s;
         QTest::newRow("two lyrics files") << QStringList{u"words.lrc"_s, u"notes.txt"_s} << QString() << QString()
                                           << u"歌詞ファイルは一度に一つだけ"_s;
-        QTest::newRow("a folder named like a song") << QStringList{u"folder.mp3"_s} << QString() << QString()
-                                                    << u"フォルダは開けません"_s;
-        QTest::newRow("a good song beside a folder")
-            << QStringList{u"Song.MP3"_s, u"folder.mp3"_s} << QString() << QString() << u"フォルダは開けません"_s;
+        QTest::newRow("a folder without songs") << QStringList{u"folder.mp3"_s} << QString() << QString()
+                                                << u"フォルダに曲がありません"_s;
+        QTest::newRow("a folder beside lyrics")
+            << QStringList{u"folder.mp3"_s, u"words.lrc"_s} << QString() << QString() << u"フォルダは開けません"_s;
         QTest::newRow("a missing file") << QStringList{u"gone.wav"_s} << QString() << QString() << u"gone.wav"_s;
         QTest::newRow("an unreadable file") << QStringList{u"locked.lrc"_s} << QString() << QString()
                                             << u"ファイルを読めません"_s;
@@ -89,6 +92,36 @@ private slots:
         QCOMPARE(name_of(request.lyrics), lyrics);
         if (request.song)
             QVERIFY(QFileInfo(*request.song).isAbsolute());
+    }
+
+    void sorts_queue_paths_data()
+    {
+        QTest::addColumn<QStringList>("names"); // files and folders of the fixture
+        QTest::addColumn<QStringList>("queue"); // the songs for the queue, by their path in the fixture
+        QTest::newRow("two songs, in the order given") << QStringList{u"voice.wav"_s, u"Song.MP3"_s}
+                                                      << QStringList{u"voice.wav"_s, u"Song.MP3"_s};
+        QTest::newRow("a song beside a folder without songs") << QStringList{u"Song.MP3"_s, u"folder.mp3"_s}
+                                                              << QStringList{u"Song.MP3"_s};
+        QTest::newRow("a folder: its songs by name, numbers by value")
+            << QStringList{u"album"_s} << QStringList{u"album/2 b.flac"_s, u"album/10 a.mp3"_s};
+        QTest::newRow("a folder and a song")
+            << QStringList{u"album"_s, u"voice.wav"_s}
+            << QStringList{u"album/2 b.flac"_s, u"album/10 a.mp3"_s, u"voice.wav"_s};
+    }
+    void sorts_queue_paths()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, queue);
+        const OpenRequest request = sort_open_paths(files(names));
+        QVERIFY2(request.ok(), qPrintable(request.error));
+        QVERIFY(!request.song && !request.lyrics);
+        QCOMPARE(request.queue, files(queue));
+        // The command line takes the same songs, any number of them.
+        QStringList arguments{u"tavrinel"_s};
+        arguments.append(files(names));
+        const CommandLine parsed = parse_command_line(arguments, u"v1"_s);
+        QCOMPARE(int(parsed.action), int(CommandLine::Action::Run));
+        QCOMPARE(parsed.request.queue, files(queue));
     }
 
     void sorts_urls_data()
@@ -147,8 +180,10 @@ private slots:
                                       << u"gone.wav"_s;
         QTest::newRow("a folder") << QStringList{u"@folder.mp3"_s} << fail << 1 << QString() << QString()
                                   << u"フォルダ"_s;
-        QTest::newRow("two songs") << QStringList{u"@voice.wav"_s, u"@Song.MP3"_s} << fail << 1 << QString()
-                                   << QString() << u"曲は一度に一つだけ"_s;
+        QTest::newRow("two songs go into the queue") << QStringList{u"@voice.wav"_s, u"@Song.MP3"_s} << run << 0
+                                                     << QString() << QString() << QString();
+        QTest::newRow("two songs beside lyrics") << QStringList{u"@voice.wav"_s, u"@Song.MP3"_s, u"@words.lrc"_s}
+                                                 << fail << 2 << QString() << QString() << u"二つまで"_s;
         QTest::newRow("Qt's own options are Qt's")
             << QStringList{u"-platform"_s, u"offscreen"_s, u"@words.lrc"_s, u"-style=Fusion"_s, u"-reverse"_s}
             << run << 0 << QString() << u"words.lrc"_s << QString();

@@ -2,6 +2,7 @@
 // they are timed, the next and the previous song, files that change or vanish,
 // and the queue kept over a restart.
 
+#include "app/open_arguments.h"
 #include "app/song_queue.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/song_tags.h"
