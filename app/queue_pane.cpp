@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -39,8 +40,11 @@ QueuePane::QueuePane(SongQueue &queue, QWidget *parent)
     m_view->setFocusPolicy(Qt::ClickFocus);
     m_view->header()->setStretchLastSection(false);
     m_view->header()->setSectionResizeMode(SongQueue::name_column, QHeaderView::Stretch);
-    m_view->header()->setSectionResizeMode(SongQueue::lyrics_column, QHeaderView::ResizeToContents);
-    m_view->header()->setSectionResizeMode(SongQueue::state_column, QHeaderView::ResizeToContents);
+    // Widths from the longest texts, not from the rows: measuring a thousand
+    // rows at each change of their states would stall the window.
+    m_view->header()->setSectionResizeMode(SongQueue::lyrics_column, QHeaderView::Fixed);
+    m_view->header()->setSectionResizeMode(SongQueue::state_column, QHeaderView::Fixed);
+    size_columns();
     connect(m_view, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { emit song_chosen(m_filter->mapToSource(index).row()); });
     layout->addWidget(m_view, 1);
@@ -112,6 +116,29 @@ void QueuePane::show_current()
 void QueuePane::set_list_font(const QFont &font)
 {
     m_view->setFont(font);
+    size_columns();
+}
+
+void QueuePane::size_columns()
+{
+    const QFontMetrics metrics(m_view->font());
+    const int padding = 2 * m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + metrics.averageCharWidth() * 2;
+    const auto widest = [&](const QStringList &texts) {
+        int width = 0;
+        for (const QString &text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text));
+        return width + padding;
+    };
+    QStringList places{m_queue.headerData(SongQueue::lyrics_column, Qt::Horizontal).toString()};
+    for (LyricsPlace place : {LyricsPlace::unknown, LyricsPlace::none, LyricsPlace::lrc, LyricsPlace::txt, LyricsPlace::tags})
+        places.append(SongQueue::place_text(place));
+    QStringList states{m_queue.headerData(SongQueue::state_column, Qt::Horizontal).toString(),
+                       SongQueue::state_text(SongState::partly_stamped, 999, 999)};
+    for (SongState state : {SongState::reading, SongState::missing, SongState::no_lyrics, SongState::unstamped,
+                            SongState::drafted, SongState::done})
+        states.append(SongQueue::state_text(state, 0, 0));
+    m_view->header()->resizeSection(SongQueue::lyrics_column, widest(places));
+    m_view->header()->resizeSection(SongQueue::state_column, widest(states));
 }
 
 void QueuePane::show_count()

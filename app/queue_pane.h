@@ -45,6 +45,7 @@ protected:
 private:
     QPushButton *command_button(CommandId id, const char *object_name);
     void show_count();
+    void size_columns();
 
     SongQueue &m_queue;
     NotDoneFilter *m_filter = nullptr;

@@ -8,12 +8,14 @@
 #include "lyrics/time_tags.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -30,6 +32,8 @@ constexpr int FORMAT_VERSION = 1;
 // Long enough that a folder read song by song is written once, short enough
 // that a kill loses little.
 constexpr int SAVE_DELAY_MS = 500;
+// How often the reader reports what it read.
+constexpr int READ_REPORT_MS = 100;
 
 struct PlaceName {
     LyricsPlace place;
@@ -230,11 +234,18 @@ SongQueue::~SongQueue()
 int SongQueue::add_songs(const QStringList &songs)
 {
     QList<SongFacts> added;
+    QSet<QString> seen;
     for (const QString &song : songs) {
         const QString path = QFileInfo(song).absoluteFilePath();
-        if (row_of(path) >= 0 || std::any_of(added.cbegin(), added.cend(),
-                                              [&](const SongFacts &f) { return f.path == path; }))
+        if (seen.contains(path) || row_of(path) >= 0)
             continue;
+        seen.insert(path);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty() && canonical != path) {
+            if (seen.contains(canonical))
+                continue;
+            seen.insert(canonical);
+        }
         SongFacts facts;
         facts.path = path;
         added.append(facts);
@@ -247,6 +258,7 @@ int SongQueue::add_songs(const QStringList &songs)
     for (const SongFacts &facts : std::as_const(added)) {
         rows.append(int(m_songs.size()));
         m_songs.append(Entry{facts, false, std::nullopt});
+        index_row(rows.last());
     }
     endInsertRows();
     queue_reads(rows);
@@ -258,6 +270,7 @@ void SongQueue::clear()
 {
     beginResetModel();
     m_songs.clear();
+    index_rows();
     m_to_read.clear();
     m_current = -1;
     endResetModel();
@@ -267,19 +280,28 @@ void SongQueue::clear()
 
 int SongQueue::row_of(const QString &song) const
 {
-    for (qsizetype row = 0; row < m_songs.size(); ++row) {
-        if (m_songs.at(row).facts.path == song)
-            return int(row);
-    }
+    if (const auto found = m_row_of_path.constFind(song); found != m_row_of_path.cend())
+        return found.value();
     // The same file by another spelling (a link, a relative path).
     const QString canonical = QFileInfo(song).canonicalFilePath();
-    if (canonical.isEmpty())
-        return -1;
-    for (qsizetype row = 0; row < m_songs.size(); ++row) {
-        if (QFileInfo(m_songs.at(row).facts.path).canonicalFilePath() == canonical)
-            return int(row);
-    }
-    return -1;
+    return canonical.isEmpty() ? -1 : m_row_of_canonical.value(canonical, -1);
+}
+
+void SongQueue::index_rows()
+{
+    m_row_of_path.clear();
+    m_row_of_canonical.clear();
+    for (int row = 0; row < size(); ++row)
+        index_row(row);
+}
+
+void SongQueue::index_row(int row)
+{
+    const QString &path = m_songs.at(row).facts.path;
+    m_row_of_path.insert(path, row);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty())
+        m_row_of_canonical.insert(canonical, row);
 }
 
 SongState SongQueue::state(int row) const
@@ -483,12 +505,14 @@ QString SongQueue::load()
     for (const QJsonValue &song : std::as_const(songs)) {
         const QJsonObject object = song.toObject();
         SongFacts facts = facts_of_json(object);
-        if (row_of(facts.path) >= 0)
+        if (m_row_of_path.contains(facts.path))
             continue;
         m_songs.append(Entry{facts, object.value(u"drafted"_s).toBool(false), std::nullopt});
+        m_row_of_path.insert(facts.path, int(m_songs.size()) - 1);
         if (facts.path == current)
             m_current = int(m_songs.size()) - 1;
     }
+    index_rows();
     endResetModel();
     emit current_changed(m_current);
     recheck_all();
@@ -600,12 +624,22 @@ void SongQueue::start_reader()
     const auto jobs = std::exchange(m_to_read, {});
     m_in_reader = int(jobs.size());
     m_reader = QThread::create([this, jobs] {
+        // Reported in batches, so that a thousand songs are a few changes of the model, not a thousand.
+        QList<SongFacts> batch;
+        QElapsedTimer since_report;
+        since_report.start();
         for (const auto &[song, known] : jobs) {
             if (QThread::currentThread()->isInterruptionRequested())
                 return;
-            const SongFacts facts = read_song_facts(song, known);
-            QMetaObject::invokeMethod(this, [this, facts] { take_facts(facts); }, Qt::QueuedConnection);
+            batch.append(read_song_facts(song, known));
+            if (since_report.elapsed() >= READ_REPORT_MS) {
+                QMetaObject::invokeMethod(this, [this, read = std::exchange(batch, {})] { take_facts(read); },
+                                          Qt::QueuedConnection);
+                since_report.restart();
+            }
         }
+        if (!batch.isEmpty())
+            QMetaObject::invokeMethod(this, [this, read = std::move(batch)] { take_facts(read); }, Qt::QueuedConnection);
     });
     connect(m_reader, &QThread::finished, this, [this] {
         m_reader->deleteLater();
@@ -619,17 +653,25 @@ void SongQueue::start_reader()
     m_reader->start(QThread::LowPriority);
 }
 
-void SongQueue::take_facts(const SongFacts &facts)
+void SongQueue::take_facts(const QList<SongFacts> &read)
 {
-    m_in_reader = std::max(0, m_in_reader - 1);
-    const int row = row_of(facts.path);
-    if (row < 0)
+    m_in_reader = std::max(0, m_in_reader - int(read.size()));
+    int first = size();
+    int last = -1;
+    for (const SongFacts &facts : read) {
+        const auto found = m_row_of_path.constFind(facts.path);
+        if (found == m_row_of_path.cend())
+            continue;
+        Entry &entry = m_songs[found.value()];
+        if (entry.facts == facts)
+            continue;
+        entry.facts = facts;
+        first = std::min(first, found.value());
+        last = std::max(last, found.value());
+    }
+    if (last < 0)
         return;
-    Entry &entry = m_songs[row];
-    if (entry.facts == facts)
-        return;
-    entry.facts = facts;
-    emit_row_changed(row);
+    emit dataChanged(index(first, 0), index(last, column_count - 1));
     schedule_save();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -152,12 +153,17 @@ private:
 
     void queue_reads(const QList<int> &rows);
     void start_reader();
-    void take_facts(const SongFacts &facts);
+    void take_facts(const QList<SongFacts> &read);
+    // The rows by path, and by the path the file system resolves it to.
+    void index_rows();
+    void index_row(int row);
     void emit_row_changed(int row);
     void schedule_save();
 
     QString m_file;
     QList<Entry> m_songs;
+    QHash<QString, int> m_row_of_path;
+    QHash<QString, int> m_row_of_canonical;
     int m_current = -1;
     // Songs waiting for a read, with what was known of them.
     QList<std::pair<QString, std::optional<SongFacts>>> m_to_read;
