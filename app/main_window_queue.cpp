@@ -51,6 +51,8 @@ void MainWindow::build_song_queue()
         if (queue_song_opening && same_song_file(*queue_song_opening, *session->path()))
             open_queue_song_lyrics(*session->path());
         queue_song_opening.reset();
+        // Lyrics restored or kept for the song count as its own.
+        note_queue_progress();
     });
     connect(session.get(), &SongSession::unreadable, context, [this] {
         queue_song_opening.reset();

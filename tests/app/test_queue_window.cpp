@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/open_arguments.h"
 #include "app/song_queue.h"
+#include "lyrics/recovery_file.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QUuid>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -250,19 +252,53 @@ private slots:
         QCOMPARE(queue.step(row - 1, 1, false).value_or(-1), row + 1);
     }
 
-    void the_recovered_song_is_the_queues()
+    void a_song_opened_another_way_is_the_queues()
     {
-        // A song of the queue opened some other way (here by the open dialog,
-        // as the recovery opens its song) becomes the queue's current song.
         auto t = test::make_window();
         QVERIFY(prepare(t));
         MainWindow &w = *t.window;
         QVERIFY(test::open_song(t.dialogs, w, album_file(u"c.wav"_s)));
         QCOMPARE(w.song_queue().current(), 2);
         QCOMPARE(w.windowTitle(), u"c.wav — Tavrinel(Quenby4417)[*]"_s);
+        // By another spelling of its path.
         QVERIFY(test::open_song(t.dialogs, w, m_dir.filePath(u"../"_s + QFileInfo(m_dir.path()).fileName()
                                                              + u"/album/d.wav"_s)));
         QCOMPARE(w.song_queue().current(), 3);
+    }
+
+    void recovered_work_is_the_queue_songs()
+    {
+        {
+            auto first = test::make_window();
+            QVERIFY(prepare(first));
+        }
+        // What a killed window left: stamps of c not yet saved.
+        const QStringList left{u"[00:00.50]c one"_s, u"c two"_s};
+        const QString recovery = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                                     .filePath(u"Quenby4417/Tavrinel/recovery"_s);
+        QVERIFY(QDir().mkpath(recovery));
+        const QString dead = QDir(recovery).filePath(u"autosave-%1.json"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        write_recovery_file(dead, {left, {}, album_file(u"c.wav"_s), QDateTime::currentDateTimeUtc()});
+
+        auto t = test::make_window();
+        MainWindow &w = *t.window;
+        QVERIFY(test::show_active(w));
+        t.dialogs->yes_no_answers.enqueue(true);
+        w.offer_recovery();
+        QCOMPARE(open_song_name(w), u"c.wav"_s);
+        // The recovered lines, not the file beside the song.
+        CHECK_LINES(w, left);
+        QVERIFY(w.isWindowModified());
+        QCOMPARE(w.song_queue().current(), 2);
+        QVERIFY(all_read(w.song_queue()));
+        QCOMPARE(w.song_queue().state_text(2), u"1 / 2 行"_s);
+        // Going on asks about them first.
+        t.dialogs->asked.clear();
+        w.run_command(CommandId::queue_song, 1);
+        QCOMPARE(t.dialogs->asked.size(), 1);
+        QCOMPARE(t.dialogs->asked.first().kind, u"save-changes"_s);
+        QCOMPARE(open_song_name(w), u"c.wav"_s);
+        QFile::remove(dead);
     }
 };
 
