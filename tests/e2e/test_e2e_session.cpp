@@ -834,8 +834,10 @@ void TestE2eSession::answers_on_the_command_line_without_a_window()
         const Refused refused[] = {
             {{QStringLiteral("--no-such-option")}, "no-such-option"},
             {{path(QStringLiteral("music/missing.mp3"))}, "missing.mp3"},
-            {{path(QStringLiteral("music"))}, "music"},
+            // A folder of songs goes into the song queue; one without songs is refused.
+            {{path(QStringLiteral("no-songs"))}, "no-songs"},
         };
+        QVERIFY(QDir().mkpath(path(QStringLiteral("no-songs"))));
         for (const Refused &r : refused) {
             QProcess process;
             end_with_parent(process);
@@ -858,7 +860,8 @@ void TestE2eSession::starts_with_a_song_and_lyrics_on_its_command_line()
     step(11, [&] {
         // The lyrics first: the order does not matter.
         start_program({lyrics_file, song});
-        main_window = wait_for_window(MAIN_TITLE, 60000);
+        // The title names the song being timed.
+        main_window = wait_for_window(QFileInfo(song).fileName() + QStringLiteral(" — ") + MAIN_TITLE, 60000);
         wait_until(QStringLiteral("the waveform and the lyrics"), 90000, [&] {
             const QImage screen = x.grab();
             return count_pixels(screen, waveform_area(), is_lime) > 2000
