@@ -113,12 +113,6 @@ void QueuePane::show_current()
     m_view->scrollTo(shown);
 }
 
-void QueuePane::set_list_font(const QFont &font)
-{
-    m_view->setFont(font);
-    size_columns();
-}
-
 void QueuePane::size_columns()
 {
     const QFontMetrics metrics(m_view->font());

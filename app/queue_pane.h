@@ -30,7 +30,6 @@ public:
     void set_only_not_done(bool on);
     // Shows the queue's current song in the list.
     void show_current();
-    void set_list_font(const QFont &font);
 
 signals:
     // A row of the queue (not of the filter) was double-clicked or activated.

@@ -110,6 +110,25 @@ private slots:
         QCOMPARE(test::store().value(u"show_song_queue"_s).toBool(), false);
     }
 
+    // With the pane shown, the window still works on a 1366 x 768 screen with
+    // room for a title bar and a panel.
+    void fits_a_laptop_screen_with_the_pane()
+    {
+        auto t = test::make_window();
+        QVERIFY(prepare(t));
+        MainWindow &w = *t.window;
+        const QSize smallest = w.minimumSizeHint().expandedTo(w.minimumSize());
+        QVERIFY2(smallest.width() <= 1366 - 32 && smallest.height() <= 768 - 64,
+                 qPrintable(u"%1x%2"_s.arg(smallest.width()).arg(smallest.height())));
+        w.resize(1366 - 32, 768 - 64);
+        QTRY_COMPARE(w.size(), QSize(1366 - 32, 768 - 64));
+        auto *view = test::child<QTreeView>(w, "queue_view");
+        QVERIFY(view->width() >= 200);
+        // Every column shows its longest text whole.
+        const QFontMetrics metrics(view->font());
+        QVERIFY(view->columnWidth(SongQueue::state_column) >= metrics.horizontalAdvance(u"下書き（未確認）"_s));
+    }
+
     void next_and_previous_data()
     {
         QTest::addColumn<bool>("only_not_done");
