@@ -46,6 +46,9 @@ void MainWindow::build_song_queue()
     // which still report while they are taken apart.
     SongQueue *context = queue.get();
     connect(session.get(), &SongSession::song_opened, context, [this] {
+        // The song before is left saved or given up: its file says how far it is.
+        if (const int before = queue->current(); before >= 0)
+            queue->note_progress(queue->path(before), {});
         queue->set_current(queue->row_of(*session->path()));
         show_song_title();
         if (queue_song_opening && same_song_file(*queue_song_opening, *session->path()))

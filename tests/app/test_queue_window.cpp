@@ -207,6 +207,9 @@ private slots:
         }
         QCOMPARE(test::read_all(album_file(u"a.lrc"_s)), a_file.isEmpty() ? A_LINES.join(u'\n').toUtf8() : a_file);
         QCOMPARE(w.song_queue().current(), w.song_queue().row_of(album_file(song)));
+        // The first song's state: its stamps while they are in the window, else its file's.
+        QTRY_COMPARE_WITH_TIMEOUT(w.song_queue().state_text(0), answer == Choice::Discard ? u"1 / 3 行"_s : u"2 / 3 行"_s,
+                                  20000);
     }
 
     void the_state_follows_stamps_and_saves()
