@@ -467,7 +467,7 @@ private:
 
     std::unique_ptr<SongQueue> queue;
     QueuePane *queue_pane = nullptr;
-    // The queue's song being opened: its lyrics open once it is the song.
+    // The queue's song being tried before it replaces the open one: its lyrics open once it is the song.
     std::optional<QString> queue_song_opening;
 };
 

@@ -137,26 +137,36 @@ void MainWindow::open_queue_song(int row)
         show_error(tr("曲が見つかりません: %1").arg(QDir::toNativeSeparators(song)), STATUS_TOAST_SHOWTIME);
         return;
     }
-    queue_song_opening = song;
+    queue_song_opening.reset();
     load_audio(song);
+    // A song the decoders read opens at once; one tried first opens its lyrics once it has shown to be a song.
+    if (session->path() && *session->path() == song)
+        open_queue_song_lyrics(song);
+    else if (session->trial_path() && *session->trial_path() == song)
+        queue_song_opening = song;
 }
 
 void MainWindow::open_queue_song_lyrics(const QString &song)
 {
+    bool opened = false;
     if (const std::optional<QString> lyrics = matching_lyrics_path(song)) {
-        if (load_lyrics(*lyrics))
+        // An unreadable file beside the song said why; its tags are not tried over it.
+        opened = load_lyrics(*lyrics);
+        if (opened)
             show_lasting_status(with_load_note(tr("曲 %1 と歌詞 %2 を開きました")
                                                    .arg(QFileInfo(song).fileName(), QFileInfo(*lyrics).fileName())));
-    } else if (!open_lyrics_from_tags(song)) {
-        // Lyrics of no song (pasted or typed) stay until saved with one; another song's go.
-        if (lyrics_tie.song() || document.lines().isEmpty()) {
-            if (!document.lines().isEmpty()) {
-                document.replace_all({}, {}, tr("前の曲の歌詞を閉じる", "undo step"));
-                document.mark_saved();
-            }
-            lyrics_tie.untie();
-            show_lasting_status(tr("曲 %1 を開きました。歌詞はまだありません").arg(QFileInfo(song).fileName()));
+    } else {
+        opened = open_lyrics_from_tags(song);
+    }
+    // Without its own lyrics, another song's go; lyrics of no song (pasted or typed) stay until saved with one.
+    if (!opened && (lyrics_tie.song() || document.lines().isEmpty())) {
+        if (!document.lines().isEmpty()) {
+            document.replace_all({}, {}, tr("前の曲の歌詞を閉じる", "undo step"));
+            document.mark_saved();
         }
+        lyrics_tie.untie();
+        if (!matching_lyrics_path(song))
+            show_lasting_status(tr("曲 %1 を開きました。歌詞はまだありません").arg(QFileInfo(song).fileName()));
     }
     note_queue_progress();
     // Timing goes on at the first line without a stamp.

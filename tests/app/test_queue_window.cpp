@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/open_arguments.h"
 #include "app/song_queue.h"
+#include "lyrics/lyrics_file.h"
 #include "lyrics/recovery_file.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/shown_widget.h"
@@ -252,6 +253,24 @@ private slots:
         CHECK_LINES(w, C_LINES);
         QCOMPARE(w.song_queue().current(), 2);
         QVERIFY(w.keys_may_fire());
+    }
+
+    // The next song's lyrics file cannot be read: the list does not keep the
+    // song before's lyrics for it, and says why.
+    void unreadable_lyrics_leave_no_other_songs_lyrics()
+    {
+        const QString lrc = album_file(u"d.lrc"_s);
+        QVERIFY(test::write_all(lrc, "[00:01.00]d\n"));
+        QVERIFY(QFile::resize(lrc, LYRICS_FILE_MAX_BYTES + 1));
+        auto t = test::make_window();
+        QVERIFY(prepare(t));
+        MainWindow &w = *t.window;
+        w.open_queue_song(3);
+        QCOMPARE(open_song_name(w), u"d.wav"_s);
+        CHECK_LINES(w, QStringList());
+        QVERIFY2(test::status_text(w).contains(u"大きすぎます"_s), qPrintable(test::status_text(w)));
+        QVERIFY(!w.lyrics_song_tie().song());
+        QVERIFY(QFile::remove(lrc));
     }
 
     void a_vanished_song_is_shown_missing_and_passed_over()
