@@ -209,7 +209,6 @@ public:
     // The next (direction > 0) or previous song of the queue, passing over
     // missing songs (and done ones while the pane shows only the rest).
     void step_queue_song(int direction);
-    void toggle_queue_pane();
     // Shows or hides the queue's pane; the setting remembers it.
     void show_queue_pane(bool shown);
     [[nodiscard]] SongQueue &song_queue() { return *queue; }
@@ -255,8 +254,6 @@ protected:
 
 private:
     void build_song_queue();
-    // The title names the open song.
-    void show_song_title();
     // The open song's state in the queue follows its lyrics.
     void note_queue_progress();
     void open_queue_song_lyrics(const QString &song);

@@ -182,7 +182,7 @@ void MainWindow::run_command(CommandId id, int argument)
         step_queue_song(argument);
         return;
     case CommandId::toggle_queue:
-        toggle_queue_pane();
+        show_queue_pane(!config.show_song_queue);
         return;
     case CommandId::open_audio:
         open_audio();

@@ -29,6 +29,13 @@ QString queue_file()
         .filePath(QStringLiteral("Quenby4417/Tavrinel/queue.json"));
 }
 
+// The title names the song being timed; "[*]" marks unsaved lyrics.
+QString title_for(const std::optional<QString> &song)
+{
+    return song ? QStringLiteral("%1 — %2[*]").arg(QFileInfo(*song).fileName(), BASE_TITLE)
+                : BASE_TITLE + QStringLiteral("[*]");
+}
+
 } // namespace
 
 void MainWindow::build_song_queue()
@@ -50,7 +57,7 @@ void MainWindow::build_song_queue()
         if (const int before = queue->current(); before >= 0)
             queue->note_progress(queue->path(before), {});
         queue->set_current(queue->row_of(*session->path()));
-        show_song_title();
+        setWindowTitle(title_for(session->path()));
         if (queue_song_opening && same_song_file(*queue_song_opening, *session->path()))
             open_queue_song_lyrics(*session->path());
         queue_song_opening.reset();
@@ -60,7 +67,7 @@ void MainWindow::build_song_queue()
     connect(session.get(), &SongSession::unreadable, context, [this] {
         queue_song_opening.reset();
         queue->set_current(-1);
-        show_song_title();
+        setWindowTitle(title_for(session->path()));
     });
     connect(session.get(), &SongSession::refused, context, [this] { queue_song_opening.reset(); });
     // Stamps and edits show in the song's state at once; a save, an undo back
@@ -77,13 +84,6 @@ void MainWindow::build_song_queue()
         show_error(trouble, 0);
     queue_pane->setVisible(config.show_song_queue);
     queue_pane->show_current();
-}
-
-void MainWindow::show_song_title()
-{
-    const std::optional<QString> &song = session->path();
-    setWindowTitle(song ? QStringLiteral("%1 — %2[*]").arg(QFileInfo(*song).fileName(), BASE_TITLE)
-                        : BASE_TITLE + QStringLiteral("[*]"));
 }
 
 void MainWindow::note_queue_progress()
@@ -191,11 +191,6 @@ void MainWindow::step_queue_song(int direction)
         return;
     }
     open_queue_song(*to);
-}
-
-void MainWindow::toggle_queue_pane()
-{
-    show_queue_pane(!config.show_song_queue);
 }
 
 void MainWindow::show_queue_pane(bool shown)
