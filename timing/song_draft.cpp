@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <limits>
 
 namespace tavrinel {
 
@@ -20,6 +21,12 @@ constexpr int SPREAD = 4;
 constexpr double SMOOTH_MS = 150.0;
 // The song's voicing scale: the share of frames voiced at the most.
 constexpr double SCALE_QUANTILE = 0.9;
+// Voicing is 0 up to this share of the scale and 1 from this much above it.
+constexpr float UNVOICED_SHARE = 0.25f;
+constexpr float VOICED_SPAN = 0.5f;
+// An onset counts towards the voicing this far around it, up to this strength.
+constexpr double ONSET_REACH_MS = 400.0;
+constexpr float MOST_STRENGTH = 2.0f;
 // A song is voiceless when under this many seconds of it are voiced.
 constexpr double LEAST_SUNG_SECONDS = 2.0;
 
@@ -32,6 +39,15 @@ int letters_of(QStringView text)
             ++count;
     }
     return std::max(1, count);
+}
+
+float quantile_of(std::vector<float> values, double share)
+{
+    if (values.empty())
+        return 0.0f;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
 }
 
 } // namespace
@@ -96,15 +112,27 @@ public:
             smooth[static_cast<std::size_t>(f)] = static_cast<float>(
                 (prefix[static_cast<std::size_t>(to)] - prefix[static_cast<std::size_t>(from)]) / static_cast<double>(to - from));
         }
-        std::vector<float> sorted = smooth;
-        const auto at = sorted.begin() + static_cast<std::ptrdiff_t>(SCALE_QUANTILE * static_cast<double>(frames - 1));
-        std::nth_element(sorted.begin(), at, sorted.end());
-        const float scale = std::max(1.0f, *at);
+        // Partials stand out of instruments as much as of a voice; what a
+        // voice adds is its words' onsets, close after one another. Both
+        // count, the onsets' density scaled to the partials' usual level.
+        const auto onset_reach = static_cast<qint64>(ONSET_REACH_MS / voice.step_ms);
+        std::vector<float> density(static_cast<std::size_t>(frames), 0.0f);
+        for (const VoiceOnset &onset : onsets) {
+            const auto at = static_cast<qint64>(static_cast<double>(onset.ms) / voice.step_ms);
+            for (qint64 f = std::max<qint64>(0, at - onset_reach); f < std::min(frames, at + onset_reach); ++f)
+                density[static_cast<std::size_t>(f)] += std::min(MOST_STRENGTH, onset.strength);
+        }
+        const float density_scale = quantile_of(density, SCALE_QUANTILE);
+        const float relief_scale = quantile_of(smooth, SCALE_QUANTILE);
+        const float ratio = density_scale > 0.0f ? relief_scale / density_scale : 0.0f;
+        for (qint64 f = 0; f < frames; ++f)
+            smooth[static_cast<std::size_t>(f)] += density[static_cast<std::size_t>(f)] * ratio;
+        const float scale = std::max(1e-3f, quantile_of(smooth, SCALE_QUANTILE));
 
         voice.voicing_per_frame.resize(static_cast<std::size_t>(frames));
         voice.sung_seconds.assign(static_cast<std::size_t>(frames + 1), 0.0);
         for (qint64 f = 0; f < frames; ++f) {
-            const float v = std::clamp((smooth[static_cast<std::size_t>(f)] / scale - 0.25f) / 0.5f, 0.0f, 1.0f);
+            const float v = std::clamp((smooth[static_cast<std::size_t>(f)] / scale - UNVOICED_SHARE) / VOICED_SPAN, 0.0f, 1.0f);
             voice.voicing_per_frame[static_cast<std::size_t>(f)] = v;
             voice.sung_seconds[static_cast<std::size_t>(f + 1)] =
                 voice.sung_seconds[static_cast<std::size_t>(f)] + v * voice.step_ms / 1000.0;
@@ -147,6 +175,172 @@ qint64 SongVoice::moment_sung(double seconds) const
                               0, song_ms);
 }
 
+namespace {
+
+// A moment a line could start at: a voice onset, how it sounds there.
+struct Candidate {
+    qint64 ms = 0;
+    double sung = 0.0;  // sung seconds before it
+    double merit = 0.0; // how much it sounds like a line's start, 0..1
+};
+
+// The lines of one stretch between two bounds, fitted in order.
+struct Stretch {
+    qint64 from_ms = 0;              // the left bound: an anchor or the voice's start
+    qint64 to_ms = 0;                // the right bound: an anchor or the voice's end
+    std::optional<int> anchored_row; // the stamped line the stretch starts with
+    std::vector<int> rows;           // the lines to draft, in order
+};
+
+// How much each cue weighs in the fit.
+struct Weights {
+    double duration = 1.0; // a line's sung length against its letters'
+    double onset = 1.0;    // the onset's strength
+    double gap = 1.0;      // the time since the onset before
+    double rest = 1.0;     // less voice before the onset than after it
+    double blank = 1.0;    // after a blank line, the merit counts twice
+    double first = 0.5;    // the first line starts soon after the voice does
+};
+// The onset gap that counts fully, and the stretch heard on either side of an onset for its rest.
+constexpr double FULL_GAP_MS = 1'000.0;
+constexpr qint64 REST_REACH_MS = 400;
+// The voice's start and end: where this share of the song's sung time is heard before and after.
+constexpr double VOICE_EDGE_SHARE = 0.005;
+
+double merit_of(const SongVoice &voice, const VoiceOnset &onset, qint64 previous_ms, const Weights &w)
+{
+    const double strength = std::min(2.0, static_cast<double>(onset.strength)) / 2.0;
+    const double gap = std::min(1.0, static_cast<double>(onset.ms - previous_ms) / FULL_GAP_MS);
+    // Voice before it is quieter than after it: a line starts after a rest.
+    const double before = voice.sung_before(onset.ms) - voice.sung_before(onset.ms - REST_REACH_MS);
+    const double after = voice.sung_before(onset.ms + REST_REACH_MS) - voice.sung_before(onset.ms);
+    const double rest = std::clamp((after - before) / (static_cast<double>(REST_REACH_MS) / 1000.0), 0.0, 1.0);
+    return (w.onset * strength + w.gap * gap + w.rest * rest) / (w.onset + w.gap + w.rest);
+}
+
+struct Placed {
+    qint64 ms = 0;
+    double fit = 0.0; // 0..1
+};
+
+// The starts of the stretch's rows: the path through the candidates that
+// fits the lines' sung lengths (by their letters) and starts them where
+// voice starts after a rest.
+std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candidate> &all,
+                                std::span<const DraftLineInput> lines, const Stretch &stretch, const Weights &w)
+{
+    const auto n = stretch.rows.size();
+    std::vector<Placed> placed(n);
+    if (n == 0)
+        return placed;
+    const double from_sung = voice.sung_before(stretch.from_ms);
+    const double to_sung = voice.sung_before(stretch.to_ms);
+    std::vector<double> letters;
+    for (const int row : stretch.rows)
+        letters.push_back(letters_of(lines[static_cast<std::size_t>(row)].text));
+    const double anchored_letters =
+        stretch.anchored_row ? letters_of(lines[static_cast<std::size_t>(*stretch.anchored_row)].text) : 0.0;
+    const double total_letters = std::accumulate(letters.begin(), letters.end(), anchored_letters);
+    const double rate = std::max(1e-3, (to_sung - from_sung) / total_letters);
+
+    // Spread by letters over the sung time: the fallback, and where a line
+    // is expected.
+    std::vector<double> spread_sung(n);
+    {
+        double sung = from_sung + anchored_letters * rate;
+        for (std::size_t i = 0; i < n; ++i) {
+            spread_sung[i] = sung;
+            sung += letters[i] * rate;
+        }
+    }
+    const qint64 margin = 100;
+    std::vector<Candidate> candidates;
+    for (const Candidate &c : all) {
+        if (c.ms > stretch.from_ms + margin && c.ms < stretch.to_ms - margin)
+            candidates.push_back(c);
+    }
+    const auto m = candidates.size();
+    if (m < n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            placed[i].ms = std::clamp(voice.moment_sung(spread_sung[i] + 1e-6), stretch.from_ms + 1,
+                                      std::max(stretch.from_ms + 1, stretch.to_ms - 1));
+            placed[i].fit = 0.1;
+        }
+        for (std::size_t i = 1; i < n; ++i)
+            placed[i].ms = std::max(placed[i].ms, placed[i - 1].ms + 1);
+        return placed;
+    }
+    const auto duration_cost = [&](double sung, double expected) {
+        const double ratio = std::max(sung, 0.05 * expected) / expected;
+        const double log_ratio = std::log(ratio);
+        return w.duration * log_ratio * log_ratio;
+    };
+    constexpr double NONE = std::numeric_limits<double>::infinity();
+    std::vector<double> cost(n * m, NONE);
+    std::vector<int> from(n * m, -1);
+    for (std::size_t c = 0; c < m; ++c) {
+        const double node = -candidates[c].merit;
+        double enter = 0.0;
+        if (stretch.anchored_row)
+            enter = duration_cost(candidates[c].sung - from_sung, anchored_letters * rate);
+        else
+            enter = w.first * std::max(0.0, candidates[c].sung - from_sung) / (letters[0] * rate);
+        cost[c] = node + enter;
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const double expected = letters[i - 1] * rate;
+        const bool after_blank = lines[static_cast<std::size_t>(stretch.rows[i] - 1)].blank;
+        for (std::size_t c = i; c < m; ++c) {
+            double node = -candidates[c].merit;
+            if (after_blank)
+                node -= w.blank * candidates[c].merit;
+            double best = NONE;
+            int best_from = -1;
+            for (std::size_t p = c; p-- > i - 1;) {
+                const double sung = candidates[c].sung - candidates[p].sung;
+                if (sung > 6.0 * expected + 1.0)
+                    break;
+                const double before = cost[(i - 1) * m + p];
+                if (before == NONE)
+                    continue;
+                const double total = before + duration_cost(sung, expected);
+                if (total < best) {
+                    best = total;
+                    best_from = static_cast<int>(p);
+                }
+            }
+            if (best_from >= 0) {
+                cost[i * m + c] = best + node;
+                from[i * m + c] = best_from;
+            }
+        }
+    }
+    // The last line ends by the right bound.
+    double best = NONE;
+    int best_end = -1;
+    for (std::size_t c = n - 1; c < m; ++c) {
+        const double total = cost[(n - 1) * m + c] + 0.5 * duration_cost(to_sung - candidates[c].sung, letters[n - 1] * rate);
+        if (total < best) {
+            best = total;
+            best_end = static_cast<int>(c);
+        }
+    }
+    if (best_end < 0) {
+        for (std::size_t i = 0; i < n; ++i)
+            placed[i] = {std::clamp(voice.moment_sung(spread_sung[i] + 1e-6), stretch.from_ms + 1, stretch.to_ms - 1), 0.1};
+        return placed;
+    }
+    int c = best_end;
+    for (std::size_t i = n; i-- > 0;) {
+        placed[i].ms = candidates[static_cast<std::size_t>(c)].ms;
+        placed[i].fit = candidates[static_cast<std::size_t>(c)].merit;
+        c = from[i * m + static_cast<std::size_t>(c)];
+    }
+    return placed;
+}
+
+} // namespace
+
 DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> lines, const DraftOptions &options,
                         std::stop_token stop)
 {
@@ -154,58 +348,84 @@ DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> 
     result.voice_found = voice.voice_found();
     if (!result.voice_found || stop.stop_requested())
         return result;
+    const Weights weights;
 
-    // Spans between anchors: each anchored line starts its span and is sung in
-    // it too; the lines before the first anchor start at the first voice.
+    std::vector<Candidate> candidates;
+    qint64 previous = -100'000;
+    for (const VoiceOnset &onset : voice.onsets()) {
+        candidates.push_back({onset.ms, voice.sung_before(onset.ms), merit_of(voice, onset, previous, weights)});
+        previous = onset.ms;
+    }
     const double total_sung = voice.sung_before(voice.duration_ms());
-    const int count = static_cast<int>(lines.size());
-    int row = 0;
-    while (row < count) {
-        int span_end = row + 1;
-        while (span_end < count && !lines[static_cast<std::size_t>(span_end)].anchor_ms)
-            ++span_end;
-        const bool anchored_start = lines[static_cast<std::size_t>(row)].anchor_ms.has_value();
-        const int first_drafted = anchored_start ? row + 1 : row;
-        const double from = anchored_start ? voice.sung_before(*lines[static_cast<std::size_t>(row)].anchor_ms) : 0.0;
-        const double to = span_end < count ? voice.sung_before(*lines[static_cast<std::size_t>(span_end)].anchor_ms)
-                                           : total_sung;
-        // Letters of every sung line in the span.
-        double letters = 0.0;
-        for (int r = row; r < span_end; ++r) {
-            if (!lines[static_cast<std::size_t>(r)].blank)
-                letters += letters_of(lines[static_cast<std::size_t>(r)].text);
+    const qint64 voice_start = voice.moment_sung(VOICE_EDGE_SHARE * total_sung);
+    const qint64 voice_end = voice.moment_sung((1.0 - VOICE_EDGE_SHARE) * total_sung);
+
+    // Stretches between anchors; each anchored line starts its stretch.
+    std::vector<Stretch> stretches(1);
+    stretches.back().from_ms = voice_start;
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+        const DraftLineInput &line = lines[static_cast<std::size_t>(row)];
+        if (line.anchor_ms) {
+            // The lines before the first stamp stay before it, however early it is.
+            if (!stretches.back().anchored_row && *line.anchor_ms < stretches.back().from_ms)
+                stretches.back().from_ms = 0;
+            stretches.back().to_ms = std::max(stretches.back().from_ms, *line.anchor_ms);
+            Stretch next;
+            next.from_ms = *line.anchor_ms;
+            next.anchored_row = row;
+            stretches.push_back(next);
+        } else if (!line.blank) {
+            stretches.back().rows.push_back(row);
         }
-        const double per_letter = letters > 0.0 ? std::max(0.0, to - from) / letters : 0.0;
-        double sung = from;
-        for (int r = row; r < span_end; ++r) {
-            const DraftLineInput &line = lines[static_cast<std::size_t>(r)];
-            if (line.blank)
-                continue;
-            const double length = letters_of(line.text) * per_letter;
-            if (r >= first_drafted) {
-                DraftedLine drafted;
-                drafted.row = r;
-                // The moment the voice starts again, not the silence before it.
-                drafted.start_ms = voice.moment_sung(sung + 1e-6);
-                drafted.confidence = 0.3;
-                if (options.words) {
-                    const LineSegments parts = segment_line(line.text, options.word_split);
-                    double word_sung = sung;
-                    const double line_letters = letters_of(line.text);
-                    for (const WordSegment &segment : parts.segments) {
-                        drafted.word_starts_ms.push_back(
-                            std::max(drafted.start_ms, voice.moment_sung(word_sung + 1e-6)));
-                        word_sung += length * letters_of(QStringView(line.text).mid(segment.start, segment.length)) /
-                                     line_letters;
-                    }
-                    for (std::size_t w = 1; w < drafted.word_starts_ms.size(); ++w)
-                        drafted.word_starts_ms[w] = std::max(drafted.word_starts_ms[w], drafted.word_starts_ms[w - 1] + 1);
+    }
+    // The lines after the last stamp are sung by the voice's end, or by the song's when the stamp is later.
+    stretches.back().to_ms = voice_end > stretches.back().from_ms ? voice_end : voice.duration_ms();
+
+    for (const Stretch &stretch : stretches) {
+        if (stop.stop_requested())
+            return DraftResult{{}, result.voice_found};
+        // A stretch with no room (anchors out of order or too close) gets
+        // its lines one millisecond apart after its left bound.
+        const std::vector<Placed> placed = fit_stretch(voice, candidates, lines, stretch, weights);
+        for (std::size_t i = 0; i < stretch.rows.size(); ++i) {
+            DraftedLine drafted;
+            drafted.row = stretch.rows[i];
+            drafted.start_ms = placed[i].ms;
+            drafted.confidence = std::clamp(placed[i].fit, 0.0, 1.0);
+            result.lines.push_back(std::move(drafted));
+        }
+    }
+    if (options.words) {
+        for (std::size_t k = 0; k < result.lines.size(); ++k) {
+            DraftedLine &drafted = result.lines[k];
+            const DraftLineInput &line = lines[static_cast<std::size_t>(drafted.row)];
+            const LineSegments parts = segment_line(line.text, options.word_split);
+            // The line lasts until the next line starts, at most its letters' sung time and a half.
+            qint64 next_ms = voice.duration_ms();
+            for (int r = drafted.row + 1; r < static_cast<int>(lines.size()); ++r) {
+                if (lines[static_cast<std::size_t>(r)].anchor_ms) {
+                    next_ms = *lines[static_cast<std::size_t>(r)].anchor_ms;
+                    break;
                 }
-                result.lines.push_back(std::move(drafted));
+                if (k + 1 < result.lines.size() && result.lines[k + 1].row == r) {
+                    next_ms = result.lines[k + 1].start_ms;
+                    break;
+                }
             }
-            sung += length;
+            const double start_sung = voice.sung_before(drafted.start_ms);
+            const double line_letters = letters_of(line.text);
+            const double sung_length = voice.sung_before(next_ms) - start_sung;
+            double word_sung = start_sung;
+            for (const WordSegment &segment : parts.segments) {
+                drafted.word_starts_ms.push_back(std::max(drafted.start_ms, voice.moment_sung(word_sung + 1e-6)));
+                word_sung += sung_length * letters_of(QStringView(line.text).mid(segment.start, segment.length)) /
+                             line_letters;
+            }
+            if (!drafted.word_starts_ms.empty())
+                drafted.word_starts_ms.front() = drafted.start_ms;
+            for (std::size_t w = 1; w < drafted.word_starts_ms.size(); ++w)
+                drafted.word_starts_ms[w] = std::max(drafted.word_starts_ms[w], drafted.word_starts_ms[w - 1] + 1);
         }
-        row = span_end;
     }
     return result;
 }

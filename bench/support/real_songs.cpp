@@ -107,6 +107,18 @@ std::vector<HumanLine> read_human_lines(const QString &folder, const QString &na
     return lines;
 }
 
+std::vector<std::pair<qint64, qint64>> sung_words(const QString &folder, const QString &name)
+{
+    std::vector<std::pair<qint64, qint64>> words;
+    for (const QStringList &row : rows_of(folder + u"/words/"_s + name + u".csv"_s)) {
+        const auto from = ms_of(row.front());
+        const auto to = row.size() >= 2 ? ms_of(row[1]) : std::nullopt;
+        if (from && to)
+            words.emplace_back(*from, *to);
+    }
+    return words;
+}
+
 QStringList song_names(const QString &folder, const QStringList &named)
 {
     if (!named.isEmpty())

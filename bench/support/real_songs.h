@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct HumanLine {
 // words file's line ends; exits the program with a message when a file
 // cannot be read.
 [[nodiscard]] std::vector<HumanLine> read_human_lines(const QString &folder, const QString &name);
+
+// Every word's start and end, in ms.
+[[nodiscard]] std::vector<std::pair<qint64, qint64>> sung_words(const QString &folder, const QString &name);
 
 // The songs named, or every mp3/NAME.mp3 of the folder when none is.
 [[nodiscard]] QStringList song_names(const QString &folder, const QStringList &named);

@@ -62,6 +62,11 @@ struct Figures {
     double song_s = 0.0;
     double decode_cpu = 0.0;
     double listen_cpu = 0.0; // spectrogram, onsets and voice
+    // The voicing heard inside the human words and outside them, summed over frames.
+    double voicing_in = 0.0;
+    double frames_in = 0.0;
+    double voicing_out = 0.0;
+    double frames_out = 0.0;
 
     void add(const Figures &o)
     {
@@ -70,6 +75,10 @@ struct Figures {
         song_s += o.song_s;
         decode_cpu += o.decode_cpu;
         listen_cpu += o.listen_cpu;
+        voicing_in += o.voicing_in;
+        frames_in += o.frames_in;
+        voicing_out += o.voicing_out;
+        frames_out += o.frames_out;
     }
 };
 
@@ -103,7 +112,8 @@ Errors draft_against(const SongVoice &voice, const std::vector<HumanLine> &human
     return e;
 }
 
-Figures measure_samples(const std::vector<float> &mono, int rate, const std::vector<HumanLine> &human)
+Figures measure_samples(const std::vector<float> &mono, int rate, const std::vector<HumanLine> &human,
+                        const std::vector<std::pair<qint64, qint64>> &words_sung)
 {
     Figures f;
     f.song_s = static_cast<double>(mono.size()) / rate;
@@ -113,6 +123,16 @@ Figures measure_samples(const std::vector<float> &mono, int rate, const std::vec
         const std::vector<VoiceOnset> onsets = detect_voice_onsets_with_strength(spectrogram);
         voice = SongVoice::analyse(spectrogram, onsets);
     });
+    std::vector<bool> sung(voice.voicing().size(), false);
+    for (const auto &[from, to] : words_sung) {
+        for (auto frame = static_cast<std::size_t>(from / voice.frame_ms());
+             frame < sung.size() && static_cast<double>(frame) * voice.frame_ms() < static_cast<double>(to); ++frame)
+            sung[frame] = true;
+    }
+    for (std::size_t frame = 0; frame < sung.size(); ++frame) {
+        (sung[frame] ? f.voicing_in : f.voicing_out) += voice.voicing()[frame];
+        (sung[frame] ? f.frames_in : f.frames_out) += 1.0;
+    }
     f.unstamped = draft_against(voice, human, 0);
     f.every_fourth = draft_against(voice, human, STAMP_EVERY);
     return f;
@@ -130,7 +150,7 @@ Figures measure_file(const QString &folder, const QString &name)
         std::fprintf(stderr, "%s: %s\n", qPrintable(mp3), qPrintable(error.message()));
         std::exit(1);
     }
-    Figures f = measure_samples(audio.channels.front(), audio.rate, human);
+    Figures f = measure_samples(audio.channels.front(), audio.rate, human, sung_words(folder, name));
     f.decode_cpu = decode;
     return f;
 }
@@ -155,6 +175,8 @@ void print(const QString &label, const Figures &f)
         std::printf("  processor time: listening %.3f s, %.2f %% of the song's length\n", f.listen_cpu,
                     percent(f.listen_cpu, f.song_s));
     }
+    std::printf("  voicing: %.2f inside the words, %.2f outside them\n",
+                f.frames_in > 0 ? f.voicing_in / f.frames_in : 0.0, f.frames_out > 0 ? f.voicing_out / f.frames_out : 0.0);
 }
 
 #ifdef TAVRINEL_BENCH_GENERATED
@@ -183,7 +205,10 @@ void measure_japanese()
             line.word_starts_ms.push_back(song.material.entries_ms[first + static_cast<std::size_t>(w)]);
         human.push_back(line);
     }
-    print(u"generated Japanese song"_s, measure_samples(song.material.samples, song.material.rate, human));
+    std::vector<std::pair<qint64, qint64>> words_sung;
+    for (std::size_t w = 0; w < song.material.entries_ms.size(); ++w)
+        words_sung.emplace_back(song.material.entries_ms[w], song.material.ends_ms[w]);
+    print(u"generated Japanese song"_s, measure_samples(song.material.samples, song.material.rate, human, words_sung));
 }
 #endif
 
