@@ -29,6 +29,7 @@ constexpr double ONSET_REACH_MS = 400.0;
 constexpr float MOST_STRENGTH = 2.0f;
 // A song is voiceless when under this many seconds of it are voiced.
 constexpr double LEAST_SUNG_SECONDS = 2.0;
+constexpr std::ptrdiff_t LEAST_CLEAR_ONSETS = 3;
 
 // The letters a line is sung over: letters and digits, not spaces or marks.
 int letters_of(QStringView text)
@@ -137,7 +138,10 @@ public:
             voice.sung_seconds[static_cast<std::size_t>(f + 1)] =
                 voice.sung_seconds[static_cast<std::size_t>(f)] + v * voice.step_ms / 1000.0;
         }
-        voice.found = voice.sung_seconds.back() >= LEAST_SUNG_SECONDS;
+        // Voicing is relative to the song; a voice is there when words begin clearly too.
+        const auto clear_onsets = std::count_if(onsets.begin(), onsets.end(),
+                                                [](const VoiceOnset &onset) { return onset.strength >= 1.0f; });
+        voice.found = voice.sung_seconds.back() >= LEAST_SUNG_SECONDS && clear_onsets >= LEAST_CLEAR_ONSETS;
         if (progress)
             progress(1.0);
         return voice;
