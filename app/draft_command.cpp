@@ -26,11 +26,15 @@ QString tr_draft(const char *text)
     return QCoreApplication::translate("DraftCommand", text);
 }
 
-// One line: a decoder's error can carry its command and output on lines after the first.
+// One line: a decoder's error carries its command and output on lines after the first.
+QString first_line(const QString &text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
 void say(std::FILE *err, const QString &message)
 {
-    const QString line = message.section(QLatin1Char('\n'), 0, 0).trimmed();
-    std::fprintf(err, "tavrinel: %s\n", qPrintable(line));
+    std::fprintf(err, "tavrinel: %s\n", qPrintable(first_line(message)));
 }
 
 // The shares of the work: decoding is the longest, then the spectrogram.
@@ -132,7 +136,8 @@ int run_draft_command(const DraftRequest &request, std::FILE *out, std::FILE *er
     try {
         lyrics = parse_lrc_or_txt(request.lyrics);
     } catch (const UserFacingError &error) {
-        say(err, tr_draft("歌詞を読めません: %1").arg(error.message()));
+        say(err, error.message()); // it names the file and why
+
         return 1;
     }
 
@@ -143,7 +148,10 @@ int run_draft_command(const DraftRequest &request, std::FILE *out, std::FILE *er
         audio = load_audio_any(request.song, std::nullopt, true);
     } catch (const UserFacingError &error) {
         progress.end();
-        say(err, tr_draft("曲を読めません: %1").arg(error.message()));
+        const QString song = QDir::toNativeSeparators(request.song);
+        say(err, QFileInfo::exists(request.song)
+                     ? tr_draft("曲を読めません: %1 (%2)").arg(song, first_line(error.message()))
+                     : tr_draft("曲が見つかりません: %1").arg(song));
         return 1;
     }
     progress.show(DECODE_SHARE);
