@@ -21,11 +21,6 @@ namespace tavrinel {
 
 namespace {
 
-QString tr_draft(const char *text)
-{
-    return QCoreApplication::translate("DraftCommand", text);
-}
-
 // One line: a decoder's error carries its command and output on lines after the first.
 QString first_line(const QString &text)
 {
@@ -58,7 +53,7 @@ public:
         if (percent == last)
             return;
         last = percent;
-        std::fprintf(stream, "\r%s", qPrintable(tr_draft("下書きしています… %1 %").arg(percent)));
+        std::fprintf(stream, "\r%s", qPrintable(QCoreApplication::translate("DraftCommand", "下書きしています… %1 %").arg(percent)));
         std::fflush(stream);
     }
     void end()
@@ -128,7 +123,7 @@ int run_draft_command(const DraftRequest &request, std::FILE *out, std::FILE *er
 {
     const bool to_output = request.output == QStringLiteral("-");
     if (!to_output && !request.force && QFileInfo::exists(request.output)) {
-        say(err, tr_draft("書き出し先がすでにあります (上書きするには --force): %1")
+        say(err, QCoreApplication::translate("DraftCommand", "書き出し先がすでにあります (上書きするには --force): %1")
                      .arg(QDir::toNativeSeparators(request.output)));
         return 1;
     }
@@ -150,8 +145,8 @@ int run_draft_command(const DraftRequest &request, std::FILE *out, std::FILE *er
         progress.end();
         const QString song = QDir::toNativeSeparators(request.song);
         say(err, QFileInfo::exists(request.song)
-                     ? tr_draft("曲を読めません: %1 (%2)").arg(song, first_line(error.message()))
-                     : tr_draft("曲が見つかりません: %1").arg(song));
+                     ? QCoreApplication::translate("DraftCommand", "曲を読めません: %1 (%2)").arg(song, first_line(error.message()))
+                     : QCoreApplication::translate("DraftCommand", "曲が見つかりません: %1").arg(song));
         return 1;
     }
     progress.show(DECODE_SHARE);
@@ -170,7 +165,7 @@ int run_draft_command(const DraftRequest &request, std::FILE *out, std::FILE *er
     });
     progress.end();
     if (!draft.voice_found) {
-        say(err, tr_draft("曲に歌声が見つかりません: %1").arg(QDir::toNativeSeparators(request.song)));
+        say(err, QCoreApplication::translate("DraftCommand", "曲に歌声が見つかりません: %1").arg(QDir::toNativeSeparators(request.song)));
         return 1;
     }
 
@@ -180,7 +175,7 @@ int run_draft_command(const DraftRequest &request, std::FILE *out, std::FILE *er
         if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out) !=
                 static_cast<std::size_t>(bytes.size()) ||
             std::fflush(out) != 0) {
-            say(err, tr_draft("標準出力に書き出せません"));
+            say(err, QCoreApplication::translate("DraftCommand", "標準出力に書き出せません"));
             return 1;
         }
         return 0;
@@ -188,7 +183,7 @@ int run_draft_command(const DraftRequest &request, std::FILE *out, std::FILE *er
     try {
         write_file_atomically(request.output, bytes);
     } catch (const UserFacingError &error) {
-        say(err, tr_draft("書き出せません: %1").arg(error.message()));
+        say(err, QCoreApplication::translate("DraftCommand", "書き出せません: %1").arg(error.message()));
         return 1;
     }
     return 0;
