@@ -204,10 +204,16 @@ struct Weights {
     double rest = 1.0;     // less voice before the onset than after it
     double blank = 1.0;    // after a blank line, the merit counts twice
     double first = 0.5;    // the first line starts soon after the voice does
+    double count = 0.5;    // the onsets in a line against its words'
+    double scale = 1.0;    // the merit of a start against the fit of the lengths
 };
 // The onset gap that counts fully, and the stretch heard on either side of an onset for its rest.
 constexpr double FULL_GAP_MS = 1'000.0;
 constexpr qint64 REST_REACH_MS = 400;
+// A start this far from the chosen one is a rival; a rival fit that costs
+// this much more makes the line's start about two thirds sure.
+constexpr qint64 RIVAL_APART_MS = 300;
+constexpr double SURE_MARGIN = 0.5;
 // The voice's start and end: where this share of the song's sung time is heard before and after.
 constexpr double VOICE_EDGE_SHARE = 0.005;
 
@@ -219,7 +225,7 @@ double merit_of(const SongVoice &voice, const VoiceOnset &onset, qint64 previous
     const double before = voice.sung_before(onset.ms) - voice.sung_before(onset.ms - REST_REACH_MS);
     const double after = voice.sung_before(onset.ms + REST_REACH_MS) - voice.sung_before(onset.ms);
     const double rest = std::clamp((after - before) / (static_cast<double>(REST_REACH_MS) / 1000.0), 0.0, 1.0);
-    return (w.onset * strength + w.gap * gap + w.rest * rest) / (w.onset + w.gap + w.rest);
+    return w.scale * (w.onset * strength + w.gap * gap + w.rest * rest) / (w.onset + w.gap + w.rest);
 }
 
 struct Placed {
@@ -245,6 +251,15 @@ std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candid
     const double anchored_letters =
         stretch.anchored_row ? letters_of(lines[static_cast<std::size_t>(*stretch.anchored_row)].text) : 0.0;
     const double total_letters = std::accumulate(letters.begin(), letters.end(), anchored_letters);
+    // Words: each begins with an onset about as often as the others.
+    const auto words_of = [&lines](int row) {
+        return static_cast<double>(std::max<qsizetype>(1, split_words(lines[static_cast<std::size_t>(row)].text).size()));
+    };
+    std::vector<double> words;
+    for (const int row : stretch.rows)
+        words.push_back(words_of(row));
+    const double anchored_words = stretch.anchored_row ? words_of(*stretch.anchored_row) : 0.0;
+    const double total_words = std::accumulate(words.begin(), words.end(), anchored_words);
     const double rate = std::max(1e-3, (to_sung - from_sung) / total_letters);
 
     // Spread by letters over the sung time: the fallback, and where a line
@@ -264,6 +279,11 @@ std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candid
             candidates.push_back(c);
     }
     const auto m = candidates.size();
+    const double onsets_per_word = static_cast<double>(m) / total_words;
+    const auto count_cost = [&](double count, double line_words) {
+        const double ratio = std::log((count + 1.0) / (line_words * onsets_per_word + 1.0));
+        return w.count * ratio * ratio;
+    };
     if (m < n) {
         for (std::size_t i = 0; i < n; ++i) {
             placed[i].ms = std::clamp(voice.moment_sung(spread_sung[i] + 1e-6), stretch.from_ms + 1,
@@ -280,50 +300,81 @@ std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candid
         return w.duration * log_ratio * log_ratio;
     };
     constexpr double NONE = std::numeric_limits<double>::infinity();
-    std::vector<double> cost(n * m, NONE);
-    std::vector<int> from(n * m, -1);
-    for (std::size_t c = 0; c < m; ++c) {
-        const double node = -candidates[c].merit;
-        double enter = 0.0;
+    // Line i at candidate c: how much it sounds like a start (lower is better).
+    const auto node_cost = [&](std::size_t i, std::size_t c) {
+        const bool after_blank = i > 0 && lines[static_cast<std::size_t>(stretch.rows[i] - 1)].blank;
+        return -candidates[c].merit * (after_blank ? 1.0 + w.blank : 1.0);
+    };
+    // Line i - 1 at p followed by line i at c.
+    const auto pair_cost = [&](std::size_t i, std::size_t p, std::size_t c) {
+        return duration_cost(candidates[c].sung - candidates[p].sung, letters[i - 1] * rate) +
+               count_cost(static_cast<double>(c - p), words[i - 1]);
+    };
+    // How far back a line's start is looked for: a line sings at most this much longer than expected.
+    const auto too_long = [&](std::size_t i, std::size_t p, std::size_t c) {
+        return candidates[c].sung - candidates[p].sung > 6.0 * letters[i - 1] * rate + 1.0;
+    };
+    const auto enter_cost = [&](std::size_t c) {
         if (stretch.anchored_row)
-            enter = duration_cost(candidates[c].sung - from_sung, anchored_letters * rate);
-        else
-            enter = w.first * std::max(0.0, candidates[c].sung - from_sung) / (letters[0] * rate);
-        cost[c] = node + enter;
-    }
+            return duration_cost(candidates[c].sung - from_sung, anchored_letters * rate) +
+                   count_cost(static_cast<double>(c) + 1.0, anchored_words);
+        return w.first * std::max(0.0, candidates[c].sung - from_sung) / (letters[0] * rate);
+    };
+    // The last line ends by the right bound.
+    const auto leave_cost = [&](std::size_t c) {
+        return 0.5 * (duration_cost(to_sung - candidates[c].sung, letters[n - 1] * rate) +
+                      count_cost(static_cast<double>(m - c), words[n - 1]));
+    };
+
+    // Forward: the best fit of lines 0..i with line i at c; backward: of lines i..n-1.
+    std::vector<double> ahead(n * m, NONE);
+    std::vector<int> from(n * m, -1);
+    for (std::size_t c = 0; c < m; ++c)
+        ahead[c] = node_cost(0, c) + enter_cost(c);
     for (std::size_t i = 1; i < n; ++i) {
-        const double expected = letters[i - 1] * rate;
-        const bool after_blank = lines[static_cast<std::size_t>(stretch.rows[i] - 1)].blank;
         for (std::size_t c = i; c < m; ++c) {
-            double node = -candidates[c].merit;
-            if (after_blank)
-                node -= w.blank * candidates[c].merit;
             double best = NONE;
             int best_from = -1;
             for (std::size_t p = c; p-- > i - 1;) {
-                const double sung = candidates[c].sung - candidates[p].sung;
-                if (sung > 6.0 * expected + 1.0)
+                if (too_long(i, p, c))
                     break;
-                const double before = cost[(i - 1) * m + p];
+                const double before = ahead[(i - 1) * m + p];
                 if (before == NONE)
                     continue;
-                const double total = before + duration_cost(sung, expected);
+                const double total = before + pair_cost(i, p, c);
                 if (total < best) {
                     best = total;
                     best_from = static_cast<int>(p);
                 }
             }
             if (best_from >= 0) {
-                cost[i * m + c] = best + node;
+                ahead[i * m + c] = best + node_cost(i, c);
                 from[i * m + c] = best_from;
             }
         }
     }
-    // The last line ends by the right bound.
+    std::vector<double> behind(n * m, NONE);
+    for (std::size_t c = 0; c < m; ++c)
+        behind[(n - 1) * m + c] = leave_cost(c);
+    for (std::size_t i = n - 1; i-- > 0;) {
+        for (std::size_t p = i; p < m; ++p) {
+            double best = NONE;
+            for (std::size_t c = p + 1; c < m; ++c) {
+                if (too_long(i + 1, p, c))
+                    break;
+                const double after = behind[(i + 1) * m + c];
+                if (after == NONE)
+                    continue;
+                best = std::min(best, pair_cost(i + 1, p, c) + node_cost(i + 1, c) + after);
+            }
+            behind[i * m + p] = best;
+        }
+    }
+
     double best = NONE;
     int best_end = -1;
     for (std::size_t c = n - 1; c < m; ++c) {
-        const double total = cost[(n - 1) * m + c] + 0.5 * duration_cost(to_sung - candidates[c].sung, letters[n - 1] * rate);
+        const double total = ahead[(n - 1) * m + c] + leave_cost(c);
         if (total < best) {
             best = total;
             best_end = static_cast<int>(c);
@@ -336,9 +387,19 @@ std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candid
     }
     int c = best_end;
     for (std::size_t i = n; i-- > 0;) {
-        placed[i].ms = candidates[static_cast<std::size_t>(c)].ms;
-        placed[i].fit = candidates[static_cast<std::size_t>(c)].merit;
-        c = from[i * m + static_cast<std::size_t>(c)];
+        const auto chosen = static_cast<std::size_t>(c);
+        placed[i].ms = candidates[chosen].ms;
+        // Sure when every fit that starts the line elsewhere costs clearly more.
+        double rival = NONE;
+        for (std::size_t other = 0; other < m; ++other) {
+            if (std::abs(candidates[other].ms - candidates[chosen].ms) <= RIVAL_APART_MS)
+                continue;
+            const double total = ahead[i * m + other] + behind[i * m + other];
+            rival = std::min(rival, total);
+        }
+        const double lead = rival == NONE ? SURE_MARGIN * 4.0 : std::max(0.0, rival - best);
+        placed[i].fit = 1.0 - std::exp(-lead / SURE_MARGIN);
+        c = from[i * m + chosen];
     }
     return placed;
 }

@@ -12,6 +12,7 @@
 //
 //   bench_draft FOLDER [NAME ...]   (NAME: only these songs, without .mp3)
 //   bench_draft --japanese-only
+//   --lines: also every drafted line's start against the human one
 
 #include "bench/support/real_songs.h"
 #include "timing/song_draft.h"
@@ -38,6 +39,8 @@ namespace {
 
 constexpr qint64 NEAR_MS = 300;
 constexpr int STAMP_EVERY = 4;
+// --lines: every drafted line's start against the human one.
+bool print_lines = false;
 
 struct Errors {
     int lines = 0;
@@ -45,6 +48,8 @@ struct Errors {
     std::vector<double> line_errors;
     std::vector<double> word_errors;
     std::vector<double> refit_ms;
+    std::vector<double> near_confidence;
+    std::vector<double> far_confidence;
 
     void add(const Errors &o)
     {
@@ -53,6 +58,8 @@ struct Errors {
         line_errors.insert(line_errors.end(), o.line_errors.begin(), o.line_errors.end());
         word_errors.insert(word_errors.end(), o.word_errors.begin(), o.word_errors.end());
         refit_ms.insert(refit_ms.end(), o.refit_ms.begin(), o.refit_ms.end());
+        near_confidence.insert(near_confidence.end(), o.near_confidence.begin(), o.near_confidence.end());
+        far_confidence.insert(far_confidence.end(), o.far_confidence.begin(), o.far_confidence.end());
     }
 };
 
@@ -100,9 +107,17 @@ Errors draft_against(const SongVoice &voice, const std::vector<HumanLine> &human
     for (const DraftedLine &line : result.lines) {
         const HumanLine &truth = human[static_cast<std::size_t>(line.row)];
         const double error = std::abs(static_cast<double>(line.start_ms - truth.start_ms));
+        if (print_lines) {
+            std::printf("    %s row %3d  human %8.2f s  drafted %8.2f s  %+7.2f s  confidence %.2f  %s\n",
+                        stamp_every > 0 ? "stamped" : "free   ", line.row, static_cast<double>(truth.start_ms) / 1000.0,
+                        static_cast<double>(line.start_ms) / 1000.0,
+                        static_cast<double>(line.start_ms - truth.start_ms) / 1000.0, line.confidence,
+                        qPrintable(truth.text.left(30)));
+        }
         ++e.lines;
         if (error <= NEAR_MS)
             ++e.near;
+        (error <= NEAR_MS ? e.near_confidence : e.far_confidence).push_back(line.confidence);
         e.line_errors.push_back(error);
         if (line.word_starts_ms.size() == truth.word_starts_ms.size()) {
             for (std::size_t w = 0; w < truth.word_starts_ms.size(); ++w)
@@ -158,9 +173,10 @@ Figures measure_file(const QString &folder, const QString &name)
 void print_errors(const char *label, const Errors &e)
 {
     std::printf("  %-12s lines %3d/%3d %5.1f %% within 0.3 s  median %6.0f ms  mean %6.0f ms  words %4zu mean %6.0f ms"
-                "  refit %.2f ms\n",
+                "  refit %.2f ms  confidence %.2f near, %.2f off\n",
                 label, e.near, e.lines, percent(e.near, e.lines), median(e.line_errors), mean(e.line_errors),
-                e.word_errors.size(), mean(e.word_errors), e.refit_ms.empty() ? 0.0 : *std::max_element(e.refit_ms.begin(), e.refit_ms.end()));
+                e.word_errors.size(), mean(e.word_errors), e.refit_ms.empty() ? 0.0 : *std::max_element(e.refit_ms.begin(), e.refit_ms.end()),
+                mean(e.near_confidence), mean(e.far_confidence));
 }
 
 void print(const QString &label, const Figures &f)
@@ -217,7 +233,8 @@ void measure_japanese()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
+    QStringList arguments = app.arguments().mid(1);
+    print_lines = arguments.removeAll(u"--lines"_s) > 0;
     if (arguments.isEmpty()) {
         std::fprintf(stderr, "usage: bench_draft FOLDER [NAME ...] | bench_draft --japanese-only\n");
         return 2;
