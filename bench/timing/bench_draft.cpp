@@ -185,8 +185,10 @@ void print(const QString &label, const Figures &f)
     print_errors("no stamp", f.unstamped);
     print_errors("every 4th", f.every_fourth);
     if (f.decode_cpu > 0.0) {
-        std::printf("  processor time: listening %.3f s = %.3f x decode (%.3f s), %.2f %% of the song's length\n",
-                    f.listen_cpu, f.listen_cpu / f.decode_cpu, f.decode_cpu, percent(f.listen_cpu, f.song_s));
+        std::printf("  processor time: listening %.3f s = %.3f x decode (%.3f s), %.2f %% of the song's length; "
+                    "decode and listening %.2f %% of it\n",
+                    f.listen_cpu, f.listen_cpu / f.decode_cpu, f.decode_cpu, percent(f.listen_cpu, f.song_s),
+                    percent(f.listen_cpu + f.decode_cpu, f.song_s));
     } else {
         std::printf("  processor time: listening %.3f s, %.2f %% of the song's length\n", f.listen_cpu,
                     percent(f.listen_cpu, f.song_s));
