@@ -154,6 +154,13 @@ SongVoice SongVoice::analyse(const Spectrogram &spectrogram, std::span<const Voi
     return SongVoiceBuilder::build(spectrogram, onsets, std::move(stop), progress);
 }
 
+SongVoice SongVoice::analyse(const Spectrogram &spectrogram, std::stop_token stop,
+                             const std::function<void(double)> &progress)
+{
+    const std::vector<VoiceOnset> onsets = detect_voice_onsets_with_strength(spectrogram, stop);
+    return SongVoiceBuilder::build(spectrogram, onsets, std::move(stop), progress);
+}
+
 double SongVoice::sung_before(qint64 ms) const
 {
     if (sung_seconds.empty())

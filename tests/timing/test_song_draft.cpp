@@ -301,6 +301,18 @@ private slots:
         QVERIFY2(fitting > misfit + 0.05, qPrintable(u"%1 against %2"_s.arg(fitting).arg(misfit)));
     }
 
+    void hears_the_onsets_itself_when_not_given()
+    {
+        const SongVoice own = SongVoice::analyse(heard.spectrogram);
+        QVERIFY(own.voice_found());
+        QVERIFY(std::ranges::equal(own.onsets(), heard.onsets));
+        const DraftResult given = draft_lines(voice, inputs(4), DraftOptions{});
+        const DraftResult found = draft_lines(own, inputs(4), DraftOptions{});
+        QCOMPARE(found.lines.size(), given.lines.size());
+        for (std::size_t i = 0; i < given.lines.size(); ++i)
+            QCOMPARE(found.lines[i].start_ms, given.lines[i].start_ms);
+    }
+
     void a_refit_follows_a_new_stamp()
     {
         // The person moves one line: the next refit keeps it and fits the others around it.
