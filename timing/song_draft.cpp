@@ -221,6 +221,9 @@ constexpr qint64 REST_REACH_MS = 400;
 // this much more makes the line's start about two thirds sure.
 constexpr qint64 RIVAL_APART_MS = 300;
 constexpr double SURE_MARGIN = 0.5;
+// A line's words are sung in this share of the voice up to the next line:
+// a rest follows them.
+constexpr double WORDS_SHARE = 0.8;
 // The voice's start and end: where this share of the song's sung time is heard before and after.
 constexpr double VOICE_EDGE_SHARE = 0.005;
 
@@ -486,7 +489,7 @@ DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> 
             }
             const double start_sung = voice.sung_before(drafted.start_ms);
             const double line_letters = letters_of(line.text);
-            const double sung_length = voice.sung_before(next_ms) - start_sung;
+            const double sung_length = WORDS_SHARE * (voice.sung_before(next_ms) - start_sung);
             double word_sung = start_sung;
             for (const WordSegment &segment : parts.segments) {
                 drafted.word_starts_ms.push_back(std::max(drafted.start_ms, voice.moment_sung(word_sung + 1e-6)));

@@ -47,6 +47,7 @@ struct Errors {
     int near = 0;
     std::vector<double> line_errors;
     std::vector<double> word_errors;
+    std::vector<double> near_word_errors; // of the lines within 0.3 s
     std::vector<double> refit_ms;
     std::vector<double> near_confidence;
     std::vector<double> far_confidence;
@@ -57,6 +58,7 @@ struct Errors {
         near += o.near;
         line_errors.insert(line_errors.end(), o.line_errors.begin(), o.line_errors.end());
         word_errors.insert(word_errors.end(), o.word_errors.begin(), o.word_errors.end());
+        near_word_errors.insert(near_word_errors.end(), o.near_word_errors.begin(), o.near_word_errors.end());
         refit_ms.insert(refit_ms.end(), o.refit_ms.begin(), o.refit_ms.end());
         near_confidence.insert(near_confidence.end(), o.near_confidence.begin(), o.near_confidence.end());
         far_confidence.insert(far_confidence.end(), o.far_confidence.begin(), o.far_confidence.end());
@@ -120,8 +122,12 @@ Errors draft_against(const SongVoice &voice, const std::vector<HumanLine> &human
         (error <= NEAR_MS ? e.near_confidence : e.far_confidence).push_back(line.confidence);
         e.line_errors.push_back(error);
         if (line.word_starts_ms.size() == truth.word_starts_ms.size()) {
-            for (std::size_t w = 0; w < truth.word_starts_ms.size(); ++w)
-                e.word_errors.push_back(std::abs(static_cast<double>(line.word_starts_ms[w] - truth.word_starts_ms[w])));
+            for (std::size_t w = 0; w < truth.word_starts_ms.size(); ++w) {
+                const double word_error = std::abs(static_cast<double>(line.word_starts_ms[w] - truth.word_starts_ms[w]));
+                e.word_errors.push_back(word_error);
+                if (error <= NEAR_MS)
+                    e.near_word_errors.push_back(word_error);
+            }
         }
     }
     return e;
@@ -173,9 +179,9 @@ Figures measure_file(const QString &folder, const QString &name)
 void print_errors(const char *label, const Errors &e)
 {
     std::printf("  %-12s lines %3d/%3d %5.1f %% within 0.3 s  median %6.0f ms  mean %6.0f ms  words %4zu mean %6.0f ms"
-                "  refit %.2f ms  confidence %.2f near, %.2f off\n",
+                " (%4zu on lines near: %5.0f ms)  refit %.2f ms  confidence %.2f near, %.2f off\n",
                 label, e.near, e.lines, percent(e.near, e.lines), median(e.line_errors), mean(e.line_errors),
-                e.word_errors.size(), mean(e.word_errors), e.refit_ms.empty() ? 0.0 : *std::max_element(e.refit_ms.begin(), e.refit_ms.end()),
+                e.word_errors.size(), mean(e.word_errors), e.near_word_errors.size(), mean(e.near_word_errors), e.refit_ms.empty() ? 0.0 : *std::max_element(e.refit_ms.begin(), e.refit_ms.end()),
                 mean(e.near_confidence), mean(e.far_confidence));
 }
 
