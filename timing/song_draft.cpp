@@ -211,6 +211,7 @@ struct Weights {
     double rest = 1.0;     // less voice before the onset than after it
     double blank = 1.0;    // after a blank line, the merit counts twice
     double first = 0.5;    // the first line starts soon after the voice does
+    double run = 0.3;      // more onsets after the start than before it, against the other cues together
     double count = 0.5;    // the onsets in a line against its words'
     double scale = 1.0;    // the merit of a start against the fit of the lengths
 };
@@ -221,6 +222,9 @@ constexpr qint64 REST_REACH_MS = 400;
 // this much more makes the line's start about two thirds sure.
 constexpr qint64 RIVAL_APART_MS = 300;
 constexpr double SURE_MARGIN = 0.5;
+// The onsets counted on either side of a start, and the surplus after it that counts fully.
+constexpr qint64 RUN_REACH_MS = 1'500;
+constexpr double RUN_FULL_ONSETS = 4.0;
 // A line's words are sung in this share of the voice up to the next line:
 // a rest follows them.
 constexpr double WORDS_SHARE = 0.8;
@@ -430,6 +434,18 @@ DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> 
     for (const VoiceOnset &onset : voice.onsets()) {
         candidates.push_back({onset.ms, voice.sung_before(onset.ms), merit_of(voice, onset, previous, weights)});
         previous = onset.ms;
+    }
+    // A line starts a run of words: more onsets follow it than come before it.
+    const std::span<const VoiceOnset> onsets = voice.onsets();
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        int after = 0;
+        int before = 0;
+        for (std::size_t j = i + 1; j < onsets.size() && onsets[j].ms <= onsets[i].ms + RUN_REACH_MS; ++j)
+            ++after;
+        for (std::size_t j = i; j-- > 0 && onsets[j].ms >= onsets[i].ms - RUN_REACH_MS;)
+            ++before;
+        const double run = std::clamp(static_cast<double>(after - before) / RUN_FULL_ONSETS, -1.0, 1.0);
+        candidates[i].merit = (candidates[i].merit + weights.run * 0.5 * (run + 1.0)) / (1.0 + weights.run);
     }
     const double total_sung = voice.sung_before(voice.duration_ms());
     const qint64 voice_start = voice.moment_sung(VOICE_EDGE_SHARE * total_sung);
