@@ -68,6 +68,7 @@ struct Errors {
 struct Figures {
     Errors unstamped;
     Errors every_fourth;
+    std::pair<int, int> spread_near{0, 0}; // the letter-spread baseline: near, drafted
     double song_s = 0.0;
     double decode_cpu = 0.0;
     double listen_cpu = 0.0; // spectrogram, onsets and voice
@@ -81,6 +82,8 @@ struct Figures {
     {
         unstamped.add(o.unstamped);
         every_fourth.add(o.every_fourth);
+        spread_near.first += o.spread_near.first;
+        spread_near.second += o.spread_near.second;
         song_s += o.song_s;
         decode_cpu += o.decode_cpu;
         listen_cpu += o.listen_cpu;
@@ -90,6 +93,51 @@ struct Figures {
         frames_out += o.frames_out;
     }
 };
+
+int letters_in(const QString &text)
+{
+    int count = 0;
+    for (const QChar c : text)
+        count += c.isLetterOrNumber() ? 1 : 0;
+    return std::max(1, count);
+}
+
+// The baseline with every stamp_every-th line stamped: the lines between two
+// stamps spread by their letters over the clock time between them; after the
+// last stamp at the song's mean pace between stamps. The share within 0.3 s.
+std::pair<int, int> letter_spread_near(const std::vector<HumanLine> &human, int stamp_every)
+{
+    const auto every = static_cast<std::size_t>(stamp_every);
+    double ms_per_letter_sum = 0.0;
+    int spans = 0;
+    for (std::size_t a = 0; a + every < human.size(); a += every) {
+        int letters = 0;
+        for (std::size_t i = a; i < a + every; ++i)
+            letters += letters_in(human[i].text);
+        ms_per_letter_sum += static_cast<double>(human[a + every].start_ms - human[a].start_ms) / letters;
+        ++spans;
+    }
+    const double mean_pace = spans > 0 ? ms_per_letter_sum / spans : 100.0;
+    int near = 0;
+    int drafted = 0;
+    for (std::size_t a = 0; a < human.size(); a += every) {
+        const std::size_t b = a + every;
+        int letters = 0;
+        for (std::size_t i = a; i < std::min(b, human.size()); ++i)
+            letters += letters_in(human[i].text);
+        const double pace = b < human.size()
+                                ? static_cast<double>(human[b].start_ms - human[a].start_ms) / letters
+                                : mean_pace;
+        double at = static_cast<double>(human[a].start_ms);
+        for (std::size_t i = a + 1; i < std::min(b, human.size()); ++i) {
+            at += pace * letters_in(human[i - 1].text);
+            ++drafted;
+            if (std::abs(at - static_cast<double>(human[i].start_ms)) <= NEAR_MS)
+                ++near;
+        }
+    }
+    return {near, drafted};
+}
 
 Errors draft_against(const SongVoice &voice, const std::vector<HumanLine> &human, int stamp_every)
 {
@@ -156,6 +204,7 @@ Figures measure_samples(const std::vector<float> &mono, int rate, const std::vec
     }
     f.unstamped = draft_against(voice, human, 0);
     f.every_fourth = draft_against(voice, human, STAMP_EVERY);
+    f.spread_near = letter_spread_near(human, STAMP_EVERY);
     return f;
 }
 
@@ -190,6 +239,8 @@ void print(const QString &label, const Figures &f)
     std::printf("%s (%.0f s)\n", qPrintable(label), f.song_s);
     print_errors("no stamp", f.unstamped);
     print_errors("every 4th", f.every_fourth);
+    std::printf("  %-12s lines %3d/%3d %5.1f %% within 0.3 s (spread between the stamps by letters over clock time)\n",
+                "baseline", f.spread_near.first, f.spread_near.second, percent(f.spread_near.first, f.spread_near.second));
     if (f.decode_cpu > 0.0) {
         std::printf("  processor time: listening %.3f s = %.3f x decode (%.3f s), %.2f %% of the song's length; "
                     "decode and listening %.2f %% of it\n",
