@@ -228,6 +228,9 @@ constexpr double RUN_FULL_ONSETS = 4.0;
 // A line's words are sung in this share of the voice up to the next line:
 // a rest follows them.
 constexpr double WORDS_SHARE = 0.8;
+// Nor are they sung slower than this, in seconds of voice per letter, however
+// long the rest after them (the last line before a long instrumental stretch).
+constexpr double MOST_SUNG_PER_LETTER = 0.4;
 // The voice's start and end: where this share of the song's sung time is heard before and after.
 constexpr double VOICE_EDGE_SHARE = 0.005;
 
@@ -505,7 +508,8 @@ DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> 
             }
             const double start_sung = voice.sung_before(drafted.start_ms);
             const double line_letters = letters_of(line.text);
-            const double sung_length = WORDS_SHARE * (voice.sung_before(next_ms) - start_sung);
+            const double sung_length = std::min(WORDS_SHARE * (voice.sung_before(next_ms) - start_sung),
+                                                MOST_SUNG_PER_LETTER * line_letters);
             double word_sung = start_sung;
             for (const WordSegment &segment : parts.segments) {
                 drafted.word_starts_ms.push_back(std::max(drafted.start_ms, voice.moment_sung(word_sung + 1e-6)));
