@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <limits>
+#include <numeric>
 
 namespace tavrinel {
 
@@ -19,7 +19,7 @@ constexpr double QUIET_DB = 60.0;
 constexpr int SPREAD = 4;
 // Voicing is smoothed over this long: a syllable, not a single partial.
 constexpr double SMOOTH_MS = 150.0;
-// The song's voicing scale: the share of frames voiced at the most.
+// The song's voicing scale: the level the loudest tenth of its frames reach.
 constexpr double SCALE_QUANTILE = 0.9;
 // Voicing is 0 up to this share of the scale and 1 from this much above it.
 constexpr float UNVOICED_SHARE = 0.25f;
@@ -27,7 +27,7 @@ constexpr float VOICED_SPAN = 0.5f;
 // An onset counts towards the voicing this far around it, up to this strength.
 constexpr double ONSET_REACH_MS = 400.0;
 constexpr float MOST_STRENGTH = 2.0f;
-// A song is voiceless when under this many seconds of it are voiced.
+// A song holds a voice from this many seconds of voicing and this many clear onsets on.
 constexpr double LEAST_SUNG_SECONDS = 2.0;
 constexpr std::ptrdiff_t LEAST_CLEAR_ONSETS = 3;
 
