@@ -44,6 +44,8 @@ constexpr qint64 JITTER_MS = 80;
 constexpr qint64 JITTER_STEP_MS = 20;
 constexpr qint64 SNAP_WINDOW_MS = 120;
 constexpr qint64 CHANGE_MS = 5;
+// An onset this far outside every line is away from the voice.
+constexpr qint64 AWAY_MS = 200;
 
 double cpu_seconds()
 {
@@ -59,8 +61,8 @@ double cpu_of(const std::function<void()> &work)
     return cpu_seconds() - start;
 }
 
-// The first column of each row after the header, in ms.
-std::vector<qint64> first_column_ms(const QString &path)
+// Column `column` of each row after the header, in ms.
+std::vector<qint64> column_ms(const QString &path, int column)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -76,12 +78,17 @@ std::vector<qint64> first_column_ms(const QString &path)
             continue;
         }
         bool ok = false;
-        const double seconds = line.left(line.indexOf(',')).toDouble(&ok);
+        const double seconds = line.split(',').value(column).toDouble(&ok);
         if (ok && std::isfinite(seconds))
             out.push_back(std::llround(seconds * 1000.0));
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::vector<qint64> first_column_ms(const QString &path)
+{
+    return column_ms(path, 0);
 }
 
 qint64 nearest_signed(const std::vector<qint64> &onsets, qint64 ms)
@@ -99,6 +106,7 @@ struct Coverage {
     int lines_near = 0;
     int words_near = 0;
     qint64 onsets = 0;
+    qint64 away = 0; // onsets AWAY_MS and more outside every line
     std::vector<double> word_offsets; // nearest onset - word start, those within 50 ms
 
     void add(const Coverage &o)
@@ -106,6 +114,7 @@ struct Coverage {
         lines_near += o.lines_near;
         words_near += o.words_near;
         onsets += o.onsets;
+        away += o.away;
         word_offsets.insert(word_offsets.end(), o.word_offsets.begin(), o.word_offsets.end());
     }
 };
@@ -163,10 +172,18 @@ double percent(double part, double whole)
 }
 
 Coverage coverage_of(const std::vector<qint64> &onsets, const std::vector<qint64> &lines,
-                     const std::vector<qint64> &words)
+                     const std::vector<qint64> &line_ends, const std::vector<qint64> &words)
 {
     Coverage c;
     c.onsets = static_cast<qint64>(onsets.size());
+    for (const qint64 onset : onsets) {
+        // Lines do not overlap: the last line starting before the onset's
+        // reach is the only one that can hold it.
+        const auto after = std::upper_bound(lines.begin(), lines.end(), onset + AWAY_MS);
+        const auto line = static_cast<std::size_t>(after - lines.begin());
+        if (line == 0 || line > line_ends.size() || onset >= line_ends[line - 1] + AWAY_MS)
+            ++c.away;
+    }
     for (const qint64 start : lines) {
         if (std::abs(nearest_signed(onsets, start)) <= NEAR_MS)
             ++c.lines_near;
@@ -186,6 +203,7 @@ Figures measure(const QString &folder, const QString &name)
     Figures f;
     const QString mp3 = folder + u"/mp3/"_s + name + u".mp3"_s;
     const std::vector<qint64> lines = first_column_ms(folder + u"/lines/"_s + name + u".csv"_s);
+    const std::vector<qint64> line_ends = column_ms(folder + u"/lines/"_s + name + u".csv"_s, 1);
     const std::vector<qint64> words = first_column_ms(folder + u"/words/"_s + name + u".csv"_s);
 
     DecodedAudio audio;
@@ -207,8 +225,8 @@ Figures measure(const QString &folder, const QString &name)
     f.level_bytes = static_cast<double>(spectrogram.memory_bytes());
     f.sample_bytes = static_cast<double>(mono.size() * sizeof(float));
 
-    f.all = coverage_of(onsets, lines, words);
-    f.clear = coverage_of(clear, lines, words);
+    f.all = coverage_of(onsets, lines, line_ends, words);
+    f.clear = coverage_of(clear, lines, line_ends, words);
     f.lines = static_cast<int>(lines.size());
     f.words = static_cast<int>(words.size());
     for (const qint64 start : lines) {
@@ -230,10 +248,11 @@ Figures measure(const QString &folder, const QString &name)
 
 void print_coverage(const char *label, const Coverage &c, const Figures &f)
 {
-    std::printf("  %-6s lines %3d/%3d %5.1f %%  words %4d/%4d %5.1f %%  onsets/word %4.2f  offset %+4.0f ms\n", label,
-                c.lines_near, f.lines, percent(c.lines_near, f.lines), c.words_near, f.words,
+    std::printf("  %-6s lines %3d/%3d %5.1f %%  words %4d/%4d %5.1f %%  onsets/word %4.2f  offset %+4.0f ms  "
+                "away from lines %5.1f %%\n",
+                label, c.lines_near, f.lines, percent(c.lines_near, f.lines), c.words_near, f.words,
                 percent(c.words_near, f.words), f.words ? static_cast<double>(c.onsets) / f.words : 0.0,
-                median(c.word_offsets));
+                median(c.word_offsets), percent(static_cast<double>(c.away), static_cast<double>(c.onsets)));
 }
 
 void print(const QString &label, const Figures &f)
