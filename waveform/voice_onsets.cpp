@@ -88,6 +88,11 @@ constexpr qint64 WORD_START_REACH_MS = 80;
 // strength is its rise against this share of the scale.
 constexpr qint64 WITHIN_LINE_MS = 300;
 constexpr double CLEAR_SHARE = 1.2;
+// Up to this long after an onset (a breath within the line, or a short one
+// before the next), a rise of twice that share is a word too: a drum hit's
+// smeared energy or a held note's vibrato seldom rises that far.
+constexpr qint64 AFTER_PAUSE_MS = 800;
+constexpr double AFTER_PAUSE_SHARE = 2.0;
 
 // Batcher's odd-even merge sort for 16 inputs: 63 compare-exchanges, run
 // on 16 bands at once.
@@ -815,7 +820,9 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
             const qint64 since = ms - *(after - 1);
             const bool apart = since >= gap && (after == heard.end() || *after - ms >= gap) &&
                                (added.empty() || ms - added.back().ms >= gap);
-            if (apart && since <= WITHIN_LINE_MS)
+            const bool soon =
+                since <= WITHIN_LINE_MS || (since <= AFTER_PAUSE_MS && v >= AFTER_PAUSE_SHARE * steady_scale);
+            if (apart && soon)
                 added.push_back({ms, std::min(FAINTEST_CLEAR_BELOW, static_cast<float>(v / (CLEAR_SHARE * steady_scale)))});
         }
     }

@@ -23,7 +23,8 @@
 // first voiced sound is heard, staying 160 ms from its neighbours. A word
 // sung on the note of the one before, or whose partials rise too little in
 // the mix, shows only as such a rise: large ones (read past vibrato) within
-// 300 ms after an onset and 160 ms from every other are faint onsets too.
+// 300 ms after an onset, or twice as large within 800 ms (a word after a
+// breath), and 160 ms from every other are faint onsets too.
 
 #include "waveform/spectrogram.h"
 
