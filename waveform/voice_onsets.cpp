@@ -871,7 +871,8 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
                                                       held.net[static_cast<std::size_t>(f)]
                                                 : 0.0;
             if (grew >= -KEPT_SHARE * v) {
-                leads.push_back({*start, std::min(FAINTEST_CLEAR_BELOW, static_cast<float>(v / (CLEAR_SHARE * scale)))});
+                const auto strength = static_cast<float>(v / (CLEAR_SHARE * scale));
+                leads.push_back({*start, std::min(FAINTEST_CLEAR_BELOW, strength)});
                 break;
             }
         }

@@ -106,7 +106,8 @@ double next_entry(double from_s, std::mt19937 &random)
 }
 
 // f0 0: a pitch of 180-420 Hz at random; attack 0: one of 10-20 ms at
-// random; the first partials partials, at gain. Returns the pitch sung.
+// random. Only the lowest `partials` partials sound, all scaled by gain.
+// Returns the pitch sung.
 double add_sung_note(std::vector<float> &out, int rate, double start_s, double length_s, std::mt19937 &random,
                      double pitch_hz = 0.0, double attack_override_s = 0.0, double gain = 1.0, int partials = 8)
 {
