@@ -88,6 +88,18 @@ constexpr qint64 WORD_START_REACH_MS = 80;
 // strength is its rise against this share of the scale.
 constexpr qint64 WITHIN_LINE_MS = 300;
 constexpr double CLEAR_SHARE = 1.2;
+// Up to this long after an onset (a breath within the line, or a short one
+// before the next), a rise of twice that share is a word too: a drum hit's
+// smeared energy or a held note's vibrato seldom rises that far.
+constexpr qint64 AFTER_PAUSE_MS = 800;
+constexpr double AFTER_PAUSE_SHARE = 2.0;
+// An onset after this long without one often is a line's first vowel, or
+// its second syllable: a word begun on a consonant or softly rose before it,
+// up to LINE_LEAD_MS before, and held sound kept on from there (fell back
+// by no more than KEPT_SHARE of that rise by the onset).
+constexpr qint64 AFTER_SILENCE_MS = 500;
+constexpr qint64 LINE_LEAD_MS = 350;
+constexpr double KEPT_SHARE = 0.3;
 
 // Batcher's odd-even merge sort for 16 inputs: 63 compare-exchanges, run
 // on 16 bands at once.
@@ -613,6 +625,10 @@ int frames_of(double ms, double frame_ms)
 struct HeldRises {
     std::vector<float> rise;
     std::vector<float> past_vibrato;
+    // The rise less the fall over the last WORD_RISE_MS, summed from the
+    // song's start to each frame: its difference between two frames is how
+    // far held sound grew between them (in rise_frames' overlapping steps).
+    std::vector<double> net;
 };
 
 HeldRises held_rise(const Spectrogram &spectrogram, std::stop_token stop)
@@ -621,6 +637,7 @@ HeldRises held_rise(const Spectrogram &spectrogram, std::stop_token stop)
     HeldRises rises;
     rises.rise.assign(static_cast<std::size_t>(frames), 0.0f);
     rises.past_vibrato.assign(static_cast<std::size_t>(frames), 0.0f);
+    rises.net.assign(static_cast<std::size_t>(frames), 0.0);
     std::vector<float> &rise = rises.rise;
     int first = 0;
     while (first < spectrogram.band_count() && Spectrogram::band_edge_hz(first) < WORD_LOW_HZ)
@@ -673,9 +690,16 @@ HeldRises held_rise(const Spectrogram &spectrogram, std::stop_token stop)
         if (f >= rise_frames) {
             const quint8 *before = held_rows.data() + ((f - rise_frames) % kept) * row_width;
             int sum = 0;
-            for (int c = 0; c < columns; ++c)
+            int change = 0;
+            for (int c = 0; c < columns; ++c) {
                 sum += std::max(0, now[c] - before[c]);
+                change += now[c] - before[c];
+            }
             rise[static_cast<std::size_t>(f)] = static_cast<float>(sum * Spectrogram::DB_PER_LEVEL);
+            rises.net[static_cast<std::size_t>(f)] = rises.net[static_cast<std::size_t>(f - 1)] +
+                                                     change * Spectrogram::DB_PER_LEVEL;
+        } else if (f > 0) {
+            rises.net[static_cast<std::size_t>(f)] = rises.net[static_cast<std::size_t>(f - 1)];
         }
         if (f >= recalled - 1) {
             int sum = 0;
@@ -769,9 +793,12 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
         return std::max<qint64>(0, std::llround(spectrogram.frame_ms(static_cast<double>(f) - rise_frames / 2.0)));
     };
     std::vector<qint64> word_starts;
+    std::vector<qint64> word_start_frames;
     for (const qint64 f : rise_peaks(spectrogram, rise)) {
-        if (rise[static_cast<std::size_t>(f)] >= ONSET_SHARE * scale)
+        if (rise[static_cast<std::size_t>(f)] >= ONSET_SHARE * scale) {
             word_starts.push_back(start_ms(f));
+            word_start_frames.push_back(f);
+        }
     }
     // A rise of harmonic sound is heard once the voice's partials stand out
     // over the mix, often a syllable after the word began: it starts where
@@ -815,7 +842,9 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
             const qint64 since = ms - *(after - 1);
             const bool apart = since >= gap && (after == heard.end() || *after - ms >= gap) &&
                                (added.empty() || ms - added.back().ms >= gap);
-            if (apart && since <= WITHIN_LINE_MS)
+            const bool soon =
+                since <= WITHIN_LINE_MS || (since <= AFTER_PAUSE_MS && v >= AFTER_PAUSE_SHARE * steady_scale);
+            if (apart && soon)
                 added.push_back({ms, std::min(FAINTEST_CLEAR_BELOW, static_cast<float>(v / (CLEAR_SHARE * steady_scale)))});
         }
     }
@@ -823,7 +852,38 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
     merged.reserve(onsets.size() + added.size());
     std::merge(onsets.begin(), onsets.end(), added.begin(), added.end(), std::back_inserter(merged),
                [](const VoiceOnset &a, const VoiceOnset &b) { return a.ms < b.ms; });
-    return merged;
+    // Lines begun before their first onset heard them: the earliest large
+    // rise of held sound within LINE_LEAD_MS before an onset that follows a
+    // silence, an onset's gap from both, after which held sound stayed.
+    std::vector<VoiceOnset> leads;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        const qint64 onset_ms = merged[i].ms;
+        if (i > 0 && onset_ms - merged[i - 1].ms < AFTER_SILENCE_MS)
+            continue;
+        const qint64 onset_frame = spectrogram.frame_at(static_cast<double>(onset_ms));
+        auto start = std::lower_bound(word_starts.begin(), word_starts.end(), onset_ms - LINE_LEAD_MS);
+        for (; start != word_starts.end() && *start <= onset_ms - gap; ++start) {
+            if (i > 0 && *start - merged[i - 1].ms < gap)
+                continue;
+            const qint64 f = word_start_frames[static_cast<std::size_t>(start - word_starts.begin())];
+            const double v = rise[static_cast<std::size_t>(f)];
+            const double grew = onset_frame > f ? held.net[static_cast<std::size_t>(onset_frame)] -
+                                                      held.net[static_cast<std::size_t>(f)]
+                                                : 0.0;
+            if (grew >= -KEPT_SHARE * v) {
+                const auto strength = static_cast<float>(v / (CLEAR_SHARE * scale));
+                leads.push_back({*start, std::min(FAINTEST_CLEAR_BELOW, strength)});
+                break;
+            }
+        }
+    }
+    if (leads.empty())
+        return merged;
+    std::vector<VoiceOnset> led;
+    led.reserve(merged.size() + leads.size());
+    std::merge(merged.begin(), merged.end(), leads.begin(), leads.end(), std::back_inserter(led),
+               [](const VoiceOnset &a, const VoiceOnset &b) { return a.ms < b.ms; });
+    return led;
 }
 
 std::vector<qint64> clear_onset_times(std::span<const VoiceOnset> onsets)

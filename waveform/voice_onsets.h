@@ -23,7 +23,11 @@
 // first voiced sound is heard, staying 160 ms from its neighbours. A word
 // sung on the note of the one before, or whose partials rise too little in
 // the mix, shows only as such a rise: large ones (read past vibrato) within
-// 300 ms after an onset and 160 ms from every other are faint onsets too.
+// 300 ms after an onset, or twice as large within 800 ms (a word after a
+// breath), and 160 ms from every other are faint onsets too. An onset after
+// half a second without one is often a line's first vowel: where held sound
+// first rose that far within 350 ms before it, and stayed, is a faint onset
+// as well (the line begun on a nasal, or sung softly in).
 
 #include "waveform/spectrogram.h"
 

@@ -69,15 +69,20 @@ double cpu_of(const std::function<void()> &work)
     return cpu_seconds() - start;
 }
 
-std::vector<qint64> first_column_ms(const QString &path)
+std::vector<qint64> column_ms(const QString &path, int column)
 {
     std::vector<qint64> out;
     for (const QStringList &row : rows_of(path)) {
-        if (const auto ms = ms_of(row.front()))
+        if (const auto ms = ms_of(row.value(column)))
             out.push_back(*ms);
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::vector<qint64> first_column_ms(const QString &path)
+{
+    return column_ms(path, 0);
 }
 
 std::vector<HumanLine> read_human_lines(const QString &folder, const QString &name)

@@ -20,8 +20,9 @@ namespace tavrinel::bench {
 [[nodiscard]] double cpu_seconds();
 [[nodiscard]] double cpu_of(const std::function<void()> &work);
 
-// The first column of each row after the header, in ms, sorted; exits the
+// Column `column` of each row after the header, in ms, sorted; exits the
 // program with a message when the file cannot be read.
+[[nodiscard]] std::vector<qint64> column_ms(const QString &path, int column);
 [[nodiscard]] std::vector<qint64> first_column_ms(const QString &path);
 
 struct HumanLine {

@@ -40,6 +40,8 @@ constexpr qint64 JITTER_MS = 80;
 constexpr qint64 JITTER_STEP_MS = 20;
 constexpr qint64 SNAP_WINDOW_MS = 120;
 constexpr qint64 CHANGE_MS = 5;
+// An onset this far outside every line is away from the voice.
+constexpr qint64 AWAY_MS = 200;
 
 qint64 nearest_signed(const std::vector<qint64> &onsets, qint64 ms)
 {
@@ -56,6 +58,7 @@ struct Coverage {
     int lines_near = 0;
     int words_near = 0;
     qint64 onsets = 0;
+    qint64 away = 0; // onsets AWAY_MS and more outside every line
     std::vector<double> word_offsets; // nearest onset - word start, those within 50 ms
 
     void add(const Coverage &o)
@@ -63,6 +66,7 @@ struct Coverage {
         lines_near += o.lines_near;
         words_near += o.words_near;
         onsets += o.onsets;
+        away += o.away;
         word_offsets.insert(word_offsets.end(), o.word_offsets.begin(), o.word_offsets.end());
     }
 };
@@ -101,10 +105,18 @@ struct Figures {
 };
 
 Coverage coverage_of(const std::vector<qint64> &onsets, const std::vector<qint64> &lines,
-                     const std::vector<qint64> &words)
+                     const std::vector<qint64> &line_ends, const std::vector<qint64> &words)
 {
     Coverage c;
     c.onsets = static_cast<qint64>(onsets.size());
+    for (const qint64 onset : onsets) {
+        // Lines do not overlap: the last line starting before the onset's
+        // reach is the only one that can hold it.
+        const auto after = std::upper_bound(lines.begin(), lines.end(), onset + AWAY_MS);
+        const auto line = static_cast<std::size_t>(after - lines.begin());
+        if (line == 0 || line > line_ends.size() || onset >= line_ends[line - 1] + AWAY_MS)
+            ++c.away;
+    }
     for (const qint64 start : lines) {
         if (std::abs(nearest_signed(onsets, start)) <= NEAR_MS)
             ++c.lines_near;
@@ -124,6 +136,7 @@ Figures measure(const QString &folder, const QString &name)
     Figures f;
     const QString mp3 = folder + u"/mp3/"_s + name + u".mp3"_s;
     const std::vector<qint64> lines = first_column_ms(folder + u"/lines/"_s + name + u".csv"_s);
+    const std::vector<qint64> line_ends = column_ms(folder + u"/lines/"_s + name + u".csv"_s, 1);
     const std::vector<qint64> words = first_column_ms(folder + u"/words/"_s + name + u".csv"_s);
 
     DecodedAudio audio;
@@ -145,8 +158,8 @@ Figures measure(const QString &folder, const QString &name)
     f.level_bytes = static_cast<double>(spectrogram.memory_bytes());
     f.sample_bytes = static_cast<double>(mono.size() * sizeof(float));
 
-    f.all = coverage_of(onsets, lines, words);
-    f.clear = coverage_of(clear, lines, words);
+    f.all = coverage_of(onsets, lines, line_ends, words);
+    f.clear = coverage_of(clear, lines, line_ends, words);
     f.lines = static_cast<int>(lines.size());
     f.words = static_cast<int>(words.size());
     for (const qint64 start : lines) {
@@ -168,10 +181,11 @@ Figures measure(const QString &folder, const QString &name)
 
 void print_coverage(const char *label, const Coverage &c, const Figures &f)
 {
-    std::printf("  %-6s lines %3d/%3d %5.1f %%  words %4d/%4d %5.1f %%  onsets/word %4.2f  offset %+4.0f ms\n", label,
-                c.lines_near, f.lines, percent(c.lines_near, f.lines), c.words_near, f.words,
+    std::printf("  %-6s lines %3d/%3d %5.1f %%  words %4d/%4d %5.1f %%  onsets/word %4.2f  offset %+4.0f ms  "
+                "away from lines %5.1f %%\n",
+                label, c.lines_near, f.lines, percent(c.lines_near, f.lines), c.words_near, f.words,
                 percent(c.words_near, f.words), f.words ? static_cast<double>(c.onsets) / f.words : 0.0,
-                median(c.word_offsets));
+                median(c.word_offsets), percent(static_cast<double>(c.away), static_cast<double>(c.onsets)));
 }
 
 void print(const QString &label, const Figures &f)

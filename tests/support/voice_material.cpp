@@ -106,9 +106,10 @@ double next_entry(double from_s, std::mt19937 &random)
 }
 
 // f0 0: a pitch of 180-420 Hz at random; attack 0: one of 10-20 ms at
-// random. Returns the pitch sung.
+// random. Only the lowest `partials` partials sound, all scaled by gain.
+// Returns the pitch sung.
 double add_sung_note(std::vector<float> &out, int rate, double start_s, double length_s, std::mt19937 &random,
-                     double pitch_hz = 0.0, double attack_override_s = 0.0)
+                     double pitch_hz = 0.0, double attack_override_s = 0.0, double gain = 1.0, int partials = 8)
 {
     std::uniform_real_distribution<double> pitch(180.0, 420.0);
     std::uniform_real_distribution<double> attack_s(0.010, 0.020);
@@ -137,9 +138,9 @@ double add_sung_note(std::vector<float> &out, int rate, double start_s, double l
         // A few partials, falling off, the second and third a little raised
         // as a vowel's first formant does.
         const double weights[] = {1.0, 0.8, 0.6, 0.3, 0.2, 0.12, 0.08, 0.05};
-        for (int k = 1; k <= 8 && k * f < rate * 0.45; ++k)
+        for (int k = 1; k <= std::min(partials, 8) && k * f < rate * 0.45; ++k)
             v += weights[k - 1] * std::sin(k * phase);
-        out[static_cast<std::size_t>(first + i)] += static_cast<float>(0.12 * envelope * v);
+        out[static_cast<std::size_t>(first + i)] += static_cast<float>(0.12 * gain * envelope * v);
     }
     return f0;
 }
@@ -224,6 +225,32 @@ VoiceMaterial swelling_sung_song(int rate, int entries, unsigned seed, double at
         add_sung_note(material.samples, rate, start, length, random, 0.0, attack_s);
         material.entries_ms.push_back(std::llround(start * 1000.0));
         material.ends_ms.push_back(std::llround((start + length) * 1000.0));
+    }
+    return material;
+}
+
+VoiceMaterial murmured_sung_song(int rate, int entries, unsigned seed, double murmur_s, double murmur_db)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> note_s(0.5, 1.2);
+    std::uniform_real_distribution<double> gap_s(0.6, 1.0);
+    std::vector<std::pair<double, double>> notes;
+    double at = FIRST_ENTRY_S;
+    for (int i = 0; i < entries; ++i) {
+        const double start = next_entry(at, random);
+        const double length = note_s(random);
+        notes.emplace_back(start, length);
+        at = start + murmur_s + length + gap_s(random);
+    }
+    VoiceMaterial material = backing(rate, static_cast<qint64>(std::ceil((at + 1.0) * rate)), random);
+    // The murmur's release (60 ms) overlaps the vowel's attack.
+    constexpr double overlap_s = 0.03;
+    for (const auto &[start, length] : notes) {
+        const double pitch = add_sung_note(material.samples, rate, start, murmur_s + overlap_s, random, 0.0, 0.0,
+                                           std::pow(10.0, murmur_db / 20.0), 2);
+        add_sung_note(material.samples, rate, start + murmur_s, length, random, pitch);
+        material.entries_ms.push_back(std::llround(start * 1000.0));
+        material.ends_ms.push_back(std::llround((start + murmur_s + length) * 1000.0));
     }
     return material;
 }

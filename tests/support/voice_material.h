@@ -32,6 +32,13 @@ struct VoiceMaterial {
 // random), as a word sung softly in does.
 [[nodiscard]] VoiceMaterial swelling_sung_song(int rate, int entries, unsigned seed, double attack_s);
 
+// Sung-like notes each begun by a murmur of murmur_s, its fundamental and
+// second partial only, murmur_db under the note (as a line's first word
+// begun on a nasal or sung softly in), the note on the murmur's pitch; an
+// entry is where the murmur begins. Notes 0.6 to 1 s apart.
+[[nodiscard]] VoiceMaterial murmured_sung_song(int rate, int entries, unsigned seed, double murmur_s,
+                                               double murmur_db);
+
 // Pairs of sung-like notes over the backing, the second a fourth away from
 // the first and entering second_after_s after it, as quick words in a line.
 [[nodiscard]] VoiceMaterial quick_sung_song(int rate, int pairs, unsigned seed, double second_after_s);

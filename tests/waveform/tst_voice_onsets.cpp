@@ -369,6 +369,64 @@ private slots:
         QVERIFY2(s.onsets_at_hits.isEmpty(), qPrintable(describe(s)));
     }
 
+    // The same after a longer first word, so that the second begins well
+    // after the first one's onset: it still begins, and a held note's
+    // vibrato and the drums still do not.
+    void a_word_on_the_same_note_after_a_longer_one_begins_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("second_after_s");
+        QTest::newRow("400 ms apart, 44.1 kHz") << 44'100 << 44u << 0.40;
+        QTest::newRow("500 ms apart, 48 kHz") << 48'000 << 45u << 0.50;
+        QTest::newRow("700 ms apart, 44.1 kHz, other notes") << 44'100 << 47u << 0.70;
+    }
+    void a_word_on_the_same_note_after_a_longer_one_begins()
+    {
+        QFETCH(int, rate);
+        QFETCH(unsigned, seed);
+        QFETCH(double, second_after_s);
+        const test::VoiceMaterial song = test::quick_sung_song(rate, 15, seed, second_after_s, 0.0);
+        std::vector<qint64> onsets;
+        for (const VoiceOnset &onset : detect_voice_onsets_with_strength(Spectrogram::from_samples(song.samples, rate)))
+            onsets.push_back(onset.ms);
+        const Score s = score(onsets, song);
+        qInfo("%s", qPrintable(describe(s)));
+        QVERIFY2(s.recall() >= 0.8, qPrintable(describe(s)));
+        QVERIFY2(s.precision() >= 0.8, qPrintable(describe(s)));
+        QVERIFY2(s.onsets_at_hits.isEmpty(), qPrintable(describe(s)));
+    }
+
+    // A line begun on a murmur (a nasal, or a word sung softly in) before
+    // its vowel: its partials stand out only from the vowel on, but held
+    // sound rose where the murmur began, and an onset stands there too.
+    void a_line_begun_on_a_murmur_begins_where_it_does_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("murmur_s");
+        QTest::addColumn<double>("murmur_db");
+        QTest::newRow("200 ms, 12 dB under, 44.1 kHz") << 44'100 << 61u << 0.20 << -12.0;
+        QTest::newRow("250 ms, 12 dB under, 48 kHz") << 48'000 << 62u << 0.25 << -12.0;
+        QTest::newRow("300 ms, 15 dB under, 44.1 kHz") << 44'100 << 63u << 0.30 << -15.0;
+    }
+    void a_line_begun_on_a_murmur_begins_where_it_does()
+    {
+        QFETCH(int, rate);
+        QFETCH(unsigned, seed);
+        QFETCH(double, murmur_s);
+        QFETCH(double, murmur_db);
+        const test::VoiceMaterial song = test::murmured_sung_song(rate, 20, seed, murmur_s, murmur_db);
+        std::vector<qint64> onsets;
+        for (const VoiceOnset &onset : detect_voice_onsets_with_strength(Spectrogram::from_samples(song.samples, rate)))
+            onsets.push_back(onset.ms);
+        // The vowels' onsets are no entries: only recall and the drums count.
+        const Score s = score(onsets, song);
+        qInfo("%s", qPrintable(describe(s)));
+        QVERIFY2(s.recall() >= 0.3, qPrintable(describe(s)));
+        QVERIFY2(s.onsets_at_hits.isEmpty(), qPrintable(describe(s)));
+    }
+
     void drums_and_pad_alone_are_no_voice_data()
     {
         QTest::addColumn<int>("rate");
