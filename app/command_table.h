@@ -42,6 +42,10 @@ enum class CommandId {
     join_words,
     zoom_detail,
     toggle_spectrogram,
+    draft_song,
+    next_drafted_line,
+    least_sure_line,
+    confirm_drafted_line,
     save_lrc_as,
     // Buttons only.
     open_audio,
@@ -51,6 +55,7 @@ enum class CommandId {
     save_lrc,
     copy_lrc,
     extra_functions,
+    draft_song_words,
     settings,
     help,
     key_settings,

@@ -2,6 +2,7 @@
 
 #include "lyrics/lyrics_document.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace tavrinel {
@@ -16,13 +17,15 @@ DraftReview::DraftReview(const LyricsDocument &document_, QObject *parent)
             [this](const QModelIndex &, int first, int last) { on_rows_removed(first, last); });
     // A reset (other lyrics opened, the whole list replaced) leaves no row to follow.
     connect(&document, &QAbstractItemModel::modelReset, this, &DraftReview::clear);
-    connect(&document, &LyricsDocument::changed, this, &DraftReview::changed);
 }
 
 void DraftReview::add(const std::vector<DraftedStamp> &drafted)
 {
-    for (const DraftedStamp &line : drafted)
-        entries[line.row] = Entry{line.ms, line.confidence};
+    for (const DraftedStamp &line : drafted) {
+        std::vector<Entry> &times = entries[line.row];
+        std::erase_if(times, [&](const Entry &entry) { return entry.ms == line.ms; });
+        times.push_back({line.ms, line.confidence});
+    }
     emit changed();
 }
 
@@ -40,17 +43,30 @@ void DraftReview::confirm(int row)
         emit changed();
 }
 
-bool DraftReview::is_drafted(int row) const
+const DraftReview::Entry *DraftReview::current(int row) const
 {
     const auto found = entries.find(row);
-    return found != entries.end() && document.line_time(row) == found->second.ms;
+    if (found == entries.end())
+        return nullptr;
+    const std::optional<qint64> stamp = document.line_time(row);
+    if (!stamp)
+        return nullptr;
+    const auto entry = std::find_if(found->second.begin(), found->second.end(),
+                                    [&](const Entry &e) { return e.ms == *stamp; });
+    return entry != found->second.end() ? &*entry : nullptr;
+}
+
+bool DraftReview::is_drafted(int row) const
+{
+    return current(row) != nullptr;
 }
 
 std::optional<double> DraftReview::confidence(int row) const
 {
-    if (!is_drafted(row))
+    const Entry *entry = current(row);
+    if (!entry)
         return std::nullopt;
-    return entries.at(row).confidence;
+    return entry->confidence;
 }
 
 bool DraftReview::is_unsure(int row) const
@@ -62,7 +78,7 @@ bool DraftReview::is_unsure(int row) const
 int DraftReview::unconfirmed_count() const
 {
     int count = 0;
-    for (const auto &[row, entry] : entries)
+    for (const auto &[row, times] : entries)
         count += is_drafted(row) ? 1 : 0;
     return count;
 }
@@ -70,9 +86,9 @@ int DraftReview::unconfirmed_count() const
 std::vector<DraftedStamp> DraftReview::drafted() const
 {
     std::vector<DraftedStamp> lines;
-    for (const auto &[row, entry] : entries) {
-        if (is_drafted(row))
-            lines.push_back({row, entry.ms, entry.confidence});
+    for (const auto &[row, times] : entries) {
+        if (const Entry *entry = current(row))
+            lines.push_back({row, entry->ms, entry->confidence});
     }
     return lines;
 }
@@ -84,10 +100,8 @@ std::optional<int> DraftReview::next_unconfirmed(int row) const
     const std::tuple<qint64, int> from{document.line_time(row).value_or(-1), row};
     std::optional<std::tuple<qint64, int>> next;
     std::optional<std::tuple<qint64, int>> first;
-    for (const auto &[drafted_row, entry] : entries) {
-        if (!is_drafted(drafted_row))
-            continue;
-        const std::tuple<qint64, int> key{entry.ms, drafted_row};
+    for (const DraftedStamp &line : drafted()) {
+        const std::tuple<qint64, int> key{line.ms, line.row};
         if (!first || key < *first)
             first = key;
         if (key > from && (!next || key < *next))
@@ -102,12 +116,12 @@ std::optional<int> DraftReview::next_unconfirmed(int row) const
 
 std::optional<int> DraftReview::least_sure() const
 {
-    std::optional<int> least;
-    for (const auto &[row, entry] : entries) {
-        if (is_drafted(row) && (!least || entry.confidence < entries.at(*least).confidence))
-            least = row;
+    std::optional<DraftedStamp> least;
+    for (const DraftedStamp &line : drafted()) {
+        if (!least || line.confidence < least->confidence)
+            least = line;
     }
-    return least;
+    return least ? std::optional<int>(least->row) : std::nullopt;
 }
 
 std::vector<int> DraftReview::drafted_after(int row) const
@@ -125,21 +139,21 @@ std::vector<int> DraftReview::drafted_after(int row) const
 void DraftReview::on_rows_inserted(int first, int last)
 {
     const int count = last - first + 1;
-    std::map<int, Entry> moved;
-    for (const auto &[row, entry] : entries)
-        moved.emplace(row >= first ? row + count : row, entry);
+    std::map<int, std::vector<Entry>> moved;
+    for (auto &[row, times] : entries)
+        moved.emplace(row >= first ? row + count : row, std::move(times));
     entries.swap(moved);
 }
 
 void DraftReview::on_rows_removed(int first, int last)
 {
     const int count = last - first + 1;
-    std::map<int, Entry> moved;
-    for (const auto &[row, entry] : entries) {
+    std::map<int, std::vector<Entry>> moved;
+    for (auto &[row, times] : entries) {
         if (row < first)
-            moved.emplace(row, entry);
+            moved.emplace(row, std::move(times));
         else if (row > last)
-            moved.emplace(row - count, entry);
+            moved.emplace(row - count, std::move(times));
     }
     entries.swap(moved);
 }

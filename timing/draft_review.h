@@ -68,7 +68,7 @@ public:
     [[nodiscard]] std::vector<int> drafted_after(int row) const;
 
 signals:
-    // The entries changed, or the document changed under them.
+    // The entries changed (the document's own changes come by its signals).
     void changed();
 
 private:
@@ -80,7 +80,13 @@ private:
     void on_rows_removed(int first, int last);
 
     const LyricsDocument &document;
-    std::map<int, Entry> entries; // by row
+    // The entry whose time the line's stamp holds now, if any.
+    [[nodiscard]] const Entry *current(int row) const;
+
+    // By row, every time drafted for the row since it was last confirmed:
+    // an undo of a later draft brings back an earlier drafted time, which
+    // is still a drafted one.
+    std::map<int, std::vector<Entry>> entries;
 };
 
 } // namespace tavrinel

@@ -209,10 +209,8 @@ private slots:
         QFETCH(QString, how);
         LyricsDocument document;
         DraftReview review(document);
-        QSignalSpy changes(&review, &DraftReview::changed);
         document.replace_lines(plain_lines(3), QStringLiteral("open"));
         draft(document, review, {{0, 1000, 0.9}, {1, 2000, 0.9}, {2, 3000, 0.9}});
-        changes.clear();
         if (how == u"stamp")
             document.stamp_line(1, 2100, {}, std::nullopt);
         else if (how == u"drag")
@@ -223,9 +221,27 @@ private slots:
             document.set_line(1, QStringLiteral("[00:02.50]line 1"), QStringLiteral("edit"));
         QVERIFY(!review.is_drafted(1));
         QCOMPARE(review.unconfirmed_count(), 2);
-        QVERIFY(!changes.isEmpty());
         // Walking on from the corrected line passes it by.
         QCOMPARE(review.next_unconfirmed(0), std::optional<int>(2));
+    }
+
+    void undo_of_a_refit_leaves_the_earlier_draft()
+    {
+        LyricsDocument document;
+        DraftReview review(document);
+        document.replace_lines(plain_lines(3), QStringLiteral("open"));
+        draft(document, review, {{1, 2000, 0.9}, {2, 3000, 0.8}});
+        // The line is fitted again after a correction before it.
+        draft(document, review, {{2, 3300, 0.3}});
+        QCOMPARE(review.confidence(2), std::optional<double>(0.3));
+        QVERIFY(document.undo().has_value());
+        QCOMPARE(document.line_time(2), std::optional<qint64>(3000));
+        QCOMPARE(review.confidence(2), std::optional<double>(0.8));
+        QCOMPARE(review.unconfirmed_count(), 2);
+        // A confirmation takes every drafted time of the line.
+        review.confirm(2);
+        QVERIFY(document.redo().has_value());
+        QVERIFY(!review.is_drafted(2));
     }
 
     void drafted_after_a_correction_data()
