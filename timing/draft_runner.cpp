@@ -7,7 +7,6 @@
 
 #include <QThread>
 
-#include <atomic>
 #include <cmath>
 #include <stop_token>
 
@@ -20,9 +19,10 @@ class DraftThread : public QThread
     Q_OBJECT
 
 public:
-    DraftThread(DraftRequest request_, QObject *parent)
+    DraftThread(DraftRequest request_, std::shared_ptr<const SongVoice> heard_, QObject *parent)
         : QThread(parent)
         , request(std::move(request_))
+        , heard(std::move(heard_))
     {
     }
 
@@ -30,6 +30,8 @@ public:
     [[nodiscard]] bool stopped() const { return stopper.stop_requested(); }
 
     const DraftRequest request;
+    // Given when the song was heard before, else made by the run.
+    std::shared_ptr<const SongVoice> heard;
     DraftResult result;
 
 signals:
@@ -40,15 +42,28 @@ protected:
     {
         if (!request.spectrogram)
             return;
-        std::atomic<int> shown = -1;
-        const std::vector<VoiceOnset> onsets = detect_voice_onsets_with_strength(*request.spectrogram, stopper.get_token());
-        result = draft_song(*request.spectrogram, onsets, request.lines, request.options, stopper.get_token(),
-                            [this, &shown](double fraction) {
-                                // A step of a percent at most a hundred times a run.
-                                const int percent = static_cast<int>(std::floor(std::clamp(fraction, 0.0, 1.0) * 100));
-                                if (percent != shown.exchange(percent))
-                                    emit progressed(percent / 100.0);
-                            });
+        int shown = -1;
+        const auto report = [this, &shown](double fraction) {
+            // A step of a percent at most a hundred times a run.
+            const int percent = static_cast<int>(std::floor(std::clamp(fraction, 0.0, 1.0) * 100));
+            if (percent != shown) {
+                shown = percent;
+                emit progressed(percent / 100.0);
+            }
+        };
+        const std::stop_token stop = stopper.get_token();
+        if (!heard) {
+            // The onsets with their strengths, which the window keeps only the clear ones of.
+            const std::vector<VoiceOnset> onsets = detect_voice_onsets_with_strength(*request.spectrogram, stop);
+            report(0.2);
+            SongVoice voice = SongVoice::analyse(*request.spectrogram, onsets, stop,
+                                                 [&report](double fraction) { report(0.2 + 0.7 * fraction); });
+            if (stop.stop_requested())
+                return;
+            heard = std::make_shared<const SongVoice>(std::move(voice));
+        }
+        result = draft_lines(*heard, request.lines, request.options, stop);
+        report(1.0);
     }
 
 private:
@@ -80,7 +95,9 @@ void DraftRunner::start(DraftRequest request)
         disconnect(running, nullptr, this, nullptr);
         running = nullptr;
     }
-    auto *thread = new DraftThread(std::move(request), this);
+    const std::shared_ptr<const Spectrogram> heard_spectrogram = heard_song.lock();
+    const bool same_song = heard && heard_spectrogram && heard_spectrogram == request.spectrogram;
+    auto *thread = new DraftThread(std::move(request), same_song ? heard : nullptr, this);
     running = thread;
     connect(thread, &DraftThread::progressed, this, [this, thread](double fraction) {
         if (thread == running)
@@ -89,6 +106,10 @@ void DraftRunner::start(DraftRequest request)
     connect(thread, &QThread::finished, this, [this, thread] {
         if (thread == running) {
             running = nullptr;
+            if (thread->heard) {
+                heard_song = thread->request.spectrogram;
+                heard = thread->heard;
+            }
             if (thread->stopped() || !thread->request.spectrogram)
                 emit cancelled(thread->request);
             else

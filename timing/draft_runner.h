@@ -2,7 +2,8 @@
 
 // Drafts the song on a thread of its own, so that the window keeps its tick
 // while the draft listens: one run at a time, its progress and its result
-// reported by queued signal. A request carries what the run reads (taken
+// reported by queued signal. What the draft heard of a song is kept for the
+// next run on the same song, so a refit after a correction only fits lines. A request carries what the run reads (taken
 // before it starts) and what the window needs to take the result: the rows
 // whose drafted stamps it takes and the lines as they were, so that a line
 // changed while the draft ran keeps the person's change.
@@ -75,6 +76,9 @@ signals:
 
 private:
     DraftThread *running = nullptr;
+    // What was heard of the song whose spectrogram this is.
+    std::weak_ptr<const Spectrogram> heard_song;
+    std::shared_ptr<const SongVoice> heard;
 };
 
 } // namespace tavrinel
