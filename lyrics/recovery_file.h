@@ -31,7 +31,7 @@ struct RecoverySnapshot {
     std::optional<QString> audio_path;
     QDateTime saved_at; // when the snapshot was taken, in UTC
     // Written only when there are any; a file without them has none.
-    std::vector<RecoveryDraftedLine> drafted;
+    std::vector<RecoveryDraftedLine> drafted = {};
     bool operator==(const RecoverySnapshot &) const = default;
 };
 

@@ -25,7 +25,7 @@ namespace {
 
 RecoverySnapshot held_by(MainWindow &window)
 {
-    return RecoverySnapshot{window.lyric_lines(), window.lyrics_document().metadata(), window.song_session().path(), {}, {}};
+    return RecoverySnapshot{window.lyric_lines(), window.lyrics_document().metadata(), window.song_session().path(), {}};
 }
 
 bool file_holds(MainWindow &window)

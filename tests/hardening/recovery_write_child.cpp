@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     const QStringList versions[] = {test::large_recovery_lines(0), test::large_recovery_lines(1)};
     int version = 0;
     RecoveryAutosave autosave(app.arguments().at(1), [&]() -> std::optional<RecoverySnapshot> {
-        return RecoverySnapshot{versions[version], {}, std::nullopt, QDateTime::currentDateTimeUtc(), {}};
+        return RecoverySnapshot{versions[version], {}, std::nullopt, QDateTime::currentDateTimeUtc()};
     });
     autosave.set_delay_ms(0);
     QObject::connect(&autosave, &RecoveryAutosave::write_failed, [](const QString &message) {

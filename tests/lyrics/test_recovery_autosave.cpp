@@ -33,7 +33,7 @@ struct Source {
             ++asked;
             if (!modified)
                 return std::nullopt;
-            return RecoverySnapshot{lines, {}, std::nullopt, QDateTime::currentDateTimeUtc(), {}};
+            return RecoverySnapshot{lines, {}, std::nullopt, QDateTime::currentDateTimeUtc()};
         };
     }
 };
@@ -68,7 +68,7 @@ class TestRecoveryAutosave : public QObject
     void leave_dead_file(const QString &name, const QStringList &lines, int minutes_ago)
     {
         const QString path = QDir(folder()).filePath(name);
-        write_recovery_file(path, RecoverySnapshot{lines, {}, std::nullopt, QDateTime::currentDateTimeUtc(), {}});
+        write_recovery_file(path, RecoverySnapshot{lines, {}, std::nullopt, QDateTime::currentDateTimeUtc()});
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutes_ago),

@@ -31,7 +31,6 @@ RecoverySnapshot sample()
         LyricsMetadata{u"題名"_s, u"歌手"_s, u"アルバム"_s, u"作成者"_s, u"+120"_s},
         u"/music/夜明け の歌.mp3"_s,
         QDateTime(QDate(2024, 1, 31), QTime(23, 59, 58, 125), Qt::UTC),
-        {},
     };
 }
 
@@ -65,14 +64,14 @@ private slots:
     {
         QTest::addColumn<RecoverySnapshot>("snapshot");
         QTest::newRow("empty document without a song")
-            << RecoverySnapshot{{}, {}, std::nullopt, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), {}};
+            << RecoverySnapshot{{}, {}, std::nullopt, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC)};
         QTest::newRow("Japanese lines, metadata and song") << sample();
         QTest::newRow("control characters, quotes, backslashes, emoji and empty lines")
             << RecoverySnapshot{{QString(u"nul\0here"_s), u"tab\there\r"_s, u"\"quoted\" \\ back"_s, u""_s,
                                  u"🎤 😀"_s, u"    "_s, u"</script>{\"lines\":[]}"_s},
                                 LyricsMetadata{u"\n"_s, u"]"_s, u"\\u0000"_s, u"\u3000"_s, u"-0"_s},
                                 u"C:\\曲\\a \"b\".flac"_s,
-                                QDateTime(QDate(2024, 6, 1), QTime(12, 0, 0, 999), Qt::UTC), {}};
+                                QDateTime(QDate(2024, 6, 1), QTime(12, 0, 0, 999), Qt::UTC)};
         QStringList many;
         for (int i = 0; i < 10000; ++i)
             many.append(u"[%1:00.00]行 %2"_s.arg(i % 100, 2, 10, QLatin1Char('0')).arg(i));
@@ -80,7 +79,7 @@ private slots:
         drafted.drafted = {{0, 1200, 0.25}, {2, 3450, 1.0}};
         QTest::newRow("lines whose stamps are drafted") << drafted;
         QTest::newRow("ten thousand lines")
-            << RecoverySnapshot{many, {}, u"song.wav"_s, QDateTime::currentDateTimeUtc(), {}};
+            << RecoverySnapshot{many, {}, u"song.wav"_s, QDateTime::currentDateTimeUtc()};
     }
 
     void reads_back_what_it_wrote()
