@@ -123,6 +123,31 @@ private slots:
         QCOMPARE(count_label()->text(), u"未確認の下書き: 7 行"_s);
     }
 
+    void drafts_words_when_asked_data()
+    {
+        QTest::addColumn<bool>("word_mode");
+        QTest::newRow("the button that asks for words") << false;
+        QTest::newRow("Ctrl+D in word mode") << true;
+    }
+    void drafts_words_when_asked()
+    {
+        QFETCH(bool, word_mode);
+        if (word_mode)
+            window().toggle_word_mode();
+        window().run_command(word_mode ? CommandId::draft_song : CommandId::draft_song_words);
+        QVERIFY(QTest::qWaitFor([&] { return status_text().contains(u"行を下書きしました"_s); }, 60000));
+        for (int row = 1; row < document().line_count(); ++row) {
+            // "ラ 2": two words, each with its tag, in order, the first at the line's stamp.
+            const std::vector<qint64> words = document().times(row).word_tag_times();
+            QCOMPARE(words.size(), std::size_t(2));
+            QCOMPARE(words.front(), *document().line_time(row));
+            QVERIFY(words.back() > words.front());
+            QVERIFY(review().is_drafted(row));
+        }
+        // The person's line keeps its one stamp.
+        QVERIFY(document().times(0).word_tag_times().empty());
+    }
+
     void review_keys_walk_the_drafted_lines_data()
     {
         QTest::addColumn<int>("from");
