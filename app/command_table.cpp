@@ -136,7 +136,7 @@ QList<Command> build_table()
          bound({{QKeySequence(Qt::CTRL | Qt::Key_B), 0}}), Qt::WindowShortcut,
          source(QT_TRANSLATE_NOOP("CommandTable", "スペクトログラム")),
          source(QT_TRANSLATE_NOOP("CommandTable", "詳細波形のスペクトログラムを表示/非表示")), {}, {}},
-        {CommandId::draft_song, QStringLiteral("draft_song"), bound({{QKeySequence(Qt::CTRL | Qt::Key_D), 0}}),
+        {CommandId::draft_song, QStringLiteral("draft_song"), bound({{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), 0}}),
          Qt::WindowShortcut,
          source(QT_TRANSLATE_NOOP("CommandTable", "下書き")),
          source(QT_TRANSLATE_NOOP("CommandTable", "下書き: 曲を聴いて、タイムスタンプのない行すべてにタイムスタンプを提案（ワードモードではワードも。Esc で中止、元に戻すで一度に取り消し）")),

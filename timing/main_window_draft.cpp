@@ -40,6 +40,10 @@ void MainWindow::connect_draft()
     progress->setRange(0, 100);
     progress->setMaximumWidth(220);
     progress->setFormat(tr("下書き %p%（Esc で中止）"));
+    // No taller than the labels beside it: the status bar takes its height
+    // from every widget it holds, shown or not, and the window must fit a
+    // 1366 x 768 screen.
+    progress->setMaximumHeight(progress->fontMetrics().height());
     progress->hide();
     status->addPermanentWidget(progress);
     auto *count = new QLabel;
@@ -73,6 +77,7 @@ void MainWindow::connect_draft()
     });
     // Shown for a whole-song draft only: a refit is over before it could be read.
     connect(draft_runner, &DraftRunner::progress, progress, [this, progress] {
+        progress->setMaximumHeight(progress->fontMetrics().height());
         progress->setVisible(draft_runner->running_kind() == DraftRequest::Kind::whole_song);
     });
 }

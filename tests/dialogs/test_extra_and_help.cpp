@@ -68,7 +68,7 @@ private slots:
         window->open_extra_functions();
         QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
         QCOMPARE(dialogs->asked.first().title, QStringLiteral("その他機能"));
-        QCOMPARE(texts, (QStringList{QStringLiteral("下書き (Ctrl+D)"), QStringLiteral("下書き（ワードも）"), convert_text, follow_text, export_text, QStringLiteral("他の形式で書き出し"),
+        QCOMPARE(texts, (QStringList{QStringLiteral("下書き (Ctrl+Shift+D)"), QStringLiteral("下書き（ワードも）"), convert_text, follow_text, export_text, QStringLiteral("他の形式で書き出し"),
                                      QStringLiteral("曲に歌詞を埋め込む"), calibration_text,
                                      QStringLiteral("タイムスタンプをずらす"),
                                      QStringLiteral("オフセットをタイムスタンプに反映"),
@@ -299,7 +299,7 @@ private slots:
             "MOD+Shift+J: 編集欄: カーソルのワードを次のワードと結合（前のワードの時刻が残る）\n"
             "MOD+= / MOD+-: 詳細波形の拡大/縮小\n"
             "MOD+B: 詳細波形のスペクトログラムを表示/非表示\n"
-            "MOD+D: 下書き: 曲を聴いて、タイムスタンプのない行すべてにタイムスタンプを提案（ワードモードではワードも。Esc で中止、元に戻すで一度に取り消し）\n"
+            "MOD+Shift+D: 下書き: 曲を聴いて、タイムスタンプのない行すべてにタイムスタンプを提案（ワードモードではワードも。Esc で中止、元に戻すで一度に取り消し）\n"
             "MOD+N: 下書きの未確認の次の行（時間順）を選択\n"
             "MOD+Shift+N: 下書きの未確認の行のうち、最も自信のない行を選択\n"
             "MOD+Enter: 選択行の下書きをそのまま確認し、次の未確認の行へ（Enter で打ち直すと確認になり、後の未確認の行が合わせ直される）\n"

@@ -1,7 +1,7 @@
 // The draft as a person uses it in a real window: the window runs on a
 // private X server (Xvfb) with the xcb platform and xdotool presses the keys
 // through the server, so the platform's own shortcut handling decides. The
-// person drafts a song whose first line they stamped (Ctrl+D), walks to the
+// person drafts a song whose first line they stamped (Ctrl+Shift+D), walks to the
 // next drafted line (Ctrl+N), confirms it (Ctrl+Enter), stamps the next one
 // anew (Enter) and saves under a name (Ctrl+Alt+S).
 
@@ -100,7 +100,7 @@ private slots:
         QTRY_VERIFY(test::list_view(window)->hasFocus());
         const DraftReview &review = *window.findChild<DraftReview *>();
 
-        press(u"ctrl+d"_s);
+        press(u"ctrl+shift+d"_s);
         QTRY_VERIFY_WITH_TIMEOUT(window.statusBar()->currentMessage().contains(u"行を下書きしました"_s), 60000);
         QCOMPARE(review.unconfirmed_count(), 5);
         QCOMPARE(window.lyric_lines().at(0), lines.at(0));

@@ -127,7 +127,7 @@ private slots:
     {
         QTest::addColumn<bool>("word_mode");
         QTest::newRow("the button that asks for words") << false;
-        QTest::newRow("Ctrl+D in word mode") << true;
+        QTest::newRow("Ctrl+Shift+D in word mode") << true;
     }
     void drafts_words_when_asked()
     {
