@@ -2,6 +2,7 @@
 
 #include "app/app_constants.h"
 #include "app/display_language.h"
+#include "app/draft_command.h"
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
 
@@ -28,6 +29,8 @@ StartDecision read_command_line(int &argc, char **argv)
     switch (command_line.action) {
     case CommandLine::Action::Run:
         return {command_line.request, 0};
+    case CommandLine::Action::Draft:
+        return {std::nullopt, run_draft_command(command_line.draft, stdout, stderr)};
     case CommandLine::Action::Print:
         std::fputs(qPrintable(command_line.text), stdout);
         return {std::nullopt, command_line.exit_code};

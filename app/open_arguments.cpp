@@ -153,6 +153,29 @@ std::optional<QString> matching_song_path(const QString &lyrics)
     return sibling_with_suffix(QFileInfo(lyrics), audio_extensions());
 }
 
+namespace {
+
+CommandLine draft_command_line(const QStringList &paths, const QString &output, bool words, bool force)
+{
+    CommandLine result;
+    result.action = CommandLine::Action::Fail;
+    result.exit_code = 2;
+    if (paths.size() != 2) {
+        result.text = QCoreApplication::translate("OpenArguments", "--draft には曲と歌詞ファイルをこの順に一つずつ指定します");
+        return result;
+    }
+    if (output.isEmpty()) {
+        result.text = QCoreApplication::translate("OpenArguments", "--draft には書き出し先 -o OUT が要ります");
+        return result;
+    }
+    result.action = CommandLine::Action::Draft;
+    result.exit_code = 0;
+    result.draft = {paths.at(0), paths.at(1), output, words, force};
+    return result;
+}
+
+} // namespace
+
 CommandLine parse_command_line(const QStringList &arguments, const QString &version)
 {
     QCommandLineParser parser;
@@ -169,6 +192,19 @@ CommandLine parse_command_line(const QStringList &arguments, const QString &vers
                                  QStringLiteral("[LYRICS]"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version_option = parser.addVersionOption();
+    const QCommandLineOption draft_option(
+        QStringLiteral("draft"),
+        QCoreApplication::translate("OpenArguments",
+                                    "ウィンドウを開かずに、曲 SONG と歌詞 LYRICS から全行のタイムタグの下書きを作り、"
+                                    "-o のファイルに LRC で書き出します (打ってあるタイムタグはそのまま残します)"));
+    const QCommandLineOption words_option(
+        QStringLiteral("words"), QCoreApplication::translate("OpenArguments", "--draft で単語ごとのタイムタグも下書きします"));
+    const QCommandLineOption output_option(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QCoreApplication::translate("OpenArguments", "--draft の書き出し先 (- で標準出力)"), QStringLiteral("OUT"));
+    const QCommandLineOption force_option(
+        QStringLiteral("force"), QCoreApplication::translate("OpenArguments", "--draft で既にある書き出し先を上書きします"));
+    parser.addOptions({draft_option, words_option, output_option, force_option});
 
     CommandLine result;
     if (!parser.parse(without_qt_gui_options(arguments))) {
@@ -188,6 +224,18 @@ CommandLine parse_command_line(const QStringList &arguments, const QString &vers
         return result;
     }
     const QStringList paths = parser.positionalArguments();
+    if (parser.isSet(draft_option))
+        return draft_command_line(paths, parser.value(output_option), parser.isSet(words_option),
+                                  parser.isSet(force_option));
+    for (const QCommandLineOption *only_for_draft : {&words_option, &output_option, &force_option}) {
+        if (parser.isSet(*only_for_draft)) {
+            result.action = CommandLine::Action::Fail;
+            result.text = QCoreApplication::translate("OpenArguments", "--%1 は --draft と一緒にだけ使えます")
+                              .arg(only_for_draft->names().constLast());
+            result.exit_code = 2;
+            return result;
+        }
+    }
     if (paths.isEmpty())
         return result;
     if (paths.size() > 2) {

@@ -42,12 +42,22 @@ struct OpenRequest {
 // The song beside the lyrics file with its base name, in the order of audio_extensions().
 [[nodiscard]] std::optional<QString> matching_song_path(const QString &lyrics);
 
+// A draft of the whole song written without a window: --draft SONG LYRICS -o OUT.
+struct DraftRequest {
+    QString song;
+    QString lyrics;
+    QString output; // "-": the standard output
+    bool words = false; // draft word tags too
+    bool force = false; // replace an existing output file
+};
+
 // What the command line asks for.
 struct CommandLine {
-    enum class Action { Run, Print, Fail };
+    enum class Action { Run, Print, Fail, Draft };
     Action action = Action::Run;
     QString text;        // printed to the output (Print) or the error output (Fail)
     OpenRequest request; // the files to open (Run)
+    DraftRequest draft;  // the draft to write (Draft)
     int exit_code = 0;   // for Print and Fail
 };
 

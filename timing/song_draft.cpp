@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <limits>
 
 namespace tavrinel {
 
@@ -20,8 +21,15 @@ constexpr int SPREAD = 4;
 constexpr double SMOOTH_MS = 150.0;
 // The song's voicing scale: the share of frames voiced at the most.
 constexpr double SCALE_QUANTILE = 0.9;
+// Voicing is 0 up to this share of the scale and 1 from this much above it.
+constexpr float UNVOICED_SHARE = 0.25f;
+constexpr float VOICED_SPAN = 0.5f;
+// An onset counts towards the voicing this far around it, up to this strength.
+constexpr double ONSET_REACH_MS = 400.0;
+constexpr float MOST_STRENGTH = 2.0f;
 // A song is voiceless when under this many seconds of it are voiced.
 constexpr double LEAST_SUNG_SECONDS = 2.0;
+constexpr std::ptrdiff_t LEAST_CLEAR_ONSETS = 3;
 
 // The letters a line is sung over: letters and digits, not spaces or marks.
 int letters_of(QStringView text)
@@ -32,6 +40,15 @@ int letters_of(QStringView text)
             ++count;
     }
     return std::max(1, count);
+}
+
+float quantile_of(std::vector<float> values, double share)
+{
+    if (values.empty())
+        return 0.0f;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
 }
 
 } // namespace
@@ -96,20 +113,35 @@ public:
             smooth[static_cast<std::size_t>(f)] = static_cast<float>(
                 (prefix[static_cast<std::size_t>(to)] - prefix[static_cast<std::size_t>(from)]) / static_cast<double>(to - from));
         }
-        std::vector<float> sorted = smooth;
-        const auto at = sorted.begin() + static_cast<std::ptrdiff_t>(SCALE_QUANTILE * static_cast<double>(frames - 1));
-        std::nth_element(sorted.begin(), at, sorted.end());
-        const float scale = std::max(1.0f, *at);
+        // Partials stand out of instruments as much as of a voice; what a
+        // voice adds is its words' onsets, close after one another. Both
+        // count, the onsets' density scaled to the partials' usual level.
+        const auto onset_reach = static_cast<qint64>(ONSET_REACH_MS / voice.step_ms);
+        std::vector<float> density(static_cast<std::size_t>(frames), 0.0f);
+        for (const VoiceOnset &onset : onsets) {
+            const auto at = static_cast<qint64>(static_cast<double>(onset.ms) / voice.step_ms);
+            for (qint64 f = std::max<qint64>(0, at - onset_reach); f < std::min(frames, at + onset_reach); ++f)
+                density[static_cast<std::size_t>(f)] += std::min(MOST_STRENGTH, onset.strength);
+        }
+        const float density_scale = quantile_of(density, SCALE_QUANTILE);
+        const float relief_scale = quantile_of(smooth, SCALE_QUANTILE);
+        const float ratio = density_scale > 0.0f ? relief_scale / density_scale : 0.0f;
+        for (qint64 f = 0; f < frames; ++f)
+            smooth[static_cast<std::size_t>(f)] += density[static_cast<std::size_t>(f)] * ratio;
+        const float scale = std::max(1e-3f, quantile_of(smooth, SCALE_QUANTILE));
 
         voice.voicing_per_frame.resize(static_cast<std::size_t>(frames));
         voice.sung_seconds.assign(static_cast<std::size_t>(frames + 1), 0.0);
         for (qint64 f = 0; f < frames; ++f) {
-            const float v = std::clamp((smooth[static_cast<std::size_t>(f)] / scale - 0.25f) / 0.5f, 0.0f, 1.0f);
+            const float v = std::clamp((smooth[static_cast<std::size_t>(f)] / scale - UNVOICED_SHARE) / VOICED_SPAN, 0.0f, 1.0f);
             voice.voicing_per_frame[static_cast<std::size_t>(f)] = v;
             voice.sung_seconds[static_cast<std::size_t>(f + 1)] =
                 voice.sung_seconds[static_cast<std::size_t>(f)] + v * voice.step_ms / 1000.0;
         }
-        voice.found = voice.sung_seconds.back() >= LEAST_SUNG_SECONDS;
+        // Voicing is relative to the song; a voice is there when words begin clearly too.
+        const auto clear_onsets = std::count_if(onsets.begin(), onsets.end(),
+                                                [](const VoiceOnset &onset) { return onset.strength >= 1.0f; });
+        voice.found = voice.sung_seconds.back() >= LEAST_SUNG_SECONDS && clear_onsets >= LEAST_CLEAR_ONSETS;
         if (progress)
             progress(1.0);
         return voice;
@@ -147,6 +179,233 @@ qint64 SongVoice::moment_sung(double seconds) const
                               0, song_ms);
 }
 
+namespace {
+
+// A moment a line could start at: a voice onset, how it sounds there.
+struct Candidate {
+    qint64 ms = 0;
+    double sung = 0.0;  // sung seconds before it
+    double merit = 0.0; // how much it sounds like a line's start, 0..1
+};
+
+// The lines of one stretch between two bounds, fitted in order.
+struct Stretch {
+    qint64 from_ms = 0;              // the left bound: an anchor or the voice's start
+    qint64 to_ms = 0;                // the right bound: an anchor or the voice's end
+    std::optional<int> anchored_row; // the stamped line the stretch starts with
+    std::vector<int> rows;           // the lines to draft, in order
+};
+
+// How much each cue weighs in the fit.
+struct Weights {
+    double duration = 1.0; // a line's sung length against its letters'
+    double onset = 1.0;    // the onset's strength
+    double gap = 1.0;      // the time since the onset before
+    double rest = 1.0;     // less voice before the onset than after it
+    double blank = 1.0;    // after a blank line, the merit counts twice
+    double first = 0.5;    // the first line starts soon after the voice does
+    double count = 0.5;    // the onsets in a line against its words'
+    double scale = 1.0;    // the merit of a start against the fit of the lengths
+};
+// The onset gap that counts fully, and the stretch heard on either side of an onset for its rest.
+constexpr double FULL_GAP_MS = 1'000.0;
+constexpr qint64 REST_REACH_MS = 400;
+// A start this far from the chosen one is a rival; a rival fit that costs
+// this much more makes the line's start about two thirds sure.
+constexpr qint64 RIVAL_APART_MS = 300;
+constexpr double SURE_MARGIN = 0.5;
+// The voice's start and end: where this share of the song's sung time is heard before and after.
+constexpr double VOICE_EDGE_SHARE = 0.005;
+
+double merit_of(const SongVoice &voice, const VoiceOnset &onset, qint64 previous_ms, const Weights &w)
+{
+    const double strength = std::min(2.0, static_cast<double>(onset.strength)) / 2.0;
+    const double gap = std::min(1.0, static_cast<double>(onset.ms - previous_ms) / FULL_GAP_MS);
+    // Voice before it is quieter than after it: a line starts after a rest.
+    const double before = voice.sung_before(onset.ms) - voice.sung_before(onset.ms - REST_REACH_MS);
+    const double after = voice.sung_before(onset.ms + REST_REACH_MS) - voice.sung_before(onset.ms);
+    const double rest = std::clamp((after - before) / (static_cast<double>(REST_REACH_MS) / 1000.0), 0.0, 1.0);
+    return w.scale * (w.onset * strength + w.gap * gap + w.rest * rest) / (w.onset + w.gap + w.rest);
+}
+
+struct Placed {
+    qint64 ms = 0;
+    double fit = 0.0; // 0..1
+};
+
+// The starts of the stretch's rows: the path through the candidates that
+// fits the lines' sung lengths (by their letters) and starts them where
+// voice starts after a rest.
+std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candidate> &all,
+                                std::span<const DraftLineInput> lines, const Stretch &stretch, const Weights &w)
+{
+    const auto n = stretch.rows.size();
+    std::vector<Placed> placed(n);
+    if (n == 0)
+        return placed;
+    const double from_sung = voice.sung_before(stretch.from_ms);
+    const double to_sung = voice.sung_before(stretch.to_ms);
+    std::vector<double> letters;
+    for (const int row : stretch.rows)
+        letters.push_back(letters_of(lines[static_cast<std::size_t>(row)].text));
+    const double anchored_letters =
+        stretch.anchored_row ? letters_of(lines[static_cast<std::size_t>(*stretch.anchored_row)].text) : 0.0;
+    const double total_letters = std::accumulate(letters.begin(), letters.end(), anchored_letters);
+    // Words: each begins with an onset about as often as the others.
+    const auto words_of = [&lines](int row) {
+        return static_cast<double>(std::max<qsizetype>(1, split_words(lines[static_cast<std::size_t>(row)].text).size()));
+    };
+    std::vector<double> words;
+    for (const int row : stretch.rows)
+        words.push_back(words_of(row));
+    const double anchored_words = stretch.anchored_row ? words_of(*stretch.anchored_row) : 0.0;
+    const double total_words = std::accumulate(words.begin(), words.end(), anchored_words);
+    const double rate = std::max(1e-3, (to_sung - from_sung) / total_letters);
+
+    // Spread by letters over the sung time: the fallback, and where a line
+    // is expected.
+    std::vector<double> spread_sung(n);
+    {
+        double sung = from_sung + anchored_letters * rate;
+        for (std::size_t i = 0; i < n; ++i) {
+            spread_sung[i] = sung;
+            sung += letters[i] * rate;
+        }
+    }
+    const qint64 margin = 100;
+    std::vector<Candidate> candidates;
+    for (const Candidate &c : all) {
+        if (c.ms > stretch.from_ms + margin && c.ms < stretch.to_ms - margin)
+            candidates.push_back(c);
+    }
+    const auto m = candidates.size();
+    const double onsets_per_word = static_cast<double>(m) / total_words;
+    const auto count_cost = [&](double count, double line_words) {
+        const double ratio = std::log((count + 1.0) / (line_words * onsets_per_word + 1.0));
+        return w.count * ratio * ratio;
+    };
+    if (m < n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            placed[i].ms = std::clamp(voice.moment_sung(spread_sung[i] + 1e-6), stretch.from_ms + 1,
+                                      std::max(stretch.from_ms + 1, stretch.to_ms - 1));
+            placed[i].fit = 0.1;
+        }
+        for (std::size_t i = 1; i < n; ++i)
+            placed[i].ms = std::max(placed[i].ms, placed[i - 1].ms + 1);
+        return placed;
+    }
+    const auto duration_cost = [&](double sung, double expected) {
+        const double ratio = std::max(sung, 0.05 * expected) / expected;
+        const double log_ratio = std::log(ratio);
+        return w.duration * log_ratio * log_ratio;
+    };
+    constexpr double NONE = std::numeric_limits<double>::infinity();
+    // Line i at candidate c: how much it sounds like a start (lower is better).
+    const auto node_cost = [&](std::size_t i, std::size_t c) {
+        const bool after_blank = i > 0 && lines[static_cast<std::size_t>(stretch.rows[i] - 1)].blank;
+        return -candidates[c].merit * (after_blank ? 1.0 + w.blank : 1.0);
+    };
+    // Line i - 1 at p followed by line i at c.
+    const auto pair_cost = [&](std::size_t i, std::size_t p, std::size_t c) {
+        return duration_cost(candidates[c].sung - candidates[p].sung, letters[i - 1] * rate) +
+               count_cost(static_cast<double>(c - p), words[i - 1]);
+    };
+    // How far back a line's start is looked for: a line sings at most this much longer than expected.
+    const auto too_long = [&](std::size_t i, std::size_t p, std::size_t c) {
+        return candidates[c].sung - candidates[p].sung > 6.0 * letters[i - 1] * rate + 1.0;
+    };
+    const auto enter_cost = [&](std::size_t c) {
+        if (stretch.anchored_row)
+            return duration_cost(candidates[c].sung - from_sung, anchored_letters * rate) +
+                   count_cost(static_cast<double>(c) + 1.0, anchored_words);
+        return w.first * std::max(0.0, candidates[c].sung - from_sung) / (letters[0] * rate);
+    };
+    // The last line ends by the right bound.
+    const auto leave_cost = [&](std::size_t c) {
+        return 0.5 * (duration_cost(to_sung - candidates[c].sung, letters[n - 1] * rate) +
+                      count_cost(static_cast<double>(m - c), words[n - 1]));
+    };
+
+    // Forward: the best fit of lines 0..i with line i at c; backward: of lines i..n-1.
+    std::vector<double> ahead(n * m, NONE);
+    std::vector<int> from(n * m, -1);
+    for (std::size_t c = 0; c < m; ++c)
+        ahead[c] = node_cost(0, c) + enter_cost(c);
+    for (std::size_t i = 1; i < n; ++i) {
+        for (std::size_t c = i; c < m; ++c) {
+            double best = NONE;
+            int best_from = -1;
+            for (std::size_t p = c; p-- > i - 1;) {
+                if (too_long(i, p, c))
+                    break;
+                const double before = ahead[(i - 1) * m + p];
+                if (before == NONE)
+                    continue;
+                const double total = before + pair_cost(i, p, c);
+                if (total < best) {
+                    best = total;
+                    best_from = static_cast<int>(p);
+                }
+            }
+            if (best_from >= 0) {
+                ahead[i * m + c] = best + node_cost(i, c);
+                from[i * m + c] = best_from;
+            }
+        }
+    }
+    std::vector<double> behind(n * m, NONE);
+    for (std::size_t c = 0; c < m; ++c)
+        behind[(n - 1) * m + c] = leave_cost(c);
+    for (std::size_t i = n - 1; i-- > 0;) {
+        for (std::size_t p = i; p < m; ++p) {
+            double best = NONE;
+            for (std::size_t c = p + 1; c < m; ++c) {
+                if (too_long(i + 1, p, c))
+                    break;
+                const double after = behind[(i + 1) * m + c];
+                if (after == NONE)
+                    continue;
+                best = std::min(best, pair_cost(i + 1, p, c) + node_cost(i + 1, c) + after);
+            }
+            behind[i * m + p] = best;
+        }
+    }
+
+    double best = NONE;
+    int best_end = -1;
+    for (std::size_t c = n - 1; c < m; ++c) {
+        const double total = ahead[(n - 1) * m + c] + leave_cost(c);
+        if (total < best) {
+            best = total;
+            best_end = static_cast<int>(c);
+        }
+    }
+    if (best_end < 0) {
+        for (std::size_t i = 0; i < n; ++i)
+            placed[i] = {std::clamp(voice.moment_sung(spread_sung[i] + 1e-6), stretch.from_ms + 1, stretch.to_ms - 1), 0.1};
+        return placed;
+    }
+    int c = best_end;
+    for (std::size_t i = n; i-- > 0;) {
+        const auto chosen = static_cast<std::size_t>(c);
+        placed[i].ms = candidates[chosen].ms;
+        // Sure when every fit that starts the line elsewhere costs clearly more.
+        double rival = NONE;
+        for (std::size_t other = 0; other < m; ++other) {
+            if (std::abs(candidates[other].ms - candidates[chosen].ms) <= RIVAL_APART_MS)
+                continue;
+            const double total = ahead[i * m + other] + behind[i * m + other];
+            rival = std::min(rival, total);
+        }
+        const double lead = rival == NONE ? SURE_MARGIN * 4.0 : std::max(0.0, rival - best);
+        placed[i].fit = 1.0 - std::exp(-lead / SURE_MARGIN);
+        c = from[i * m + chosen];
+    }
+    return placed;
+}
+
+} // namespace
+
 DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> lines, const DraftOptions &options,
                         std::stop_token stop)
 {
@@ -154,58 +413,84 @@ DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> 
     result.voice_found = voice.voice_found();
     if (!result.voice_found || stop.stop_requested())
         return result;
+    const Weights weights;
 
-    // Spans between anchors: each anchored line starts its span and is sung in
-    // it too; the lines before the first anchor start at the first voice.
+    std::vector<Candidate> candidates;
+    qint64 previous = -100'000;
+    for (const VoiceOnset &onset : voice.onsets()) {
+        candidates.push_back({onset.ms, voice.sung_before(onset.ms), merit_of(voice, onset, previous, weights)});
+        previous = onset.ms;
+    }
     const double total_sung = voice.sung_before(voice.duration_ms());
-    const int count = static_cast<int>(lines.size());
-    int row = 0;
-    while (row < count) {
-        int span_end = row + 1;
-        while (span_end < count && !lines[static_cast<std::size_t>(span_end)].anchor_ms)
-            ++span_end;
-        const bool anchored_start = lines[static_cast<std::size_t>(row)].anchor_ms.has_value();
-        const int first_drafted = anchored_start ? row + 1 : row;
-        const double from = anchored_start ? voice.sung_before(*lines[static_cast<std::size_t>(row)].anchor_ms) : 0.0;
-        const double to = span_end < count ? voice.sung_before(*lines[static_cast<std::size_t>(span_end)].anchor_ms)
-                                           : total_sung;
-        // Letters of every sung line in the span.
-        double letters = 0.0;
-        for (int r = row; r < span_end; ++r) {
-            if (!lines[static_cast<std::size_t>(r)].blank)
-                letters += letters_of(lines[static_cast<std::size_t>(r)].text);
+    const qint64 voice_start = voice.moment_sung(VOICE_EDGE_SHARE * total_sung);
+    const qint64 voice_end = voice.moment_sung((1.0 - VOICE_EDGE_SHARE) * total_sung);
+
+    // Stretches between anchors; each anchored line starts its stretch.
+    std::vector<Stretch> stretches(1);
+    stretches.back().from_ms = voice_start;
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+        const DraftLineInput &line = lines[static_cast<std::size_t>(row)];
+        if (line.anchor_ms) {
+            // The lines before the first stamp stay before it, however early it is.
+            if (!stretches.back().anchored_row && *line.anchor_ms < stretches.back().from_ms)
+                stretches.back().from_ms = 0;
+            stretches.back().to_ms = std::max(stretches.back().from_ms, *line.anchor_ms);
+            Stretch next;
+            next.from_ms = *line.anchor_ms;
+            next.anchored_row = row;
+            stretches.push_back(next);
+        } else if (!line.blank) {
+            stretches.back().rows.push_back(row);
         }
-        const double per_letter = letters > 0.0 ? std::max(0.0, to - from) / letters : 0.0;
-        double sung = from;
-        for (int r = row; r < span_end; ++r) {
-            const DraftLineInput &line = lines[static_cast<std::size_t>(r)];
-            if (line.blank)
-                continue;
-            const double length = letters_of(line.text) * per_letter;
-            if (r >= first_drafted) {
-                DraftedLine drafted;
-                drafted.row = r;
-                // The moment the voice starts again, not the silence before it.
-                drafted.start_ms = voice.moment_sung(sung + 1e-6);
-                drafted.confidence = 0.3;
-                if (options.words) {
-                    const LineSegments parts = segment_line(line.text, options.word_split);
-                    double word_sung = sung;
-                    const double line_letters = letters_of(line.text);
-                    for (const WordSegment &segment : parts.segments) {
-                        drafted.word_starts_ms.push_back(
-                            std::max(drafted.start_ms, voice.moment_sung(word_sung + 1e-6)));
-                        word_sung += length * letters_of(QStringView(line.text).mid(segment.start, segment.length)) /
-                                     line_letters;
-                    }
-                    for (std::size_t w = 1; w < drafted.word_starts_ms.size(); ++w)
-                        drafted.word_starts_ms[w] = std::max(drafted.word_starts_ms[w], drafted.word_starts_ms[w - 1] + 1);
+    }
+    // The lines after the last stamp are sung by the voice's end, or by the song's when the stamp is later.
+    stretches.back().to_ms = voice_end > stretches.back().from_ms ? voice_end : voice.duration_ms();
+
+    for (const Stretch &stretch : stretches) {
+        if (stop.stop_requested())
+            return DraftResult{{}, result.voice_found};
+        // A stretch with no room (anchors out of order or too close) gets
+        // its lines one millisecond apart after its left bound.
+        const std::vector<Placed> placed = fit_stretch(voice, candidates, lines, stretch, weights);
+        for (std::size_t i = 0; i < stretch.rows.size(); ++i) {
+            DraftedLine drafted;
+            drafted.row = stretch.rows[i];
+            drafted.start_ms = placed[i].ms;
+            drafted.confidence = std::clamp(placed[i].fit, 0.0, 1.0);
+            result.lines.push_back(std::move(drafted));
+        }
+    }
+    if (options.words) {
+        for (std::size_t k = 0; k < result.lines.size(); ++k) {
+            DraftedLine &drafted = result.lines[k];
+            const DraftLineInput &line = lines[static_cast<std::size_t>(drafted.row)];
+            const LineSegments parts = segment_line(line.text, options.word_split);
+            // The line lasts until the next line starts, at most its letters' sung time and a half.
+            qint64 next_ms = voice.duration_ms();
+            for (int r = drafted.row + 1; r < static_cast<int>(lines.size()); ++r) {
+                if (lines[static_cast<std::size_t>(r)].anchor_ms) {
+                    next_ms = *lines[static_cast<std::size_t>(r)].anchor_ms;
+                    break;
                 }
-                result.lines.push_back(std::move(drafted));
+                if (k + 1 < result.lines.size() && result.lines[k + 1].row == r) {
+                    next_ms = result.lines[k + 1].start_ms;
+                    break;
+                }
             }
-            sung += length;
+            const double start_sung = voice.sung_before(drafted.start_ms);
+            const double line_letters = letters_of(line.text);
+            const double sung_length = voice.sung_before(next_ms) - start_sung;
+            double word_sung = start_sung;
+            for (const WordSegment &segment : parts.segments) {
+                drafted.word_starts_ms.push_back(std::max(drafted.start_ms, voice.moment_sung(word_sung + 1e-6)));
+                word_sung += sung_length * letters_of(QStringView(line.text).mid(segment.start, segment.length)) /
+                             line_letters;
+            }
+            if (!drafted.word_starts_ms.empty())
+                drafted.word_starts_ms.front() = drafted.start_ms;
+            for (std::size_t w = 1; w < drafted.word_starts_ms.size(); ++w)
+                drafted.word_starts_ms[w] = std::max(drafted.word_starts_ms[w], drafted.word_starts_ms[w - 1] + 1);
         }
-        row = span_end;
     }
     return result;
 }

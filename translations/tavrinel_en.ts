@@ -407,6 +407,37 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
     </message>
 </context>
 <context>
+    <name>DraftCommand</name>
+    <message>
+        <source>下書きしています… %1 %</source>
+        <translation>Drafting… %1 %</translation>
+    </message>
+    <message>
+        <source>書き出し先がすでにあります (上書きするには --force): %1</source>
+        <translation>The output file already exists (use --force to replace it): %1</translation>
+    </message>
+    <message>
+        <source>曲を読めません: %1 (%2)</source>
+        <translation>Cannot read the song: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>曲が見つかりません: %1</source>
+        <translation>Song not found: %1</translation>
+    </message>
+    <message>
+        <source>曲に歌声が見つかりません: %1</source>
+        <translation>No voice found in the song: %1</translation>
+    </message>
+    <message>
+        <source>標準出力に書き出せません</source>
+        <translation>Cannot write to the standard output</translation>
+    </message>
+    <message>
+        <source>書き出せません: %1</source>
+        <translation>Cannot write: %1</translation>
+    </message>
+</context>
+<context>
     <name>FfmpegDecode</name>
     <message>
         <source>コマンド「%1」が異常終了しました（%2）。</source>
@@ -531,6 +562,34 @@ The song and the lyrics file may be given in any order.</translation>
     <message>
         <source>開けるのは曲と歌詞ファイルの二つまでです</source>
         <translation>At most two files can be opened: a song and a lyrics file</translation>
+    </message>
+    <message>
+        <source>--draft には曲と歌詞ファイルをこの順に一つずつ指定します</source>
+        <translation>--draft takes one song and one lyrics file, in that order</translation>
+    </message>
+    <message>
+        <source>--draft には書き出し先 -o OUT が要ります</source>
+        <translation>--draft needs an output file: -o OUT</translation>
+    </message>
+    <message>
+        <source>ウィンドウを開かずに、曲 SONG と歌詞 LYRICS から全行のタイムタグの下書きを作り、-o のファイルに LRC で書き出します (打ってあるタイムタグはそのまま残します)</source>
+        <translation>Without opening a window, drafts a time tag for every line from the song SONG and the lyrics LYRICS and writes it as LRC to the file of -o (time tags already there are kept)</translation>
+    </message>
+    <message>
+        <source>--draft で単語ごとのタイムタグも下書きします</source>
+        <translation>With --draft, drafts a time tag for each word too</translation>
+    </message>
+    <message>
+        <source>--draft の書き出し先 (- で標準出力)</source>
+        <translation>The output file of --draft (- for the standard output)</translation>
+    </message>
+    <message>
+        <source>--draft で既にある書き出し先を上書きします</source>
+        <translation>With --draft, replaces an existing output file</translation>
+    </message>
+    <message>
+        <source>--%1 は --draft と一緒にだけ使えます</source>
+        <translation>--%1 can only be used with --draft</translation>
     </message>
 </context>
 <context>

@@ -15,27 +15,23 @@
 //
 //   bench_real_onsets FOLDER [NAME ...]   (NAME: only these songs, without .mp3)
 
+#include "bench/support/real_songs.h"
 #include "timing/stamp_snap.h"
 #include "waveform/audio_decode.h"
 #include "waveform/spectrogram.h"
 #include "waveform/voice_onsets.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <functional>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
+using namespace tavrinel::bench;
 
 namespace {
 
@@ -44,45 +40,6 @@ constexpr qint64 JITTER_MS = 80;
 constexpr qint64 JITTER_STEP_MS = 20;
 constexpr qint64 SNAP_WINDOW_MS = 120;
 constexpr qint64 CHANGE_MS = 5;
-
-double cpu_seconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double cpu_of(const std::function<void()> &work)
-{
-    const double start = cpu_seconds();
-    work();
-    return cpu_seconds() - start;
-}
-
-// The first column of each row after the header, in ms.
-std::vector<qint64> first_column_ms(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    std::vector<qint64> out;
-    bool header = true;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (header || line.isEmpty()) {
-            header = false;
-            continue;
-        }
-        bool ok = false;
-        const double seconds = line.left(line.indexOf(',')).toDouble(&ok);
-        if (ok && std::isfinite(seconds))
-            out.push_back(std::llround(seconds * 1000.0));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 qint64 nearest_signed(const std::vector<qint64> &onsets, qint64 ms)
 {
@@ -142,25 +99,6 @@ struct Figures {
         sample_bytes += o.sample_bytes;
     }
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
-double mean(const std::vector<double> &values)
-{
-    return values.empty() ? 0.0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-}
-
-double percent(double part, double whole)
-{
-    return whole > 0 ? 100.0 * part / whole : 0.0;
-}
 
 Coverage coverage_of(const std::vector<qint64> &onsets, const std::vector<qint64> &lines,
                      const std::vector<qint64> &words)
@@ -262,11 +200,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString folder = arguments.front();
-    QStringList names = arguments.mid(1);
-    if (names.isEmpty()) {
-        for (const QFileInfo &entry : QDir(folder + u"/mp3"_s).entryInfoList({u"*.mp3"_s}, QDir::Files, QDir::Name))
-            names << entry.completeBaseName();
-    }
+    const QStringList names = song_names(folder, arguments.mid(1));
     if (names.isEmpty()) {
         std::fprintf(stderr, "no songs in %s/mp3\n", qPrintable(folder));
         return 1;

@@ -161,12 +161,13 @@ std::vector<float> read_mono(const QString &path)
 
 // One word spoken by espeak-ng, at rate, from its first sound on (the first
 // sample above 5 % of its peak; 10 ms before it are kept, faint).
-std::vector<float> spoken_word(const QString &word, int rate, const QString &work_dir, qsizetype &onset)
+std::vector<float> spoken_word(const QString &word, int rate, const QString &work_dir, qsizetype &onset,
+                               const QString &voice = QStringLiteral("en"))
 {
-    const QString spoken = QDir(work_dir).filePath(QStringLiteral("spoken-%1.wav").arg(word));
-    const QString resampled = QDir(work_dir).filePath(QStringLiteral("spoken-%1-%2.wav").arg(word).arg(rate));
+    const QString spoken = QDir(work_dir).filePath(QStringLiteral("spoken-%1-%2.wav").arg(voice, word));
+    const QString resampled = QDir(work_dir).filePath(QStringLiteral("spoken-%1-%2-%3.wav").arg(voice, word).arg(rate));
     QProcess espeak;
-    espeak.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QStringLiteral("en"), QStringLiteral("-s"),
+    espeak.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), voice, QStringLiteral("-s"),
                                               QStringLiteral("140"), QStringLiteral("-w"), spoken, word});
     if (!espeak.waitForFinished(60000) || espeak.exitStatus() != QProcess::NormalExit || espeak.exitCode() != 0)
         fail(QStringLiteral("espeak-ng did not speak \"%1\" (is it installed? scripts/install-deps.sh): %2")
@@ -300,6 +301,50 @@ VoiceMaterial spoken_song(int rate, const QStringList &words, unsigned seed, con
         material.ends_ms.push_back(std::llround(static_cast<double>(first + static_cast<qint64>(entry.clip.size())) * 1000.0 / rate));
     }
     return material;
+}
+
+SpokenLines spoken_lines(int rate, const std::vector<QStringList> &lines, const QString &voice, unsigned seed,
+                         const QString &work_dir)
+{
+    struct Placed {
+        double start_s = 0.0;
+        qsizetype onset = 0;
+        std::vector<float> clip;
+    };
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> word_gap_s(0.05, 0.15);
+    std::uniform_real_distribution<double> line_gap_s(0.6, 1.5);
+    std::uniform_real_distribution<double> long_rest_s(5.0, 9.0);
+    std::bernoulli_distribution takes_long_rest(0.15);
+    SpokenLines out;
+    std::vector<Placed> placed;
+    double at = FIRST_ENTRY_S;
+    for (const QStringList &line : lines) {
+        out.first_word.push_back(placed.size());
+        for (qsizetype w = 0; w < line.size(); ++w) {
+            Placed entry;
+            entry.clip = spoken_word(line[w], rate, work_dir, entry.onset, voice);
+            entry.start_s = w == 0 ? next_entry(at, random) : at;
+            at = entry.start_s + static_cast<double>(entry.clip.size() - static_cast<std::size_t>(entry.onset)) / rate +
+                 word_gap_s(random);
+            placed.push_back(std::move(entry));
+        }
+        at += takes_long_rest(random) ? long_rest_s(random) : line_gap_s(random);
+    }
+    out.material = backing(rate, static_cast<qint64>(std::ceil((at + 1.0) * rate)), random);
+    for (const Placed &entry : placed) {
+        const auto sound = static_cast<qint64>(std::llround(entry.start_s * rate));
+        const qint64 first = sound - entry.onset;
+        for (std::size_t i = 0; i < entry.clip.size(); ++i) {
+            const qint64 at_sample = first + static_cast<qint64>(i);
+            if (at_sample >= 0 && at_sample < static_cast<qint64>(out.material.samples.size()))
+                out.material.samples[static_cast<std::size_t>(at_sample)] += entry.clip[i];
+        }
+        out.material.entries_ms.push_back(std::llround(static_cast<double>(sound) * 1000.0 / rate));
+        out.material.ends_ms.push_back(
+            std::llround(static_cast<double>(first + static_cast<qint64>(entry.clip.size())) * 1000.0 / rate));
+    }
+    return out;
 }
 
 void write_wav(const VoiceMaterial &material, const QString &path)

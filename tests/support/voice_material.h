@@ -7,6 +7,7 @@
 // espeak-ng.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <vector>
@@ -43,6 +44,16 @@ struct VoiceMaterial {
 // backing; work_dir holds the spoken clips. Fails the program with a
 // message when espeak-ng or ffmpeg does not run.
 [[nodiscard]] VoiceMaterial spoken_song(int rate, const QStringList &words, unsigned seed, const QString &work_dir);
+
+// Lines of words spoken by espeak-ng in voice ("en", "ja", ...) over the
+// backing: the words of a line close after one another, the lines apart by
+// a short rest, now and then a long one (an instrumental stretch).
+struct SpokenLines {
+    VoiceMaterial material;             // entries_ms: every word's start
+    std::vector<std::size_t> first_word; // per line, its first word's entry
+};
+[[nodiscard]] SpokenLines spoken_lines(int rate, const std::vector<QStringList> &lines, const QString &voice,
+                                       unsigned seed, const QString &work_dir);
 
 // A mono float WAV of the material; fails the program when it cannot write.
 void write_wav(const VoiceMaterial &material, const QString &path);

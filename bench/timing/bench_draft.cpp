@@ -1,0 +1,262 @@
+// How close the song draft comes to where people hear each line and word
+// begin, and what it costs, on real songs with human timing (the layout of
+// bench_real_onsets: mp3/, lines/, words/) and on a generated Japanese song
+// (espeak-ng phrases at known times over a drum and pad backing).
+//
+// Per song and overall, with no stamp given and with every fourth line
+// stamped from the human timing: the share of drafted line stamps within
+// 0.3 s of the human start, their median and mean error, the mean error of
+// the drafted words (on lines whose words the annotation shares out as the
+// draft does), the processor time of the listening (spectrogram, onsets,
+// voice) against decoding the same song, and of one refit.
+//
+//   bench_draft FOLDER [NAME ...]   (NAME: only these songs, without .mp3)
+//   bench_draft --japanese-only
+//   --lines: also every drafted line's start against the human one
+
+#include "bench/support/real_songs.h"
+#include "timing/song_draft.h"
+#include "waveform/audio_decode.h"
+#include "waveform/spectrogram.h"
+#include "waveform/voice_onsets.h"
+#ifdef TAVRINEL_BENCH_GENERATED
+#include "tests/support/voice_material.h"
+#endif
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+using namespace tavrinel::bench;
+
+namespace {
+
+constexpr qint64 NEAR_MS = 300;
+constexpr int STAMP_EVERY = 4;
+// --lines: every drafted line's start against the human one.
+bool print_lines = false;
+
+struct Errors {
+    int lines = 0;
+    int near = 0;
+    std::vector<double> line_errors;
+    std::vector<double> word_errors;
+    std::vector<double> refit_ms;
+    std::vector<double> near_confidence;
+    std::vector<double> far_confidence;
+
+    void add(const Errors &o)
+    {
+        lines += o.lines;
+        near += o.near;
+        line_errors.insert(line_errors.end(), o.line_errors.begin(), o.line_errors.end());
+        word_errors.insert(word_errors.end(), o.word_errors.begin(), o.word_errors.end());
+        refit_ms.insert(refit_ms.end(), o.refit_ms.begin(), o.refit_ms.end());
+        near_confidence.insert(near_confidence.end(), o.near_confidence.begin(), o.near_confidence.end());
+        far_confidence.insert(far_confidence.end(), o.far_confidence.begin(), o.far_confidence.end());
+    }
+};
+
+struct Figures {
+    Errors unstamped;
+    Errors every_fourth;
+    double song_s = 0.0;
+    double decode_cpu = 0.0;
+    double listen_cpu = 0.0; // spectrogram, onsets and voice
+    // The voicing heard inside the human words and outside them, summed over frames.
+    double voicing_in = 0.0;
+    double frames_in = 0.0;
+    double voicing_out = 0.0;
+    double frames_out = 0.0;
+
+    void add(const Figures &o)
+    {
+        unstamped.add(o.unstamped);
+        every_fourth.add(o.every_fourth);
+        song_s += o.song_s;
+        decode_cpu += o.decode_cpu;
+        listen_cpu += o.listen_cpu;
+        voicing_in += o.voicing_in;
+        frames_in += o.frames_in;
+        voicing_out += o.voicing_out;
+        frames_out += o.frames_out;
+    }
+};
+
+Errors draft_against(const SongVoice &voice, const std::vector<HumanLine> &human, int stamp_every)
+{
+    std::vector<DraftLineInput> inputs;
+    for (std::size_t i = 0; i < human.size(); ++i) {
+        DraftLineInput input{human[i].text, false, std::nullopt};
+        if (stamp_every > 0 && i % static_cast<std::size_t>(stamp_every) == 0)
+            input.anchor_ms = human[i].start_ms;
+        inputs.push_back(input);
+    }
+    DraftOptions options;
+    options.words = true;
+    DraftResult result;
+    Errors e;
+    const double refit = cpu_of([&] { result = draft_lines(voice, inputs, options); });
+    e.refit_ms.push_back(refit * 1000.0);
+    for (const DraftedLine &line : result.lines) {
+        const HumanLine &truth = human[static_cast<std::size_t>(line.row)];
+        const double error = std::abs(static_cast<double>(line.start_ms - truth.start_ms));
+        if (print_lines) {
+            std::printf("    %s row %3d  human %8.2f s  drafted %8.2f s  %+7.2f s  confidence %.2f  %s\n",
+                        stamp_every > 0 ? "stamped" : "free   ", line.row, static_cast<double>(truth.start_ms) / 1000.0,
+                        static_cast<double>(line.start_ms) / 1000.0,
+                        static_cast<double>(line.start_ms - truth.start_ms) / 1000.0, line.confidence,
+                        qPrintable(truth.text.left(30)));
+        }
+        ++e.lines;
+        if (error <= NEAR_MS)
+            ++e.near;
+        (error <= NEAR_MS ? e.near_confidence : e.far_confidence).push_back(line.confidence);
+        e.line_errors.push_back(error);
+        if (line.word_starts_ms.size() == truth.word_starts_ms.size()) {
+            for (std::size_t w = 0; w < truth.word_starts_ms.size(); ++w)
+                e.word_errors.push_back(std::abs(static_cast<double>(line.word_starts_ms[w] - truth.word_starts_ms[w])));
+        }
+    }
+    return e;
+}
+
+Figures measure_samples(const std::vector<float> &mono, int rate, const std::vector<HumanLine> &human,
+                        const std::vector<std::pair<qint64, qint64>> &words_sung)
+{
+    Figures f;
+    f.song_s = static_cast<double>(mono.size()) / rate;
+    SongVoice voice;
+    f.listen_cpu = cpu_of([&] {
+        const Spectrogram spectrogram = Spectrogram::from_samples(mono, rate);
+        const std::vector<VoiceOnset> onsets = detect_voice_onsets_with_strength(spectrogram);
+        voice = SongVoice::analyse(spectrogram, onsets);
+    });
+    std::vector<bool> sung(voice.voicing().size(), false);
+    for (const auto &[from, to] : words_sung) {
+        for (auto frame = static_cast<std::size_t>(from / voice.frame_ms());
+             frame < sung.size() && static_cast<double>(frame) * voice.frame_ms() < static_cast<double>(to); ++frame)
+            sung[frame] = true;
+    }
+    for (std::size_t frame = 0; frame < sung.size(); ++frame) {
+        (sung[frame] ? f.voicing_in : f.voicing_out) += voice.voicing()[frame];
+        (sung[frame] ? f.frames_in : f.frames_out) += 1.0;
+    }
+    f.unstamped = draft_against(voice, human, 0);
+    f.every_fourth = draft_against(voice, human, STAMP_EVERY);
+    return f;
+}
+
+Figures measure_file(const QString &folder, const QString &name)
+{
+    const QString mp3 = folder + u"/mp3/"_s + name + u".mp3"_s;
+    const std::vector<HumanLine> human = read_human_lines(folder, name);
+    DecodedAudio audio;
+    double decode = 0.0;
+    try {
+        decode = cpu_of([&] { audio = load_audio_any(mp3, std::nullopt, true); });
+    } catch (const UserFacingError &error) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(mp3), qPrintable(error.message()));
+        std::exit(1);
+    }
+    Figures f = measure_samples(audio.channels.front(), audio.rate, human, sung_words(folder, name));
+    f.decode_cpu = decode;
+    return f;
+}
+
+void print_errors(const char *label, const Errors &e)
+{
+    std::printf("  %-12s lines %3d/%3d %5.1f %% within 0.3 s  median %6.0f ms  mean %6.0f ms  words %4zu mean %6.0f ms"
+                "  refit %.2f ms  confidence %.2f near, %.2f off\n",
+                label, e.near, e.lines, percent(e.near, e.lines), median(e.line_errors), mean(e.line_errors),
+                e.word_errors.size(), mean(e.word_errors), e.refit_ms.empty() ? 0.0 : *std::max_element(e.refit_ms.begin(), e.refit_ms.end()),
+                mean(e.near_confidence), mean(e.far_confidence));
+}
+
+void print(const QString &label, const Figures &f)
+{
+    std::printf("%s (%.0f s)\n", qPrintable(label), f.song_s);
+    print_errors("no stamp", f.unstamped);
+    print_errors("every 4th", f.every_fourth);
+    if (f.decode_cpu > 0.0) {
+        std::printf("  processor time: listening %.3f s = %.3f x decode (%.3f s), %.2f %% of the song's length\n",
+                    f.listen_cpu, f.listen_cpu / f.decode_cpu, f.decode_cpu, percent(f.listen_cpu, f.song_s));
+    } else {
+        std::printf("  processor time: listening %.3f s, %.2f %% of the song's length\n", f.listen_cpu,
+                    percent(f.listen_cpu, f.song_s));
+    }
+    std::printf("  voicing: %.2f inside the words, %.2f outside them\n",
+                f.frames_in > 0 ? f.voicing_in / f.frames_in : 0.0, f.frames_out > 0 ? f.voicing_out / f.frames_out : 0.0);
+}
+
+#ifdef TAVRINEL_BENCH_GENERATED
+// A song sung in Japanese: kana phrases, words apart by a space.
+void measure_japanese()
+{
+    const std::vector<QStringList> phrases = {
+        {u"さくら"_s, u"さいた"_s},         {u"はるの"_s, u"かぜが"_s, u"ふいて"_s},
+        {u"そらは"_s, u"あおい"_s},         {u"きみと"_s, u"あるく"_s, u"みち"_s},
+        {u"なみだ"_s, u"ふいて"_s},         {u"あしたへ"_s, u"ゆこう"_s},
+        {u"よるの"_s, u"まちに"_s, u"ひかり"_s}, {u"ゆめを"_s, u"みてる"_s},
+        {u"こころ"_s, u"ひとつ"_s},         {u"うたを"_s, u"うたう"_s},
+        {u"ほしが"_s, u"ひかる"_s, u"よる"_s}, {u"いつか"_s, u"また"_s, u"あえる"_s},
+        {u"ながい"_s, u"たびの"_s, u"おわり"_s}, {u"ふたり"_s, u"わらう"_s},
+        {u"かわの"_s, u"ながれ"_s},         {u"とおい"_s, u"やまの"_s, u"むこう"_s},
+    };
+    QTemporaryDir work;
+    const test::SpokenLines song = test::spoken_lines(44'100, phrases, u"ja"_s, 11, work.path());
+    std::vector<HumanLine> human;
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        HumanLine line;
+        line.text = phrases[i].join(u' ');
+        const std::size_t first = song.first_word[i];
+        line.start_ms = song.material.entries_ms[first];
+        for (qsizetype w = 0; w < phrases[i].size(); ++w)
+            line.word_starts_ms.push_back(song.material.entries_ms[first + static_cast<std::size_t>(w)]);
+        human.push_back(line);
+    }
+    std::vector<std::pair<qint64, qint64>> words_sung;
+    for (std::size_t w = 0; w < song.material.entries_ms.size(); ++w)
+        words_sung.emplace_back(song.material.entries_ms[w], song.material.ends_ms[w]);
+    print(u"generated Japanese song"_s, measure_samples(song.material.samples, song.material.rate, human, words_sung));
+}
+#endif
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    print_lines = arguments.removeAll(u"--lines"_s) > 0;
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_draft FOLDER [NAME ...] | bench_draft --japanese-only\n");
+        return 2;
+    }
+    if (arguments.front() != u"--japanese-only"_s) {
+        const QString folder = arguments.front();
+        const QStringList names = song_names(folder, arguments.mid(1));
+        if (names.isEmpty()) {
+            std::fprintf(stderr, "no songs in %s/mp3\n", qPrintable(folder));
+            return 1;
+        }
+        Figures all;
+        for (const QString &name : names) {
+            const Figures f = measure_file(folder, name);
+            print(name, f);
+            std::fflush(stdout);
+            all.add(f);
+        }
+        print(u"all"_s, all);
+    }
+#ifdef TAVRINEL_BENCH_GENERATED
+    measure_japanese();
+#endif
+    return 0;
+}
