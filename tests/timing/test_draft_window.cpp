@@ -12,6 +12,7 @@
 #include "timing/draft_runner.h"
 #include "tests/support/shown_widget.h"
 #include "tests/support/voice_material.h"
+#include "waveform/detail_waveform_widget.h"
 #include "timing_fixture.h"
 
 #include <QDir>
@@ -195,15 +196,26 @@ private slots:
         QCOMPARE(status_text(), u"選択行は未確認の下書きではありません"_s);
     }
 
-    void return_stamps_anew_confirms_and_fits_the_rest_again()
+    void a_correction_confirms_and_fits_the_rest_again_data()
     {
+        QTest::addColumn<bool>("by_return");
+        QTest::newRow("stamped anew with Return") << true;
+        QTest::newRow("its mark dragged in the detail view") << false;
+    }
+    void a_correction_confirms_and_fits_the_rest_again()
+    {
+        QFETCH(bool, by_return);
         QVERIFY(draft_now());
         // A correction well past where the draft put the next line: the lines after it must move after it.
         const qint64 corrected = *document().line_time(4) + 200;
-        test::set_current_row(window(), 2);
-        QVERIFY(test::seek_paused(window(), corrected));
         const int steps = document().history().count();
-        window().run_command(CommandId::stamp);
+        if (by_return) {
+            test::set_current_row(window(), 2);
+            QVERIFY(test::seek_paused(window(), corrected));
+            window().run_command(CommandId::stamp);
+        } else {
+            emit window().findChild<DetailWaveformWidget *>()->retime_requested(2, corrected);
+        }
         QCOMPARE(document().line_time(2), std::optional<qint64>(corrected));
         QVERIFY(!review().is_drafted(2));
 
