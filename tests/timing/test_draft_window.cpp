@@ -202,6 +202,28 @@ private slots:
         QTest::newRow("stamped anew with Return") << true;
         QTest::newRow("its mark dragged in the detail view") << false;
     }
+
+    // In word mode, Return on a drafted line with drafted words times its
+    // words anew from the first, as one step; the lines after it are fitted again.
+    void return_in_word_mode_times_a_drafted_line_anew()
+    {
+        window().run_command(CommandId::draft_song_words);
+        QVERIFY(QTest::qWaitFor([&] { return status_text().contains(u"行を下書きしました"_s); }, 60000));
+        window().toggle_word_mode();
+        const qint64 corrected = *document().line_time(4) + 200;
+        test::set_current_row(window(), 2);
+        QVERIFY(test::seek_paused(window(), corrected));
+        const int steps = document().history().count();
+        window().run_command(CommandId::stamp);
+        QCOMPARE(document().lines().at(2), ms_to_tag(corrected) + u"<"_s + ms_to_tag(corrected).mid(1).chopped(1) + u">ラ |3"_s);
+        QVERIFY(!review().is_drafted(2));
+        // The line stays selected for its next word.
+        QCOMPARE(test::selected_row(window()), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(status_text().contains(u"3 行目の修正に合わせて"_s), 60000);
+        QCOMPARE(document().history().count(), steps + 2);
+        for (int row = 3; row < document().line_count(); ++row)
+            QVERIFY2(*document().line_time(row) > corrected, qPrintable(QString::number(row)));
+    }
     void a_correction_confirms_and_fits_the_rest_again()
     {
         QFETCH(bool, by_return);
