@@ -154,6 +154,13 @@ SongVoice SongVoice::analyse(const Spectrogram &spectrogram, std::span<const Voi
     return SongVoiceBuilder::build(spectrogram, onsets, std::move(stop), progress);
 }
 
+SongVoice SongVoice::analyse(const Spectrogram &spectrogram, std::stop_token stop,
+                             const std::function<void(double)> &progress)
+{
+    const std::vector<VoiceOnset> onsets = detect_voice_onsets_with_strength(spectrogram, stop);
+    return SongVoiceBuilder::build(spectrogram, onsets, std::move(stop), progress);
+}
+
 double SongVoice::sung_before(qint64 ms) const
 {
     if (sung_seconds.empty())
@@ -204,6 +211,7 @@ struct Weights {
     double rest = 1.0;     // less voice before the onset than after it
     double blank = 1.0;    // after a blank line, the merit counts twice
     double first = 0.5;    // the first line starts soon after the voice does
+    double run = 0.3;      // more onsets after the start than before it, against the other cues together
     double count = 0.5;    // the onsets in a line against its words'
     double scale = 1.0;    // the merit of a start against the fit of the lengths
 };
@@ -214,6 +222,12 @@ constexpr qint64 REST_REACH_MS = 400;
 // this much more makes the line's start about two thirds sure.
 constexpr qint64 RIVAL_APART_MS = 300;
 constexpr double SURE_MARGIN = 0.5;
+// The onsets counted on either side of a start, and the surplus after it that counts fully.
+constexpr qint64 RUN_REACH_MS = 1'500;
+constexpr double RUN_FULL_ONSETS = 4.0;
+// A line's words are sung in this share of the voice up to the next line:
+// a rest follows them.
+constexpr double WORDS_SHARE = 0.8;
 // The voice's start and end: where this share of the song's sung time is heard before and after.
 constexpr double VOICE_EDGE_SHARE = 0.005;
 
@@ -421,6 +435,18 @@ DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> 
         candidates.push_back({onset.ms, voice.sung_before(onset.ms), merit_of(voice, onset, previous, weights)});
         previous = onset.ms;
     }
+    // A line starts a run of words: more onsets follow it than come before it.
+    const std::span<const VoiceOnset> onsets = voice.onsets();
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        int after = 0;
+        int before = 0;
+        for (std::size_t j = i + 1; j < onsets.size() && onsets[j].ms <= onsets[i].ms + RUN_REACH_MS; ++j)
+            ++after;
+        for (std::size_t j = i; j-- > 0 && onsets[j].ms >= onsets[i].ms - RUN_REACH_MS;)
+            ++before;
+        const double run = std::clamp(static_cast<double>(after - before) / RUN_FULL_ONSETS, -1.0, 1.0);
+        candidates[i].merit = (candidates[i].merit + weights.run * 0.5 * (run + 1.0)) / (1.0 + weights.run);
+    }
     const double total_sung = voice.sung_before(voice.duration_ms());
     const qint64 voice_start = voice.moment_sung(VOICE_EDGE_SHARE * total_sung);
     const qint64 voice_end = voice.moment_sung((1.0 - VOICE_EDGE_SHARE) * total_sung);
@@ -479,7 +505,7 @@ DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> 
             }
             const double start_sung = voice.sung_before(drafted.start_ms);
             const double line_letters = letters_of(line.text);
-            const double sung_length = voice.sung_before(next_ms) - start_sung;
+            const double sung_length = WORDS_SHARE * (voice.sung_before(next_ms) - start_sung);
             double word_sung = start_sung;
             for (const WordSegment &segment : parts.segments) {
                 drafted.word_starts_ms.push_back(std::max(drafted.start_ms, voice.moment_sung(word_sung + 1e-6)));

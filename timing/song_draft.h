@@ -66,6 +66,11 @@ public:
                                            std::stop_token stop = {},
                                            const std::function<void(double)> &progress = {});
 
+    // The same, reading the onsets (with their strengths) from the
+    // spectrogram itself, for a caller that kept only the clear onsets' times.
+    [[nodiscard]] static SongVoice analyse(const Spectrogram &spectrogram, std::stop_token stop = {},
+                                           const std::function<void(double)> &progress = {});
+
     [[nodiscard]] bool voice_found() const { return found; }
     [[nodiscard]] qint64 duration_ms() const { return song_ms; }
     [[nodiscard]] double frame_ms() const { return step_ms; }

@@ -47,6 +47,7 @@ struct Errors {
     int near = 0;
     std::vector<double> line_errors;
     std::vector<double> word_errors;
+    std::vector<double> near_word_errors; // of the lines within 0.3 s
     std::vector<double> refit_ms;
     std::vector<double> near_confidence;
     std::vector<double> far_confidence;
@@ -57,6 +58,7 @@ struct Errors {
         near += o.near;
         line_errors.insert(line_errors.end(), o.line_errors.begin(), o.line_errors.end());
         word_errors.insert(word_errors.end(), o.word_errors.begin(), o.word_errors.end());
+        near_word_errors.insert(near_word_errors.end(), o.near_word_errors.begin(), o.near_word_errors.end());
         refit_ms.insert(refit_ms.end(), o.refit_ms.begin(), o.refit_ms.end());
         near_confidence.insert(near_confidence.end(), o.near_confidence.begin(), o.near_confidence.end());
         far_confidence.insert(far_confidence.end(), o.far_confidence.begin(), o.far_confidence.end());
@@ -66,6 +68,7 @@ struct Errors {
 struct Figures {
     Errors unstamped;
     Errors every_fourth;
+    std::pair<int, int> spread_near{0, 0}; // the letter-spread baseline: near, drafted
     double song_s = 0.0;
     double decode_cpu = 0.0;
     double listen_cpu = 0.0; // spectrogram, onsets and voice
@@ -79,6 +82,8 @@ struct Figures {
     {
         unstamped.add(o.unstamped);
         every_fourth.add(o.every_fourth);
+        spread_near.first += o.spread_near.first;
+        spread_near.second += o.spread_near.second;
         song_s += o.song_s;
         decode_cpu += o.decode_cpu;
         listen_cpu += o.listen_cpu;
@@ -88,6 +93,51 @@ struct Figures {
         frames_out += o.frames_out;
     }
 };
+
+int letters_in(const QString &text)
+{
+    int count = 0;
+    for (const QChar c : text)
+        count += c.isLetterOrNumber() ? 1 : 0;
+    return std::max(1, count);
+}
+
+// The baseline with every stamp_every-th line stamped: the lines between two
+// stamps spread by their letters over the clock time between them; after the
+// last stamp at the song's mean pace between stamps. The share within 0.3 s.
+std::pair<int, int> letter_spread_near(const std::vector<HumanLine> &human, int stamp_every)
+{
+    const auto every = static_cast<std::size_t>(stamp_every);
+    double ms_per_letter_sum = 0.0;
+    int spans = 0;
+    for (std::size_t a = 0; a + every < human.size(); a += every) {
+        int letters = 0;
+        for (std::size_t i = a; i < a + every; ++i)
+            letters += letters_in(human[i].text);
+        ms_per_letter_sum += static_cast<double>(human[a + every].start_ms - human[a].start_ms) / letters;
+        ++spans;
+    }
+    const double mean_pace = spans > 0 ? ms_per_letter_sum / spans : 100.0;
+    int near = 0;
+    int drafted = 0;
+    for (std::size_t a = 0; a < human.size(); a += every) {
+        const std::size_t b = a + every;
+        int letters = 0;
+        for (std::size_t i = a; i < std::min(b, human.size()); ++i)
+            letters += letters_in(human[i].text);
+        const double pace = b < human.size()
+                                ? static_cast<double>(human[b].start_ms - human[a].start_ms) / letters
+                                : mean_pace;
+        double at = static_cast<double>(human[a].start_ms);
+        for (std::size_t i = a + 1; i < std::min(b, human.size()); ++i) {
+            at += pace * letters_in(human[i - 1].text);
+            ++drafted;
+            if (std::abs(at - static_cast<double>(human[i].start_ms)) <= NEAR_MS)
+                ++near;
+        }
+    }
+    return {near, drafted};
+}
 
 Errors draft_against(const SongVoice &voice, const std::vector<HumanLine> &human, int stamp_every)
 {
@@ -120,8 +170,12 @@ Errors draft_against(const SongVoice &voice, const std::vector<HumanLine> &human
         (error <= NEAR_MS ? e.near_confidence : e.far_confidence).push_back(line.confidence);
         e.line_errors.push_back(error);
         if (line.word_starts_ms.size() == truth.word_starts_ms.size()) {
-            for (std::size_t w = 0; w < truth.word_starts_ms.size(); ++w)
-                e.word_errors.push_back(std::abs(static_cast<double>(line.word_starts_ms[w] - truth.word_starts_ms[w])));
+            for (std::size_t w = 0; w < truth.word_starts_ms.size(); ++w) {
+                const double word_error = std::abs(static_cast<double>(line.word_starts_ms[w] - truth.word_starts_ms[w]));
+                e.word_errors.push_back(word_error);
+                if (error <= NEAR_MS)
+                    e.near_word_errors.push_back(word_error);
+            }
         }
     }
     return e;
@@ -150,6 +204,7 @@ Figures measure_samples(const std::vector<float> &mono, int rate, const std::vec
     }
     f.unstamped = draft_against(voice, human, 0);
     f.every_fourth = draft_against(voice, human, STAMP_EVERY);
+    f.spread_near = letter_spread_near(human, STAMP_EVERY);
     return f;
 }
 
@@ -173,9 +228,9 @@ Figures measure_file(const QString &folder, const QString &name)
 void print_errors(const char *label, const Errors &e)
 {
     std::printf("  %-12s lines %3d/%3d %5.1f %% within 0.3 s  median %6.0f ms  mean %6.0f ms  words %4zu mean %6.0f ms"
-                "  refit %.2f ms  confidence %.2f near, %.2f off\n",
+                " (%4zu on lines near: %5.0f ms)  refit %.2f ms  confidence %.2f near, %.2f off\n",
                 label, e.near, e.lines, percent(e.near, e.lines), median(e.line_errors), mean(e.line_errors),
-                e.word_errors.size(), mean(e.word_errors), e.refit_ms.empty() ? 0.0 : *std::max_element(e.refit_ms.begin(), e.refit_ms.end()),
+                e.word_errors.size(), mean(e.word_errors), e.near_word_errors.size(), mean(e.near_word_errors), e.refit_ms.empty() ? 0.0 : *std::max_element(e.refit_ms.begin(), e.refit_ms.end()),
                 mean(e.near_confidence), mean(e.far_confidence));
 }
 
@@ -184,9 +239,13 @@ void print(const QString &label, const Figures &f)
     std::printf("%s (%.0f s)\n", qPrintable(label), f.song_s);
     print_errors("no stamp", f.unstamped);
     print_errors("every 4th", f.every_fourth);
+    std::printf("  %-12s lines %3d/%3d %5.1f %% within 0.3 s (spread between the stamps by letters over clock time)\n",
+                "baseline", f.spread_near.first, f.spread_near.second, percent(f.spread_near.first, f.spread_near.second));
     if (f.decode_cpu > 0.0) {
-        std::printf("  processor time: listening %.3f s = %.3f x decode (%.3f s), %.2f %% of the song's length\n",
-                    f.listen_cpu, f.listen_cpu / f.decode_cpu, f.decode_cpu, percent(f.listen_cpu, f.song_s));
+        std::printf("  processor time: listening %.3f s = %.3f x decode (%.3f s), %.2f %% of the song's length; "
+                    "decode and listening %.2f %% of it\n",
+                    f.listen_cpu, f.listen_cpu / f.decode_cpu, f.decode_cpu, percent(f.listen_cpu, f.song_s),
+                    percent(f.listen_cpu + f.decode_cpu, f.song_s));
     } else {
         std::printf("  processor time: listening %.3f s, %.2f %% of the song's length\n", f.listen_cpu,
                     percent(f.listen_cpu, f.song_s));

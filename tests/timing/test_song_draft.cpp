@@ -271,6 +271,48 @@ private slots:
         QVERIFY(!SongVoice::analyse(heard.spectrogram, heard.onsets, stop.get_token()).voice_found());
     }
 
+    void confidence_is_lower_where_the_lyrics_do_not_fit_data()
+    {
+        QTest::addColumn<int>("stamp_every");
+        QTest::newRow("no stamp") << 0;
+        QTest::newRow("every fourth line stamped") << 4;
+    }
+    void confidence_is_lower_where_the_lyrics_do_not_fit()
+    {
+        // The same song drafted with its own lyrics and with each line
+        // twice, as if a chorus were written out that is sung once: the
+        // lines then fit no voice well.
+        QFETCH(int, stamp_every);
+        const std::vector<DraftLineInput> own = inputs(stamp_every);
+        std::vector<DraftLineInput> doubled;
+        for (const DraftLineInput &line : own) {
+            doubled.push_back(line);
+            doubled.push_back({line.text, false, std::nullopt});
+        }
+        const auto mean_confidence = [this](const std::vector<DraftLineInput> &lines) {
+            const DraftResult draft = draft_lines(voice, lines, DraftOptions{});
+            double sum = 0.0;
+            for (const DraftedLine &line : draft.lines)
+                sum += line.confidence;
+            return draft.lines.empty() ? 0.0 : sum / static_cast<double>(draft.lines.size());
+        };
+        const double fitting = mean_confidence(own);
+        const double misfit = mean_confidence(doubled);
+        QVERIFY2(fitting > misfit + 0.05, qPrintable(u"%1 against %2"_s.arg(fitting).arg(misfit)));
+    }
+
+    void hears_the_onsets_itself_when_not_given()
+    {
+        const SongVoice own = SongVoice::analyse(heard.spectrogram);
+        QVERIFY(own.voice_found());
+        QVERIFY(std::ranges::equal(own.onsets(), heard.onsets));
+        const DraftResult given = draft_lines(voice, inputs(4), DraftOptions{});
+        const DraftResult found = draft_lines(own, inputs(4), DraftOptions{});
+        QCOMPARE(found.lines.size(), given.lines.size());
+        for (std::size_t i = 0; i < given.lines.size(); ++i)
+            QCOMPARE(found.lines[i].start_ms, given.lines[i].start_ms);
+    }
+
     void a_refit_follows_a_new_stamp()
     {
         // The person moves one line: the next refit keeps it and fits the others around it.
