@@ -3,7 +3,6 @@
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
 #include "waveform/spectrogram.h"
-#include "waveform/voice_onsets.h"
 
 #include <QThread>
 
@@ -53,11 +52,9 @@ protected:
         };
         const std::stop_token stop = stopper.get_token();
         if (!heard) {
-            // The onsets with their strengths, which the window keeps only the clear ones of.
-            const std::vector<VoiceOnset> onsets = detect_voice_onsets_with_strength(*request.spectrogram, stop);
-            report(0.2);
-            SongVoice voice = SongVoice::analyse(*request.spectrogram, onsets, stop,
-                                                 [&report](double fraction) { report(0.2 + 0.7 * fraction); });
+            // The onsets are read again with their strengths: the window keeps only the clear ones' times.
+            SongVoice voice = SongVoice::analyse(*request.spectrogram, stop,
+                                                 [&report](double fraction) { report(0.9 * fraction); });
             if (stop.stop_requested())
                 return;
             heard = std::make_shared<const SongVoice>(std::move(voice));
