@@ -170,9 +170,9 @@ void MainWindow::stamp_word()
     const QString &before = settled->before;
     const StampSnap &snapped = settled->time;
     const qint64 ms = snapped.ms;
-    if (draft_review->is_drafted(row) && document.times(row).has_word_times()) {
-        // The person times a drafted line's words anew, from its first word;
-        // the drafted word tags give way to the plan's marks.
+    if (draft_review->is_drafted(row)) {
+        // The person times a drafted line's words anew, from its first word:
+        // the drafted stamp goes, and drafted word tags give way to the plan's marks.
         const LyricsDocument::Trim trim = stamp_trim();
         const QString plain = remove_word_tags(remove_leading_tags(before, trim.leading, trim.trailing));
         if (const std::optional<WordStamp> first = tavrinel::stamp_next_word(plain, ms, document.word_split())) {

@@ -203,12 +203,20 @@ private slots:
         QTest::newRow("its mark dragged in the detail view") << false;
     }
 
-    // In word mode, Return on a drafted line with drafted words times its
-    // words anew from the first, as one step; the lines after it are fitted again.
+    // In word mode, Return on a drafted line times its words anew from the
+    // first, as one step; the lines after it are fitted again.
+    void return_in_word_mode_times_a_drafted_line_anew_data()
+    {
+        QTest::addColumn<bool>("drafted_words");
+        QTest::newRow("a line drafted with its words") << true;
+        QTest::newRow("a line drafted without words") << false;
+    }
     void return_in_word_mode_times_a_drafted_line_anew()
     {
-        window().run_command(CommandId::draft_song_words);
+        QFETCH(bool, drafted_words);
+        window().run_command(drafted_words ? CommandId::draft_song_words : CommandId::draft_song);
         QVERIFY(QTest::qWaitFor([&] { return status_text().contains(u"行を下書きしました"_s); }, 60000));
+        QCOMPARE(document().times(2).has_word_times(), drafted_words);
         window().toggle_word_mode();
         const qint64 corrected = *document().line_time(4) + 200;
         test::set_current_row(window(), 2);
