@@ -193,7 +193,9 @@ void MainWindow::take_draft(const DraftRequest &request, const DraftResult &resu
         message += tr("（うち自信のない行 %n 行）", nullptr, unsure);
     if (taken.passed_over > 0)
         message += tr("。下書きの間に変わった %n 行はそのままです", nullptr, taken.passed_over);
-    message += tr("。%1+N で次の未確認の行へ").arg(CTRL_CMD_STRING);
+    // The key in use, which the person may have changed.
+    if (const QString keys = keys_text(command(CommandId::next_drafted_line), CTRL_CMD_STRING); !keys.isEmpty())
+        message += tr("。%1 で次の未確認の行へ").arg(keys);
     show_status(message, 0);
     if (const std::optional<int> start = draft_review->next_unconfirmed(-1)) {
         set_current_row(*start);

@@ -1947,8 +1947,8 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
         </translation>
     </message>
     <message>
-        <source>。%1+N で次の未確認の行へ</source>
-        <translation>. %1+N goes to the next unconfirmed line</translation>
+        <source>。%1 で次の未確認の行へ</source>
+        <translation>. %1 goes to the next unconfirmed line</translation>
     </message>
     <message>
         <source>未確認の下書きの行はありません</source>
