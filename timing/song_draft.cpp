@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <limits>
+#include <numeric>
 
 namespace tavrinel {
 
@@ -19,7 +19,7 @@ constexpr double QUIET_DB = 60.0;
 constexpr int SPREAD = 4;
 // Voicing is smoothed over this long: a syllable, not a single partial.
 constexpr double SMOOTH_MS = 150.0;
-// The song's voicing scale: the share of frames voiced at the most.
+// The song's voicing scale: the level the loudest tenth of its frames reach.
 constexpr double SCALE_QUANTILE = 0.9;
 // Voicing is 0 up to this share of the scale and 1 from this much above it.
 constexpr float UNVOICED_SHARE = 0.25f;
@@ -27,7 +27,7 @@ constexpr float VOICED_SPAN = 0.5f;
 // An onset counts towards the voicing this far around it, up to this strength.
 constexpr double ONSET_REACH_MS = 400.0;
 constexpr float MOST_STRENGTH = 2.0f;
-// A song is voiceless when under this many seconds of it are voiced.
+// A song holds a voice from this many seconds of voicing and this many clear onsets on.
 constexpr double LEAST_SUNG_SECONDS = 2.0;
 constexpr std::ptrdiff_t LEAST_CLEAR_ONSETS = 3;
 
@@ -228,6 +228,9 @@ constexpr double RUN_FULL_ONSETS = 4.0;
 // A line's words are sung in this share of the voice up to the next line:
 // a rest follows them.
 constexpr double WORDS_SHARE = 0.8;
+// Nor are they sung slower than this, in seconds of voice per letter, however
+// long the rest after them (the last line before a long instrumental stretch).
+constexpr double MOST_SUNG_PER_LETTER = 0.4;
 // The voice's start and end: where this share of the song's sung time is heard before and after.
 constexpr double VOICE_EDGE_SHARE = 0.005;
 
@@ -505,7 +508,8 @@ DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> 
             }
             const double start_sung = voice.sung_before(drafted.start_ms);
             const double line_letters = letters_of(line.text);
-            const double sung_length = WORDS_SHARE * (voice.sung_before(next_ms) - start_sung);
+            const double sung_length = std::min(WORDS_SHARE * (voice.sung_before(next_ms) - start_sung),
+                                                MOST_SUNG_PER_LETTER * line_letters);
             double word_sung = start_sung;
             for (const WordSegment &segment : parts.segments) {
                 drafted.word_starts_ms.push_back(std::max(drafted.start_ms, voice.moment_sung(word_sung + 1e-6)));

@@ -61,7 +61,8 @@ class SongVoice
 public:
     SongVoice() = default;
 
-    // Empty once stop is requested. progress (0..1) is called now and then.
+    // onsets as the voice onsets give them, in time order. Empty once stop
+    // is requested. progress (0..1) is called now and then.
     [[nodiscard]] static SongVoice analyse(const Spectrogram &spectrogram, std::span<const VoiceOnset> onsets,
                                            std::stop_token stop = {},
                                            const std::function<void(double)> &progress = {});
