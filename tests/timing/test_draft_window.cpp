@@ -327,6 +327,23 @@ private slots:
         QCOMPARE(review().unconfirmed_count(), 0);
     }
 
+    void a_song_without_voice_drafts_nothing()
+    {
+        const test::VoiceMaterial music = test::backing_track(22050, 20.0);
+        const QString path = dir.filePath(u"music.wav"_s);
+        test::write_wav(music, path);
+        test::WindowUnderTest other = test::make_window();
+        QVERIFY(test::open_song(other.dialogs, *other.window, path));
+        QTRY_VERIFY(other.window->song_session().spectrogram());
+        QVERIFY(test::load_lines(other.dialogs, *other.window, song_lines()));
+        const int steps = other.window->lyrics_document().history().count();
+        other.window->run_command(CommandId::draft_song);
+        QTRY_COMPARE_WITH_TIMEOUT(test::status_text(*other.window), u"曲に歌声が見つからないため、下書きできません"_s, 60000);
+        QCOMPARE(other.window->lyric_lines(), song_lines());
+        QCOMPARE(other.window->lyrics_document().history().count(), steps);
+        other.window->discard_recovery();
+    }
+
     void asks_before_drafting_drafted_lines_again_data()
     {
         QTest::addColumn<bool>("again");
