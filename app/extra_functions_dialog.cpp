@@ -1,6 +1,7 @@
 #include "app/extra_functions_dialog.h"
 
 #include "app/app_constants.h"
+#include "app/command_table.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,6 +19,25 @@ ExtraFunctionsDialog::ExtraFunctionsDialog(QWidget *parent)
     setWindowTitle(tr("その他機能"));
     resize(300, 150);
     auto *layout = new QVBoxLayout(this);
+
+    auto *draft = new QPushButton(tr("下書き (%1)").arg(keys_text(command(CommandId::draft_song), CTRL_CMD_STRING)));
+    draft->setObjectName(QStringLiteral("draft_button"));
+    draft->setToolTip(tr("曲を聴いて、タイムスタンプのない行すべてにタイムスタンプを提案します。あなたが付けたタイムスタンプは変えずに手がかりにします"));
+    connect(draft, &QPushButton::clicked, this, [this] {
+        reject();
+        emit draft_requested(false);
+    });
+    layout->addWidget(draft);
+    const Command &draft_words_row = command(CommandId::draft_song_words);
+    auto *draft_words = new QPushButton(button_text(draft_words_row));
+    draft_words->setObjectName(QStringLiteral("draft_words_button"));
+    draft_words->setToolTip(tooltip_text(draft_words_row, CTRL_CMD_STRING));
+    connect(draft_words, &QPushButton::clicked, this, [this] {
+        reject();
+        emit draft_requested(true);
+    });
+    layout->addWidget(draft_words);
+
 
     auto *convert = new QPushButton(tr("全半スペース変換"));
     connect(convert, &QPushButton::clicked, this, &ExtraFunctionsDialog::convert_spaces_requested);

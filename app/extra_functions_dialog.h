@@ -1,6 +1,6 @@
 #pragma once
 
-// Commands that have no footer button: space conversion, the follow switch,
+// Commands that have no footer button: the draft of the whole song, space conversion, the follow switch,
 // the plain-text export, the export as subtitles or karaoke, the lyrics
 // written into the song's tags, the stamp corrections (shift, offset, the next line
 // to check) and the measurement of the stamp delay. The dialog only says what
@@ -18,6 +18,8 @@ public:
     explicit ExtraFunctionsDialog(QWidget *parent = nullptr);
 
 signals:
+    // The dialog closes, so that the draft's progress and the drafted lines can be seen.
+    void draft_requested(bool words);
     // The dialog stays open after a conversion and after the text export.
     void convert_spaces_requested();
     void save_text_requested();

@@ -2,12 +2,14 @@
 
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
+#include "timing/draft_review.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace tavrinel {
@@ -203,9 +205,30 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
     item.text = text;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(margin, 0, -margin, 0);
+    QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(margin, 0, -margin, 0);
 
-    const QFont stamp = stamp_font(item.font);
+    const std::optional<double> confidence = draft && stamp_length > 0 ? draft->confidence(index.row()) : std::nullopt;
+    const bool drafted = confidence.has_value();
+    const double sure = confidence.value_or(1.0);
+    const bool unsure = sure < DraftReview::UNSURE_BELOW;
+    const bool selected_row = item.state & QStyle::State_Selected;
+    if (drafted) {
+        const QRect bar(area.right() - CONFIDENCE_BAR_WIDTH + 1, area.center().y() - 2, CONFIDENCE_BAR_WIDTH, 5);
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        QColor empty = drafted_colour(selected_row);
+        empty.setAlpha(70);
+        painter->fillRect(bar, empty);
+        const int filled = static_cast<int>(std::lround(std::clamp(sure, 0.0, 1.0) * bar.width()));
+        painter->fillRect(QRect(bar.left(), bar.top(), std::max(filled, 1), bar.height()),
+                          unsure ? unsure_colour(selected_row) : drafted_colour(selected_row));
+        painter->restore();
+        area.setRight(bar.left() - 4);
+    }
+
+    QFont stamp = stamp_font(item.font);
+    if (drafted)
+        stamp.setItalic(true);
     const QFontMetrics stamp_metrics(stamp);
     const QFontMetrics text_metrics(item.font);
     // Both parts sit on one baseline, centred as a line of the row's font is.
@@ -267,7 +290,10 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                 if (boxed && box_end > from && box_end <= to)
                     box_right = x + metrics.horizontalAdvance(text.mid(from, box_end - from));
                 const QString part = text.mid(from, to - from);
-                painter->setPen(mark ? faint : sung ? sung_colour(selected) : text_colour);
+                QColor pen = mark ? faint : sung ? sung_colour(selected) : text_colour;
+                if (in_stamp_font && drafted)
+                    pen = unsure ? unsure_colour(selected) : drafted_colour(selected);
+                painter->setPen(pen);
                 x += draw_text(painter, QPoint(x, baseline), part);
                 from = to;
             }
@@ -288,7 +314,10 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setPen(item.palette.color(group, role));
     const QString tags = text.left(stamp_length);
     painter->setFont(stamp);
+    if (drafted)
+        painter->setPen(unsure ? unsure_colour(selected_row) : drafted_colour(selected_row));
     painter->drawText(QPoint(area.left(), baseline), tags);
+    painter->setPen(item.palette.color(group, role));
     painter->setFont(item.font);
     const int rest_left = area.left() + stamp_metrics.horizontalAdvance(tags);
     (void)draw_text(painter, QPoint(rest_left, baseline),

@@ -29,6 +29,8 @@
 
 namespace tavrinel {
 
+class DraftReview;
+
 class LineListDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -64,6 +66,14 @@ public:
     void set_word_box(int row, qsizetype start, qsizetype length);
     [[nodiscard]] int word_box_row() const { return box_row; }
 
+    // A line whose stamp is drafted shows it slanted and grey, with a bar of
+    // how sure the draft is at the row's right end; an unsure one in orange.
+    void set_draft_review(const DraftReview *review) { draft = review; }
+    // The bar's width; the row's text stops short of it on a drafted line.
+    static constexpr int CONFIDENCE_BAR_WIDTH = 28;
+    [[nodiscard]] static QColor drafted_colour(bool selected) { return selected ? QColor(200, 215, 235) : QColor(120, 120, 120); }
+    [[nodiscard]] static QColor unsure_colour(bool selected) { return selected ? QColor(255, 183, 77) : QColor(216, 67, 21); }
+
     // Reads on the selection's blue and on the list's white.
     [[nodiscard]] static QColor sung_colour(bool selected) { return selected ? QColor(255, 213, 79) : QColor(230, 81, 0); }
 
@@ -97,6 +107,7 @@ private:
     mutable QHash<QString, std::shared_ptr<FontMeasure>> measures;
     mutable QFont last_font;
     mutable FontMeasure *last_measure = nullptr; // the measure of last_font, owned by measures
+    const DraftReview *draft = nullptr;
     bool hide_word_tags = false;
     int sung_line = -1;
     int sung_count = 0;

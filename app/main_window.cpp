@@ -165,6 +165,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     connect(&timer, &QTimer::timeout, this, &MainWindow::on_tick);
     timer.start(10);
 
+    connect_draft();
     connect_position_views();
     connect_detail_view();
     install_command_keys();

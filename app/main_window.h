@@ -61,6 +61,10 @@ struct OpenRequest;
 struct StampSituation;
 struct StampSnap;
 struct SettledStamp;
+class DraftReview;
+class DraftRunner;
+struct DraftRequest;
+struct DraftResult;
 
 class MainWindow : public QMainWindow
 {
@@ -177,6 +181,15 @@ public:
     // Plays the selected line from its stamp less the lead-in setting.
     void replay_line();
     void select_next_timing_issue();
+    // timing/the draft of the whole song and its review
+    // Every line without a stamp gets a drafted one (with words, its words
+    // too), on the draft's own thread; lines already drafted are drafted
+    // again when the person says so. One undo step once it is done.
+    void draft_whole_song(bool words);
+    // The next drafted line in time order, or the one the draft is least sure of.
+    void select_drafted_line(bool least_sure);
+    // The selected line's drafted stamp taken as it is, and on to the next.
+    void confirm_drafted_line();
     // timing/stamp delay and its calibration
     // The stored delay, within its range.
     [[nodiscard]] int stamp_delay_ms() const;
@@ -290,6 +303,13 @@ private:
     void rewrite_all_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
                            const QString &name);
     [[nodiscard]] qint64 replay_lead_in_ms() const;
+    // The draft's progress and the count of unconfirmed lines in the status
+    // bar, the drafted look of the list and the marks.
+    void connect_draft();
+    void take_draft(const DraftRequest &request, const DraftResult &result);
+    // A drafted line the person stamped anew is confirmed, and the drafted
+    // lines after it up to the next stamp of the person's are fitted again.
+    void refit_after_correction(int row);
     // message, followed by what the timing check finds in the lines, if anything.
     [[nodiscard]] QString with_timing_note(const QString &message) const;
     // Return in the speed or a metadata field that the user has typed into
@@ -416,6 +436,9 @@ private:
     // The words lit in the list: which row, and how many of its words.
     SungWords lit_words;
     LineListDelegate *line_delegate = nullptr;
+    // Which lines hold drafted stamps, and the thread that drafts (children).
+    DraftReview *draft_review = nullptr;
+    DraftRunner *draft_runner = nullptr;
     // After the document, so that it goes first.
     std::unique_ptr<RecoveryAutosave> autosave;
     bool _is_programmatic_selection = false;

@@ -5,6 +5,7 @@
 #include "app/app_constants.h"
 #include "app/main_window.h"
 #include "app/text_field_keys.h"
+#include "timing/draft_runner.h"
 #include "waveform/detail_waveform_widget.h"
 
 #include <QAction>
@@ -164,7 +165,11 @@ void MainWindow::run_command(CommandId id, int argument)
         select_word(argument);
         return;
     case CommandId::clear_word_choice:
-        clear_chosen_word();
+        // Esc stops a draft under way before it lets go of a chosen word.
+        if (draft_runner->is_running())
+            draft_runner->cancel();
+        else
+            clear_chosen_word();
         return;
     case CommandId::split_word:
         split_word_at_cursor();
@@ -183,6 +188,21 @@ void MainWindow::run_command(CommandId id, int argument)
         return;
     case CommandId::toggle_queue:
         show_queue_pane(!config.show_song_queue);
+        return;
+    case CommandId::draft_song:
+        draft_whole_song(false);
+        return;
+    case CommandId::draft_song_words:
+        draft_whole_song(true);
+        return;
+    case CommandId::next_drafted_line:
+        select_drafted_line(false);
+        return;
+    case CommandId::least_sure_line:
+        select_drafted_line(true);
+        return;
+    case CommandId::confirm_drafted_line:
+        confirm_drafted_line();
         return;
     case CommandId::open_audio:
         open_audio();

@@ -84,6 +84,7 @@ void MainWindow::open_extra_functions()
 {
     ExtraFunctionsDialog dialog(this);
     connect(&dialog, &ExtraFunctionsDialog::convert_spaces_requested, this, &MainWindow::convert_spaces);
+    connect(&dialog, &ExtraFunctionsDialog::draft_requested, this, &MainWindow::draft_whole_song);
     connect(&dialog, &ExtraFunctionsDialog::toggle_follow_requested, this, &MainWindow::toggle_auto_follow);
     connect(&dialog, &ExtraFunctionsDialog::save_text_requested, this, &MainWindow::save_txt);
     connect(&dialog, &ExtraFunctionsDialog::export_other_format_requested, this, &MainWindow::export_other_format);

@@ -1,6 +1,7 @@
 #include "lyrics/lyrics_document.h"
 
 #include "lyrics/time_tags.h"
+#include "lyrics/word_tags.h"
 
 #include <utility>
 
@@ -392,6 +393,29 @@ void LyricsDocument::stamp_line(int row, qint64 ms, Trim trim, std::optional<int
         return;
     const QString stamped = ms_to_tag(ms) + remove_leading_tags(m_lines.at(row), trim.leading, trim.trailing);
     set_line(row, stamped, tr("タイムスタンプ"), Merge::Single, row_after);
+}
+
+void LyricsDocument::stamp_lines(const std::vector<LineStamp> &stamps, Trim trim, const QString &name, int focus_row)
+{
+    QStringList stamped = m_lines;
+    for (const LineStamp &stamp : stamps) {
+        if (stamp.row < 0 || stamp.row >= stamped.size())
+            continue;
+        QString text = remove_leading_tags(stamped.at(stamp.row), trim.leading, trim.trailing);
+        // Words drafted again replace the word tags the line had.
+        if (!stamp.word_starts_ms.empty())
+            text = remove_word_tags(text);
+        QString line = ms_to_tag(stamp.ms) + text;
+        for (const qint64 word_ms : stamp.word_starts_ms) {
+            std::optional<WordStamp> word = tavrinel::stamp_next_word(line, word_ms, m_word_split);
+            // A word past the line's last one would end it; the draft never ends a line.
+            if (!word || word->kind == WordStampKind::end)
+                break;
+            line = word->line;
+        }
+        stamped[stamp.row] = line;
+    }
+    rewrite_lines(stamped, std::nullopt, name, focus_row);
 }
 
 void LyricsDocument::insert_interlude(int row, qint64 ms, std::optional<int> row_after)

@@ -28,6 +28,14 @@
 
 namespace tavrinel {
 
+// One line's new stamp in a stamp of many lines: its time and, when any,
+// the start of each of its words.
+struct LineStamp {
+    int row = 0;
+    qint64 ms = 0;
+    std::vector<qint64> word_starts_ms;
+};
+
 // A stamp after a nudge: its time, and how far it moved (less than asked
 // where a bound stopped it).
 struct NudgedTime {
@@ -108,6 +116,11 @@ public:
     // The line gets ms as its only leading tag, its old leading tags and the
     // white space `trim` asks for removed. row_after as above.
     void stamp_line(int row, qint64 ms, Trim trim, std::optional<int> row_after);
+    // Many lines stamped as stamp_line stamps one, and their words when
+    // given each a word tag in order (as word stamping writes them, the
+    // line left without its end tag), all as one undo step named by name;
+    // rows that do not exist are passed over.
+    void stamp_lines(const std::vector<LineStamp> &stamps, Trim trim, const QString &name, int focus_row);
     // A line holding only the tag of ms, inserted at row.
     void insert_interlude(int row, qint64 ms, std::optional<int> row_after);
     // The line's first leading tag moved to ms (a mark dragged), its word

@@ -3,6 +3,7 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "timing/draft_review.h"
 #include "app/settings_store.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/subtitle_import.h"
@@ -251,8 +252,12 @@ void MainWindow::save_lrc_asking(bool ask_path)
                              tr("LRCファイルを保存"), tr("Lyrics (*.lrc);;All files (*.*)"), ask_path);
     if (!target)
         return;
-    if (write_export(*target, build_lrc_bytes(current_metadata(), lines, newline_setting()),
-                     tr("保存しました: %1"), &MainWindow::save_lrc_as)) {
+    // Saved as they are; the status says that some stamps are not checked yet.
+    const int unconfirmed = draft_review->unconfirmed_count();
+    const QString done = unconfirmed > 0 ? tr("保存しました: %1（未確認の下書きが %n 行あります）", nullptr, unconfirmed)
+                                         : tr("保存しました: %1");
+    if (write_export(*target, build_lrc_bytes(current_metadata(), lines, newline_setting()), done,
+                     &MainWindow::save_lrc_as)) {
         document.mark_saved();
         lyrics_tie.tie(*session->path());
     }

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "lyrics/recovery_autosave.h"
 #include "lyrics/recovery_file.h"
+#include "timing/draft_review.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,13 +35,18 @@ void MainWindow::start_autosave()
     autosave = std::make_unique<RecoveryAutosave>(recovery_folder(), [this]() -> std::optional<RecoverySnapshot> {
         if (!document.is_modified())
             return std::nullopt;
+        std::vector<RecoveryDraftedLine> drafted;
+        for (const DraftedStamp &line : draft_review->drafted())
+            drafted.push_back({line.row, line.ms, line.confidence});
         return RecoverySnapshot{document.lines(), document.metadata(), session->path(),
-                                QDateTime::currentDateTimeUtc()};
+                                QDateTime::currentDateTimeUtc(), std::move(drafted)};
     });
     // The autosave is the context: it goes before the document, whose undo
     // stack still reports a change of its clean state while it is destroyed.
     RecoveryAutosave *writer = autosave.get();
     connect(&document, &LyricsDocument::changed, writer, &RecoveryAutosave::schedule);
+    // A confirmed line changes what the file keeps of the draft.
+    connect(draft_review, &DraftReview::changed, writer, &RecoveryAutosave::schedule);
     // Saved, copied as LRC, opened from a file, or undone back to any of
     // those: the document is on disk and needs no recovery file.
     connect(&document, &LyricsDocument::modified_changed, writer, [writer](bool modified) {
@@ -93,6 +99,10 @@ void MainWindow::offer_recovery()
     }
 
     document.replace_all(snapshot.lines, snapshot.metadata, tr("歌詞の復元", "undo step"));
+    std::vector<DraftedStamp> drafted;
+    for (const RecoveryDraftedLine &line : snapshot.drafted)
+        drafted.push_back({line.row, line.ms, line.confidence});
+    draft_review->add(drafted);
     select_first_line();
     // This instance's recovery file now holds the restored work until its next write.
     if (!autosave->adopt(claimed->path))

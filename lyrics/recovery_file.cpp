@@ -28,6 +28,10 @@ const QString saved_at = QStringLiteral("saved_at");
 const QString audio_path = QStringLiteral("audio_path");
 const QString metadata = QStringLiteral("metadata");
 const QString lines = QStringLiteral("lines");
+const QString drafted = QStringLiteral("drafted");
+const QString row = QStringLiteral("row");
+const QString ms = QStringLiteral("ms");
+const QString confidence = QStringLiteral("confidence");
 } // namespace key
 
 // The metadata fields in the order they are written, with their members.
@@ -47,7 +51,8 @@ enum class KeyPlace { file, metadata };
 
 // Every key present and no other: a file with more or less than the writer
 // writes is not one this version understands.
-void require_exact_keys(const QJsonObject &object, std::initializer_list<QString> expected, KeyPlace place)
+void require_exact_keys(const QJsonObject &object, std::initializer_list<QString> expected, KeyPlace place,
+                        std::initializer_list<QString> optional = {})
 {
     for (const QString &name : expected) {
         if (!object.contains(name))
@@ -57,7 +62,8 @@ void require_exact_keys(const QJsonObject &object, std::initializer_list<QString
                        .arg(name));
     }
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (std::find(expected.begin(), expected.end(), it.key()) == expected.end())
+        if (std::find(expected.begin(), expected.end(), it.key()) == expected.end()
+            && std::find(optional.begin(), optional.end(), it.key()) == optional.end())
             refuse((place == KeyPlace::file
                         ? QCoreApplication::translate("RecoveryFile", "ファイルに想定外の項目「%1」があります")
                         : QCoreApplication::translate("RecoveryFile", "metadata に想定外の項目「%1」があります"))
@@ -81,6 +87,33 @@ int read_version(const QJsonValue &value)
     return static_cast<int>(number);
 }
 
+// A whole number within [low, high], or nothing.
+std::optional<qint64> whole_number(const QJsonValue &value, double low, double high)
+{
+    const double number = value.toDouble(std::nan(""));
+    if (!value.isDouble() || !std::isfinite(number) || number != std::floor(number) || number < low || number > high)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+std::vector<RecoveryDraftedLine> read_drafted(const QJsonValue &value, qsizetype line_count)
+{
+    if (!value.isArray())
+        refuse(QCoreApplication::translate("RecoveryFile", "項目「drafted」が配列ではありません"));
+    std::vector<RecoveryDraftedLine> drafted;
+    const QJsonArray array = value.toArray();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonObject entry = array.at(i).toObject();
+        const std::optional<qint64> row = whole_number(entry.value(key::row), 0, double(line_count) - 1);
+        const std::optional<qint64> ms = whole_number(entry.value(key::ms), 0, 1e13);
+        const double confidence = entry.value(key::confidence).toDouble(std::nan(""));
+        if (!array.at(i).isObject() || entry.size() != 3 || !row || !ms || !(confidence >= 0.0 && confidence <= 1.0))
+            refuse(QCoreApplication::translate("RecoveryFile", "下書きの %1 番目の項目が読めません").arg(i + 1));
+        drafted.push_back({static_cast<int>(*row), *ms, confidence});
+    }
+    return drafted;
+}
+
 } // namespace
 
 QByteArray encode_recovery(const RecoverySnapshot &snapshot)
@@ -95,6 +128,12 @@ QByteArray encode_recovery(const RecoverySnapshot &snapshot)
     root.insert(key::audio_path, snapshot.audio_path ? QJsonValue(*snapshot.audio_path) : QJsonValue(QJsonValue::Null));
     root.insert(key::metadata, metadata);
     root.insert(key::lines, QJsonArray::fromStringList(snapshot.lines));
+    if (!snapshot.drafted.empty()) {
+        QJsonArray drafted;
+        for (const RecoveryDraftedLine &line : snapshot.drafted)
+            drafted.append(QJsonObject{{key::row, line.row}, {key::ms, line.ms}, {key::confidence, line.confidence}});
+        root.insert(key::drafted, drafted);
+    }
     // One lyric a line, so that the file can be read and mended by hand.
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -125,7 +164,7 @@ RecoverySnapshot decode_recovery(const QByteArray &bytes)
                    .arg(version)
                    .arg(RECOVERY_FORMAT_VERSION));
     require_exact_keys(root, {key::format, key::version, key::saved_at, key::audio_path, key::metadata, key::lines},
-                       KeyPlace::file);
+                       KeyPlace::file, {key::drafted});
 
     RecoverySnapshot snapshot;
     snapshot.saved_at = QDateTime::fromString(require_string(root.value(key::saved_at), key::saved_at),
@@ -163,6 +202,8 @@ RecoverySnapshot decode_recovery(const QByteArray &bytes)
             refuse(QCoreApplication::translate("RecoveryFile", "%1 行目が文字列ではありません").arg(i + 1));
         snapshot.lines.append(line.toString());
     }
+    if (root.contains(key::drafted))
+        snapshot.drafted = read_drafted(root.value(key::drafted), snapshot.lines.size());
     return snapshot;
 }
 

@@ -13,14 +13,25 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace tavrinel {
+
+// A line whose stamp the program drafted and the person has not confirmed.
+struct RecoveryDraftedLine {
+    int row = 0;
+    qint64 ms = 0;
+    double confidence = 0.0;
+    bool operator==(const RecoveryDraftedLine &) const = default;
+};
 
 struct RecoverySnapshot {
     QStringList lines;
     LyricsMetadata metadata;
     std::optional<QString> audio_path;
     QDateTime saved_at; // when the snapshot was taken, in UTC
+    // Written only when there are any; a file without them has none.
+    std::vector<RecoveryDraftedLine> drafted = {};
     bool operator==(const RecoverySnapshot &) const = default;
 };
 

@@ -189,10 +189,6 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
         <translation>More</translation>
     </message>
     <message>
-        <source>空白の変換、自動追従の切り替え、テキスト書き出し、タイムスタンプの修正、スタンプ遅延の測定</source>
-        <translation>Space conversion, follow on/off, text export, stamp correction, delay measurement</translation>
-    </message>
-    <message>
         <source>設定</source>
         <translation>Settings</translation>
     </message>
@@ -267,10 +263,6 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
     <message>
         <source>保存先と名前を選んで、タイムタグ付きの歌詞を .lrc に書き出します</source>
         <translation>Writes the time-tagged lyrics to an .lrc file of the name and folder you choose</translation>
-    </message>
-    <message>
-        <source>ワードの選択を解除（枠を消す）</source>
-        <translation>Drop the chosen word (its boxes go)</translation>
     </message>
     <message>
         <source>タイムスタンプ</source>
@@ -379,6 +371,54 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
     <message>
         <source>フォルダの曲を曲キューに加えます。曲をいくつもドロップしても加えられます</source>
         <translation>Adds the songs of a folder to the song queue. Several songs dropped on the window are added too</translation>
+    </message>
+    <message>
+        <source>ワードの選択を解除（枠を消す）。下書きの途中なら下書きを中止</source>
+        <translation>Drop the chosen word (its boxes go); during a draft, stop the draft</translation>
+    </message>
+    <message>
+        <source>下書き</source>
+        <translation>Draft</translation>
+    </message>
+    <message>
+        <source>下書き: 曲を聴いて、タイムスタンプのない行すべてにタイムスタンプを提案（ワードモードではワードも。Esc で中止、元に戻すで一度に取り消し）</source>
+        <translation>Draft: listen to the song and propose a stamp for every line without one (in word mode, its words too; Esc stops it, one undo takes it all back)</translation>
+    </message>
+    <message>
+        <source>次の未確認行</source>
+        <translation>Next unconfirmed line</translation>
+    </message>
+    <message>
+        <source>下書きの未確認の次の行（時間順）を選択</source>
+        <translation>Select the next unconfirmed drafted line (in time order)</translation>
+    </message>
+    <message>
+        <source>最も不確かな行</source>
+        <translation>Least sure line</translation>
+    </message>
+    <message>
+        <source>下書きの未確認の行のうち、最も自信のない行を選択</source>
+        <translation>Select the unconfirmed drafted line the draft is least sure of</translation>
+    </message>
+    <message>
+        <source>下書きを確認</source>
+        <translation>Confirm draft</translation>
+    </message>
+    <message>
+        <source>選択行の下書きをそのまま確認し、次の未確認の行へ（Enter で打ち直すと確認になり、後の未確認の行が合わせ直される）</source>
+        <translation>Confirm the selected line&apos;s drafted stamp as it is and go to the next unconfirmed line (stamping it anew with Enter confirms it too, and the unconfirmed lines after it are fitted again)</translation>
+    </message>
+    <message>
+        <source>曲全体の下書き、空白の変換、自動追従の切り替え、テキスト書き出し、タイムスタンプの修正、スタンプ遅延の測定</source>
+        <translation>Whole-song draft, space conversion, follow on/off, text export, stamp correction, delay measurement</translation>
+    </message>
+    <message>
+        <source>下書き（ワードも）</source>
+        <translation>Draft with Words</translation>
+    </message>
+    <message>
+        <source>タイムスタンプのない行とそのワードに、曲を聴いてタイムスタンプを提案します（ワードの区切り方は設定のとおり）</source>
+        <translation>Listens to the song and proposes stamps for every line without one and for its words (split as the settings say)</translation>
     </message>
 </context>
 <context>
@@ -698,6 +738,14 @@ Several songs, or folders, go into the song queue.</translation>
     <message>
         <source>開けません (%1)</source>
         <translation>Cannot open (%1)</translation>
+    </message>
+    <message>
+        <source>項目「drafted」が配列ではありません</source>
+        <translation>The item &quot;drafted&quot; is not an array</translation>
+    </message>
+    <message>
+        <source>下書きの %1 番目の項目が読めません</source>
+        <translation>Drafted entry %1 cannot be read</translation>
     </message>
 </context>
 <context>
@@ -1024,6 +1072,14 @@ Press Enter each time you hear a click (at least %3 times).</translation>
     <message>
         <source>タイミングを確認する次の行を選択 (%1+G)</source>
         <translation>Next Line to Check (%1+G)</translation>
+    </message>
+    <message>
+        <source>下書き (%1)</source>
+        <translation>Draft (%1)</translation>
+    </message>
+    <message>
+        <source>曲を聴いて、タイムスタンプのない行すべてにタイムスタンプを提案します。あなたが付けたタイムスタンプは変えずに手がかりにします</source>
+        <translation>Listens to the song and proposes a stamp for every line without one. The stamps you made stay as they are and guide the draft</translation>
     </message>
 </context>
 <context>
@@ -1854,6 +1910,140 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
     <message>
         <source>曲キューの最初の曲です</source>
         <translation>This is the first song of the song queue</translation>
+    </message>
+    <message numerus="yes">
+        <source>保存しました: %1（未確認の下書きが %n 行あります）</source>
+        <translation>
+            <numerusform>Saved: %1 (%n drafted line is not confirmed yet)</numerusform>
+            <numerusform>Saved: %1 (%n drafted lines are not confirmed yet)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>下書き %p%（Esc で中止）</source>
+        <translation>Draft %p% (Esc stops it)</translation>
+    </message>
+    <message numerus="yes">
+        <source>未確認の下書き: %n 行</source>
+        <translation>
+            <numerusform>Unconfirmed draft: %n line</numerusform>
+            <numerusform>Unconfirmed draft: %n lines</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>下書きを中止しました（歌詞は変わっていません）</source>
+        <translation>Draft stopped (the lyrics did not change)</translation>
+    </message>
+    <message>
+        <source>下書きの合わせ直しを中止しました</source>
+        <translation>Stopped fitting the drafted lines again</translation>
+    </message>
+    <message>
+        <source>下書きする歌詞がありません</source>
+        <translation>No lyrics to draft</translation>
+    </message>
+    <message>
+        <source>下書きの途中です（Esc で中止）</source>
+        <translation>A draft is under way (Esc stops it)</translation>
+    </message>
+    <message>
+        <source>曲の波形を読み終えてから下書きできます</source>
+        <translation>The draft can start once the song&apos;s waveform is read</translation>
+    </message>
+    <message>
+        <source>下書き</source>
+        <translation>Draft</translation>
+    </message>
+    <message numerus="yes">
+        <source>未確認の下書きの行が %n 行あります。それらも下書きし直しますか？
+「いいえ」では、タイムスタンプのない行だけを下書きします。</source>
+        <translation>
+            <numerusform>%n drafted line is not confirmed yet. Draft it again too?
+&quot;No&quot; drafts only the lines without a stamp.</numerusform>
+            <numerusform>%n drafted lines are not confirmed yet. Draft them again too?
+&quot;No&quot; drafts only the lines without a stamp.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>タイムスタンプのない行がありません</source>
+        <translation>No line without a stamp</translation>
+    </message>
+    <message>
+        <source>下書き中...（Esc で中止）</source>
+        <translation>Drafting... (Esc stops it)</translation>
+    </message>
+    <message>
+        <source>曲に歌声が見つからないため、下書きできません</source>
+        <translation>No voice found in the song, so nothing can be drafted</translation>
+    </message>
+    <message>
+        <source>下書きの間に歌詞が変わったため、下書きを取りやめました</source>
+        <translation>The lyrics changed during the draft, so the draft was dropped</translation>
+    </message>
+    <message>
+        <source>下書きできる行がありませんでした</source>
+        <translation>No line could be drafted</translation>
+    </message>
+    <message>
+        <source>下書きの合わせ直し</source>
+        <translation>Fit drafted lines again</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 行目の修正に合わせて、後の %n 行を合わせ直しました</source>
+        <translation>
+            <numerusform>Fitted the %n line after line %1 again to its correction</numerusform>
+            <numerusform>Fitted the %n lines after line %1 again to its correction</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 行を下書きしました</source>
+        <translation>
+            <numerusform>Drafted %n line</numerusform>
+            <numerusform>Drafted %n lines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>（うち自信のない行 %n 行）</source>
+        <translation>
+            <numerusform> (%n of them unsure)</numerusform>
+            <numerusform> (%n of them unsure)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>。下書きの間に変わった %n 行はそのままです</source>
+        <translation>
+            <numerusform>. %n line changed during the draft and stays as it is</numerusform>
+            <numerusform>. %n lines changed during the draft and stay as they are</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>。%1 で次の未確認の行へ</source>
+        <translation>. %1 goes to the next unconfirmed line</translation>
+    </message>
+    <message>
+        <source>未確認の下書きの行はありません</source>
+        <translation>No unconfirmed drafted line</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 行目: 下書きの確かさ %2%（未確認 %n 行）</source>
+        <translation>
+            <numerusform>Line %1: draft %2% sure (%n unconfirmed line)</numerusform>
+            <numerusform>Line %1: draft %2% sure (%n unconfirmed lines)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>選択行は未確認の下書きではありません</source>
+        <translation>The selected line is no unconfirmed draft</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 行目を確認しました（未確認 %n 行）</source>
+        <translation>
+            <numerusform>Confirmed line %1 (%n unconfirmed line left)</numerusform>
+            <numerusform>Confirmed line %1 (%n unconfirmed lines left)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 行目を確認しました。下書きはすべて確認済みです</source>
+        <translation>Confirmed line %1. Every drafted line is confirmed</translation>
     </message>
 </context>
 <context>

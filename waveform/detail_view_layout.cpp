@@ -135,20 +135,20 @@ std::vector<PlacedMarker> place_markers(const std::vector<DetailMarker> &markers
         return placed;
     const auto first = std::lower_bound(markers.begin(), markers.end(), axis.start_ms,
                                         [](const DetailMarker &m, qint64 ms) { return m.ms < ms; });
-    const auto place = [&](int row, qint64 ms, const QString &label, bool moving) {
+    const auto place = [&](int row, qint64 ms, const QString &label, bool moving, bool drafted) {
         if (const std::optional<int> x = axis.column_of(ms))
-            placed.push_back(PlacedMarker{row, ms, *x, selected_row == row, moving, 0, label});
+            placed.push_back(PlacedMarker{row, ms, *x, selected_row == row, moving, 0, label, drafted});
     };
     for (auto it = first; it != markers.end() && it->ms <= axis.start_ms + axis.span_ms; ++it) {
         if (moved && moved->row == it->row)
             continue;
-        place(it->row, it->ms, it->label, false);
+        place(it->row, it->ms, it->label, false, it->drafted);
     }
     if (moved) {
         const auto own = std::find_if(markers.begin(), markers.end(),
                                       [&](const DetailMarker &m) { return m.row == moved->row; });
         if (own != markers.end()) {
-            place(own->row, moved->ms, own->label, true);
+            place(own->row, moved->ms, own->label, true, own->drafted);
             std::stable_sort(placed.begin(), placed.end(),
                              [](const PlacedMarker &a, const PlacedMarker &b) { return a.x < b.x; });
         }

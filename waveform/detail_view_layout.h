@@ -79,6 +79,7 @@ struct DetailMarker {
     int row = 0;
     qint64 ms = 0;
     QString label; // the first characters of the line's words
+    bool drafted = false; // a stamp the program proposed, not yet confirmed
 
     friend bool operator==(const DetailMarker &, const DetailMarker &) = default;
 };
@@ -120,6 +121,7 @@ struct PlacedMarker {
     // Pixels to the next mark to the right (or the view's edge), the room of its label.
     int label_room = 0;
     QString label;
+    bool drafted = false;
 
     friend bool operator==(const PlacedMarker &, const PlacedMarker &) = default;
 };

@@ -367,8 +367,9 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &a
         if (!area.isNull() && !marker.moving
             && (marker.x - 1 > area.right() || marker.x + std::max(marker.label_room, 1) + 1 < area.left()))
             continue;
-        const QColor colour =
-            marker.selected || marker.moving ? WaveformWidget::selected_marker_colour() : WaveformWidget::marker_colour();
+        const QColor colour = marker.selected || marker.moving ? WaveformWidget::selected_marker_colour()
+            : marker.drafted                                    ? WaveformWidget::drafted_marker_colour()
+                                                                : WaveformWidget::marker_colour();
         if (marker.moving) {
             painter.setPen(QPen(colour, 2));
             painter.drawLine(marker.x, 0, marker.x, bands.spectrogram_bottom);

@@ -6,6 +6,7 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "timing/draft_review.h"
 #include "app/settings_store.h"
 #include "lyrics/time_tags.h"
 #include "waveform/detail_view_layout.h"
@@ -72,7 +73,7 @@ void MainWindow::show_detail_marks()
     for (int row = 0; row < document.line_count(); ++row) {
         const LineTimes &times = document.times(row);
         if (times.first_tag)
-            markers.push_back({row, *times.first_tag, times.label});
+            markers.push_back({row, *times.first_tag, times.label, draft_review->is_drafted(row)});
         const std::vector<qint64> words = times.word_tag_times();
         word_times.insert(word_times.end(), words.begin(), words.end());
         if (!times.has_word_times())
@@ -153,12 +154,15 @@ void MainWindow::retime_line(int row, qint64 ms)
     const qint64 length = session->player().get_duration_ms();
     const qint64 target = length > 0 ? std::clamp<qint64>(ms, 0, length) : std::max<qint64>(ms, 0);
     const QString before = document.lines().at(row);
+    const bool was_drafted = draft_review->is_drafted(row);
     if (!document.set_line_time(row, target)) {
         show_status(tr("行頭にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
     if (document.lines().at(row) == before)
         return;
+    if (was_drafted)
+        refit_after_correction(row);
     show_status(tr("タイムスタンプ: %1").arg(format_time(document.times(row).line_tags.first())),
                 STATUS_TOAST_SHOWTIME);
 }

@@ -5,6 +5,7 @@
 #include "app/app_constants.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
+#include "timing/draft_review.h"
 #include "waveform/detail_waveform_widget.h"
 #include "waveform/marquee_label.h"
 #include "waveform/overview_texts.h"
@@ -134,6 +135,10 @@ void MainWindow::show_stamp_markers()
 {
     show_detail_marks();
     wave_label->set_stamp_times(document.line_times());
+    std::vector<bool> drafted(static_cast<std::size_t>(document.line_count()), false);
+    for (const DraftedStamp &line : draft_review->drafted())
+        drafted[static_cast<std::size_t>(line.row)] = true;
+    wave_label->set_drafted_lines(std::move(drafted));
     // Rows inserted or removed above the selection move it without a
     // selection signal.
     show_selected_marker();

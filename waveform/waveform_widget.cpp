@@ -78,6 +78,14 @@ void WaveformWidget::set_stamp_times(std::vector<std::optional<qint64>> times)
     place_markers();
 }
 
+void WaveformWidget::set_drafted_lines(std::vector<bool> drafted)
+{
+    if (drafted == drafted_lines)
+        return;
+    drafted_lines = std::move(drafted);
+    place_markers();
+}
+
 void WaveformWidget::set_selected_line(std::optional<int> row)
 {
     if (row == selected_line)
@@ -111,6 +119,8 @@ void WaveformWidget::write_column(int column)
     std::optional<QRgb> colour;
     if (column == markers.selected_column)
         colour = selected_marker_colour().rgba();
+    else if (std::binary_search(markers.drafted_columns.begin(), markers.drafted_columns.end(), column))
+        colour = drafted_marker_colour().rgba();
     else if (std::binary_search(markers.columns.begin(), markers.columns.end(), column))
         colour = marker_colour().rgba();
     for (int y = 0; y < composed.height(); ++y) {
@@ -121,7 +131,7 @@ void WaveformWidget::write_column(int column)
 
 void WaveformWidget::place_markers()
 {
-    StampMarkers placed = tavrinel::stamp_markers(stamp_times, selected_line, axis());
+    StampMarkers placed = tavrinel::stamp_markers(stamp_times, selected_line, axis(), drafted_lines);
     if (placed == markers)
         return;
     markers = std::move(placed);
@@ -144,12 +154,17 @@ void WaveformWidget::compose()
     // holds one, and a painter call per column would cost milliseconds.
     const QRgb marker = marker_colour().rgba();
     const QRgb selected = selected_marker_colour().rgba();
+    const QRgb drafted = drafted_marker_colour().rgba();
     const int columns = composed.width();
     for (int y = 0; y < composed.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(composed.scanLine(y));
         for (const int column : markers.columns) {
             if (column < columns)
                 row[column] = marker;
+        }
+        for (const int column : markers.drafted_columns) {
+            if (column < columns)
+                row[column] = drafted;
         }
         if (markers.selected_column && *markers.selected_column < columns)
             row[*markers.selected_column] = selected;

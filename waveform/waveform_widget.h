@@ -34,6 +34,8 @@ public:
     // Each line's stamp time in list order; nothing for a line without one.
     void set_stamp_times(std::vector<std::optional<qint64>> times);
     void set_selected_line(std::optional<int> row);
+    // For each line in list order whether its stamp is a drafted one.
+    void set_drafted_lines(std::vector<bool> drafted);
 
     [[nodiscard]] double ratio() const { return m_ratio; }
     [[nodiscard]] bool has_background() const { return bg_pixmap.has_value(); }
@@ -43,6 +45,8 @@ public:
     // Grey and sky blue read on the default black and lime, and on light colours.
     [[nodiscard]] static QColor marker_colour() { return {160, 160, 160}; }
     [[nodiscard]] static QColor selected_marker_colour() { return {0, 176, 255}; }
+    // Amber: a stamp the program proposed and the person has not confirmed.
+    [[nodiscard]] static QColor drafted_marker_colour() { return {255, 160, 0}; }
 
 signals:
     // A left click at a time of the song (within [0, length]).
@@ -69,6 +73,7 @@ private:
     qint64 length_ms = 0;
     std::vector<std::optional<qint64>> stamp_times;
     std::optional<int> selected_line;
+    std::vector<bool> drafted_lines;
     StampMarkers markers;
     // Emptied by every change but the selected mark's, made again by the next paint.
     QImage composed;

@@ -68,7 +68,7 @@ private slots:
         window->open_extra_functions();
         QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
         QCOMPARE(dialogs->asked.first().title, QStringLiteral("その他機能"));
-        QCOMPARE(texts, (QStringList{convert_text, follow_text, export_text, QStringLiteral("他の形式で書き出し"),
+        QCOMPARE(texts, (QStringList{QStringLiteral("下書き (Ctrl+Shift+D)"), QStringLiteral("下書き（ワードも）"), convert_text, follow_text, export_text, QStringLiteral("他の形式で書き出し"),
                                      QStringLiteral("曲に歌詞を埋め込む"), calibration_text,
                                      QStringLiteral("タイムスタンプをずらす"),
                                      QStringLiteral("オフセットをタイムスタンプに反映"),
@@ -294,11 +294,15 @@ private slots:
             "MOD+K: ワード単位のタイムスタンプ ON/OFF（ON の間、選択行の区切り予定を薄い | で表示、Enter は次のワード、"
             "Shift+Enter は行を終える、MOD+←/→ は最後のワードを調整）\n"
             "Alt+←/→: 選択行の前/次のワードを選択（枠で表示、MOD+←/→ でそのワードを調整）\n"
-            "Esc: ワードの選択を解除（枠を消す）\n"
+            "Esc: ワードの選択を解除（枠を消す）。下書きの途中なら下書きを中止\n"
             "MOD+Shift+S: 編集欄: カーソルの位置でワードを分ける\n"
             "MOD+Shift+J: 編集欄: カーソルのワードを次のワードと結合（前のワードの時刻が残る）\n"
             "MOD+= / MOD+-: 詳細波形の拡大/縮小\n"
             "MOD+B: 詳細波形のスペクトログラムを表示/非表示\n"
+            "MOD+Shift+D: 下書き: 曲を聴いて、タイムスタンプのない行すべてにタイムスタンプを提案（ワードモードではワードも。Esc で中止、元に戻すで一度に取り消し）\n"
+            "MOD+N: 下書きの未確認の次の行（時間順）を選択\n"
+            "MOD+Shift+N: 下書きの未確認の行のうち、最も自信のない行を選択\n"
+            "MOD+Enter: 選択行の下書きをそのまま確認し、次の未確認の行へ（Enter で打ち直すと確認になり、後の未確認の行が合わせ直される）\n"
             "MOD+Alt+S: 名前を付けて保存（保存先を選んで LRC ファイルを書き出す）\n"
             "MOD+PgUp / MOD+PgDown: 曲キューの前/次の曲を歌詞と一緒に開く（未保存の変更は先に確認）\n"
             "MOD+L: 曲キューを表示/非表示\n"
@@ -320,11 +324,11 @@ private slots:
         const QString text = tavrinel::help_text(modifier, QStringLiteral("v1.1.2"));
         QCOMPARE(text, expected);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 34);
+        QCOMPARE(lines.size(), 38);
         QCOMPARE(lines[1].at(0), QChar(0x3000));
         QCOMPARE(lines[2].at(0), QChar(0x3000));
         QVERIFY(lines[3].isEmpty());
-        QVERIFY(lines[32].isEmpty());
+        QVERIFY(lines[36].isEmpty());
         QVERIFY(!text.endsWith(QLatin1Char('\n')));
         QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
         QCOMPARE(tavrinel::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),

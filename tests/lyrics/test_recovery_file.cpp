@@ -75,6 +75,9 @@ private slots:
         QStringList many;
         for (int i = 0; i < 10000; ++i)
             many.append(u"[%1:00.00]行 %2"_s.arg(i % 100, 2, 10, QLatin1Char('0')).arg(i));
+        RecoverySnapshot drafted = sample();
+        drafted.drafted = {{0, 1200, 0.25}, {2, 3450, 1.0}};
+        QTest::newRow("lines whose stamps are drafted") << drafted;
         QTest::newRow("ten thousand lines")
             << RecoverySnapshot{many, {}, u"song.wav"_s, QDateTime::currentDateTimeUtc()};
     }
@@ -91,6 +94,7 @@ private slots:
         QCOMPARE(read.metadata, snapshot.metadata);
         QCOMPARE(read.audio_path, snapshot.audio_path);
         QCOMPARE(read.saved_at, snapshot.saved_at);
+        QCOMPARE(read.drafted, snapshot.drafted);
         // Replaced whole: nothing of QSaveFile's temporary file is left beside it.
         QCOMPARE(QDir(m_dir.filePath(u"nested/folder"_s)).entryList(QDir::Files), QStringList{u"autosave.json"_s});
     }
@@ -170,6 +174,28 @@ private slots:
                                                << u"項目「audio_path」が文字列ではありません"_s;
         QTest::newRow("empty song path") << edited([](QJsonObject &o) { o.insert(u"audio_path"_s, u""_s); })
                                          << u"音声ファイルのパスが空です"_s;
+        const auto with_drafted = [](const QJsonValue &value) {
+            return edited([value](QJsonObject &o) { o.insert(u"drafted"_s, value); });
+        };
+        const QJsonObject good{{u"row"_s, 2}, {u"ms"_s, 3450}, {u"confidence"_s, 0.5}};
+        const auto changed = [good](const QString &name, const QJsonValue &value) {
+            QJsonObject entry = good;
+            entry.insert(name, value);
+            return QJsonArray{good, entry};
+        };
+        QTest::newRow("drafted lines as one object") << with_drafted(good) << u"項目「drafted」が配列ではありません"_s;
+        QTest::newRow("a drafted row past the lines")
+            << with_drafted(changed(u"row"_s, 3)) << u"下書きの 2 番目の項目が読めません"_s;
+        QTest::newRow("a drafted row below the first")
+            << with_drafted(changed(u"row"_s, -1)) << u"下書きの 2 番目の項目が読めません"_s;
+        QTest::newRow("a drafted time as text")
+            << with_drafted(changed(u"ms"_s, u"3450"_s)) << u"下書きの 2 番目の項目が読めません"_s;
+        QTest::newRow("a confidence above one")
+            << with_drafted(changed(u"confidence"_s, 1.5)) << u"下書きの 2 番目の項目が読めません"_s;
+        QTest::newRow("a drafted entry with a key of its own")
+            << with_drafted(changed(u"words"_s, 1)) << u"下書きの 2 番目の項目が読めません"_s;
+        QTest::newRow("a drafted entry that is no object")
+            << with_drafted(QJsonArray{good, 7}) << u"下書きの 2 番目の項目が読めません"_s;
         QTest::newRow("unreadable time") << edited([](QJsonObject &o) { o.insert(u"saved_at"_s, u"yesterday"_s); })
                                          << u"保存時刻が読めません"_s;
     }

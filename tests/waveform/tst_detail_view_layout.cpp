@@ -204,6 +204,9 @@ private slots:
         QTest::newRow("a mark dragged in from outside the view appears")
             << std::optional<int>() << std::optional<MovedMarker>(MovedMarker{0, 10'000}) << QList<int>{0, 1, 2, 3, 4}
             << QList<int>{0, 100, 250, 250, 999} << QList<int>{100, 150, 749, 749, 1} << -1;
+        QTest::newRow("a drafted mark dragged stays drafted")
+            << std::optional<int>() << std::optional<MovedMarker>(MovedMarker{4, 15'000}) << QList<int>{1, 2, 3, 4}
+            << QList<int>{100, 250, 250, 500} << QList<int>{150, 250, 250, 500} << -1;
         QTest::newRow("a mark dragged out of the view goes")
             << std::optional<int>() << std::optional<MovedMarker>(MovedMarker{4, 25'000}) << QList<int>{1, 2, 3}
             << QList<int>{100, 250, 250} << QList<int>{150, 750, 750} << -1;
@@ -217,9 +220,11 @@ private slots:
         QFETCH(QList<int>, rooms);
         QFETCH(int, selected_index);
 
+        // Lines 2 and 4 hold drafted stamps: their marks say so wherever they are drawn.
         const std::vector<DetailMarker> markers{
-            {0, 9'000, QStringLiteral("a")},   {1, 11'000, QStringLiteral("b")}, {2, 12'500, QStringLiteral("c")},
-            {3, 12'500, QStringLiteral("d")}, {4, 19'990, QStringLiteral("e")}, {5, 21'000, QStringLiteral("f")},
+            {0, 9'000, QStringLiteral("a")},         {1, 11'000, QStringLiteral("b")},
+            {2, 12'500, QStringLiteral("c"), true}, {3, 12'500, QStringLiteral("d")},
+            {4, 19'990, QStringLiteral("e"), true}, {5, 21'000, QStringLiteral("f")},
         };
         const TimeAxis axis{10'000, 10'000, 1000};
         const std::vector<PlacedMarker> placed = place_markers(markers, axis, selected, moved);
@@ -232,6 +237,7 @@ private slots:
             if (placed[i].selected)
                 got_selected = static_cast<int>(i);
             QCOMPARE(placed[i].moving, moved && moved->row == placed[i].row);
+            QCOMPARE(placed[i].drafted, placed[i].row == 2 || placed[i].row == 4);
         }
         QCOMPARE(got_rows, rows);
         QCOMPARE(got_xs, xs);

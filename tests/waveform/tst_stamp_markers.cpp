@@ -15,6 +15,7 @@ using Columns = std::vector<int>;
 
 Q_DECLARE_METATYPE(Times)
 Q_DECLARE_METATYPE(Columns)
+Q_DECLARE_METATYPE(std::vector<bool>)
 Q_DECLARE_METATYPE(tavrinel::TimeAxis)
 
 namespace {
@@ -74,6 +75,34 @@ private slots:
             stamp_markers(times, selected_row >= 0 ? std::optional<int>(selected_row) : std::nullopt, axis);
         QCOMPARE(markers.columns, columns);
         QCOMPARE(markers.selected_column.value_or(-1), selected_column);
+    }
+
+    void drafted_marks_data()
+    {
+        QTest::addColumn<Times>("times");
+        QTest::addColumn<std::vector<bool>>("drafted");
+        QTest::addColumn<Columns>("columns");
+        QTest::addColumn<Columns>("drafted_columns");
+
+        QTest::newRow("drafted stamps in the drafted colour")
+            << Times{qint64{1'000}, qint64{10'000}, qint64{20'000}} << std::vector<bool>{false, true, true}
+            << Columns{4, 41, 83} << Columns{41, 83};
+        QTest::newRow("a column shared with the person's stamp is the person's")
+            << Times{qint64{1'000}, qint64{1'100}} << std::vector<bool>{true, false} << Columns{4} << Columns{};
+        QTest::newRow("a shorter list counts the other lines as not drafted")
+            << Times{qint64{1'000}, qint64{10'000}} << std::vector<bool>{true} << Columns{4, 41} << Columns{4};
+        QTest::newRow("a drafted line without a stamp has no mark")
+            << Times{none, qint64{10'000}} << std::vector<bool>{true, false} << Columns{41} << Columns{};
+    }
+    void drafted_marks()
+    {
+        QFETCH(Times, times);
+        QFETCH(std::vector<bool>, drafted);
+        QFETCH(Columns, columns);
+        QFETCH(Columns, drafted_columns);
+        const StampMarkers markers = stamp_markers(times, std::nullopt, SONG_OVER_1000, drafted);
+        QCOMPARE(markers.columns, columns);
+        QCOMPARE(markers.drafted_columns, drafted_columns);
     }
 };
 
