@@ -29,14 +29,15 @@ namespace tavrinel {
 QStringList MainWindow::lines_as_lrc() const
 {
     // As they are, or with the word tags removed for players that know line tags only.
+    // Singers, background rows and layers go in as enhanced LRC writes them.
     const QStringList &lines = document.lines();
     if (!config.lrc_without_word_tags)
-        return lines;
+        return write_voiced_lrc(lines, document.voices());
     QStringList line_level;
     line_level.reserve(lines.size());
     for (const QString &line : lines)
         line_level.append(line_level_lrc(line));
-    return line_level;
+    return write_voiced_lrc(line_level, document.voices());
 }
 
 LyricsDocument::Trim MainWindow::stamp_trim() const
@@ -99,7 +100,7 @@ void MainWindow::take_lyrics(ParsedLyrics parsed, const QString &step_name, bool
 {
     for (QString &line : parsed.lines)
         line = trim_leading_white_space(line);
-    document.replace_all(parsed.lines, parsed.metadata, step_name);
+    document.replace_all(parsed.lines, parsed.metadata, step_name, parsed.voices);
     if (saved)
         document.mark_saved();
     select_first_line();

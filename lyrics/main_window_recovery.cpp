@@ -35,7 +35,7 @@ void MainWindow::start_autosave()
         if (!document.is_modified())
             return std::nullopt;
         return RecoverySnapshot{document.lines(), document.metadata(), session->path(),
-                                QDateTime::currentDateTimeUtc()};
+                                QDateTime::currentDateTimeUtc(), document.voices()};
     });
     // The autosave is the context: it goes before the document, whose undo
     // stack still reports a change of its clean state while it is destroyed.
@@ -92,7 +92,7 @@ void MainWindow::offer_recovery()
         return;
     }
 
-    document.replace_all(snapshot.lines, snapshot.metadata, tr("歌詞の復元", "undo step"));
+    document.replace_all(snapshot.lines, snapshot.metadata, tr("歌詞の復元", "undo step"), snapshot.voices);
     select_first_line();
     // This instance's recovery file now holds the restored work until its next write.
     if (!autosave->adopt(claimed->path))

@@ -21,6 +21,8 @@ struct RecoverySnapshot {
     LyricsMetadata metadata;
     std::optional<QString> audio_path;
     QDateTime saved_at; // when the snapshot was taken, in UTC
+    // Written only when the lyrics have any; a file without them reads as plain.
+    LyricsVoices voices = {};
     bool operator==(const RecoverySnapshot &) const = default;
 };
 
