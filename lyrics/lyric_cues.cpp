@@ -3,6 +3,7 @@
 #include "lyrics/text_rules.h"
 #include "lyrics/word_tags.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -259,6 +260,56 @@ QList<qint64> line_stamps(const QString &line)
 bool has_word_times(const QList<LyricCue> &cues)
 {
     return std::any_of(cues.cbegin(), cues.cend(), [](const LyricCue &cue) { return !cue.words.isEmpty(); });
+}
+
+QList<VoicedCue> build_voiced_cues(const QStringList &lines, const LyricsVoices &voices, const CueOptions &options)
+{
+    QList<VoicedCue> voiced;
+    if (!voices.has_background()) {
+        const QList<LyricCue> cues = build_cues(lines, options);
+        voiced.reserve(cues.size());
+        for (const LyricCue &cue : cues) {
+            const LineVoice &voice = voices.line(cue.line);
+            voiced.append(VoicedCue{cue, voice.singer, {}, voice.layers});
+        }
+        return voiced;
+    }
+    // The lines as two lists of the same rows: the main lines with the
+    // background rows emptied, and the background rows with every other
+    // line left as its stamps alone, which end a cue and make none.
+    QStringList main_lines = lines;
+    QStringList background_lines = lines;
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        if (voices.line(row).background) {
+            main_lines[row].clear();
+            continue;
+        }
+        QString stamps;
+        for (const qint64 ms : line_stamps(lines.at(row)))
+            stamps += ms_to_tag(ms);
+        background_lines[row] = stamps;
+    }
+    const QList<LyricCue> main_cues = build_cues(main_lines, options);
+    voiced.reserve(main_cues.size());
+    QHash<int, QList<qsizetype>> cues_of_line;
+    for (const LyricCue &cue : main_cues) {
+        const LineVoice &voice = voices.line(cue.line);
+        cues_of_line[cue.line].append(voiced.size());
+        voiced.append(VoicedCue{cue, voice.singer, {}, voice.layers});
+    }
+    for (const LyricCue &cue : build_cues(background_lines, options)) {
+        const std::optional<qsizetype> owner = voices.owner_row(cue.line);
+        if (!owner || !cues_of_line.contains(int(*owner)))
+            continue;
+        const QList<qsizetype> &candidates = cues_of_line[int(*owner)];
+        qsizetype chosen = candidates.first();
+        for (const qsizetype index : candidates) {
+            if (voiced.at(index).cue.start_ms <= cue.start_ms)
+                chosen = index;
+        }
+        voiced[chosen].background.append(cue);
+    }
+    return voiced;
 }
 
 } // namespace tavrinel

@@ -346,6 +346,55 @@ QByteArray build_ass_bytes(const QList<LyricCue> &cues, const LyricsMetadata &me
 
 QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &metadata, const QString &newline_setting)
 {
+    QList<VoicedCue> voiced;
+    voiced.reserve(cues.size());
+    for (const LyricCue &cue : cues)
+        voiced.append(VoicedCue{cue, {}, {}, {}});
+    return build_ttml_bytes(voiced, metadata, {}, newline_setting);
+}
+
+namespace {
+
+void append_ttml_words(QString &text, const LyricCue &cue)
+{
+    if (cue.words.isEmpty()) {
+        append_xml_text(text, xml_safe(cue.text));
+        return;
+    }
+    for (const CueWord &word : cue.words) {
+        text += u"<span begin=\""_s;
+        append_ms_clock(text, word.start_ms, u'.');
+        text += u"\" end=\""_s;
+        append_ms_clock(text, word.end_ms, u'.');
+        text += u"\">"_s;
+        append_xml_text(text, xml_safe(word.text));
+        text += u"</span>"_s;
+        if (!word.space_after.isEmpty())
+            append_xml_text(text, xml_safe(word.space_after));
+    }
+}
+
+void append_ttml_layers(QString &text, const QList<TextLayer> &layers)
+{
+    for (const TextLayer &layer : layers) {
+        text += layer.kind == LayerKind::translation ? u"<span ttm:role=\"x-translation\""_s
+                                                     : u"<span ttm:role=\"x-roman\""_s;
+        if (!layer.language.isEmpty()) {
+            text += u" xml:lang=\""_s;
+            append_xml_text(text, xml_safe(layer.language));
+            text += u'"';
+        }
+        text += u'>';
+        append_xml_text(text, xml_safe(layer.text));
+        text += u"</span>"_s;
+    }
+}
+
+} // namespace
+
+QByteArray build_ttml_bytes(const QList<VoicedCue> &cues, const LyricsMetadata &metadata, const QList<Singer> &singers,
+                            const QString &newline_setting)
+{
     static const QString TT = u"http://www.w3.org/ns/ttml"_s;
     static const QString TTM = u"http://www.w3.org/ns/ttml#metadata"_s;
     static const QString ITUNES = u"http://music.apple.com/lyric-ttml-internal"_s;
@@ -355,8 +404,15 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
     // so the document's own comes first.
     QString text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
     qsizetype estimate = 1024;
-    for (const LyricCue &cue : cues)
-        estimate += 160 + cue.text.size() + cue.words.size() * 64;
+    bool word_timed = false;
+    for (const VoicedCue &voiced : cues) {
+        estimate += 160 + voiced.cue.text.size() + voiced.cue.words.size() * 64;
+        for (const TextLayer &layer : voiced.layers)
+            estimate += 64 + layer.text.size();
+        for (const LyricCue &background : voiced.background)
+            estimate += 96 + background.text.size() + background.words.size() * 64;
+        word_timed = word_timed || !voiced.cue.words.isEmpty();
+    }
     text.reserve(estimate);
     QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(false);
@@ -369,7 +425,7 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
     xml.writeNamespace(TTM, u"ttm"_s);
     xml.writeNamespace(ITUNES, u"itunes"_s);
     xml.writeStartElement(TT, u"tt"_s);
-    xml.writeAttribute(ITUNES, u"timing"_s, has_word_times(cues) ? u"Word"_s : u"Line"_s);
+    xml.writeAttribute(ITUNES, u"timing"_s, word_timed ? u"Word"_s : u"Line"_s);
 
     indent(1);
     xml.writeStartElement(u"head"_s);
@@ -379,24 +435,38 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
         indent(3);
         xml.writeTextElement(u"ttm:title"_s, xml_safe(metadata.ti));
     }
-    indent(3);
-    xml.writeStartElement(u"ttm:agent"_s);
-    xml.writeAttribute(u"type"_s, u"person"_s);
-    xml.writeAttribute(u"xml:id"_s, u"v1"_s);
-    if (!metadata.ar.isEmpty()) {
-        xml.writeStartElement(u"ttm:name"_s);
-        xml.writeAttribute(u"type"_s, u"full"_s);
-        xml.writeCharacters(xml_safe(metadata.ar));
+    const auto write_agent = [&](const QString &id, const QString &kind, const QString &name) {
+        indent(3);
+        xml.writeStartElement(u"ttm:agent"_s);
+        xml.writeAttribute(u"type"_s, kind);
+        xml.writeAttribute(u"xml:id"_s, xml_safe(id));
+        if (!name.isEmpty()) {
+            xml.writeStartElement(u"ttm:name"_s);
+            xml.writeAttribute(u"type"_s, u"full"_s);
+            xml.writeCharacters(xml_safe(name));
+            xml.writeEndElement();
+        }
         xml.writeEndElement();
-    }
-    xml.writeEndElement();
-    if (!metadata.al.isEmpty()) {
+    };
+    const auto write_item = [&](const QString &name, const QString &value) {
         indent(3);
         xml.writeStartElement(u"ttm:item"_s);
-        xml.writeAttribute(u"name"_s, u"album"_s);
-        xml.writeCharacters(xml_safe(metadata.al));
+        xml.writeAttribute(u"name"_s, name);
+        xml.writeCharacters(xml_safe(value));
         xml.writeEndElement();
+    };
+    // Without singers of its own the song is sung by one agent named after
+    // the artist; with them, they are the agents and the artist is an item.
+    if (singers.isEmpty()) {
+        write_agent(u"v1"_s, u"person"_s, metadata.ar);
+    } else {
+        for (const Singer &singer : singers)
+            write_agent(singer.id, singer_kind_name(singer.kind), singer.name);
+        if (!metadata.ar.isEmpty())
+            write_item(u"artist"_s, metadata.ar);
     }
+    if (!metadata.al.isEmpty())
+        write_item(u"album"_s, metadata.al);
     indent(2);
     xml.writeEndElement(); // metadata
     indent(1);
@@ -405,9 +475,12 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
     qint64 first = 0;
     qint64 last = 0;
     if (!cues.isEmpty()) {
-        first = cues.first().start_ms;
-        for (const LyricCue &cue : cues)
-            last = std::max(last, cue.end_ms);
+        first = cues.first().cue.start_ms;
+        for (const VoicedCue &voiced : cues) {
+            last = std::max(last, voiced.cue.end_ms);
+            for (const LyricCue &background : voiced.background)
+                last = std::max(last, background.end_ms);
+        }
     }
     indent(1);
     xml.writeStartElement(u"body"_s);
@@ -424,7 +497,8 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
     // most of an export's time. Empty characters end the div's start tag.
     xml.writeCharacters(QString());
     qint64 key = 0;
-    for (const LyricCue &cue : cues) {
+    for (const VoicedCue &voiced : cues) {
+        const LyricCue &cue = voiced.cue;
         text += indents[3];
         text += u"<p begin=\""_s;
         append_ms_clock(text, cue.start_ms, u'.');
@@ -432,22 +506,26 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
         append_ms_clock(text, cue.end_ms, u'.');
         text += u"\" itunes:key=\"L"_s;
         append_number(text, ++key);
-        text += u"\" ttm:agent=\"v1\">"_s;
-        if (cue.words.isEmpty()) {
-            append_xml_text(text, xml_safe(cue.text));
+        if (singers.isEmpty()) {
+            text += u"\" ttm:agent=\"v1\">"_s;
+        } else if (!voiced.singer.isEmpty()) {
+            text += u"\" ttm:agent=\""_s;
+            append_xml_text(text, xml_safe(voiced.singer));
+            text += u"\">"_s;
         } else {
-            for (const CueWord &word : cue.words) {
-                text += u"<span begin=\""_s;
-                append_ms_clock(text, word.start_ms, u'.');
-                text += u"\" end=\""_s;
-                append_ms_clock(text, word.end_ms, u'.');
-                text += u"\">"_s;
-                append_xml_text(text, xml_safe(word.text));
-                text += u"</span>"_s;
-                if (!word.space_after.isEmpty())
-                    append_xml_text(text, xml_safe(word.space_after));
-            }
+            text += u"\">"_s;
         }
+        append_ttml_words(text, cue);
+        for (const LyricCue &background : voiced.background) {
+            text += u"<span ttm:role=\"x-bg\" begin=\""_s;
+            append_ms_clock(text, background.start_ms, u'.');
+            text += u"\" end=\""_s;
+            append_ms_clock(text, background.end_ms, u'.');
+            text += u"\">"_s;
+            append_ttml_words(text, background);
+            text += u"</span>"_s;
+        }
+        append_ttml_layers(text, voiced.layers);
         text += u"</p>"_s;
     }
     text += indents[2] + u"</div>"_s + indents[1] + u"</body>"_s + indents[0] + u"</tt>"_s;

@@ -79,6 +79,15 @@ inline constexpr std::array<ExportFormatInfo, 4> EXPORT_FORMATS{{
 [[nodiscard]] QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &metadata,
                                           const QString &newline_setting);
 
+// The same with each line's voice: the song's singers as its agents (the
+// artist then as <ttm:item name="artist">), each line's singer as its
+// ttm:agent (none for a line without one), its background vocals as
+// <span ttm:role="x-bg" begin end> holding their own words, and its layers
+// as <span ttm:role="x-translation"|"x-roman" xml:lang="…">. Without
+// singers the agents are as above.
+[[nodiscard]] QByteArray build_ttml_bytes(const QList<VoicedCue> &cues, const LyricsMetadata &metadata,
+                                          const QList<Singer> &singers, const QString &newline_setting);
+
 [[nodiscard]] QByteArray build_export_bytes(ExportFormat format, const QList<LyricCue> &cues,
                                             const LyricsMetadata &metadata, const QString &newline_setting);
 
