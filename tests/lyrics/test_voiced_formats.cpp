@@ -296,7 +296,8 @@ void TestVoicedFormats::amll_reads_our_enhanced_lrc()
     }
     QCOMPARE(texts, (QStringList{u"v1: こんにちは"_s, u"Hello"_s, u"konnichiwa"_s, u"v2: 世界"_s, u"World"_s, u"v1000: みんな で"_s}));
     QCOMPARE(starts, (QList<int>{1000, 1000, 1000, 3000, 3000, 5000}));
-    QCOMPARE(lines.at(0).toObject().value(u"words"_s).toArray().at(1).toArray(), (QJsonArray{u"にちは"_s, 1500, 2000}));
+    // The voice tag is text before the first word to it; the words keep their times.
+    QCOMPARE(lines.at(0).toObject().value(u"words"_s).toArray().at(2).toArray(), (QJsonArray{u"にちは"_s, 1500, 2000}));
     QString metadata = QString::fromUtf8(QJsonDocument(read.value(u"metadata"_s).toArray()).toJson(QJsonDocument::Compact));
     QVERIFY2(metadata.contains(u"[\"bg\",[\"<00:01.20>ooh <00:01.60>ah<00:01.90>\"]]"_s), qPrintable(metadata));
     QVERIFY2(metadata.contains(u"[\"singer\",[\"v1 person Aoi\",\"v2 person Ren\",\"v1000 group all\"]]"_s), qPrintable(metadata));
