@@ -200,6 +200,13 @@ QString next_singer_id(const QList<Singer> &singers)
     return u"v"_s + QString::number(largest + 1);
 }
 
+quint32 singer_colour_rgb(qsizetype index)
+{
+    // Apart from each other and from the list's own highlight, on light and dark alike.
+    static constexpr std::array<quint32, 6> colours{0xE0457B, 0x2F9BD6, 0x3DAA5C, 0xE08A1E, 0x8E5CD9, 0x1AA39A};
+    return colours[std::size_t(index < 0 ? 0 : index) % colours.size()];
+}
+
 QString singer_short_name(const Singer &singer)
 {
     const QString name = singer.name.trimmed();

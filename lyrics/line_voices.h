@@ -87,6 +87,10 @@ struct LyricsVoices {
 // The next free id of the "v<n>" kind: one past the largest in use.
 [[nodiscard]] QString next_singer_id(const QList<Singer> &singers);
 
+// The colour of the index-th declared singer, 0xRRGGBB: the list, the
+// marks and the ASS styles show a singer alike.
+[[nodiscard]] quint32 singer_colour_rgb(qsizetype index);
+
 // Two characters for the list and the marks: the start of the name, else the id.
 [[nodiscard]] QString singer_short_name(const Singer &singer);
 

@@ -8,6 +8,7 @@
 #include "lyrics/subtitle_import.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
+#include "lyrics/ttml_import.h"
 #include "lyrics/word_tags.h"
 #include "waveform/path_rules.h"
 
@@ -52,8 +53,8 @@ void MainWindow::open_lyrics()
     const QString start_dir = session->is_open() ? QFileInfo(*session->path()).absolutePath()
                                          : config.last_lyrics_dir;
     QString path = dialogs->open_file_name(this, tr("歌詞ファイルを選択"), start_dir,
-                                           tr("Lyrics (*.lrc *.txt *.srt *.vtt);;LRC / Text (*.lrc *.txt);;"
-                                              "Subtitles (*.srt *.vtt);;All files (*.*)"));
+                                           tr("Lyrics (*.lrc *.txt *.srt *.vtt *.ttml);;LRC / Text (*.lrc *.txt);;"
+                                              "Subtitles (*.srt *.vtt);;TTML (*.ttml);;All files (*.*)"));
     if (path.isEmpty())
         return;
 #ifndef Q_OS_WIN
@@ -68,10 +69,13 @@ void MainWindow::open_lyrics()
 bool MainWindow::load_lyrics(const QString &path)
 {
     const std::optional<SubtitleFormat> subtitles = subtitle_format_of(path);
+    const bool ttml = is_ttml_path(path);
     ParsedLyrics parsed;
     QString skipped;
     try {
-        if (subtitles) {
+        if (ttml) {
+            parsed = read_ttml_file(path);
+        } else if (subtitles) {
             ImportedSubtitles imported = read_subtitle_file(path, *subtitles);
             parsed.lines = std::move(imported.lines);
             skipped = skipped_cues_message(imported.skipped);
@@ -83,13 +87,14 @@ bool MainWindow::load_lyrics(const QString &path)
         return false;
     }
     const qsizetype line_count = parsed.lines.size();
-    // Subtitles are not the LRC yet: they stay unsaved until saved as one.
+    // Subtitles and TTML are not the LRC yet: they stay unsaved until saved as one.
+    const bool other_format = subtitles || ttml;
     take_lyrics(std::move(parsed),
-                subtitles ? tr("字幕ファイルを開く", "undo step") : tr("歌詞ファイルを開く", "undo step"), !subtitles,
-                skipped);
+                other_format ? tr("字幕ファイルを開く", "undo step") : tr("歌詞ファイルを開く", "undo step"),
+                !other_format, skipped);
     if (!skipped.isEmpty())
         std::fprintf(stderr, "%s: %s\n", qPrintable(QDir::toNativeSeparators(path)), qPrintable(skipped));
-    if (subtitles) {
+    if (other_format) {
         show_lasting_status(with_load_note(tr("字幕 %1 を %n 行の歌詞として読み込みました", nullptr, int(line_count))
                                        .arg(QFileInfo(path).fileName())));
     }

@@ -188,6 +188,54 @@ QString ttml_time(qint64 ms)
     return out;
 }
 
+// A cue's text for WebVTT: a word-timed cue with an inline timestamp before
+// each word that starts after the cue's start and before its end.
+void append_vtt_cue_text(QString &out, const LyricCue &cue)
+{
+    if (cue.words.isEmpty()) {
+        append_vtt_text(out, cue.text);
+        return;
+    }
+    qint64 last = cue.start_ms;
+    for (const CueWord &word : cue.words) {
+        if (word.start_ms > last && word.start_ms < cue.end_ms) {
+            out += u'<';
+            append_ms_clock(out, word.start_ms, u'.');
+            out += u'>';
+            last = word.start_ms;
+        }
+        append_vtt_text(out, word.text);
+        append_vtt_text(out, word.space_after);
+    }
+}
+
+// A cue's text for ASS: karaoke tags before the words of a word-timed cue.
+void append_ass_karaoke(QString &out, const LyricCue &cue)
+{
+    if (cue.words.isEmpty()) {
+        append_ass_text(out, cue.text);
+        return;
+    }
+    // Each length is taken between rounded moments, so the syllables add up
+    // to the words' times without drifting.
+    qint64 at = centiseconds(cue.start_ms);
+    for (const CueWord &word : cue.words) {
+        const qint64 word_start = centiseconds(word.start_ms);
+        const qint64 word_end = centiseconds(word.end_ms);
+        if (word_start > at) {
+            out += u"{\\k";
+            append_number(out, word_start - at);
+            out += u'}';
+        }
+        out += u"{\\kf";
+        append_number(out, word_end - word_start);
+        out += u'}';
+        append_ass_text(out, word.text);
+        append_ass_text(out, word.space_after);
+        at = word_end;
+    }
+}
+
 } // namespace
 
 QString export_filter(const ExportFormatInfo &info)
@@ -259,21 +307,7 @@ QByteArray build_webvtt_bytes(const QList<LyricCue> &cues, const QString &newlin
         out += u" --> ";
         append_ms_clock(out, cue.end_ms, u'.');
         out += t;
-        if (cue.words.isEmpty()) {
-            append_vtt_text(out, cue.text);
-        } else {
-            qint64 last = cue.start_ms;
-            for (const CueWord &word : cue.words) {
-                if (word.start_ms > last && word.start_ms < cue.end_ms) {
-                    out += u'<';
-                    append_ms_clock(out, word.start_ms, u'.');
-                    out += u'>';
-                    last = word.start_ms;
-                }
-                append_vtt_text(out, word.text);
-                append_vtt_text(out, word.space_after);
-            }
-        }
+        append_vtt_cue_text(out, cue);
         out += t;
         out += t;
     }
@@ -311,34 +345,12 @@ QByteArray build_ass_bytes(const QList<LyricCue> &cues, const LyricsMetadata &me
     line(u"[Events]");
     line(u"Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text");
     for (const LyricCue &cue : cues) {
-        const qint64 start_cs = centiseconds(cue.start_ms);
         out += u"Dialogue: 0,";
-        append_clock(out, start_cs, 2, u'.', 1);
+        append_clock(out, centiseconds(cue.start_ms), 2, u'.', 1);
         out += u',';
         append_clock(out, centiseconds(cue.end_ms), 2, u'.', 1);
         out += u",Default,,0,0,0,,";
-        if (cue.words.isEmpty()) {
-            append_ass_text(out, cue.text);
-        } else {
-            // Each length is taken between rounded moments, so the
-            // syllables add up to the words' times without drifting.
-            qint64 at = start_cs;
-            for (const CueWord &word : cue.words) {
-                const qint64 word_start = centiseconds(word.start_ms);
-                const qint64 word_end = centiseconds(word.end_ms);
-                if (word_start > at) {
-                    out += u"{\\k";
-                    append_number(out, word_start - at);
-                    out += u'}';
-                }
-                out += u"{\\kf";
-                append_number(out, word_end - word_start);
-                out += u'}';
-                append_ass_text(out, word.text);
-                append_ass_text(out, word.space_after);
-                at = word_end;
-            }
-        }
+        append_ass_karaoke(out, cue);
         out += t;
     }
     return out.toUtf8();
@@ -532,6 +544,226 @@ QByteArray build_ttml_bytes(const QList<VoicedCue> &cues, const LyricsMetadata &
     // writeEndDocument() would end the file with LF whatever the setting.
     text += t;
     return text.toUtf8();
+}
+
+namespace {
+
+// A cue as the subtitle writers show it: a line's, or background vocals of
+// its own (their owner gives the singer).
+struct ShownCue {
+    LyricCue cue;
+    const VoicedCue *owner = nullptr;
+    bool background = false;
+};
+
+// Every line's cue and every background cue, in time order; background
+// vocals in parentheses, as lyric sites print them.
+QList<ShownCue> shown_cues(const QList<VoicedCue> &cues)
+{
+    QList<ShownCue> shown;
+    shown.reserve(cues.size());
+    for (const VoicedCue &voiced : cues) {
+        shown.append(ShownCue{voiced.cue, &voiced, false});
+        for (LyricCue background : voiced.background) {
+            background.text = u'(' + background.text + u')';
+            if (!background.words.isEmpty()) {
+                background.words.first().text.prepend(u'(');
+                background.words.last().text.append(u')');
+            }
+            shown.append(ShownCue{background, &voiced, true});
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const ShownCue &a, const ShownCue &b) { return a.cue.start_ms < b.cue.start_ms; });
+    return shown;
+}
+
+// The singer as the subtitles name them: their name, else their id.
+QString singer_label(const QList<Singer> &singers, const QString &id)
+{
+    for (const Singer &singer : singers) {
+        if (singer.id == id)
+            return singer.name.isEmpty() ? singer.id : split_lines(singer.name).join(u' ');
+    }
+    return id;
+}
+
+bool simple_cues(const QList<VoicedCue> &cues, const QList<Singer> &singers)
+{
+    return singers.isEmpty()
+        && std::all_of(cues.begin(), cues.end(), [](const VoicedCue &c) { return c.background.isEmpty() && c.layers.isEmpty(); });
+}
+
+QList<LyricCue> plain_cues(const QList<VoicedCue> &cues)
+{
+    QList<LyricCue> plain;
+    plain.reserve(cues.size());
+    for (const VoicedCue &voiced : cues)
+        plain.append(voiced.cue);
+    return plain;
+}
+
+// An ASS style line: the default's look in another size, colour, place.
+QString ass_style(const QString &name, int size, const QString &primary, const QString &secondary, int alignment,
+                  int margin_v)
+{
+    return u"Style: "_s + name + u",Noto Sans CJK JP,"_s + QString::number(size) + u',' + primary + u',' + secondary
+        + u",&H00000000,&H80000000,0,0,0,0,100,100,0,0,1,3,0,"_s + QString::number(alignment) + u",60,60,"_s
+        + QString::number(margin_v) + u",1"_s;
+}
+
+// &HAABBGGRR of a singer's colour.
+QString ass_colour(quint32 rgb)
+{
+    const quint32 bgr = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    return u"&H00"_s + QString::number(bgr, 16).toUpper().rightJustified(6, u'0');
+}
+
+// A style name or event name: ASS separates its fields with commas.
+QString ass_field(const QString &text)
+{
+    QString field = split_lines(text).join(u' ');
+    field.replace(u',', u';');
+    return field;
+}
+
+} // namespace
+
+QByteArray build_voiced_srt_bytes(const QList<VoicedCue> &cues, const QList<Singer> &singers,
+                                  const QString &newline_setting)
+{
+    if (simple_cues(cues, singers))
+        return build_srt_bytes(plain_cues(cues), newline_setting);
+    const QString t = line_terminator(newline_setting);
+    const bool several = singers.size() >= 2;
+    QString out;
+    qint64 number = 0;
+    for (const ShownCue &shown : shown_cues(cues)) {
+        append_number(out, ++number);
+        out += t;
+        append_ms_clock(out, shown.cue.start_ms, u',');
+        out += u" --> ";
+        append_ms_clock(out, shown.cue.end_ms, u',');
+        out += t;
+        if (several && !shown.background && !shown.owner->singer.isEmpty())
+            out += singer_label(singers, shown.owner->singer) + u": "_s;
+        out += shown.cue.text;
+        out += t;
+        if (!shown.background) {
+            for (const TextLayer &layer : shown.owner->layers) {
+                if (layer.kind == LayerKind::translation) {
+                    out += split_lines(layer.text).join(u' ');
+                    out += t;
+                }
+            }
+        }
+        out += t;
+    }
+    return out.toUtf8();
+}
+
+QByteArray build_voiced_webvtt_bytes(const QList<VoicedCue> &cues, const QList<Singer> &singers,
+                                     const QString &newline_setting)
+{
+    if (simple_cues(cues, singers))
+        return build_webvtt_bytes(plain_cues(cues), newline_setting);
+    const QString t = line_terminator(newline_setting);
+    QString out = u"WEBVTT"_s + t + t;
+    for (const ShownCue &shown : shown_cues(cues)) {
+        append_ms_clock(out, shown.cue.start_ms, u'.');
+        out += u" --> ";
+        append_ms_clock(out, shown.cue.end_ms, u'.');
+        out += t;
+        if (!shown.owner->singer.isEmpty()) {
+            out += u"<v "_s;
+            append_vtt_text(out, singer_label(singers, shown.owner->singer));
+            out += u'>';
+        }
+        append_vtt_cue_text(out, shown.cue);
+        out += t;
+        if (!shown.background) {
+            for (const TextLayer &layer : shown.owner->layers) {
+                if (layer.kind == LayerKind::translation) {
+                    append_vtt_text(out, split_lines(layer.text).join(u' '));
+                    out += t;
+                }
+            }
+        }
+        out += t;
+    }
+    return out.toUtf8();
+}
+
+QByteArray build_voiced_ass_bytes(const QList<VoicedCue> &cues, const LyricsMetadata &metadata,
+                                  const QList<Singer> &singers, const QString &newline_setting)
+{
+    if (simple_cues(cues, singers))
+        return build_ass_bytes(plain_cues(cues), metadata, newline_setting);
+    // The plain script up to its events, then the voices' styles after the default one.
+    QString head = QString::fromUtf8(build_ass_bytes({}, metadata, newline_setting));
+    const QString t = line_terminator(newline_setting);
+    QStringList styles;
+    for (qsizetype i = 0; i < singers.size(); ++i)
+        styles.append(ass_style(ass_field(singers.at(i).id), 72, ass_colour(singer_colour_rgb(i)), u"&H00909090"_s, 2, 60));
+    styles.append(ass_style(u"Background"_s, 56, u"&H00D0D0D0"_s, u"&H00707070"_s, 8, 60));
+    styles.append(ass_style(u"Translation"_s, 48, u"&H00E0E0E0"_s, u"&H00E0E0E0"_s, 2, 10));
+    styles.append(ass_style(u"Roman"_s, 40, u"&H00E0E0E0"_s, u"&H00E0E0E0"_s, 2, 150));
+    const qsizetype default_style = head.indexOf(u"Style: Default"_s);
+    const qsizetype after_default = head.indexOf(t, default_style) + t.size();
+    head.insert(after_default, styles.join(t) + t);
+
+    QString out = head;
+    const auto event = [&](const LyricCue &cue, const QString &style, const QString &name, const QString *text) {
+        out += u"Dialogue: 0,";
+        append_clock(out, centiseconds(cue.start_ms), 2, u'.', 1);
+        out += u',';
+        append_clock(out, centiseconds(cue.end_ms), 2, u'.', 1);
+        out += u',';
+        out += style;
+        out += u',';
+        out += name;
+        out += u",0,0,0,,";
+        if (text)
+            append_ass_text(out, split_lines(*text).join(u' '));
+        else
+            append_ass_karaoke(out, cue);
+        out += t;
+    };
+    for (const ShownCue &shown : shown_cues(cues)) {
+        const QString &singer = shown.owner->singer;
+        const QString name = singer.isEmpty() ? QString() : ass_field(singer_label(singers, singer));
+        if (shown.background) {
+            event(shown.cue, u"Background"_s, name, nullptr);
+            continue;
+        }
+        event(shown.cue, singer.isEmpty() ? u"Default"_s : ass_field(singer), name, nullptr);
+        for (const TextLayer &layer : shown.owner->layers)
+            event(shown.cue, layer.kind == LayerKind::translation ? u"Translation"_s : u"Roman"_s, name, &layer.text);
+    }
+    return out.toUtf8();
+}
+
+QByteArray build_voiced_export_bytes(ExportFormat format, const QList<VoicedCue> &cues, const LyricsMetadata &metadata,
+                                     const QList<Singer> &singers, const QString &newline_setting)
+{
+    switch (format) {
+    case ExportFormat::srt:
+        return build_voiced_srt_bytes(cues, singers, newline_setting);
+    case ExportFormat::webvtt:
+        return build_voiced_webvtt_bytes(cues, singers, newline_setting);
+    case ExportFormat::ass:
+        return build_voiced_ass_bytes(cues, metadata, singers, newline_setting);
+    case ExportFormat::ttml:
+        return build_ttml_bytes(cues, metadata, singers, newline_setting);
+    }
+    return QByteArray();
+}
+
+QString voices_left_out_message(ExportFormat format, const LyricsVoices &voices)
+{
+    if ((format == ExportFormat::srt || format == ExportFormat::webvtt) && voices.has_layer(LayerKind::roman))
+        return QCoreApplication::translate("SubtitleExport", "この形式には読みを書き出せません");
+    return {};
 }
 
 QByteArray build_export_bytes(ExportFormat format, const QList<LyricCue> &cues, const LyricsMetadata &metadata,

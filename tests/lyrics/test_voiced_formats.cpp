@@ -80,6 +80,10 @@ private slots:
     void lrc_to_ttml_to_lrc_keeps_everything();
     void ttml_to_lrc_to_ttml_keeps_everything();
     void background_rows_do_not_end_their_line();
+    void subtitles_name_the_singers_data();
+    void subtitles_name_the_singers();
+    void plain_lyrics_export_as_before_data();
+    void plain_lyrics_export_as_before();
     void amll_reads_our_ttml();
     void amll_reads_our_enhanced_lrc();
 };
@@ -230,6 +234,67 @@ void TestVoicedFormats::background_rows_do_not_end_their_line()
     QCOMPARE(cues.at(0).background.first().start_ms, 1500);
     QCOMPARE(cues.at(0).background.first().end_ms, 4000);
     QVERIFY(cues.at(1).background.isEmpty());
+}
+
+Q_DECLARE_METATYPE(tavrinel::ExportFormat)
+
+void TestVoicedFormats::subtitles_name_the_singers_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QStringList>("expected"); // pieces the file holds, in this order
+
+    QTest::newRow("SubRip: the name before the words, the translation below")
+        << ExportFormat::srt
+        << QStringList{u"00:00:01,000 --> 00:00:02,000\nAoi: こんにちは\nHello\n\n"_s,
+                       u"00:00:01,200 --> 00:00:01,900\n(ooh ah)\n\n"_s, u"\nRen: 世界\nWorld\n"_s,
+                       u"\nall: みんな で\n"_s};
+    QTest::newRow("WebVTT: a voice span")
+        << ExportFormat::webvtt
+        << QStringList{u"<v Aoi>こん<00:00:01.500>にちは\nHello\n"_s, u"(ooh <00:00:01.600>ah)"_s, u"<v Ren>世界\nWorld"_s,
+                       u"<v all>みんな <00:00:05.500>で"_s};
+    QTest::newRow("ASS: a style per singer, the layers as events of their own")
+        << ExportFormat::ass
+        << QStringList{u"Style: Default,"_s, u"Style: v1,Noto Sans CJK JP,72,&H007B45E0,"_s,
+                       u"Style: v1000,Noto Sans CJK JP,72,&H005CAA3D,"_s, u"Style: Background,"_s,
+                       u"Dialogue: 0,0:00:01.00,0:00:02.00,v1,Aoi,0,0,0,,{\\kf50}こん{\\kf50}にちは\n"_s,
+                       u"Dialogue: 0,0:00:01.00,0:00:02.00,Translation,Aoi,0,0,0,,Hello\n"_s,
+                       u"Dialogue: 0,0:00:01.00,0:00:02.00,Roman,Aoi,0,0,0,,konnichiwa\n"_s,
+                       u"Dialogue: 0,0:00:01.20,0:00:01.90,Background,Aoi,0,0,0,,{\\kf40}(ooh {\\kf30}ah)\n"_s,
+                       u"Dialogue: 0,0:00:03.00,0:00:04.00,v2,Ren,"_s};
+}
+
+void TestVoicedFormats::subtitles_name_the_singers()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QStringList, expected);
+    const LyricsVoices voices = duet_voices();
+    const QString written = QString::fromUtf8(
+        build_voiced_export_bytes(format, build_voiced_cues(DUET_LINES, voices), {}, voices.singers, u"lf"_s));
+    qsizetype at = 0;
+    for (const QString &piece : expected) {
+        const qsizetype found = written.indexOf(piece, at);
+        QVERIFY2(found >= 0, qPrintable(u"no \"%1\" after %2 in:\n%3"_s.arg(piece).arg(at).arg(written)));
+        at = found + piece.size();
+    }
+}
+
+void TestVoicedFormats::plain_lyrics_export_as_before_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::newRow("SubRip") << ExportFormat::srt;
+    QTest::newRow("WebVTT") << ExportFormat::webvtt;
+    QTest::newRow("ASS") << ExportFormat::ass;
+    QTest::newRow("TTML") << ExportFormat::ttml;
+}
+
+void TestVoicedFormats::plain_lyrics_export_as_before()
+{
+    QFETCH(ExportFormat, format);
+    const LyricsMetadata metadata{u"Song"_s, u"Artist"_s, u"Album"_s, {}, {}};
+    CueOptions options;
+    options.song_length_ms = 9000;
+    QCOMPARE(build_voiced_export_bytes(format, build_voiced_cues(DUET_LINES, {}, options), metadata, {}, u"crlf"_s),
+             build_export_bytes(format, build_cues(DUET_LINES, options), metadata, u"crlf"_s));
 }
 
 void TestVoicedFormats::amll_reads_our_ttml()
