@@ -42,6 +42,9 @@ enum class CommandId {
     join_words,
     zoom_detail,
     toggle_spectrogram,
+    next_singer,
+    toggle_background,
+    paste_translation,
     save_lrc_as,
     // Buttons only.
     open_audio,

@@ -111,6 +111,10 @@ void MainWindow::on_return_key()
         on_apply_edit();
         return;
     }
+    if (focusWidget() == translation_line && translation_line->isModified()) {
+        apply_translation();
+        return;
+    }
     run_command(CommandId::stamp);
 }
 
@@ -177,6 +181,15 @@ void MainWindow::run_command(CommandId id, int argument)
         return;
     case CommandId::toggle_spectrogram:
         toggle_spectrogram();
+        return;
+    case CommandId::next_singer:
+        step_singer();
+        return;
+    case CommandId::toggle_background:
+        toggle_background();
+        return;
+    case CommandId::paste_translation:
+        paste_as_translation();
         return;
     case CommandId::open_audio:
         open_audio();

@@ -200,10 +200,34 @@ QString next_singer_id(const QList<Singer> &singers)
     return u"v"_s + QString::number(largest + 1);
 }
 
+QList<Singer> singer_choices(const QList<Singer> &declared, const QString &group_name)
+{
+    QList<Singer> choices = declared;
+    const QList<Singer> defaults{{u"v1"_s, {}, SingerKind::person},
+                                 {u"v2"_s, {}, SingerKind::person},
+                                 {u"v1000"_s, group_name, SingerKind::group}};
+    for (const Singer &singer : defaults) {
+        if (std::none_of(declared.begin(), declared.end(), [&singer](const Singer &d) { return d.id == singer.id; }))
+            choices.append(singer);
+    }
+    return choices;
+}
+
+std::optional<Singer> next_singer(const QList<Singer> &choices, const QString &current)
+{
+    if (current.isEmpty())
+        return choices.isEmpty() ? std::nullopt : std::optional(choices.first());
+    for (qsizetype i = 0; i + 1 < choices.size(); ++i) {
+        if (choices.at(i).id == current)
+            return choices.at(i + 1);
+    }
+    return std::nullopt;
+}
+
 quint32 singer_colour_rgb(qsizetype index)
 {
     // Apart from each other and from the list's own highlight, on light and dark alike.
-    static constexpr std::array<quint32, 6> colours{0xE0457B, 0x2F9BD6, 0x3DAA5C, 0xE08A1E, 0x8E5CD9, 0x1AA39A};
+    static constexpr std::array<quint32, 6> colours{0xE0457B, 0xE08A1E, 0x3DAA5C, 0x8E5CD9, 0x1AA39A, 0x2F9BD6};
     return colours[std::size_t(index < 0 ? 0 : index) % colours.size()];
 }
 

@@ -87,6 +87,14 @@ struct LyricsVoices {
 // The next free id of the "v<n>" kind: one past the largest in use.
 [[nodiscard]] QString next_singer_id(const QList<Singer> &singers);
 
+// The singers a line steps through, in order: the declared ones, then
+// those of the defaults (two persons "v1" and "v2" and the group "v1000",
+// everyone, named group_name) not declared yet.
+[[nodiscard]] QList<Singer> singer_choices(const QList<Singer> &declared, const QString &group_name);
+// The singer after current among the choices (the first one after none),
+// or nothing after the last one: stepping goes round through "no singer".
+[[nodiscard]] std::optional<Singer> next_singer(const QList<Singer> &choices, const QString &current);
+
 // The colour of the index-th declared singer, 0xRRGGBB: the list, the
 // marks and the ASS styles show a singer alike.
 [[nodiscard]] quint32 singer_colour_rgb(qsizetype index);

@@ -270,7 +270,7 @@ QList<VoicedCue> build_voiced_cues(const QStringList &lines, const LyricsVoices 
         voiced.reserve(cues.size());
         for (const LyricCue &cue : cues) {
             const LineVoice &voice = voices.line(cue.line);
-            voiced.append(VoicedCue{cue, voice.singer, {}, voice.layers});
+            voiced.append(VoicedCue{cue, voice.singer, {}, {}, voice.layers});
         }
         return voiced;
     }
@@ -295,7 +295,7 @@ QList<VoicedCue> build_voiced_cues(const QStringList &lines, const LyricsVoices 
     for (const LyricCue &cue : main_cues) {
         const LineVoice &voice = voices.line(cue.line);
         cues_of_line[cue.line].append(voiced.size());
-        voiced.append(VoicedCue{cue, voice.singer, {}, voice.layers});
+        voiced.append(VoicedCue{cue, voice.singer, {}, {}, voice.layers});
     }
     for (const LyricCue &cue : build_cues(background_lines, options)) {
         const std::optional<qsizetype> owner = voices.owner_row(cue.line);
@@ -308,6 +308,7 @@ QList<VoicedCue> build_voiced_cues(const QStringList &lines, const LyricsVoices 
                 chosen = index;
         }
         voiced[chosen].background.append(cue);
+        voiced[chosen].background_layers.append(voices.line(cue.line).layers);
     }
     return voiced;
 }

@@ -67,6 +67,7 @@ struct VoicedCue {
     LyricCue cue;
     QString singer;
     QList<LyricCue> background;
+    QList<QList<TextLayer>> background_layers; // the layers of each background cue
     QList<TextLayer> layers;
     bool operator==(const VoicedCue &) const = default;
 };

@@ -361,7 +361,7 @@ QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &m
     QList<VoicedCue> voiced;
     voiced.reserve(cues.size());
     for (const LyricCue &cue : cues)
-        voiced.append(VoicedCue{cue, {}, {}, {}});
+        voiced.append(VoicedCue{cue, {}, {}, {}, {}});
     return build_ttml_bytes(voiced, metadata, {}, newline_setting);
 }
 
@@ -528,13 +528,15 @@ QByteArray build_ttml_bytes(const QList<VoicedCue> &cues, const LyricsMetadata &
             text += u"\">"_s;
         }
         append_ttml_words(text, cue);
-        for (const LyricCue &background : voiced.background) {
+        for (qsizetype b = 0; b < voiced.background.size(); ++b) {
+            const LyricCue &background = voiced.background.at(b);
             text += u"<span ttm:role=\"x-bg\" begin=\""_s;
             append_ms_clock(text, background.start_ms, u'.');
             text += u"\" end=\""_s;
             append_ms_clock(text, background.end_ms, u'.');
             text += u"\">"_s;
             append_ttml_words(text, background);
+            append_ttml_layers(text, voiced.background_layers.value(b));
             text += u"</span>"_s;
         }
         append_ttml_layers(text, voiced.layers);
@@ -554,6 +556,7 @@ struct ShownCue {
     LyricCue cue;
     const VoicedCue *owner = nullptr;
     bool background = false;
+    QList<TextLayer> layers;
 };
 
 // Every line's cue and every background cue, in time order; background
@@ -563,14 +566,15 @@ QList<ShownCue> shown_cues(const QList<VoicedCue> &cues)
     QList<ShownCue> shown;
     shown.reserve(cues.size());
     for (const VoicedCue &voiced : cues) {
-        shown.append(ShownCue{voiced.cue, &voiced, false});
-        for (LyricCue background : voiced.background) {
+        shown.append(ShownCue{voiced.cue, &voiced, false, voiced.layers});
+        for (qsizetype b = 0; b < voiced.background.size(); ++b) {
+            LyricCue background = voiced.background.at(b);
             background.text = u'(' + background.text + u')';
             if (!background.words.isEmpty()) {
                 background.words.first().text.prepend(u'(');
                 background.words.last().text.append(u')');
             }
-            shown.append(ShownCue{background, &voiced, true});
+            shown.append(ShownCue{background, &voiced, true, voiced.background_layers.value(b)});
         }
     }
     std::stable_sort(shown.begin(), shown.end(),
@@ -649,12 +653,10 @@ QByteArray build_voiced_srt_bytes(const QList<VoicedCue> &cues, const QList<Sing
             out += singer_label(singers, shown.owner->singer) + u": "_s;
         out += shown.cue.text;
         out += t;
-        if (!shown.background) {
-            for (const TextLayer &layer : shown.owner->layers) {
-                if (layer.kind == LayerKind::translation) {
-                    out += split_lines(layer.text).join(u' ');
-                    out += t;
-                }
+        for (const TextLayer &layer : shown.layers) {
+            if (layer.kind == LayerKind::translation) {
+                out += split_lines(layer.text).join(u' ');
+                out += t;
             }
         }
         out += t;
@@ -681,12 +683,10 @@ QByteArray build_voiced_webvtt_bytes(const QList<VoicedCue> &cues, const QList<S
         }
         append_vtt_cue_text(out, shown.cue);
         out += t;
-        if (!shown.background) {
-            for (const TextLayer &layer : shown.owner->layers) {
-                if (layer.kind == LayerKind::translation) {
-                    append_vtt_text(out, split_lines(layer.text).join(u' '));
-                    out += t;
-                }
+        for (const TextLayer &layer : shown.layers) {
+            if (layer.kind == LayerKind::translation) {
+                append_vtt_text(out, split_lines(layer.text).join(u' '));
+                out += t;
             }
         }
         out += t;
@@ -732,12 +732,11 @@ QByteArray build_voiced_ass_bytes(const QList<VoicedCue> &cues, const LyricsMeta
     for (const ShownCue &shown : shown_cues(cues)) {
         const QString &singer = shown.owner->singer;
         const QString name = singer.isEmpty() ? QString() : ass_field(singer_label(singers, singer));
-        if (shown.background) {
+        if (shown.background)
             event(shown.cue, u"Background"_s, name, nullptr);
-            continue;
-        }
-        event(shown.cue, singer.isEmpty() ? u"Default"_s : ass_field(singer), name, nullptr);
-        for (const TextLayer &layer : shown.owner->layers)
+        else
+            event(shown.cue, singer.isEmpty() ? u"Default"_s : ass_field(singer), name, nullptr);
+        for (const TextLayer &layer : shown.layers)
             event(shown.cue, layer.kind == LayerKind::translation ? u"Translation"_s : u"Roman"_s, name, &layer.text);
     }
     return out.toUtf8();

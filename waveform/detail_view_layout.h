@@ -79,6 +79,7 @@ struct DetailMarker {
     int row = 0;
     qint64 ms = 0;
     QString label; // the first characters of the line's words
+    std::optional<quint32> singer_rgb = std::nullopt; // the colour of the line's singer, 0xRRGGBB
 
     friend bool operator==(const DetailMarker &, const DetailMarker &) = default;
 };
@@ -120,6 +121,7 @@ struct PlacedMarker {
     // Pixels to the next mark to the right (or the view's edge), the room of its label.
     int label_room = 0;
     QString label;
+    std::optional<quint32> singer_rgb = std::nullopt; // the label's colour when not selected
 
     friend bool operator==(const PlacedMarker &, const PlacedMarker &) = default;
 };

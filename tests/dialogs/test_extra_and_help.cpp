@@ -299,6 +299,9 @@ private slots:
             "MOD+Shift+J: 編集欄: カーソルのワードを次のワードと結合（前のワードの時刻が残る）\n"
             "MOD+= / MOD+-: 詳細波形の拡大/縮小\n"
             "MOD+B: 詳細波形のスペクトログラムを表示/非表示\n"
+            "Alt+S: 選択行の歌い手を次の歌い手に切り替え（最後の次はなし）\n"
+            "Alt+B: 選択行を上の行の背景ボーカルにする/戻す\n"
+            "Alt+T: クリップボードの行を選択行からの翻訳として貼り付け\n"
             "MOD+Alt+S: 名前を付けて保存（保存先を選んで LRC ファイルを書き出す）\n"
             "詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動（声の立ち上がりから 80 ms 以内ならそこへ、"
             "Shift を押しながらなら合わせない）、印をダブルクリックでその行を選択、"
@@ -318,11 +321,11 @@ private slots:
         const QString text = tavrinel::help_text(modifier, QStringLiteral("v1.1.2"));
         QCOMPARE(text, expected);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 32);
+        QCOMPARE(lines.size(), 35);
         QCOMPARE(lines[1].at(0), QChar(0x3000));
         QCOMPARE(lines[2].at(0), QChar(0x3000));
         QVERIFY(lines[3].isEmpty());
-        QVERIFY(lines[30].isEmpty());
+        QVERIFY(lines[33].isEmpty());
         QVERIFY(!text.endsWith(QLatin1Char('\n')));
         QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
         QCOMPARE(tavrinel::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),
