@@ -4,6 +4,7 @@
 #include "app/app_constants.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
+#include "lyrics/ass_import.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/subtitle_import.h"
 #include "lyrics/text_rules.h"
@@ -53,8 +54,8 @@ void MainWindow::open_lyrics()
     const QString start_dir = session->is_open() ? QFileInfo(*session->path()).absolutePath()
                                          : config.last_lyrics_dir;
     QString path = dialogs->open_file_name(this, tr("歌詞ファイルを選択"), start_dir,
-                                           tr("Lyrics (*.lrc *.txt *.srt *.vtt *.ttml);;LRC / Text (*.lrc *.txt);;"
-                                              "Subtitles (*.srt *.vtt);;TTML (*.ttml);;All files (*.*)"));
+                                           tr("Lyrics (*.lrc *.txt *.srt *.vtt *.ttml *.ass);;LRC / Text (*.lrc *.txt);;"
+                                              "Subtitles (*.srt *.vtt);;TTML / ASS (*.ttml *.ass *.ssa);;All files (*.*)"));
     if (path.isEmpty())
         return;
 #ifndef Q_OS_WIN
@@ -70,11 +71,14 @@ bool MainWindow::load_lyrics(const QString &path)
 {
     const std::optional<SubtitleFormat> subtitles = subtitle_format_of(path);
     const bool ttml = is_ttml_path(path);
+    const bool ass = is_ass_path(path);
     ParsedLyrics parsed;
     QString skipped;
     try {
         if (ttml) {
             parsed = read_ttml_file(path);
+        } else if (ass) {
+            parsed = read_ass_file(path);
         } else if (subtitles) {
             ImportedSubtitles imported = read_subtitle_file(path, *subtitles);
             parsed.lines = std::move(imported.lines);
@@ -88,7 +92,7 @@ bool MainWindow::load_lyrics(const QString &path)
     }
     const qsizetype line_count = parsed.lines.size();
     // Subtitles and TTML are not the LRC yet: they stay unsaved until saved as one.
-    const bool other_format = subtitles || ttml;
+    const bool other_format = subtitles || ttml || ass;
     take_lyrics(std::move(parsed),
                 other_format ? tr("字幕ファイルを開く", "undo step") : tr("歌詞ファイルを開く", "undo step"),
                 !other_format, skipped);

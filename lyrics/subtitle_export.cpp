@@ -560,8 +560,8 @@ struct ShownCue {
 };
 
 // Every line's cue and every background cue, in time order; background
-// vocals in parentheses, as lyric sites print them.
-QList<ShownCue> shown_cues(const QList<VoicedCue> &cues)
+// vocals in parentheses where no style tells them (as lyric sites print them).
+QList<ShownCue> shown_cues(const QList<VoicedCue> &cues, bool parentheses)
 {
     QList<ShownCue> shown;
     shown.reserve(cues.size());
@@ -569,8 +569,9 @@ QList<ShownCue> shown_cues(const QList<VoicedCue> &cues)
         shown.append(ShownCue{voiced.cue, &voiced, false, voiced.layers});
         for (qsizetype b = 0; b < voiced.background.size(); ++b) {
             LyricCue background = voiced.background.at(b);
-            background.text = u'(' + background.text + u')';
-            if (!background.words.isEmpty()) {
+            if (parentheses)
+                background.text = u'(' + background.text + u')';
+            if (parentheses && !background.words.isEmpty()) {
                 background.words.first().text.prepend(u'(');
                 background.words.last().text.append(u')');
             }
@@ -642,7 +643,7 @@ QByteArray build_voiced_srt_bytes(const QList<VoicedCue> &cues, const QList<Sing
     const bool several = singers.size() >= 2;
     QString out;
     qint64 number = 0;
-    for (const ShownCue &shown : shown_cues(cues)) {
+    for (const ShownCue &shown : shown_cues(cues, true)) {
         append_number(out, ++number);
         out += t;
         append_ms_clock(out, shown.cue.start_ms, u',');
@@ -671,7 +672,7 @@ QByteArray build_voiced_webvtt_bytes(const QList<VoicedCue> &cues, const QList<S
         return build_webvtt_bytes(plain_cues(cues), newline_setting);
     const QString t = line_terminator(newline_setting);
     QString out = u"WEBVTT"_s + t + t;
-    for (const ShownCue &shown : shown_cues(cues)) {
+    for (const ShownCue &shown : shown_cues(cues, true)) {
         append_ms_clock(out, shown.cue.start_ms, u'.');
         out += u" --> ";
         append_ms_clock(out, shown.cue.end_ms, u'.');
@@ -729,7 +730,7 @@ QByteArray build_voiced_ass_bytes(const QList<VoicedCue> &cues, const LyricsMeta
             append_ass_karaoke(out, cue);
         out += t;
     };
-    for (const ShownCue &shown : shown_cues(cues)) {
+    for (const ShownCue &shown : shown_cues(cues, false)) {
         const QString &singer = shown.owner->singer;
         const QString name = singer.isEmpty() ? QString() : ass_field(singer_label(singers, singer));
         if (shown.background)

@@ -92,7 +92,7 @@ inline constexpr std::array<ExportFormatInfo, 4> EXPORT_FORMATS{{
 // before the text where the song has several singers, the translation as
 // the cue's second line. WebVTT: a <v Name> voice span, the translation as
 // the second line. Both show background vocals as cues of their own in
-// parentheses. ASS: a style per singer in its colour (the singer's id as
+// parentheses. ASS (where the style tells them): a style per singer in its colour (the singer's id as
 // the style's name, the name as the event's), "Background" at the top,
 // "Translation" smaller below the line, "Roman" above it, each layer an
 // event of its own at its line's times. A song without singers, background

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>AssImport</name>
+    <message>
+        <source>ASS の [Events] がありません</source>
+        <translation>The ASS script has no [Events]</translation>
+    </message>
+    <message>
+        <source>ASS に読める台詞がありません</source>
+        <translation>The ASS script has no event that can be read</translation>
+    </message>
+</context>
+<context>
     <name>AudioDecode</name>
     <message>
         <source>音声ファイルの読み込みに失敗しました。内蔵デコーダーでは読めず、FFmpeg も見つかりません。
@@ -1795,10 +1806,6 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
         <translation>Translation (Enter applies it)</translation>
     </message>
     <message>
-        <source>Lyrics (*.lrc *.txt *.srt *.vtt *.ttml);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;TTML (*.ttml);;All files (*.*)</source>
-        <translation>Lyrics (*.lrc *.txt *.srt *.vtt *.ttml);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;TTML (*.ttml);;All files (*.*)</translation>
-    </message>
-    <message>
         <source>行を選択してください</source>
         <translation>Select a line first</translation>
     </message>
@@ -1836,6 +1843,10 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
             <numerusform>Pasted a translation into %n line</numerusform>
             <numerusform>Pasted translations into %n lines</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Lyrics (*.lrc *.txt *.srt *.vtt *.ttml *.ass);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;TTML / ASS (*.ttml *.ass *.ssa);;All files (*.*)</source>
+        <translation>Lyrics (*.lrc *.txt *.srt *.vtt *.ttml *.ass);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;TTML / ASS (*.ttml *.ass *.ssa);;All files (*.*)</translation>
     </message>
 </context>
 <context>

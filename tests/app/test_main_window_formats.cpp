@@ -750,7 +750,7 @@ private slots:
         t.window->open_lyrics();
 
         QCOMPARE(t.dialogs->asked.first().filter,
-                 u"Lyrics (*.lrc *.txt *.srt *.vtt *.ttml);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;TTML (*.ttml);;All files (*.*)"_s);
+                 u"Lyrics (*.lrc *.txt *.srt *.vtt *.ttml *.ass);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;TTML / ASS (*.ttml *.ass *.ssa);;All files (*.*)"_s);
         CHECK_LINES(*t.window, lines);
         QCOMPARE(test::status_text(*t.window), status);
         // Not yet saved as LRC; undo takes the whole file back.

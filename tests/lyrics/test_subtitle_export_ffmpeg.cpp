@@ -181,7 +181,7 @@ private slots:
         QTest::newRow("WebVTT") << ExportFormat::webvtt << u"duet.vtt"_s
                                 << QStringList{u"1000 2000 こんにちは\\nHello"_s, u"1200 3000 (ooh)"_s, u"3000 5000 世界"_s};
         QTest::newRow("ASS") << ExportFormat::ass << u"duet.ass"_s
-                             << QStringList{u"1000 2000 72 こんにちは"_s, u"1000 2000 48 Hello"_s, u"1200 3000 56 {\\an8}(ooh)"_s,
+                             << QStringList{u"1000 2000 72 こんにちは"_s, u"1000 2000 48 Hello"_s, u"1200 3000 56 {\\an8}ooh"_s,
                                             u"3000 5000 72 世界"_s};
     }
 

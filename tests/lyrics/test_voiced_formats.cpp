@@ -2,6 +2,7 @@
 // written, read back, carried from one format to the other, and read by the
 // AMLL lyric package, a lyrics library of another design.
 
+#include "lyrics/ass_import.h"
 #include "lyrics/lyric_cues.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/subtitle_export.h"
@@ -84,6 +85,11 @@ private slots:
     void subtitles_name_the_singers();
     void plain_lyrics_export_as_before_data();
     void plain_lyrics_export_as_before();
+    void ass_reads_what_it_writes();
+    void ass_reads_other_programs_scripts_data();
+    void ass_reads_other_programs_scripts();
+    void what_a_format_cannot_hold_data();
+    void what_a_format_cannot_hold();
     void amll_reads_our_ttml();
     void amll_reads_our_enhanced_lrc();
 };
@@ -259,7 +265,7 @@ void TestVoicedFormats::subtitles_name_the_singers_data()
                        u"Dialogue: 0,0:00:01.00,0:00:02.00,v1,Aoi,0,0,0,,{\\kf50}こん{\\kf50}にちは\n"_s,
                        u"Dialogue: 0,0:00:01.00,0:00:02.00,Translation,Aoi,0,0,0,,Hello\n"_s,
                        u"Dialogue: 0,0:00:01.00,0:00:02.00,Roman,Aoi,0,0,0,,konnichiwa\n"_s,
-                       u"Dialogue: 0,0:00:01.20,0:00:01.90,Background,Aoi,0,0,0,,{\\kf40}(ooh {\\kf30}ah)\n"_s,
+                       u"Dialogue: 0,0:00:01.20,0:00:01.90,Background,Aoi,0,0,0,,{\\kf40}ooh {\\kf30}ah\n"_s,
                        u"Dialogue: 0,0:00:03.00,0:00:04.00,v2,Ren,"_s};
 }
 
@@ -295,6 +301,78 @@ void TestVoicedFormats::plain_lyrics_export_as_before()
     options.song_length_ms = 9000;
     QCOMPARE(build_voiced_export_bytes(format, build_voiced_cues(DUET_LINES, {}, options), metadata, {}, u"crlf"_s),
              build_export_bytes(format, build_cues(DUET_LINES, options), metadata, u"crlf"_s));
+}
+
+void TestVoicedFormats::ass_reads_what_it_writes()
+{
+    LyricsVoices voices = duet_voices();
+    const ParsedLyrics read = parse_ass(QString::fromUtf8(build_voiced_ass_bytes(
+        build_voiced_cues(DUET_LINES, voices), {u"Song"_s, {}, {}, {}, {}}, voices.singers, u"crlf"_s)));
+    QCOMPARE(read.lines, DUET_LINES);
+    QCOMPARE(read.metadata.ti, u"Song"_s);
+    // ASS holds no layer's language and no kind of singer.
+    for (LineVoice &line : voices.lines) {
+        for (TextLayer &layer : line.layers)
+            layer.language.clear();
+    }
+    voices.singers[2].kind = SingerKind::person;
+    QCOMPARE(read.voices, voices);
+}
+
+void TestVoicedFormats::ass_reads_other_programs_scripts_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("singers"); // each line's singer
+
+    QTest::newRow("karaoke tags of every kind, pauses and other blocks")
+        << u"Dialogue: 0,0:00:01.00,0:00:04.00,Default,,0,0,0,,{\\an8}{\\k50}こ{\\kf25}ん{\\K25}{\\ko50}に\\Nちは"_s
+        << QStringList{u"[00:01.00]<00:01.00>こ<00:01.50>ん<00:02.00>に ちは<00:02.50>"_s} << QStringList{QString()};
+    QTest::newRow("a line timed as a whole, a comment passed over, commas in the text")
+        << u"Comment: 0,0:00:00.00,0:00:01.00,Default,,0,0,0,,note\nDialogue: 0,0:01:02.50,0:01:04.00,Default,,0,0,0,,a, b\\hc{\\i1}"_s
+        << QStringList{u"[01:02.50]a, b\u00A0c"_s} << QStringList{QString()};
+    QTest::newRow("one style of its own is no singer")
+        << u"Dialogue: 0,0:00:01.00,0:00:02.00,Kanji,,0,0,0,,一\nDialogue: 0,0:00:02.00,0:00:03.00,Kanji,,0,0,0,,二"_s
+        << QStringList{u"[00:01.00]一"_s, u"[00:02.00]二"_s} << QStringList{QString(), QString()};
+    QTest::newRow("two styles are two singers")
+        << u"Dialogue: 0,0:00:01.00,0:00:02.00,Male,Ken,0,0,0,,一\nDialogue: 0,0:00:02.00,0:00:03.00,Female,Mio,0,0,0,,二"_s
+        << QStringList{u"[00:01.00]一"_s, u"[00:02.00]二"_s} << QStringList{u"Male"_s, u"Female"_s};
+}
+
+void TestVoicedFormats::ass_reads_other_programs_scripts()
+{
+    QFETCH(QString, events);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, singers);
+    const QString script = u"[Script Info]\nScriptType: v4.00+\n\n[Events]\n"
+                           "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"_s
+        + events + u"\n"_s;
+    const ParsedLyrics read = parse_ass(script);
+    QCOMPARE(read.lines, lines);
+    QStringList read_singers;
+    for (qsizetype row = 0; row < read.lines.size(); ++row)
+        read_singers.append(read.voices.line(row).singer);
+    QCOMPARE(read_singers, singers);
+}
+
+void TestVoicedFormats::what_a_format_cannot_hold_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("SubRip") << ExportFormat::srt << u"この形式には読みを書き出せません"_s;
+    QTest::newRow("WebVTT") << ExportFormat::webvtt << u"この形式には読みを書き出せません"_s;
+    QTest::newRow("ASS") << ExportFormat::ass << QString();
+    QTest::newRow("TTML") << ExportFormat::ttml << QString();
+}
+
+void TestVoicedFormats::what_a_format_cannot_hold()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, message);
+    QCOMPARE(voices_left_out_message(format, duet_voices()), message);
+    LyricsVoices without_roman = duet_voices();
+    without_roman.lines[0].set_layer(LayerKind::roman, {});
+    QCOMPARE(voices_left_out_message(format, without_roman), QString());
 }
 
 void TestVoicedFormats::amll_reads_our_ttml()
