@@ -279,9 +279,20 @@ QList<VoicedCue> build_voiced_cues(const QStringList &lines, const LyricsVoices 
     // line left as its stamps alone, which end a cue and make none.
     QStringList main_lines = lines;
     QStringList background_lines = lines;
+    // Only the lines that have background vocals keep a list of their cues.
+    QHash<int, QList<qsizetype>> cues_of_line;
     for (qsizetype row = 0; row < lines.size(); ++row) {
         if (voices.line(row).background) {
             main_lines[row].clear();
+            if (const std::optional<qsizetype> owner = voices.owner_row(row))
+                cues_of_line.insert(int(*owner), {});
+            continue;
+        }
+        // A line's own run of line tags is its stamps; only a line without
+        // one needs them read (its first word's or its end's).
+        const qsizetype tags = leading_tags_length(lines.at(row));
+        if (tags > 0) {
+            background_lines[row].truncate(tags);
             continue;
         }
         QString stamps;
@@ -291,15 +302,17 @@ QList<VoicedCue> build_voiced_cues(const QStringList &lines, const LyricsVoices 
     }
     const QList<LyricCue> main_cues = build_cues(main_lines, options);
     voiced.reserve(main_cues.size());
-    QHash<int, QList<qsizetype>> cues_of_line;
     for (const LyricCue &cue : main_cues) {
         const LineVoice &voice = voices.line(cue.line);
-        cues_of_line[cue.line].append(voiced.size());
+        if (const auto found = cues_of_line.find(cue.line); found != cues_of_line.end())
+            found->append(voiced.size());
         voiced.append(VoicedCue{cue, voice.singer, {}, {}, voice.layers});
     }
     for (const LyricCue &cue : build_cues(background_lines, options)) {
+        if (!voices.line(cue.line).background)
+            continue;
         const std::optional<qsizetype> owner = voices.owner_row(cue.line);
-        if (!owner || !cues_of_line.contains(int(*owner)))
+        if (!owner || cues_of_line.value(int(*owner)).isEmpty())
             continue;
         const QList<qsizetype> &candidates = cues_of_line[int(*owner)];
         qsizetype chosen = candidates.first();

@@ -3,6 +3,7 @@
 #include "lyrics/text_rules.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -583,14 +584,24 @@ QList<ShownCue> shown_cues(const QList<VoicedCue> &cues, bool parentheses)
     return shown;
 }
 
-// The singer as the subtitles name them: their name, else their id.
-QString singer_label(const QList<Singer> &singers, const QString &id)
+// A text on one line: its line breaks as spaces. Most texts have none and
+// are shared, not copied.
+QString one_line(const QString &text)
 {
-    for (const Singer &singer : singers) {
-        if (singer.id == id)
-            return singer.name.isEmpty() ? singer.id : split_lines(singer.name).join(u' ');
-    }
-    return id;
+    const bool breaks = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x0A && u <= 0x0D) || (u >= 0x1C && u <= 0x1E) || u == 0x85 || u == 0x2028 || u == 0x2029;
+    });
+    return breaks ? split_lines(text).join(u' ') : text;
+}
+
+// The singers as the subtitles name them, by id: their name, else their id.
+QHash<QString, QString> singer_labels(const QList<Singer> &singers)
+{
+    QHash<QString, QString> labels;
+    for (const Singer &singer : singers)
+        labels.insert(singer.id, singer.name.isEmpty() ? singer.id : one_line(singer.name));
+    return labels;
 }
 
 bool simple_cues(const QList<VoicedCue> &cues, const QList<Singer> &singers)
@@ -641,7 +652,9 @@ QByteArray build_voiced_srt_bytes(const QList<VoicedCue> &cues, const QList<Sing
         return build_srt_bytes(plain_cues(cues), newline_setting);
     const QString t = line_terminator(newline_setting);
     const bool several = singers.size() >= 2;
+    const QHash<QString, QString> labels = singer_labels(singers);
     QString out;
+    out.reserve(cues.size() * 120);
     qint64 number = 0;
     for (const ShownCue &shown : shown_cues(cues, true)) {
         append_number(out, ++number);
@@ -651,12 +664,12 @@ QByteArray build_voiced_srt_bytes(const QList<VoicedCue> &cues, const QList<Sing
         append_ms_clock(out, shown.cue.end_ms, u',');
         out += t;
         if (several && !shown.background && !shown.owner->singer.isEmpty())
-            out += singer_label(singers, shown.owner->singer) + u": "_s;
+            out += labels.value(shown.owner->singer, shown.owner->singer) + u": "_s;
         out += shown.cue.text;
         out += t;
         for (const TextLayer &layer : shown.layers) {
             if (layer.kind == LayerKind::translation) {
-                out += split_lines(layer.text).join(u' ');
+                out += one_line(layer.text);
                 out += t;
             }
         }
@@ -671,7 +684,9 @@ QByteArray build_voiced_webvtt_bytes(const QList<VoicedCue> &cues, const QList<S
     if (simple_cues(cues, singers))
         return build_webvtt_bytes(plain_cues(cues), newline_setting);
     const QString t = line_terminator(newline_setting);
+    const QHash<QString, QString> labels = singer_labels(singers);
     QString out = u"WEBVTT"_s + t + t;
+    out.reserve(cues.size() * 130);
     for (const ShownCue &shown : shown_cues(cues, true)) {
         append_ms_clock(out, shown.cue.start_ms, u'.');
         out += u" --> ";
@@ -679,14 +694,14 @@ QByteArray build_voiced_webvtt_bytes(const QList<VoicedCue> &cues, const QList<S
         out += t;
         if (!shown.owner->singer.isEmpty()) {
             out += u"<v "_s;
-            append_vtt_text(out, singer_label(singers, shown.owner->singer));
+            append_vtt_text(out, labels.value(shown.owner->singer, shown.owner->singer));
             out += u'>';
         }
         append_vtt_cue_text(out, shown.cue);
         out += t;
         for (const TextLayer &layer : shown.layers) {
             if (layer.kind == LayerKind::translation) {
-                append_vtt_text(out, split_lines(layer.text).join(u' '));
+                append_vtt_text(out, one_line(layer.text));
                 out += t;
             }
         }
@@ -700,6 +715,7 @@ QByteArray build_voiced_ass_bytes(const QList<VoicedCue> &cues, const LyricsMeta
 {
     if (simple_cues(cues, singers))
         return build_ass_bytes(plain_cues(cues), metadata, newline_setting);
+    const QHash<QString, QString> labels = singer_labels(singers);
     // The plain script up to its events, then the voices' styles after the default one.
     QString head = QString::fromUtf8(build_ass_bytes({}, metadata, newline_setting));
     const QString t = line_terminator(newline_setting);
@@ -713,7 +729,14 @@ QByteArray build_voiced_ass_bytes(const QList<VoicedCue> &cues, const LyricsMeta
     const qsizetype after_default = head.indexOf(t, default_style) + t.size();
     head.insert(after_default, styles.join(t) + t);
 
+    QHash<QString, QString> style_names;
+    QHash<QString, QString> event_names;
+    for (auto it = labels.cbegin(); it != labels.cend(); ++it) {
+        style_names.insert(it.key(), ass_field(it.key()));
+        event_names.insert(it.key(), ass_field(it.value()));
+    }
     QString out = head;
+    out.reserve(head.size() + cues.size() * 220);
     const auto event = [&](const LyricCue &cue, const QString &style, const QString &name, const QString *text) {
         out += u"Dialogue: 0,";
         append_clock(out, centiseconds(cue.start_ms), 2, u'.', 1);
@@ -725,18 +748,18 @@ QByteArray build_voiced_ass_bytes(const QList<VoicedCue> &cues, const LyricsMeta
         out += name;
         out += u",0,0,0,,";
         if (text)
-            append_ass_text(out, split_lines(*text).join(u' '));
+            append_ass_text(out, one_line(*text));
         else
             append_ass_karaoke(out, cue);
         out += t;
     };
     for (const ShownCue &shown : shown_cues(cues, false)) {
         const QString &singer = shown.owner->singer;
-        const QString name = singer.isEmpty() ? QString() : ass_field(singer_label(singers, singer));
+        const QString name = singer.isEmpty() ? QString() : event_names.value(singer);
         if (shown.background)
             event(shown.cue, u"Background"_s, name, nullptr);
         else
-            event(shown.cue, singer.isEmpty() ? u"Default"_s : ass_field(singer), name, nullptr);
+            event(shown.cue, singer.isEmpty() ? u"Default"_s : style_names.value(singer), name, nullptr);
         for (const TextLayer &layer : shown.layers)
             event(shown.cue, layer.kind == LayerKind::translation ? u"Translation"_s : u"Roman"_s, name, &layer.text);
     }
