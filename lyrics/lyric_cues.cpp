@@ -308,12 +308,17 @@ QList<VoicedCue> build_voiced_cues(const QStringList &lines, const LyricsVoices 
             found->append(voiced.size());
         voiced.append(VoicedCue{cue, voice.singer, {}, {}, voice.layers});
     }
+    // Background vocals whose line has no cue (none above them, or one
+    // without a stamp) are cues of their own rather than lost.
+    QList<VoicedCue> orphans;
     for (const LyricCue &cue : build_cues(background_lines, options)) {
         if (!voices.line(cue.line).background)
             continue;
         const std::optional<qsizetype> owner = voices.owner_row(cue.line);
-        if (!owner || cues_of_line.value(int(*owner)).isEmpty())
+        if (!owner || cues_of_line.value(int(*owner)).isEmpty()) {
+            orphans.append(VoicedCue{cue, {}, {}, {}, voices.line(cue.line).layers});
             continue;
+        }
         const QList<qsizetype> &candidates = cues_of_line[int(*owner)];
         qsizetype chosen = candidates.first();
         for (const qsizetype index : candidates) {
@@ -322,6 +327,11 @@ QList<VoicedCue> build_voiced_cues(const QStringList &lines, const LyricsVoices 
         }
         voiced[chosen].background.append(cue);
         voiced[chosen].background_layers.append(voices.line(cue.line).layers);
+    }
+    if (!orphans.isEmpty()) {
+        voiced.append(orphans);
+        std::stable_sort(voiced.begin(), voiced.end(),
+                         [](const VoicedCue &a, const VoicedCue &b) { return a.cue.start_ms < b.cue.start_ms; });
     }
     return voiced;
 }

@@ -76,7 +76,8 @@ struct VoicedCue {
 // cues of its line: a background row neither makes a cue of its own nor
 // ends the one before it, and ends at its own end tag or at the next stamp
 // of any line. A background cue goes with the latest cue of its line that
-// starts at or before it (the first one when none does).
+// starts at or before it (the first one when none does); one whose line has
+// no cue (no line above it, or one without a stamp) is a cue of its own.
 [[nodiscard]] QList<VoicedCue> build_voiced_cues(const QStringList &lines, const LyricsVoices &voices,
                                                  const CueOptions &options = {});
 

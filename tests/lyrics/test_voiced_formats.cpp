@@ -240,6 +240,18 @@ void TestVoicedFormats::background_rows_do_not_end_their_line()
     QCOMPARE(cues.at(0).background.first().start_ms, 1500);
     QCOMPARE(cues.at(0).background.first().end_ms, 4000);
     QVERIFY(cues.at(1).background.isEmpty());
+
+    // Background vocals with no line above them, or under a line without a
+    // stamp, are cues of their own in time order, never lost.
+    const QStringList orphaned{u"[00:02.00]ooh"_s, u"[00:05.00]main"_s, u"untimed"_s, u"[00:07.00]ah"_s};
+    const LyricsVoices orphaned_voices{{}, {voice_of({}, true, u"おお"_s), LineVoice{}, LineVoice{}, voice_of({}, true)}};
+    const QList<VoicedCue> own = build_voiced_cues(orphaned, orphaned_voices);
+    QCOMPARE(own.size(), 3);
+    QCOMPARE(own.at(0).cue.text, u"ooh"_s);
+    QCOMPARE(own.at(0).layers, orphaned_voices.lines.at(0).layers);
+    QCOMPARE(own.at(1).cue.text, u"main"_s);
+    QCOMPARE(own.at(1).cue.end_ms, 5000 + LAST_CUE_FALLBACK_MS);
+    QCOMPARE(own.at(2).cue.text, u"ah"_s);
 }
 
 Q_DECLARE_METATYPE(tavrinel::ExportFormat)
