@@ -68,8 +68,10 @@ QString background_row(const QString &line)
     const std::optional<LeadingTag> first = time_tag_at(content, 0, u'<', u'>');
     if (!first)
         return content;
+    // The tag as it is written, in line-tag brackets: its digits stay.
+    const QString line_tag = u'[' + content.sliced(1, first->length - 2) + u']';
     const bool more_words = word_tags(u"[00:00.00]"_s + content).size() > 1;
-    return ms_to_tag(first->ms) + (more_words ? content : content.sliced(first->length));
+    return line_tag + (more_words ? content : content.sliced(first->length));
 }
 
 Singer singer_from_header(const QString &value)
@@ -362,12 +364,16 @@ QStringList write_voiced_lrc(const QStringList &lines, const LyricsVoices &voice
         const qsizetype tags_length = leading_tags_length(line);
         QString tags = line.left(tags_length);
         if (voice.background) {
+            // The first line tag goes in as a word tag, as written; any
+            // further ones stay in the text.
             QString content = line.sliced(tags_length);
             const QList<LeadingTag> line_tags = leading_tags(line);
             if (!line_tags.isEmpty()) {
-                tags = ms_to_tag(line_tags.first().ms);
+                const LeadingTag &first = line_tags.first();
+                tags = line.sliced(first.start, first.length);
+                content = line.sliced(first.start + first.length);
                 if (!time_tag_at(content, 0, u'<', u'>'))
-                    content = ms_to_word_tag(line_tags.first().ms) + content;
+                    content = u'<' + tags.sliced(1, tags.size() - 2) + u'>' + content;
             }
             out.append(BACKGROUND_START + u' ' + content + u']');
         } else if (!voice.singer.isEmpty()) {

@@ -158,6 +158,9 @@ void TestLineVoices::reads_what_it_writes_data()
         << QStringList{u"[00:01.00]high"_s, u"[00:01.00]low"_s}
         << LyricsVoices{{{u"v1"_s, {}, SingerKind::person}, {u"v2"_s, {}, SingerKind::person}},
                         {sung_by(u"v1"_s), sung_by(u"v2"_s)}};
+    QTest::newRow("a background line's tags keep their digits, a second line tag stays")
+        << QStringList{u"[00:01.00]main"_s, u"[00:01.505]ooh"_s, u"[00:02.00][00:09.00]ah"_s}
+        << LyricsVoices{{}, {LineVoice{}, background(), background()}};
     QTest::newRow("a background line's own translation")
         << QStringList{u"[00:01.00]main"_s, u"[00:01.50]<00:01.50>ooh <00:01.80>ah<00:02.00>"_s}
         << LyricsVoices{{}, {LineVoice{}, translated(background(), u"おお"_s)}};
