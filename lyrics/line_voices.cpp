@@ -255,7 +255,7 @@ bool lrc_speaks_of_voices(const QStringList &lines)
             || is_header(line, BACKGROUND_START))
             return true;
         const QStringView rest = QStringView(line).sliced(leading_tags_length(line));
-        if (is_blank(rest.toString()))
+        if (std::all_of(rest.begin(), rest.end(), [](QChar c) { return is_white_space(c.unicode()); }))
             continue;
         ++lines_with_text;
         const std::optional<QString> tag = voice_tag_of(rest);
