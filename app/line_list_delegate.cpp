@@ -1,5 +1,7 @@
 #include "app/line_list_delegate.h"
 
+#include "lyrics/line_voices.h"
+#include "lyrics/lyrics_document.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
 #include "timing/draft_review.h"
@@ -108,7 +110,92 @@ bool own_font_character(const QFontMetrics &metrics, char32_t c)
     return (script == QChar::Script_Common || script == QChar::Script_Latin) && metrics.inFontUcs4(c);
 }
 
+// What a row shows of its line's voice besides the text.
+struct VoiceDecor {
+    std::optional<int> singer; // the index of the singer among the declared ones
+    QString singer_name;
+    bool background = false;
+    QString layers; // the translation and the romanisation, on one line
+};
+
+VoiceDecor voice_decor(const QModelIndex &index)
+{
+    VoiceDecor decor;
+    if (const QVariant singer = index.data(LyricsDocument::SingerRole); singer.isValid()) {
+        decor.singer = singer.toInt();
+        decor.singer_name = index.data(LyricsDocument::SingerNameRole).toString();
+    }
+    decor.background = index.data(LyricsDocument::BackgroundRole).toBool();
+    QStringList layers;
+    for (const int role : {int(LyricsDocument::TranslationRole), int(LyricsDocument::RomanRole)}) {
+        const QString text = index.data(role).toString();
+        if (!text.isEmpty())
+            layers.append(text);
+    }
+    decor.layers = layers.join(QStringLiteral(" / "));
+    return decor;
+}
+
+// Draws the voice's marks and takes the room they need out of area.
+void paint_voice(QPainter *painter, const QStyleOptionViewItem &item, const VoiceDecor &decor, QRect &area,
+                 QPalette::ColorGroup group, QPalette::ColorRole role)
+{
+    const QColor text_colour = item.palette.color(group, role);
+    QColor faint = text_colour;
+    faint.setAlpha(140);
+    if (!decor.layers.isEmpty()) {
+        // The layers on a small line of their own under the words.
+        const QFont small = LineListDelegate::layer_font(item.font);
+        const QFontMetrics small_metrics(small);
+        const QRect layer_area(area.left(), area.bottom() - small_metrics.height() + 1, area.width(), small_metrics.height());
+        area.setBottom(layer_area.top() - 1);
+        painter->setFont(small);
+        painter->setPen(faint);
+        const int indent = decor.background ? small_metrics.horizontalAdvance(QStringLiteral("↳ ")) : 0;
+        painter->drawText(layer_area.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          small_metrics.elidedText(decor.layers, Qt::ElideRight, layer_area.width() - indent));
+    }
+    if (decor.singer) {
+        const QColor colour = QColor::fromRgb(singer_colour_rgb(*decor.singer));
+        // A stripe of the singer's colour down the row's left edge, and the
+        // short name at its right end.
+        painter->fillRect(QRect(item.rect.left(), item.rect.top(), 4, item.rect.height()), colour);
+        QFont badge_font = LineListDelegate::layer_font(item.font);
+        badge_font.setBold(true);
+        const QFontMetrics badge_metrics(badge_font);
+        const int width = badge_metrics.horizontalAdvance(decor.singer_name) + 8;
+        const QRect badge(area.right() - width + 1, area.top() + (area.height() - badge_metrics.height() - 2) / 2, width,
+                          badge_metrics.height() + 2);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawRoundedRect(badge, 3, 3);
+        painter->setFont(badge_font);
+        painter->setPen(Qt::white);
+        painter->drawText(badge, Qt::AlignCenter, decor.singer_name);
+        area.setRight(badge.left() - 4);
+    }
+    if (decor.background) {
+        const QFontMetrics metrics(item.font);
+        painter->setFont(item.font);
+        painter->setPen(faint);
+        const int indent = metrics.horizontalAdvance(QStringLiteral("↳ "));
+        painter->drawText(QPoint(area.left(), area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent()),
+                          QStringLiteral("↳"));
+        area.setLeft(area.left() + indent);
+    }
+}
+
 } // namespace
+
+QFont LineListDelegate::layer_font(const QFont &font)
+{
+    QFont small = font;
+    if (font.pointSizeF() > 0)
+        small.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.75));
+    else
+        small.setPixelSize(std::max(8, font.pixelSize() * 3 / 4));
+    return small;
+}
 
 std::vector<std::pair<qsizetype, qsizetype>> LineListDelegate::font_runs(const QString &text, const QFont &font)
 {
@@ -231,8 +318,6 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         stamp.setItalic(true);
     const QFontMetrics stamp_metrics(stamp);
     const QFontMetrics text_metrics(item.font);
-    // Both parts sit on one baseline, centred as a line of the row's font is.
-    const int baseline = area.top() + (area.height() - text_metrics.height()) / 2 + text_metrics.ascent();
 
     QPalette::ColorGroup group = QPalette::Disabled;
     if (item.state & QStyle::State_Enabled)
@@ -240,6 +325,9 @@ void LineListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QPalette::ColorRole role = (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
 
     painter->save();
+    paint_voice(painter, item, voice_decor(index), area, group, role);
+    // Both parts sit on one baseline, centred as a line of the row's font is.
+    const int baseline = area.top() + (area.height() - text_metrics.height()) / 2 + text_metrics.ascent();
     painter->setClipRect(area);
     if (word_tags || planned || boxed) {
         const WordTaggedLine parsed = word_tags ? *word_tags : parse_word_tags(text);
@@ -417,6 +505,9 @@ QSize LineListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         width += measure.slack;
     if (stamp_length == 0)
         width += measure.stamp_room;
+    // A line with a translation or a romanisation has a small line more.
+    if (index.data(LyricsDocument::TranslationRole).isValid() || index.data(LyricsDocument::RomanRole).isValid())
+        height += QFontMetrics(layer_font(option.font)).height();
     return {measure.frame.width() + width, height};
 }
 

@@ -16,6 +16,11 @@
 // selected line shows where its words are planned to split as faint '|'
 // that are not part of its text, and a word chosen from the keyboard has a
 // box around it.
+//
+// A line's voice shows too: a stripe of its singer's colour down the left
+// edge and the singer's short name at the right end, background vocals
+// indented under "↳", and the translation and romanisation in a small font
+// on a line of their own under the words (such a row is that much taller).
 
 #include <QFontMetrics>
 #include <QHash>
@@ -47,6 +52,8 @@ public:
 
     // The font of the stamp column for a row drawn in font.
     [[nodiscard]] static QFont stamp_font(const QFont &font);
+    // The font of a row's translation line and its singer's name.
+    [[nodiscard]] static QFont layer_font(const QFont &font);
     // The runs (start, length) of text the rows draw one by one: digits,
     // spaces, punctuation and Latin letters that font has apart from the
     // rest, so that they are drawn in font whatever script comes before them.

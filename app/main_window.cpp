@@ -125,6 +125,12 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
             mirror_selected_line();
     });
     edit_line = named(new QLineEdit, "edit_line");
+    translation_line = named(new QLineEdit, "translation_line");
+    translation_line->setPlaceholderText(tr("翻訳（Enter で反映）"));
+    connect(translation_line, &QLineEdit::editingFinished, this, [this] {
+        if (translation_line->isModified())
+            apply_translation();
+    });
     btn_apply = command_button(CommandId::apply_edit, "btn_apply");
     btn_timestamp = command_button(CommandId::stamp, "btn_timestamp");
     btn_insert = command_button(CommandId::insert_line, "btn_insert");
@@ -233,7 +239,9 @@ void MainWindow::build_right_pane(QWidget *pane)
     layout->addWidget(detail_splitter, 1);
     auto *edit_row = new QHBoxLayout;
     edit_row->addWidget(edit_label);
-    edit_row->addWidget(edit_line, 1);
+    edit_row->addWidget(edit_line, 3);
+    // Beside the line, so the window is no taller than before.
+    edit_row->addWidget(translation_line, 2);
     edit_row->addWidget(btn_apply);
     layout->addLayout(edit_row);
     layout->addWidget(btn_timestamp);
@@ -330,6 +338,7 @@ void MainWindow::mirror_selected_line()
     // Setting the same text again would move the cursor of a field being edited.
     if (edit_line->text() != text)
         edit_line->setText(text);
+    mirror_selected_translation();
     update_word_plan();
 }
 

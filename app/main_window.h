@@ -108,6 +108,14 @@ public:
     // Writes the lyrics into the open song's own tags, once the user agrees.
     void embed_lyrics_in_song();
 
+    // lyrics/voices
+    void step_singer();
+    void toggle_background();
+    void paste_as_translation();
+    // The translation field's text as the selected line's translation.
+    void apply_translation();
+    void mirror_selected_translation();
+
     // lyrics/line editing
     void on_apply_edit();
     // The edit field holds a text other than the selected line's.
@@ -465,6 +473,8 @@ private:
 
     QListView *list_view = nullptr;
     QLineEdit *edit_line = nullptr;
+    // The selected line's translation, edited as the line is.
+    QLineEdit *translation_line = nullptr;
     QPushButton *btn_apply = nullptr;
     QPushButton *btn_timestamp = nullptr;
     QPushButton *btn_insert = nullptr;

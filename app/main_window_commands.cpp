@@ -112,6 +112,10 @@ void MainWindow::on_return_key()
         on_apply_edit();
         return;
     }
+    if (focusWidget() == translation_line && translation_line->isModified()) {
+        apply_translation();
+        return;
+    }
     run_command(CommandId::stamp);
 }
 
@@ -203,6 +207,15 @@ void MainWindow::run_command(CommandId id, int argument)
         return;
     case CommandId::confirm_drafted_line:
         confirm_drafted_line();
+        return;
+    case CommandId::next_singer:
+        step_singer();
+        return;
+    case CommandId::toggle_background:
+        toggle_background();
+        return;
+    case CommandId::paste_translation:
+        paste_as_translation();
         return;
     case CommandId::open_audio:
         open_audio();

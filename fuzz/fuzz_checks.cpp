@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_checks.h"
 
 #include "lyrics/line_times.h"
+#include "lyrics/line_voices.h"
 #include "lyrics/lyric_cues.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/subtitle_export.h"
@@ -656,8 +657,36 @@ QString check_lyrics_bytes(const QByteArray &bytes)
         if (!meta)
             expected.lines.append(line);
     }
+    // A file that speaks of voices has its voice tags, background lines,
+    // layers and headers read into its voices (the room's own tests check
+    // how); no line is lost on the way: each is a header, a row or a layer.
+    const bool voiced = lrc_speaks_of_voices(expected.lines);
+    if (voiced) {
+        qsizetype headers = 0;
+        for (const QString &line : expected.lines) {
+            if ((line.startsWith(u"[singer:"_s) || line.startsWith(u"[translation:"_s) || line.startsWith(u"[roman:"_s))
+                && line.endsWith(u']'))
+                ++headers;
+        }
+        qsizetype layers = 0;
+        for (const LineVoice &voice : parsed.voices.lines)
+            layers += voice.layers.size();
+        if (parsed.lines.size() + headers + layers != expected.lines.size())
+            return u"voiced %1: %2 rows, %3 headers and %4 layers from %5 lines"_s.arg(shown(text))
+                .arg(parsed.lines.size())
+                .arg(headers)
+                .arg(layers)
+                .arg(expected.lines.size());
+        if (!parsed.voices.lines.isEmpty() && parsed.voices.lines.size() != parsed.lines.size())
+            return u"voiced %1: %2 voices for %3 rows"_s.arg(shown(text)).arg(parsed.voices.lines.size()).arg(parsed.lines.size());
+        expected.lines = read_voiced_lrc(expected.lines).lines;
+    } else if (!parsed.voices.is_plain()) {
+        return u"%1 speaks of no voices but read some"_s.arg(shown(text));
+    }
     if (const QString diff = same_document(expected, parsed); !diff.isEmpty())
         return u"parsing %1: expected vs parsed: %2"_s.arg(shown(text), diff);
+    if (voiced)
+        return QString();
 
     // What the program writes reads back as the same document, with either terminator.
     for (const QString &newline : {u"lf"_s, u"crlf"_s}) {

@@ -3,6 +3,7 @@
 #include "lyrics/text_rules.h"
 #include "lyrics/word_tags.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -259,6 +260,80 @@ QList<qint64> line_stamps(const QString &line)
 bool has_word_times(const QList<LyricCue> &cues)
 {
     return std::any_of(cues.cbegin(), cues.cend(), [](const LyricCue &cue) { return !cue.words.isEmpty(); });
+}
+
+QList<VoicedCue> build_voiced_cues(const QStringList &lines, const LyricsVoices &voices, const CueOptions &options)
+{
+    QList<VoicedCue> voiced;
+    if (!voices.has_background()) {
+        const QList<LyricCue> cues = build_cues(lines, options);
+        voiced.reserve(cues.size());
+        for (const LyricCue &cue : cues) {
+            const LineVoice &voice = voices.line(cue.line);
+            voiced.append(VoicedCue{cue, voice.singer, {}, {}, voice.layers});
+        }
+        return voiced;
+    }
+    // The lines as two lists of the same rows: the main lines with the
+    // background rows emptied, and the background rows with every other
+    // line left as its stamps alone, which end a cue and make none.
+    QStringList main_lines = lines;
+    QStringList background_lines = lines;
+    // Only the lines that have background vocals keep a list of their cues.
+    QHash<int, QList<qsizetype>> cues_of_line;
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        if (voices.line(row).background) {
+            main_lines[row].clear();
+            if (const std::optional<qsizetype> owner = voices.owner_row(row))
+                cues_of_line.insert(int(*owner), {});
+            continue;
+        }
+        // A line's own run of line tags is its stamps; only a line without
+        // one needs them read (its first word's or its end's).
+        const qsizetype tags = leading_tags_length(lines.at(row));
+        if (tags > 0) {
+            background_lines[row].truncate(tags);
+            continue;
+        }
+        QString stamps;
+        for (const qint64 ms : line_stamps(lines.at(row)))
+            stamps += ms_to_tag(ms);
+        background_lines[row] = stamps;
+    }
+    const QList<LyricCue> main_cues = build_cues(main_lines, options);
+    voiced.reserve(main_cues.size());
+    for (const LyricCue &cue : main_cues) {
+        const LineVoice &voice = voices.line(cue.line);
+        if (const auto found = cues_of_line.find(cue.line); found != cues_of_line.end())
+            found->append(voiced.size());
+        voiced.append(VoicedCue{cue, voice.singer, {}, {}, voice.layers});
+    }
+    // Background vocals whose line has no cue (none above them, or one
+    // without a stamp) are cues of their own rather than lost.
+    QList<VoicedCue> orphans;
+    for (const LyricCue &cue : build_cues(background_lines, options)) {
+        if (!voices.line(cue.line).background)
+            continue;
+        const std::optional<qsizetype> owner = voices.owner_row(cue.line);
+        if (!owner || cues_of_line.value(int(*owner)).isEmpty()) {
+            orphans.append(VoicedCue{cue, {}, {}, {}, voices.line(cue.line).layers});
+            continue;
+        }
+        const QList<qsizetype> &candidates = cues_of_line[int(*owner)];
+        qsizetype chosen = candidates.first();
+        for (const qsizetype index : candidates) {
+            if (voiced.at(index).cue.start_ms <= cue.start_ms)
+                chosen = index;
+        }
+        voiced[chosen].background.append(cue);
+        voiced[chosen].background_layers.append(voices.line(cue.line).layers);
+    }
+    if (!orphans.isEmpty()) {
+        voiced.append(orphans);
+        std::stable_sort(voiced.begin(), voiced.end(),
+                         [](const VoicedCue &a, const VoicedCue &b) { return a.cue.start_ms < b.cue.start_ms; });
+    }
+    return voiced;
 }
 
 } // namespace tavrinel

@@ -25,6 +25,8 @@
 // - offset_ms is taken off every time (as players read [offset:]); no time
 //   goes below 0.
 
+#include "lyrics/line_voices.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +60,26 @@ struct CueOptions {
 inline constexpr qint64 LAST_CUE_FALLBACK_MS = 5000;
 
 [[nodiscard]] QList<LyricCue> build_cues(const QStringList &lines, const CueOptions &options = {});
+
+// A cue with its line's voice: the singer's id, the background rows that
+// belong to its line (their own cues, timed by their own tags), its layers.
+struct VoicedCue {
+    LyricCue cue;
+    QString singer;
+    QList<LyricCue> background;
+    QList<QList<TextLayer>> background_layers; // the layers of each background cue
+    QList<TextLayer> layers;
+    bool operator==(const VoicedCue &) const = default;
+};
+
+// The cues of the lines that are no background, each with the background
+// cues of its line: a background row neither makes a cue of its own nor
+// ends the one before it, and ends at its own end tag or at the next stamp
+// of any line. A background cue goes with the latest cue of its line that
+// starts at or before it (the first one when none does); one whose line has
+// no cue (no line above it, or one without a stamp) is a cue of its own.
+[[nodiscard]] QList<VoicedCue> build_voiced_cues(const QStringList &lines, const LyricsVoices &voices,
+                                                 const CueOptions &options = {});
 
 // The times a line is stamped at, as the cues read them: its line tags, else
 // its first word tag, else its end tag; none for a line with no time.

@@ -1,5 +1,6 @@
 #include "lyrics/lyrics_document.h"
 
+#include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
 
@@ -110,11 +111,12 @@ public:
     {
     }
 
-    void redo() override { m_removed = m_document.take_rows(m_row, m_count); }
+    void redo() override { m_removed = m_document.take_rows(m_row, m_count, &m_removed_voices); }
     void undo() override
     {
-        m_document.insert_rows(m_row, m_removed);
+        m_document.insert_rows(m_row, m_removed, m_removed_voices);
         m_removed.clear();
+        m_removed_voices.clear();
     }
 
     [[nodiscard]] std::optional<int> row_after_redo() const override { return m_document.existing_row(m_row); }
@@ -124,6 +126,7 @@ private:
     int m_row = 0;
     int m_count = 0;
     QStringList m_removed;
+    QList<LineVoice> m_removed_voices;
 };
 
 // Replaces the whole list, the metadata, or both. The command holds the other
@@ -135,10 +138,11 @@ public:
     // in_place: the lines keep their rows and only their texts change.
     SwapContentCommand(LyricsDocument &document, std::optional<QStringList> new_lines,
                        std::optional<LyricsMetadata> new_metadata, const QString &name, int focus_row,
-                       bool in_place = false)
+                       bool in_place = false, std::optional<LyricsVoices> new_voices = std::nullopt)
         : Command(document, name)
         , m_lines(std::move(new_lines))
         , m_metadata(std::move(new_metadata))
+        , m_voices(std::move(new_voices))
         , m_focus_row(focus_row)
         , m_in_place(in_place)
     {
@@ -150,6 +154,8 @@ public:
             m_document.swap_line_texts(*m_lines);
         else if (m_lines)
             m_document.swap_lines(*m_lines);
+        if (m_voices)
+            m_document.swap_voices(m_voices->lines, m_voices->singers);
         if (m_metadata)
             m_document.swap_metadata(*m_metadata);
     }
@@ -168,8 +174,59 @@ private:
 
     std::optional<QStringList> m_lines;
     std::optional<LyricsMetadata> m_metadata;
+    std::optional<LyricsVoices> m_voices;
     int m_focus_row = 0;
     bool m_in_place = false;
+};
+
+// One line's voice, and the declared singers when the change declares one.
+class LyricsDocument::SetVoiceCommand : public Command
+{
+public:
+    SetVoiceCommand(LyricsDocument &document, int row, LineVoice voice, std::optional<QList<Singer>> singers,
+                    const QString &name)
+        : Command(document, name)
+        , m_row(row)
+        , m_other(std::move(voice))
+        , m_other_singers(std::move(singers))
+    {
+    }
+
+    void redo() override { m_document.swap_voice(m_row, m_other, m_other_singers); }
+    void undo() override { redo(); }
+
+    [[nodiscard]] std::optional<int> row_after_redo() const override { return m_document.existing_row(m_row); }
+    [[nodiscard]] std::optional<int> row_after_undo() const override { return m_document.existing_row(m_row); }
+
+private:
+    int m_row = 0;
+    LineVoice m_other;
+    std::optional<QList<Singer>> m_other_singers;
+};
+
+// Every line's voice at once (a pasted translation): one step.
+class LyricsDocument::SwapVoicesCommand : public Command
+{
+public:
+    SwapVoicesCommand(LyricsDocument &document, QList<LineVoice> voices, QList<Singer> singers, const QString &name,
+                      int focus_row)
+        : Command(document, name)
+        , m_other(std::move(voices))
+        , m_other_singers(std::move(singers))
+        , m_focus_row(focus_row)
+    {
+    }
+
+    void redo() override { m_document.swap_voices(m_other, m_other_singers); }
+    void undo() override { redo(); }
+
+    [[nodiscard]] std::optional<int> row_after_redo() const override { return m_document.existing_row(m_focus_row); }
+    [[nodiscard]] std::optional<int> row_after_undo() const override { return m_document.existing_row(m_focus_row); }
+
+private:
+    QList<LineVoice> m_other;
+    QList<Singer> m_other_singers;
+    int m_focus_row = 0;
 };
 
 LyricsDocument::LyricsDocument(QObject *parent)
@@ -217,7 +274,30 @@ QVariant LyricsDocument::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return m_lines.at(index.row());
-    return {};
+    const LineVoice &line_voice = voice(index.row());
+    switch (role) {
+    case SingerRole:
+        for (qsizetype i = 0; i < m_singers.size(); ++i) {
+            if (!line_voice.singer.isEmpty() && m_singers.at(i).id == line_voice.singer)
+                return int(i);
+        }
+        return {};
+    case SingerNameRole:
+        for (const Singer &singer : m_singers) {
+            if (!line_voice.singer.isEmpty() && singer.id == line_voice.singer)
+                return singer_short_name(singer);
+        }
+        return {};
+    case BackgroundRole:
+        return line_voice.background;
+    case TranslationRole:
+    case RomanRole: {
+        const TextLayer *layer = line_voice.layer(role == TranslationRole ? LayerKind::translation : LayerKind::roman);
+        return layer ? QVariant(layer->text) : QVariant();
+    }
+    default:
+        return {};
+    }
 }
 
 void LyricsDocument::set_line(int row, const QString &text, const QString &name, Merge merge,
@@ -247,14 +327,25 @@ void LyricsDocument::replace_lines(const QStringList &new_lines, const QString &
 {
     if (new_lines == m_lines)
         return;
-    m_history.push(new SwapContentCommand(*this, new_lines, std::nullopt, name, focus_row));
+    // The voices belong to rows: a list of another length has other rows.
+    std::optional<LyricsVoices> voices;
+    if (!m_voices.isEmpty() && new_lines.size() != m_lines.size())
+        voices = LyricsVoices{m_singers, {}};
+    m_history.push(new SwapContentCommand(*this, new_lines, std::nullopt, name, focus_row, false, voices));
 }
 
-void LyricsDocument::replace_all(const QStringList &new_lines, const LyricsMetadata &new_metadata, const QString &name)
+void LyricsDocument::replace_all(const QStringList &new_lines, const LyricsMetadata &new_metadata, const QString &name,
+                                 const LyricsVoices &new_voices)
 {
     // Recorded even when nothing differs: opening a file is a step the user
     // took, and it sets the saved state.
-    m_history.push(new SwapContentCommand(*this, new_lines, new_metadata, name, 0));
+    LyricsVoices voices = new_voices;
+    if (voices.lines.size() != new_lines.size() || voices.is_plain())
+        voices.lines.clear();
+    std::optional<LyricsVoices> changed_voices;
+    if (voices.lines != m_voices || voices.singers != m_singers)
+        changed_voices = std::move(voices);
+    m_history.push(new SwapContentCommand(*this, new_lines, new_metadata, name, 0, false, std::move(changed_voices)));
 }
 
 void LyricsDocument::set_metadata(const LyricsMetadata &new_metadata, const QString &name)
@@ -313,9 +404,15 @@ void LyricsDocument::write_line(int row, const QString &text)
     emit changed();
 }
 
-void LyricsDocument::insert_rows(int row, const QStringList &new_lines)
+void LyricsDocument::insert_rows(int row, const QStringList &new_lines, const QList<LineVoice> &new_voices)
 {
     beginInsertRows({}, row, row + static_cast<int>(new_lines.size()) - 1);
+    if (!m_voices.isEmpty() || !new_voices.isEmpty()) {
+        m_voices.resize(m_lines.size());
+        const QList<LineVoice> inserted =
+            new_voices.size() == new_lines.size() ? new_voices : QList<LineVoice>(new_lines.size());
+        m_voices = m_voices.mid(0, row) + inserted + m_voices.mid(row);
+    }
     if (new_lines.size() == 1)
         m_lines.insert(row, new_lines.first());
     else
@@ -331,9 +428,14 @@ void LyricsDocument::insert_rows(int row, const QStringList &new_lines)
     emit changed();
 }
 
-QStringList LyricsDocument::take_rows(int row, int count)
+QStringList LyricsDocument::take_rows(int row, int count, QList<LineVoice> *taken_voices)
 {
     beginRemoveRows({}, row, row + count - 1);
+    if (!m_voices.isEmpty()) {
+        if (taken_voices)
+            *taken_voices = m_voices.mid(row, count);
+        m_voices.remove(row, count);
+    }
     QStringList taken = m_lines.mid(row, count);
     m_lines.remove(row, count);
     m_times.erase(m_times.begin() + row, m_times.begin() + row + count);
@@ -359,6 +461,103 @@ void LyricsDocument::swap_line_texts(QStringList &other)
     if (!m_lines.isEmpty())
         emit dataChanged(index(0), index(static_cast<int>(m_lines.size()) - 1), {Qt::DisplayRole, Qt::EditRole});
     emit changed();
+}
+
+void LyricsDocument::swap_voice(int row, LineVoice &other, std::optional<QList<Singer>> &other_singers)
+{
+    if (m_voices.isEmpty())
+        m_voices.resize(m_lines.size());
+    std::swap(m_voices[row], other);
+    if (other_singers)
+        m_singers.swap(*other_singers);
+    emit_voices_changed(row, row);
+}
+
+void LyricsDocument::swap_voices(QList<LineVoice> &other, QList<Singer> &other_singers)
+{
+    m_voices.swap(other);
+    m_singers.swap(other_singers);
+    if (!m_lines.isEmpty())
+        emit_voices_changed(0, static_cast<int>(m_lines.size()) - 1);
+    else
+        emit changed();
+}
+
+void LyricsDocument::emit_voices_changed(int first, int last)
+{
+    emit dataChanged(index(first), index(last), {SingerRole, SingerNameRole, BackgroundRole, TranslationRole, RomanRole});
+    emit changed();
+}
+
+const LineVoice &LyricsDocument::voice(int row) const
+{
+    static const LineVoice plain;
+    return row >= 0 && row < m_voices.size() ? m_voices.at(row) : plain;
+}
+
+LyricsVoices LyricsDocument::voices() const
+{
+    return LyricsVoices{m_singers, m_voices};
+}
+
+bool LyricsDocument::push_voice(int row, const LineVoice &new_voice, const QString &name,
+                                const std::optional<QList<Singer>> &singers)
+{
+    if (row < 0 || row >= line_count() || (new_voice == voice(row) && (!singers || *singers == m_singers)))
+        return false;
+    m_history.push(new SetVoiceCommand(*this, row, new_voice, singers, name));
+    return true;
+}
+
+bool LyricsDocument::set_singer(int row, const Singer &singer)
+{
+    LineVoice changed_voice = voice(row);
+    changed_voice.singer = singer.id;
+    std::optional<QList<Singer>> singers;
+    if (!voices().singer(singer.id)) {
+        singers = m_singers;
+        singers->append(singer);
+    }
+    return push_voice(row, changed_voice, tr("歌い手の設定"), singers);
+}
+
+bool LyricsDocument::clear_singer(int row)
+{
+    LineVoice changed_voice = voice(row);
+    changed_voice.singer.clear();
+    return push_voice(row, changed_voice, tr("歌い手の設定"), std::nullopt);
+}
+
+bool LyricsDocument::toggle_background(int row)
+{
+    LineVoice changed_voice = voice(row);
+    changed_voice.background = !changed_voice.background;
+    return push_voice(row, changed_voice, tr("背景ボーカルの切り替え"), std::nullopt);
+}
+
+bool LyricsDocument::set_layer(int row, LayerKind kind, const QString &text, const std::optional<QString> &language)
+{
+    LineVoice changed_voice = voice(row);
+    changed_voice.set_layer(kind, text, language);
+    return push_voice(row, changed_voice, kind == LayerKind::translation ? tr("翻訳の編集") : tr("読みの編集"), std::nullopt);
+}
+
+int LyricsDocument::set_layer_texts(int first_row, LayerKind kind, const QStringList &texts, const QString &language)
+{
+    QList<LineVoice> changed = m_voices;
+    changed.resize(m_lines.size());
+    int taken = 0;
+    for (int row = std::max(first_row, 0); row < line_count() && taken < texts.size(); ++row) {
+        if (is_blank(line_text_without_tags(m_lines.at(row), true, true)))
+            continue;
+        changed[row].set_layer(kind, texts.at(taken++), language);
+    }
+    if (taken == 0 || changed == m_voices)
+        return 0;
+    m_history.push(new SwapVoicesCommand(*this, changed, m_singers,
+                                         kind == LayerKind::translation ? tr("翻訳として貼り付け") : tr("読みとして貼り付け"),
+                                         std::max(first_row, 0)));
+    return taken;
 }
 
 void LyricsDocument::swap_metadata(LyricsMetadata &other)

@@ -15,6 +15,7 @@
 
 #include "lyrics/line_time_index.h"
 #include "lyrics/line_times.h"
+#include "lyrics/line_voices.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/stamp_shift.h"
 #include "lyrics/word_segments.h"
@@ -61,6 +62,15 @@ public:
         std::optional<int> row;
     };
 
+    // What the list shows of a line's voice besides its text.
+    enum Role {
+        SingerRole = Qt::UserRole + 1, // the index of the line's singer among the declared ones; none without
+        SingerNameRole,                // the singer's short name
+        BackgroundRole,                // true for background vocals
+        TranslationRole,               // the translation's text
+        RomanRole,                     // the romanisation's text
+    };
+
     // The white space a stamp trims after it removes a line's leading tags.
     struct Trim {
         bool leading = true;
@@ -103,8 +113,10 @@ public:
     void remove_lines(int row, int count, const QString &name);
     // focus_row: the row an undo or redo of this step selects.
     void replace_lines(const QStringList &new_lines, const QString &name, int focus_row = 0);
-    // Lines and metadata together, as when a file is opened.
-    void replace_all(const QStringList &new_lines, const LyricsMetadata &new_metadata, const QString &name);
+    // Lines and metadata together, as when a file is opened, with the
+    // file's singers and each line's voice when it has them.
+    void replace_all(const QStringList &new_lines, const LyricsMetadata &new_metadata, const QString &name,
+                     const LyricsVoices &new_voices = {});
     void set_metadata(const LyricsMetadata &new_metadata, const QString &name);
     // New texts for every line (the count stays) and, when given, new
     // metadata. The rows stay, so views keep their selection and need no
@@ -151,6 +163,23 @@ public:
     // Every leading tag less offset_ms and the [offset:] field emptied, as one step.
     ShiftedLines apply_offset(qint64 offset_ms, int focus_row);
 
+    // ---- voices: who sings a line, background vocals, text layers. A line
+    // keeps its voice when its text changes, and moves with its row; lines
+    // replaced by a list of another length lose theirs.
+    [[nodiscard]] const LineVoice &voice(int row) const;
+    [[nodiscard]] const QList<Singer> &singers() const { return m_singers; }
+    // The singers and every line's voice, for the writers and the recovery file.
+    [[nodiscard]] LyricsVoices voices() const;
+    // Each of these is one undo step; a change that changes nothing records
+    // nothing and gives false. A singer not yet declared is declared with it.
+    bool set_singer(int row, const Singer &singer);
+    bool clear_singer(int row);
+    bool toggle_background(int row);
+    bool set_layer(int row, LayerKind kind, const QString &text, const std::optional<QString> &language = std::nullopt);
+    // texts for the rows with words from first_row on, one each, as one step;
+    // how many rows took one.
+    int set_layer_texts(int first_row, LayerKind kind, const QStringList &texts, const QString &language);
+
     // Nothing when there is nothing to undo or redo.
     std::optional<Step> undo();
     std::optional<Step> redo();
@@ -175,11 +204,17 @@ private:
     class InsertLinesCommand;
     class RemoveLinesCommand;
     class SwapContentCommand;
+    class SetVoiceCommand;
+    class SwapVoicesCommand;
 
     [[nodiscard]] std::optional<int> existing_row(int row) const;
     void write_line(int row, const QString &text);
-    void insert_rows(int row, const QStringList &new_lines);
-    QStringList take_rows(int row, int count);
+    void insert_rows(int row, const QStringList &new_lines, const QList<LineVoice> &new_voices = {});
+    QStringList take_rows(int row, int count, QList<LineVoice> *taken_voices = nullptr);
+    void swap_voice(int row, LineVoice &other, std::optional<QList<Singer>> &other_singers);
+    void swap_voices(QList<LineVoice> &other, QList<Singer> &other_singers);
+    void emit_voices_changed(int first, int last);
+    bool push_voice(int row, const LineVoice &voice, const QString &name, const std::optional<QList<Singer>> &singers);
     void swap_lines(QStringList &other);
     void swap_line_texts(QStringList &other);
     void swap_metadata(LyricsMetadata &other);
@@ -191,6 +226,9 @@ private:
     std::vector<LineTimes> m_times; // one per line, read when the line is written
     LineTimeIndex m_index;
     LyricsMetadata m_metadata;
+    // Empty while no line has a voice; then one per line.
+    QList<LineVoice> m_voices;
+    QList<Singer> m_singers;
     QUndoStack m_history;
     WordSplit m_word_split = WordSplit::words;
 };

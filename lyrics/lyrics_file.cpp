@@ -214,6 +214,9 @@ ParsedLyrics parse_lyrics_text(const QString &text)
             value.chop(1);
         result.metadata.*tag->field = value;
     }
+    VoicedLines voiced = read_voiced_lrc(result.lines);
+    result.lines = std::move(voiced.lines);
+    result.voices = std::move(voiced.voices);
     return result;
 }
 

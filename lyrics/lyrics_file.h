@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "common/user_facing_error.h"
+#include "lyrics/line_voices.h"
 
 namespace tavrinel {
 
@@ -24,6 +25,7 @@ struct LyricsMetadata {
 struct ParsedLyrics {
     LyricsMetadata metadata;
     QStringList lines;
+    LyricsVoices voices; // plain unless the file speaks of voices (see line_voices.h)
 };
 
 // A byte order mark decides the encoding (UTF-8, UTF-16 LE or BE) and is
@@ -34,7 +36,8 @@ struct ParsedLyrics {
 
 // Splits the text into lines and takes out the five metadata tag lines. A
 // tag's value is the rest of the line without its trailing white space and
-// then without one closing "]".
+// then without one closing "]". The singers, background lines and layers of
+// a file that speaks of voices are read into voices.
 [[nodiscard]] ParsedLyrics parse_lyrics_text(const QString &text);
 
 // The largest lyrics or subtitle file read. A song's lyrics take tens of

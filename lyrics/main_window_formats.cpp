@@ -19,6 +19,8 @@
 
 namespace tavrinel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The index of a filter text in the export table; -1 for any other text.
@@ -90,7 +92,8 @@ void MainWindow::export_other_format()
         }
         options.offset_ms = *offset_ms;
     }
-    const QList<LyricCue> cues = build_cues(document.lines(), options);
+    const LyricsVoices voices = document.voices();
+    const QList<VoicedCue> cues = build_voiced_cues(document.lines(), voices, options);
     if (cues.isEmpty()) {
         show_status(tr("書き出す歌詞がありません"), STATUS_TOAST_SHOWTIME);
         return;
@@ -98,8 +101,10 @@ void MainWindow::export_other_format()
     const std::optional<std::pair<QString, ExportFormat>> target = choose_other_format_target();
     if (!target)
         return;
-    (void)write_export(target->first, build_export_bytes(target->second, cues, metadata, newline_setting()),
-                       tr("書き出しました: %1"));
+    const QString left_out = voices_left_out_message(target->second, voices);
+    (void)write_export(target->first,
+                       build_voiced_export_bytes(target->second, cues, metadata, voices.singers, newline_setting()),
+                       left_out.isEmpty() ? tr("書き出しました: %1") : tr("書き出しました: %1") + u" ("_s + left_out + u')');
 }
 
 void MainWindow::embed_lyrics_in_song()

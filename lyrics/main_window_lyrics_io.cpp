@@ -5,10 +5,12 @@
 #include "app/main_window.h"
 #include "timing/draft_review.h"
 #include "app/settings_store.h"
+#include "lyrics/ass_import.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/subtitle_import.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
+#include "lyrics/ttml_import.h"
 #include "lyrics/word_tags.h"
 #include "waveform/path_rules.h"
 
@@ -30,14 +32,15 @@ namespace tavrinel {
 QStringList MainWindow::lines_as_lrc() const
 {
     // As they are, or with the word tags removed for players that know line tags only.
+    // Singers, background rows and layers go in as enhanced LRC writes them.
     const QStringList &lines = document.lines();
     if (!config.lrc_without_word_tags)
-        return lines;
+        return write_voiced_lrc(lines, document.voices());
     QStringList line_level;
     line_level.reserve(lines.size());
     for (const QString &line : lines)
         line_level.append(line_level_lrc(line));
-    return line_level;
+    return write_voiced_lrc(line_level, document.voices());
 }
 
 LyricsDocument::Trim MainWindow::stamp_trim() const
@@ -52,8 +55,8 @@ void MainWindow::open_lyrics()
     const QString start_dir = session->is_open() ? QFileInfo(*session->path()).absolutePath()
                                          : config.last_lyrics_dir;
     QString path = dialogs->open_file_name(this, tr("歌詞ファイルを選択"), start_dir,
-                                           tr("Lyrics (*.lrc *.txt *.srt *.vtt);;LRC / Text (*.lrc *.txt);;"
-                                              "Subtitles (*.srt *.vtt);;All files (*.*)"));
+                                           tr("Lyrics (*.lrc *.txt *.srt *.vtt *.ttml *.ass);;LRC / Text (*.lrc *.txt);;"
+                                              "Subtitles (*.srt *.vtt);;TTML / ASS (*.ttml *.ass *.ssa);;All files (*.*)"));
     if (path.isEmpty())
         return;
 #ifndef Q_OS_WIN
@@ -68,10 +71,16 @@ void MainWindow::open_lyrics()
 bool MainWindow::load_lyrics(const QString &path)
 {
     const std::optional<SubtitleFormat> subtitles = subtitle_format_of(path);
+    const bool ttml = is_ttml_path(path);
+    const bool ass = is_ass_path(path);
     ParsedLyrics parsed;
     QString skipped;
     try {
-        if (subtitles) {
+        if (ttml) {
+            parsed = read_ttml_file(path);
+        } else if (ass) {
+            parsed = read_ass_file(path);
+        } else if (subtitles) {
             ImportedSubtitles imported = read_subtitle_file(path, *subtitles);
             parsed.lines = std::move(imported.lines);
             skipped = skipped_cues_message(imported.skipped);
@@ -83,13 +92,14 @@ bool MainWindow::load_lyrics(const QString &path)
         return false;
     }
     const qsizetype line_count = parsed.lines.size();
-    // Subtitles are not the LRC yet: they stay unsaved until saved as one.
+    // Subtitles and TTML are not the LRC yet: they stay unsaved until saved as one.
+    const bool other_format = subtitles || ttml || ass;
     take_lyrics(std::move(parsed),
-                subtitles ? tr("字幕ファイルを開く", "undo step") : tr("歌詞ファイルを開く", "undo step"), !subtitles,
-                skipped);
+                other_format ? tr("字幕ファイルを開く", "undo step") : tr("歌詞ファイルを開く", "undo step"),
+                !other_format, skipped);
     if (!skipped.isEmpty())
         std::fprintf(stderr, "%s: %s\n", qPrintable(QDir::toNativeSeparators(path)), qPrintable(skipped));
-    if (subtitles) {
+    if (other_format) {
         show_lasting_status(with_load_note(tr("字幕 %1 を %n 行の歌詞として読み込みました", nullptr, int(line_count))
                                        .arg(QFileInfo(path).fileName())));
     }
@@ -100,7 +110,7 @@ void MainWindow::take_lyrics(ParsedLyrics parsed, const QString &step_name, bool
 {
     for (QString &line : parsed.lines)
         line = trim_leading_white_space(line);
-    document.replace_all(parsed.lines, parsed.metadata, step_name);
+    document.replace_all(parsed.lines, parsed.metadata, step_name, parsed.voices);
     if (saved)
         document.mark_saved();
     select_first_line();

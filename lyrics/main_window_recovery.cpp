@@ -39,7 +39,7 @@ void MainWindow::start_autosave()
         for (const DraftedStamp &line : draft_review->drafted())
             drafted.push_back({line.row, line.ms, line.confidence});
         return RecoverySnapshot{document.lines(), document.metadata(), session->path(),
-                                QDateTime::currentDateTimeUtc(), std::move(drafted)};
+                                QDateTime::currentDateTimeUtc(), std::move(drafted), document.voices()};
     });
     // The autosave is the context: it goes before the document, whose undo
     // stack still reports a change of its clean state while it is destroyed.
@@ -98,7 +98,7 @@ void MainWindow::offer_recovery()
         return;
     }
 
-    document.replace_all(snapshot.lines, snapshot.metadata, tr("歌詞の復元", "undo step"));
+    document.replace_all(snapshot.lines, snapshot.metadata, tr("歌詞の復元", "undo step"), snapshot.voices);
     std::vector<DraftedStamp> drafted;
     for (const RecoveryDraftedLine &line : snapshot.drafted)
         drafted.push_back({line.row, line.ms, line.confidence});

@@ -32,6 +32,16 @@ const QString drafted = QStringLiteral("drafted");
 const QString row = QStringLiteral("row");
 const QString ms = QStringLiteral("ms");
 const QString confidence = QStringLiteral("confidence");
+const QString voices = QStringLiteral("voices");
+const QString singers = QStringLiteral("singers");
+const QString id = QStringLiteral("id");
+const QString name = QStringLiteral("name");
+const QString kind = QStringLiteral("kind");
+const QString singer = QStringLiteral("singer");
+const QString background = QStringLiteral("background");
+const QString layers = QStringLiteral("layers");
+const QString language = QStringLiteral("language");
+const QString text = QStringLiteral("text");
 } // namespace key
 
 // The metadata fields in the order they are written, with their members.
@@ -114,6 +124,119 @@ std::vector<RecoveryDraftedLine> read_drafted(const QJsonValue &value, qsizetype
     return drafted;
 }
 
+QString layer_kind_name(LayerKind kind)
+{
+    return kind == LayerKind::translation ? QStringLiteral("translation") : QStringLiteral("roman");
+}
+
+// Only the lines that have a voice, each with its row: a song's worth of
+// plain lines costs nothing.
+QJsonObject encode_voices(const LyricsVoices &voices)
+{
+    QJsonArray singers;
+    for (const Singer &singer : voices.singers)
+        singers.append(QJsonObject{{key::id, singer.id}, {key::name, singer.name}, {key::kind, singer_kind_name(singer.kind)}});
+    QJsonArray lines;
+    for (qsizetype row = 0; row < voices.lines.size(); ++row) {
+        const LineVoice &voice = voices.lines.at(row);
+        if (voice.is_plain())
+            continue;
+        QJsonArray layers;
+        for (const TextLayer &layer : voice.layers)
+            layers.append(QJsonObject{{key::kind, layer_kind_name(layer.kind)}, {key::language, layer.language}, {key::text, layer.text}});
+        lines.append(QJsonObject{{key::row, double(row)}, {key::singer, voice.singer}, {key::background, voice.background}, {key::layers, layers}});
+    }
+    return QJsonObject{{key::singers, singers}, {key::lines, lines}};
+}
+
+[[noreturn]] void refuse_voices(const QString &where)
+{
+    refuse(QCoreApplication::translate("RecoveryFile", "項目「voices」の %1 が読めません").arg(where));
+}
+
+QJsonObject voices_object(const QJsonValue &value, std::initializer_list<QString> keys, const QString &where)
+{
+    if (!value.isObject())
+        refuse_voices(where);
+    const QJsonObject object = value.toObject();
+    if (object.size() != qsizetype(keys.size()))
+        refuse_voices(where);
+    for (const QString &name : keys) {
+        if (!object.contains(name))
+            refuse_voices(where);
+    }
+    return object;
+}
+
+QString voices_string(const QJsonObject &object, const QString &name, const QString &where)
+{
+    const QJsonValue value = object.value(name);
+    if (!value.isString())
+        refuse_voices(where + u'.' + name);
+    return value.toString();
+}
+
+QJsonArray voices_array(const QJsonObject &object, const QString &name, const QString &where)
+{
+    const QJsonValue value = object.value(name);
+    if (!value.isArray())
+        refuse_voices(where + u'.' + name);
+    return value.toArray();
+}
+
+LyricsVoices decode_voices(const QJsonValue &value, qsizetype line_count)
+{
+    LyricsVoices voices;
+    const QJsonObject root = voices_object(value, {key::singers, key::lines}, QStringLiteral("voices"));
+    const QJsonArray singers = voices_array(root, key::singers, QStringLiteral("voices"));
+    for (qsizetype i = 0; i < singers.size(); ++i) {
+        const QString where = QStringLiteral("singers[%1]").arg(i);
+        const QJsonObject object = voices_object(singers.at(i), {key::id, key::name, key::kind}, where);
+        Singer singer{voices_string(object, key::id, where), voices_string(object, key::name, where)};
+        const std::optional<SingerKind> kind = singer_kind_from_name(voices_string(object, key::kind, where));
+        if (singer.id.isEmpty() || !kind || voices.singer(singer.id))
+            refuse_voices(where);
+        singer.kind = *kind;
+        voices.singers.append(singer);
+    }
+    const QJsonArray lines = voices_array(root, key::lines, QStringLiteral("voices"));
+    if (!lines.isEmpty())
+        voices.lines.resize(line_count);
+    qsizetype last_row = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString where = QStringLiteral("lines[%1]").arg(i);
+        const QJsonObject object =
+            voices_object(lines.at(i), {key::row, key::singer, key::background, key::layers}, where);
+        const double row = object.value(key::row).toDouble(-1);
+        if (!object.value(key::row).isDouble() || row != std::floor(row) || row <= double(last_row) || row >= double(line_count))
+            refuse_voices(where + u'.' + key::row);
+        last_row = qsizetype(row);
+        LineVoice &voice = voices.lines[last_row];
+        voice.singer = voices_string(object, key::singer, where);
+        if (!voice.singer.isEmpty() && !voices.singer(voice.singer))
+            refuse_voices(where + u'.' + key::singer);
+        if (!object.value(key::background).isBool())
+            refuse_voices(where + u'.' + key::background);
+        voice.background = object.value(key::background).toBool();
+        const QJsonArray layers = voices_array(object, key::layers, where);
+        for (qsizetype j = 0; j < layers.size(); ++j) {
+            const QString layer_where = where + QStringLiteral(".layers[%1]").arg(j);
+            const QJsonObject layer = voices_object(layers.at(j), {key::kind, key::language, key::text}, layer_where);
+            const QString kind = voices_string(layer, key::kind, layer_where);
+            const QString text = voices_string(layer, key::text, layer_where);
+            LayerKind layer_kind = LayerKind::translation;
+            if (kind == layer_kind_name(LayerKind::roman))
+                layer_kind = LayerKind::roman;
+            else if (kind != layer_kind_name(LayerKind::translation))
+                refuse_voices(layer_where + u'.' + key::kind);
+            if (text.isEmpty() || voice.layer(layer_kind))
+                refuse_voices(layer_where);
+            voice.set_layer(layer_kind, text, voices_string(layer, key::language, layer_where));
+        }
+    }
+    return voices;
+}
+
 } // namespace
 
 QByteArray encode_recovery(const RecoverySnapshot &snapshot)
@@ -134,6 +257,8 @@ QByteArray encode_recovery(const RecoverySnapshot &snapshot)
             drafted.append(QJsonObject{{key::row, line.row}, {key::ms, line.ms}, {key::confidence, line.confidence}});
         root.insert(key::drafted, drafted);
     }
+    if (!snapshot.voices.is_plain())
+        root.insert(key::voices, encode_voices(snapshot.voices));
     // One lyric a line, so that the file can be read and mended by hand.
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -164,7 +289,7 @@ RecoverySnapshot decode_recovery(const QByteArray &bytes)
                    .arg(version)
                    .arg(RECOVERY_FORMAT_VERSION));
     require_exact_keys(root, {key::format, key::version, key::saved_at, key::audio_path, key::metadata, key::lines},
-                       KeyPlace::file, {key::drafted});
+                       KeyPlace::file, {key::drafted, key::voices});
 
     RecoverySnapshot snapshot;
     snapshot.saved_at = QDateTime::fromString(require_string(root.value(key::saved_at), key::saved_at),
@@ -204,6 +329,8 @@ RecoverySnapshot decode_recovery(const QByteArray &bytes)
     }
     if (root.contains(key::drafted))
         snapshot.drafted = read_drafted(root.value(key::drafted), snapshot.lines.size());
+    if (root.contains(key::voices))
+        snapshot.voices = decode_voices(root.value(key::voices), snapshot.lines.size());
     return snapshot;
 }
 

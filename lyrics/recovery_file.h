@@ -32,6 +32,8 @@ struct RecoverySnapshot {
     QDateTime saved_at; // when the snapshot was taken, in UTC
     // Written only when there are any; a file without them has none.
     std::vector<RecoveryDraftedLine> drafted = {};
+    // Written only when the lyrics have any; a file without them reads as plain.
+    LyricsVoices voices = {};
     bool operator==(const RecoverySnapshot &) const = default;
 };
 

@@ -79,6 +79,38 @@ inline constexpr std::array<ExportFormatInfo, 4> EXPORT_FORMATS{{
 [[nodiscard]] QByteArray build_ttml_bytes(const QList<LyricCue> &cues, const LyricsMetadata &metadata,
                                           const QString &newline_setting);
 
+// The same with each line's voice: the song's singers as its agents (the
+// artist then as <ttm:item name="artist">), each line's singer as its
+// ttm:agent (none for a line without one), its background vocals as
+// <span ttm:role="x-bg" begin end> holding their own words, and its layers
+// as <span ttm:role="x-translation"|"x-roman" xml:lang="…">. Without
+// singers the agents are as above.
+[[nodiscard]] QByteArray build_ttml_bytes(const QList<VoicedCue> &cues, const LyricsMetadata &metadata,
+                                          const QList<Singer> &singers, const QString &newline_setting);
+
+// The subtitle layouts with each line's voice. SubRip: the singer's name
+// before the text where the song has several singers, the translation as
+// the cue's second line. WebVTT: a <v Name> voice span, the translation as
+// the second line. Both show background vocals as cues of their own in
+// parentheses. ASS (where the style tells them): a style per singer in its colour (the singer's id as
+// the style's name, the name as the event's), "Background" at the top,
+// "Translation" smaller below the line, "Roman" above it, each layer an
+// event of its own at its line's times. A song without singers, background
+// or layers is written exactly as the plain writers write it.
+[[nodiscard]] QByteArray build_voiced_srt_bytes(const QList<VoicedCue> &cues, const QList<Singer> &singers,
+                                                const QString &newline_setting);
+[[nodiscard]] QByteArray build_voiced_webvtt_bytes(const QList<VoicedCue> &cues, const QList<Singer> &singers,
+                                                   const QString &newline_setting);
+[[nodiscard]] QByteArray build_voiced_ass_bytes(const QList<VoicedCue> &cues, const LyricsMetadata &metadata,
+                                                const QList<Singer> &singers, const QString &newline_setting);
+[[nodiscard]] QByteArray build_voiced_export_bytes(ExportFormat format, const QList<VoicedCue> &cues,
+                                                   const LyricsMetadata &metadata, const QList<Singer> &singers,
+                                                   const QString &newline_setting);
+
+// What of the voices the format cannot hold, as the status after an export
+// says it; empty when it holds them all.
+[[nodiscard]] QString voices_left_out_message(ExportFormat format, const LyricsVoices &voices);
+
 [[nodiscard]] QByteArray build_export_bytes(ExportFormat format, const QList<LyricCue> &cues,
                                             const LyricsMetadata &metadata, const QString &newline_setting);
 

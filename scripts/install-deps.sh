@@ -12,6 +12,7 @@ packages=(
   libtag1-dev
   libfftw3-dev espeak-ng
   ffmpeg
+  nodejs npm
   xvfb xauth xdotool x11-utils imagemagick libxcb1-dev desktop-file-utils
   fonts-noto-cjk
   clang libclang-rt-14-dev

@@ -13,6 +13,7 @@ stage() {
 }
 
 stage "build" bash scripts/build.sh
+stage "lyric readers of other programs, for the tests" bash scripts/install-readers.sh build
 stage "tests" bash scripts/run-suite.sh build
 stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer" bash scripts/sanitize.sh
 stage "fuzzing, about a minute per target" bash scripts/fuzz.sh 60

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>AssImport</name>
+    <message>
+        <source>ASS の [Events] がありません</source>
+        <translation>The ASS script has no [Events]</translation>
+    </message>
+    <message>
+        <source>ASS に読める台詞がありません</source>
+        <translation>The ASS script has no event that can be read</translation>
+    </message>
+</context>
+<context>
     <name>AudioDecode</name>
     <message>
         <source>音声ファイルの読み込みに失敗しました。内蔵デコーダーでは読めず、FFmpeg も見つかりません。
@@ -420,6 +431,30 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
         <source>タイムスタンプのない行とそのワードに、曲を聴いてタイムスタンプを提案します（ワードの区切り方は設定のとおり）</source>
         <translation>Listens to the song and proposes stamps for every line without one and for its words (split as the settings say)</translation>
     </message>
+    <message>
+        <source>歌い手の切り替え</source>
+        <translation>Next singer</translation>
+    </message>
+    <message>
+        <source>選択行の歌い手を次の歌い手に切り替え（最後の次はなし）</source>
+        <translation>Gives the selected line the next singer (after the last one, none)</translation>
+    </message>
+    <message>
+        <source>背景ボーカルの切り替え</source>
+        <translation>Toggle background vocals</translation>
+    </message>
+    <message>
+        <source>選択行を上の行の背景ボーカルにする/戻す</source>
+        <translation>Makes the selected line background vocals of the line above, or a line again</translation>
+    </message>
+    <message>
+        <source>翻訳として貼り付け</source>
+        <translation>Paste as translation</translation>
+    </message>
+    <message>
+        <source>クリップボードの行を選択行からの翻訳として貼り付け</source>
+        <translation>Pastes the clipboard&apos;s lines as the translations of the lines from the selected one on</translation>
+    </message>
 </context>
 <context>
     <name>DesktopStart</name>
@@ -747,6 +782,10 @@ Several songs, or folders, go into the song queue.</translation>
         <source>下書きの %1 番目の項目が読めません</source>
         <translation>Drafted entry %1 cannot be read</translation>
     </message>
+    <message>
+        <source>項目「voices」の %1 が読めません</source>
+        <translation>The %1 of the item &quot;voices&quot; cannot be read</translation>
+    </message>
 </context>
 <context>
     <name>SongTags</name>
@@ -910,6 +949,10 @@ Several songs, or folders, go into the song queue.</translation>
         <source>TTML (*.ttml)</source>
         <translation>TTML (*.ttml)</translation>
     </message>
+    <message>
+        <source>この形式には読みを書き出せません</source>
+        <translation>This format cannot hold the romanisation</translation>
+    </message>
 </context>
 <context>
     <name>SubtitleImport</name>
@@ -944,6 +987,17 @@ Several songs, or folders, go into the song queue.</translation>
             <numerusform>%n stamp earlier than the line before (first: line %1)</numerusform>
             <numerusform>%n stamps earlier than the line before (first: line %1)</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TtmlImport</name>
+    <message>
+        <source>TTML として読めません（%1 行目: %2）</source>
+        <translation>Cannot be read as TTML (line %1: %2)</translation>
+    </message>
+    <message>
+        <source>TTML に歌詞の行がありません</source>
+        <translation>The TTML holds no lyric line</translation>
     </message>
 </context>
 <context>
@@ -1166,6 +1220,30 @@ Press Enter each time you hear a click (at least %3 times).</translation>
     <message>
         <source>オフセットの反映</source>
         <translation>offset applied to the stamps</translation>
+    </message>
+    <message>
+        <source>歌い手の設定</source>
+        <translation>Set singer</translation>
+    </message>
+    <message>
+        <source>背景ボーカルの切り替え</source>
+        <translation>Toggle background vocals</translation>
+    </message>
+    <message>
+        <source>翻訳の編集</source>
+        <translation>Edit translation</translation>
+    </message>
+    <message>
+        <source>読みの編集</source>
+        <translation>Edit romanisation</translation>
+    </message>
+    <message>
+        <source>翻訳として貼り付け</source>
+        <translation>Paste as translation</translation>
+    </message>
+    <message>
+        <source>読みとして貼り付け</source>
+        <translation>Paste as romanisation</translation>
     </message>
 </context>
 <context>
@@ -1458,10 +1536,6 @@ Overwrite it?</translation>
     <message>
         <source>歌詞ファイルを選択</source>
         <translation>Choose Lyrics File</translation>
-    </message>
-    <message>
-        <source>Lyrics (*.lrc *.txt *.srt *.vtt);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;All files (*.*)</source>
-        <translation>Lyrics (*.lrc *.txt *.srt *.vtt);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;All files (*.*)</translation>
     </message>
     <message>
         <source>字幕ファイルを開く</source>
@@ -2044,6 +2118,53 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
     <message>
         <source>%1 行目を確認しました。下書きはすべて確認済みです</source>
         <translation>Confirmed line %1. Every drafted line is confirmed</translation>
+    </message>
+    <message>
+        <source>翻訳（Enter で反映）</source>
+        <translation>Translation (Enter applies it)</translation>
+    </message>
+    <message>
+        <source>Lyrics (*.lrc *.txt *.srt *.vtt *.ttml *.ass);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;TTML / ASS (*.ttml *.ass *.ssa);;All files (*.*)</source>
+        <translation>Lyrics (*.lrc *.txt *.srt *.vtt *.ttml *.ass);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;TTML / ASS (*.ttml *.ass *.ssa);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>行を選択してください</source>
+        <translation>Select a line first</translation>
+    </message>
+    <message>
+        <source>全員</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>%1 行目の歌い手: %2</source>
+        <translation>Singer of line %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 行目の歌い手をなしにしました</source>
+        <translation>Line %1 has no singer now</translation>
+    </message>
+    <message>
+        <source>最初の行は背景ボーカルにできません</source>
+        <translation>The first line cannot be background vocals</translation>
+    </message>
+    <message>
+        <source>%1 行目を背景ボーカルにしました</source>
+        <translation>Line %1 is background vocals now</translation>
+    </message>
+    <message>
+        <source>%1 行目を背景ボーカルから戻しました</source>
+        <translation>Line %1 is no longer background vocals</translation>
+    </message>
+    <message>
+        <source>貼り付ける翻訳がありません</source>
+        <translation>There is no translation to paste</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 行に翻訳を貼り付けました</source>
+        <translation>
+            <numerusform>Pasted a translation into %n line</numerusform>
+            <numerusform>Pasted translations into %n lines</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -135,20 +135,21 @@ std::vector<PlacedMarker> place_markers(const std::vector<DetailMarker> &markers
         return placed;
     const auto first = std::lower_bound(markers.begin(), markers.end(), axis.start_ms,
                                         [](const DetailMarker &m, qint64 ms) { return m.ms < ms; });
-    const auto place = [&](int row, qint64 ms, const QString &label, bool moving, bool drafted) {
+    const auto place = [&](const DetailMarker &marker, qint64 ms, bool moving) {
         if (const std::optional<int> x = axis.column_of(ms))
-            placed.push_back(PlacedMarker{row, ms, *x, selected_row == row, moving, 0, label, drafted});
+            placed.push_back(PlacedMarker{marker.row, ms, *x, selected_row == marker.row, moving, 0, marker.label,
+                                          marker.drafted, marker.singer_rgb});
     };
     for (auto it = first; it != markers.end() && it->ms <= axis.start_ms + axis.span_ms; ++it) {
         if (moved && moved->row == it->row)
             continue;
-        place(it->row, it->ms, it->label, false, it->drafted);
+        place(*it, it->ms, false);
     }
     if (moved) {
         const auto own = std::find_if(markers.begin(), markers.end(),
                                       [&](const DetailMarker &m) { return m.row == moved->row; });
         if (own != markers.end()) {
-            place(own->row, moved->ms, own->label, true, own->drafted);
+            place(*own, moved->ms, true);
             std::stable_sort(placed.begin(), placed.end(),
                              [](const PlacedMarker &a, const PlacedMarker &b) { return a.x < b.x; });
         }

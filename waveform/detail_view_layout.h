@@ -80,6 +80,7 @@ struct DetailMarker {
     qint64 ms = 0;
     QString label; // the first characters of the line's words
     bool drafted = false; // a stamp the program proposed, not yet confirmed
+    std::optional<quint32> singer_rgb = std::nullopt; // the colour of the line's singer, 0xRRGGBB
 
     friend bool operator==(const DetailMarker &, const DetailMarker &) = default;
 };
@@ -122,6 +123,7 @@ struct PlacedMarker {
     int label_room = 0;
     QString label;
     bool drafted = false;
+    std::optional<quint32> singer_rgb = std::nullopt; // the label's colour when not selected
 
     friend bool operator==(const PlacedMarker &, const PlacedMarker &) = default;
 };

@@ -387,7 +387,9 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &a
         painter.fillRect(marker.x + 1, 0, label_width, bands.label_bottom, background_colour);
         painter.save();
         painter.setClipRect(marker.x + 1, 0, label_width, bands.label_bottom);
-        painter.setPen(marker.selected || marker.moving ? colour : text_colour);
+        painter.setPen(marker.selected || marker.moving ? colour
+                       : marker.singer_rgb               ? QColor::fromRgb(*marker.singer_rgb)
+                                                         : text_colour);
         painter.drawStaticText(marker.x + 3, 1, label);
         painter.restore();
     }

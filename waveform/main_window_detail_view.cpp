@@ -72,8 +72,18 @@ void MainWindow::show_detail_marks()
     std::vector<DetailWordTick> ticks;
     for (int row = 0; row < document.line_count(); ++row) {
         const LineTimes &times = document.times(row);
-        if (times.first_tag)
-            markers.push_back({row, *times.first_tag, times.label, draft_review->is_drafted(row)});
+        if (times.first_tag) {
+            // A line's singer shows as its short name before the words, in the singer's colour.
+            const bool drafted = draft_review->is_drafted(row);
+            const QVariant singer = document.data(document.index(row), LyricsDocument::SingerRole);
+            if (singer.isValid())
+                markers.push_back({row, *times.first_tag,
+                                   document.data(document.index(row), LyricsDocument::SingerNameRole).toString() + u' '
+                                       + times.label,
+                                   drafted, singer_colour_rgb(singer.toInt())});
+            else
+                markers.push_back({row, *times.first_tag, times.label, drafted});
+        }
         const std::vector<qint64> words = times.word_tag_times();
         word_times.insert(word_times.end(), words.begin(), words.end());
         if (!times.has_word_times())

@@ -750,7 +750,7 @@ private slots:
         t.window->open_lyrics();
 
         QCOMPARE(t.dialogs->asked.first().filter,
-                 u"Lyrics (*.lrc *.txt *.srt *.vtt);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;All files (*.*)"_s);
+                 u"Lyrics (*.lrc *.txt *.srt *.vtt *.ttml *.ass);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;TTML / ASS (*.ttml *.ass *.ssa);;All files (*.*)"_s);
         CHECK_LINES(*t.window, lines);
         QCOMPARE(test::status_text(*t.window), status);
         // Not yet saved as LRC; undo takes the whole file back.
@@ -760,6 +760,63 @@ private slots:
         CHECK_LINES(*t.window, QStringList());
         t.window->redo();
         CHECK_LINES(*t.window, lines);
+    }
+
+    // TTML and ASS open with their singers, background vocals and
+    // translations, unsaved, and the save writes them as enhanced LRC.
+    void voiced_files_open_as_lyrics_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("lrc");
+        const QByteArray lrc = "[singer:v1 person Aoi]\n[singer:v2 person Ren]\n[translation:]\n"
+                               "[00:01.00]v1: <00:01.00>こん<00:01.50>にちは<00:02.00>\n[00:01.00]Hello\n"
+                               "[bg: <00:01.20>ooh<00:01.80>]\n[00:03.00]v2: 世界\n";
+        QTest::newRow("TTML")
+            << u"歌.ttml"_s
+            << QByteArray("<tt xmlns=\"http://www.w3.org/ns/ttml\" xmlns:ttm=\"http://www.w3.org/ns/ttml#metadata\">"
+                          "<head><metadata><ttm:agent type=\"person\" xml:id=\"v1\"><ttm:name>Aoi</ttm:name></ttm:agent>"
+                          "<ttm:agent type=\"person\" xml:id=\"v2\"><ttm:name>Ren</ttm:name></ttm:agent></metadata></head>"
+                          "<body><div><p begin=\"1.000\" end=\"2.000\" ttm:agent=\"v1\"><span begin=\"1.000\" end=\"1.500\">こん</span>"
+                          "<span begin=\"1.500\" end=\"2.000\">にちは</span><span ttm:role=\"x-bg\" begin=\"1.200\" end=\"1.800\">"
+                          "<span begin=\"1.200\" end=\"1.800\">ooh</span></span><span ttm:role=\"x-translation\">Hello</span></p>"
+                          "<p begin=\"3.000\" end=\"4.000\" ttm:agent=\"v2\">世界</p></div></body></tt>")
+            << lrc;
+        QTest::newRow("ASS")
+            << u"歌.ass"_s
+            << QByteArray("[Script Info]\nScriptType: v4.00+\n\n[Events]\n"
+                          "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                          "Dialogue: 0,0:00:01.00,0:00:02.00,v1,Aoi,0,0,0,,{\\kf50}こん{\\kf50}にちは\n"
+                          "Dialogue: 0,0:00:01.00,0:00:02.00,Translation,Aoi,0,0,0,,Hello\n"
+                          "Dialogue: 0,0:00:01.20,0:00:01.80,Background,Aoi,0,0,0,,{\\kf60}ooh\n"
+                          "Dialogue: 0,0:00:03.00,0:00:04.00,v2,Ren,0,0,0,,世界\n")
+            << lrc;
+    }
+    void voiced_files_open_as_lyrics()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, lrc);
+        QTemporaryDir own;
+        const QString song = own.filePath(u"歌.mp3"_s);
+        QVERIFY(QFile::copy(m_tone, song));
+        const QString file = own.filePath(name);
+        QVERIFY(test::write_all(file, content));
+        auto t = test::make_window();
+        t.dialogs->file_answers.enqueue(file);
+        t.window->open_lyrics();
+        LyricsDocument &document = t.window->lyrics_document();
+        CHECK_LINES(*t.window, (QStringList{u"[00:01.00]<00:01.00>こん<00:01.50>にちは<00:02.00>"_s,
+                                            u"[00:01.20]<00:01.20>ooh<00:01.80>"_s, u"[00:03.00]世界"_s}));
+        QCOMPARE(document.voice(0).singer, u"v1"_s);
+        QVERIFY(document.voice(1).background);
+        QCOMPARE(document.voice(2).singer, u"v2"_s);
+        QCOMPARE(document.data(document.index(0), LyricsDocument::TranslationRole).toString(), u"Hello"_s);
+        QVERIFY(document.is_modified());
+        t.window->save_lrc();
+        QCOMPARE(test::read_all(own.filePath(u"歌.lrc"_s)), lrc);
+        QCOMPARE(test::read_all(file), content);
+        QVERIFY(!document.is_modified());
     }
 
     // The song beside the subtitles opens with them; the save writes the

@@ -79,6 +79,9 @@ class TestRecovery : public QObject
         QCOMPARE(written.lines, window.lyric_lines());
         QCOMPARE(written.metadata, window.lyrics_document().metadata());
         QCOMPARE(written.audio_path, window.song_session().path());
+        QCOMPARE(written.voices.singers, window.lyrics_document().singers());
+        for (int row = 0; row < window.lyrics_document().line_count(); ++row)
+            QCOMPARE(written.voices.line(row), window.lyrics_document().voice(row));
     }
 
 private slots:
@@ -113,6 +116,9 @@ private slots:
         QTest::newRow("metadata field") << u"metadata"_s;
         QTest::newRow("undo of one of two changes") << u"undo"_s;
         QTest::newRow("song opened after a change") << u"song"_s;
+        QTest::newRow("singer") << u"singer"_s;
+        QTest::newRow("background vocals") << u"background"_s;
+        QTest::newRow("translation") << u"translation"_s;
     }
 
     void every_change_reaches_the_recovery_file()
@@ -149,6 +155,16 @@ private slots:
         } else if (command == u"song") {
             w.delete_line();
             QVERIFY(test::open_song(t.dialogs, w, m_song));
+        } else if (command == u"singer") {
+            w.step_singer();
+            QCOMPARE(w.lyrics_document().voice(1).singer, u"v1"_s);
+        } else if (command == u"background") {
+            w.toggle_background();
+            QVERIFY(w.lyrics_document().voice(1).background);
+        } else if (command == u"translation") {
+            child<QLineEdit>(w, "translation_line")->setText(u"the second line"_s);
+            w.apply_translation();
+            QCOMPARE(w.lyrics_document().voice(1).layer(LayerKind::translation)->text, u"the second line"_s);
         }
         QVERIFY(w.lyrics_document().is_modified());
         QVERIFY(written.wait());
@@ -320,7 +336,10 @@ private slots:
             {u"[00:00.50]復元される行"_s, u""_s, u"[00:01.25]二行目"_s},
             LyricsMetadata{u"題名"_s, u"歌手"_s, u""_s, u"作成者"_s, u"-40"_s},
             with_song ? std::optional<QString>(song_still_there ? m_song : gone) : std::nullopt,
-            QDateTime::currentDateTimeUtc().addSecs(-3600),
+            QDateTime::currentDateTimeUtc().addSecs(-3600), {},
+            LyricsVoices{{{u"v1"_s, u"歌い手"_s, SingerKind::person}},
+                         {LineVoice{u"v1"_s, false, {TextLayer{LayerKind::translation, u"en"_s, u"Restored"_s}}},
+                          LineVoice{}, LineVoice{{}, true, {}}}},
         };
         const QString dead = leave_dead_file(left);
 
@@ -340,6 +359,7 @@ private slots:
                           with_song ? QFileInfo(*left.audio_path).fileName() : u"なし"_s));
         CHECK_LINES(w, left.lines);
         QCOMPARE(w.lyrics_document().metadata(), left.metadata);
+        QCOMPARE(w.lyrics_document().voices(), left.voices);
         QCOMPARE(child<QLineEdit>(w, "ti")->text(), u"題名"_s);
         QCOMPARE(child<QLineEdit>(w, "offset")->text(), u"-40"_s);
         QVERIFY(w.lyrics_document().is_modified());
@@ -369,6 +389,7 @@ private slots:
         QCOMPARE(undone->name, u"歌詞の復元"_s);
         CHECK_LINES(w, QStringList());
         QCOMPARE(w.lyrics_document().metadata(), LyricsMetadata());
+        QVERIFY(w.lyrics_document().voices().is_plain());
         QVERIFY(!w.lyrics_document().can_undo());
     }
 

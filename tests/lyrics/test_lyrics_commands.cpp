@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(first.title, u"歌詞ファイルを選択"_s);
         QCOMPARE(first.text, QDir::homePath());
         QCOMPARE(first.filter,
-                 u"Lyrics (*.lrc *.txt *.srt *.vtt);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;All files (*.*)"_s);
+                 u"Lyrics (*.lrc *.txt *.srt *.vtt *.ttml *.ass);;LRC / Text (*.lrc *.txt);;Subtitles (*.srt *.vtt);;TTML / ASS (*.ttml *.ass *.ssa);;All files (*.*)"_s);
         QCOMPARE(t.dialogs->asked.at(1).text, u"/no/such/folder/any/more"_s);
         // Cancelling ends silently.
         QCOMPARE(test::status_text(*t.window), QString());

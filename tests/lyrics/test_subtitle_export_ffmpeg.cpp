@@ -167,6 +167,54 @@ private slots:
         QCOMPARE(read.at(7).start_ms, 3662030);
         QCOMPARE(read.at(7).end_ms, format == ExportFormat::ass ? SONG_MS + 5 : SONG_MS);
     }
+
+    // A duet: each singer named where the format names one, the translation
+    // under its line, the background vocals at their own times.
+    void ffmpeg_reads_voices_data()
+    {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("expected"); // "start end text" per cue, as ffmpeg prints it
+        QTest::newRow("SubRip") << ExportFormat::srt << u"duet.srt"_s
+                                << QStringList{u"1000 2000 Aoi: こんにちは\\nHello"_s, u"1200 3000 (ooh)"_s,
+                                               u"3000 5000 Ren: 世界"_s};
+        QTest::newRow("WebVTT") << ExportFormat::webvtt << u"duet.vtt"_s
+                                << QStringList{u"1000 2000 こんにちは\\nHello"_s, u"1200 3000 (ooh)"_s, u"3000 5000 世界"_s};
+        QTest::newRow("ASS") << ExportFormat::ass << u"duet.ass"_s
+                             << QStringList{u"1000 2000 72 こんにちは"_s, u"1000 2000 48 Hello"_s, u"1200 3000 56 {\\an8}ooh"_s,
+                                            u"3000 5000 72 世界"_s};
+    }
+
+    void ffmpeg_reads_voices()
+    {
+        QFETCH(ExportFormat, format);
+        QFETCH(QString, name);
+        QFETCH(QStringList, expected);
+        LyricsVoices voices{{{u"v1"_s, u"Aoi"_s, SingerKind::person}, {u"v2"_s, u"Ren"_s, SingerKind::person}},
+                            {LineVoice{u"v1"_s, false, {TextLayer{LayerKind::translation, u"en"_s, u"Hello"_s}}},
+                             LineVoice{{}, true, {}}, LineVoice{u"v2"_s, false, {}}}};
+        const QStringList lines{u"[00:01.00]<00:01.00>こん<00:01.50>にちは<00:02.00>"_s, u"[00:01.20]ooh"_s,
+                                u"[00:03.00]世界"_s};
+        CueOptions options;
+        options.song_length_ms = 5000;
+        const QString path = QDir(dir.path()).filePath(name);
+        write_file_atomically(path, build_voiced_export_bytes(format, build_voiced_cues(lines, voices, options), {},
+                                                              voices.singers, u"lf"_s));
+        QString errors;
+        const QString output = ffmpeg_as_srt(path, &errors);
+        QVERIFY2(!output.isEmpty(), qPrintable(u"ffmpeg could not read "_s + name));
+        QCOMPARE(errors, QString());
+        QStringList read;
+        static const QRegularExpression font(u"^<font face=\"[^\"]*\" size=\"(\\d+)\"[^>]*>(.*)</font>$"_s,
+                                             QRegularExpression::DotMatchesEverythingOption);
+        for (const ReadCue &cue : read_srt(output)) {
+            QString text = cue.text;
+            if (const QRegularExpressionMatch m = font.match(text); format == ExportFormat::ass && m.hasMatch())
+                text = m.captured(1) + u' ' + m.captured(2);
+            read.append(u"%1 %2 %3"_s.arg(cue.start_ms).arg(cue.end_ms).arg(text.replace(u'\n', u"\\n"_s)));
+        }
+        QCOMPARE(read, expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSubtitleExportFfmpeg)

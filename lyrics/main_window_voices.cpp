@@ -1,0 +1,89 @@
+// Who sings the selected line and what travels with it: stepping its
+// singer, making it background vocals of the line above, its translation
+// typed into the translation field or pasted from the clipboard.
+
+#include "app/app_constants.h"
+#include "app/main_window.h"
+#include "lyrics/line_voices.h"
+#include "lyrics/word_tags.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+namespace tavrinel {
+
+void MainWindow::step_singer()
+{
+    const int row = selected_row();
+    if (row < 0) {
+        show_status(tr("行を選択してください"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const QList<Singer> choices = singer_choices(document.singers(), tr("全員"));
+    const std::optional<Singer> next = next_singer(choices, document.voice(row).singer);
+    if (next) {
+        (void)document.set_singer(row, *next);
+        show_status(tr("%1 行目の歌い手: %2").arg(row + 1).arg(next->name.isEmpty() ? next->id : next->name),
+                    STATUS_TOAST_SHOWTIME);
+    } else {
+        (void)document.clear_singer(row);
+        show_status(tr("%1 行目の歌い手をなしにしました").arg(row + 1), STATUS_TOAST_SHOWTIME);
+    }
+}
+
+void MainWindow::toggle_background()
+{
+    const int row = selected_row();
+    if (row < 0) {
+        show_status(tr("行を選択してください"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    // The first line has no line above it to belong to.
+    if (row == 0 && !document.voice(row).background) {
+        show_status(tr("最初の行は背景ボーカルにできません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    (void)document.toggle_background(row);
+    show_status(document.voice(row).background ? tr("%1 行目を背景ボーカルにしました").arg(row + 1)
+                                               : tr("%1 行目を背景ボーカルから戻しました").arg(row + 1),
+                STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::paste_as_translation()
+{
+    const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    const int first = std::max(selected_row(), 0);
+    QStringList bare;
+    bare.reserve(document.line_count());
+    for (const QString &line : document.lines())
+        bare.append(line_text_without_tags(line, true, true));
+    const QStringList texts = pasted_layer_texts(text, bare, first);
+    if (texts.isEmpty() || document.lines().isEmpty()) {
+        show_status(tr("貼り付ける翻訳がありません"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    const int taken = document.set_layer_texts(first, LayerKind::translation, texts,
+                                               document.voices().layer_language(LayerKind::translation));
+    show_status(tr("%n 行に翻訳を貼り付けました", nullptr, taken), STATUS_TOAST_SHOWTIME);
+}
+
+void MainWindow::apply_translation()
+{
+    const int row = selected_row();
+    if (row < 0)
+        return;
+    (void)document.set_layer(row, LayerKind::translation, translation_line->text().trimmed());
+    translation_line->setModified(false);
+}
+
+void MainWindow::mirror_selected_translation()
+{
+    const TextLayer *layer = document.voice(selected_row()).layer(LayerKind::translation);
+    const QString text = layer ? layer->text : QString();
+    if (translation_line->text() != text)
+        translation_line->setText(text);
+    translation_line->setEnabled(selected_row() >= 0);
+}
+
+} // namespace tavrinel

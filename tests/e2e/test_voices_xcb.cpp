@@ -1,0 +1,183 @@
+// Singers, background vocals and a translation set in a real window, as a
+// person sets them: the window runs on a private X server with the xcb
+// platform and xdotool presses the keys and types the translation. The
+// lyrics are then exported as TTML and read back; screenshots of the list
+// at two window sizes are kept beside the test for a look.
+
+#include "app/main_window.h"
+#include "lyrics/ttml_import.h"
+#include "waveform/detail_waveform_widget.h"
+#include "tests/e2e/x_display.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace tavrinel;
+
+namespace {
+
+e2e::XDisplay *x_display = nullptr;
+
+// Counts the key releases the window gets, so the test knows a key it sent
+// has been handled.
+class KeyReleaseCounter : public QObject
+{
+public:
+    int released = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease && event->spontaneous() && watched->isWindowType()) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+                ++released;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+const QStringList LINES = {u"[00:01.00]<00:01.00>こん<00:01.50>にちは<00:02.00>"_s, u"[00:01.40]ooh"_s,
+                           u"[00:03.00]世界"_s, u"[00:05.00]みんなで"_s};
+
+} // namespace
+
+class TestVoicesXcb : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    KeyReleaseCounter counter;
+
+    void press(const QStringList &keys)
+    {
+        for (const QString &key : keys) {
+            const int before = counter.released;
+            x_display->xdotool({u"key"_s, key});
+            if (!QTest::qWaitFor([&] { return counter.released > before; }, 10000))
+                QFAIL(qPrintable(u"the key %1 never arrived"_s.arg(key)));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+        qApp->installEventFilter(&counter);
+    }
+
+    void singers_background_and_translation_reach_the_ttml()
+    {
+        auto owned = std::make_unique<test::ScriptedDialogs>();
+        test::ScriptedDialogs &dialogs = *owned;
+        MainWindow window(std::move(owned));
+        window.resize(1200, 760);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+        x_display->xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(window.winId())});
+        QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
+
+        const QString lyrics = dir.filePath(u"duet.lrc"_s);
+        QVERIFY(test::write_all(lyrics, LINES.join(u'\n').toUtf8()));
+        QVERIFY(window.load_lyrics(lyrics));
+        const QString song = dir.filePath(u"duet.wav"_s);
+        test::make_tone(song, 8.0, 8000);
+        window.load_audio(song);
+        QTRY_VERIFY_WITH_TIMEOUT(window.song_session().is_open(), 20000);
+        QListView *list = test::list_view(window);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        LyricsDocument &document = window.lyrics_document();
+
+        // Row 0 sung by the first singer, row 2 by the second, row 3 by everyone.
+        test::set_current_row(window, 0);
+        press({u"alt+s"_s});
+        QCOMPARE(document.voice(0).singer, u"v1"_s);
+        test::set_current_row(window, 2);
+        press({u"alt+s"_s, u"alt+s"_s});
+        QCOMPARE(document.voice(2).singer, u"v2"_s);
+        test::set_current_row(window, 3);
+        press({u"alt+s"_s, u"alt+s"_s, u"alt+s"_s});
+        QCOMPARE(document.voice(3).singer, u"v1000"_s);
+        QCOMPARE(window.statusBar()->currentMessage(), u"4 行目の歌い手: 全員"_s);
+        // Row 1 is background vocals of row 0.
+        test::set_current_row(window, 1);
+        press({u"alt+b"_s});
+        QVERIFY(document.voice(1).background);
+
+        // Translations pasted from row 0 on, alternating with the lyrics.
+        QApplication::clipboard()->setText(u"こんにちは\nHello\nooh\n(ooh)\n世界\nWorld"_s);
+        test::set_current_row(window, 0);
+        press({u"alt+t"_s});
+        QCOMPARE(document.voice(0).layer(LayerKind::translation)->text, u"Hello"_s);
+        QCOMPARE(document.voice(2).layer(LayerKind::translation)->text, u"World"_s);
+        // Row 3's translation typed into the field beside the line, Return applying it.
+        test::set_current_row(window, 3);
+        auto *field = window.findChild<QLineEdit *>(u"translation_line"_s);
+        QVERIFY(field);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        x_display->xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"Everyone"_s});
+        QTRY_COMPARE(field->text(), u"Everyone"_s);
+        press({u"Return"_s});
+        QCOMPARE(document.voice(3).layer(LayerKind::translation)->text, u"Everyone"_s);
+        QCOMPARE(document.lines(), LINES); // the texts and their times are as they were
+        // The detail view's marks name the singers in their colours.
+        auto *detail = window.findChild<DetailWaveformWidget *>();
+        QVERIFY(detail);
+        QTRY_COMPARE(detail->marks().markers.at(0).label, u"v1 こんにちは"_s);
+        QCOMPARE(detail->marks().markers.at(0).singer_rgb, std::optional<quint32>(singer_colour_rgb(0)));
+        QCOMPARE(detail->marks().markers.at(3).label, u"全員 みんなで"_s);
+        QVERIFY(!detail->marks().markers.at(1).singer_rgb);
+
+        list->setFocus();
+        test::set_current_row(window, 2);
+        QCoreApplication::processEvents();
+        QVERIFY(window.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/voices-1200x760.png")));
+        window.resize(1366, 768);
+        QTRY_COMPARE(window.size(), QSize(1366, 768));
+        QVERIFY(window.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/voices-1366x768.png")));
+
+        const QString ttml = dir.filePath(u"duet.ttml"_s);
+        dialogs.file_answers.enqueue(ttml);
+        window.export_other_format();
+        QVERIFY2(window.statusBar()->currentMessage().startsWith(u"書き出しました: "_s),
+                 qPrintable(window.statusBar()->currentMessage()));
+        const ParsedLyrics read = read_ttml_file(ttml);
+        QCOMPARE(read.lines, LINES);
+        QCOMPARE(read.voices, document.voices());
+        QCOMPARE(read.voices.singers.size(), 3);
+        QCOMPARE(read.voices.singers.at(2).kind, SingerKind::group);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    test::use_private_settings();
+    // The X server first: the application connects to it as it starts.
+    QCoreApplication *bootstrap = new QCoreApplication(argc, argv);
+    QTemporaryDir logs;
+    e2e::XDisplay display;
+    display.start(QStringLiteral(E2E_XVFB), QStringLiteral(E2E_XDOTOOL), logs.filePath(u"xvfb.log"_s), 1920, 1080);
+    delete bootstrap;
+    x_display = &display;
+    qputenv("DISPLAY", display.name().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestVoicesXcb test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_voices_xcb.moc"
