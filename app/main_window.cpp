@@ -10,6 +10,8 @@
 #include "lyrics/recovery_autosave.h"
 #include "playback/transport_bar.h"
 #include "timing/key_press_recorder.h"
+#include "timing/word_mode_controller.h"
+#include "waveform/detail_view_controller.h"
 #include "waveform/detail_view_layout.h"
 #include "waveform/detail_waveform_widget.h"
 #include "waveform/marquee_label.h"
@@ -127,7 +129,8 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     btn_timestamp = command_button(CommandId::stamp, "btn_timestamp");
     btn_insert = command_button(CommandId::insert_line, "btn_insert");
     edit_label = named(new QLabel(tr("選択行編集")), "edit_label");
-    detail_view = named(new DetailWaveformWidget, "detail_view");
+    detail = std::make_unique<DetailViewController>(document, *session, config);
+    word_controller = std::make_unique<WordModeController>(document, list_view, line_delegate, detail->view(), edit_line);
     auto *right_pane = new QWidget;
     build_right_pane(right_pane);
 
@@ -153,18 +156,29 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     follow_status_label = named(new QLabel, "follow_status_label");
     status->addPermanentWidget(follow_status_label);
     update_follow_status_display();
-    word_mode_label = named(new QLabel, "word_mode_label");
-    status->addPermanentWidget(word_mode_label);
-    word_count_label = named(new QLabel, "word_count_label");
-    status->addPermanentWidget(word_count_label);
-    update_word_mode_display();
+    word_controller->add_labels_to(status);
+    word_controller->show_mode(selected_row());
+    connect(word_controller.get(), &WordModeController::status_message, this,
+            [this](const QString &text) { show_status(text, STATUS_TOAST_SHOWTIME); });
 
     connect_song_session();
     connect(&timer, &QTimer::timeout, this, &MainWindow::on_tick);
     timer.start(10);
 
     connect_position_views();
-    connect_detail_view();
+    // The detail view seeks on a click and selects a line whose mark is double-clicked.
+    DetailWaveformWidget *detail_view = detail->view();
+    connect(detail_view, &DetailWaveformWidget::pressed, this, &MainWindow::release_text_field_focus);
+    connect(detail_view, &DetailWaveformWidget::seek_requested, this, &MainWindow::seek_from_view);
+    connect(detail_view, &DetailWaveformWidget::line_activated, this, [this](int row) {
+        if (row < 0 || row >= document.lines().size())
+            return;
+        // As a click on the list: a selection by hand.
+        set_current_row(row);
+        scroll_to_row(row, true);
+    });
+    connect(detail.get(), &DetailViewController::status_message, this,
+            [this](const QString &text) { show_status(text, STATUS_TOAST_SHOWTIME); });
     install_command_keys();
     apply_font_size(config.lyrics_font_size);
     apply_word_tag_display();
@@ -217,7 +231,7 @@ void MainWindow::build_right_pane(QWidget *pane)
     // taller window gives both more.
     detail_splitter = named(new QSplitter(Qt::Vertical), "detail_splitter");
     detail_splitter->addWidget(list_view);
-    detail_splitter->addWidget(detail_view);
+    detail_splitter->addWidget(detail->view());
     detail_splitter->setChildrenCollapsible(false);
     // The splitter shares by each side's wanted height times its factor: the
     // list a little more than half, and the detail view never less than it
@@ -276,7 +290,7 @@ void MainWindow::apply_word_split()
 {
     // A value edited by hand that names no choice splits as the default does.
     document.set_word_split(word_split_from_name(config.word_split).value_or(WordSplit::words));
-    update_word_plan();
+    word_controller->show_line(selected_row());
 }
 
 void MainWindow::apply_font_size(int size)
@@ -322,7 +336,7 @@ void MainWindow::mirror_selected_line()
     // Setting the same text again would move the cursor of a field being edited.
     if (edit_line->text() != text)
         edit_line->setText(text);
-    update_word_plan();
+    word_controller->show_line(selected_row());
 }
 
 int MainWindow::current_row() const

@@ -51,7 +51,8 @@ class TextFieldKeys;
 class TransportBar;
 class MarqueeLabel;
 class WaveformWidget;
-class DetailWaveformWidget;
+class DetailViewController;
+class WordModeController;
 class LineListDelegate;
 class KeyPressRecorder;
 class RecoveryAutosave;
@@ -73,9 +74,6 @@ public:
     // Word tags faint or hidden in the list, as the settings say.
     void apply_word_tag_display();
     void apply_word_split();
-    // What word mode shows of the selected line: its planned split, the chosen
-    // word's boxes and the word count.
-    void update_word_plan();
     void update_follow_status_display();
     void on_select_line();
     // The edit field shows the selected line's text, or nothing.
@@ -152,17 +150,8 @@ public:
     void stamp_word();
     // Shift+Return in word mode: ends a partly stamped line early, else stamps an interlude.
     void end_words_or_stamp_blank();
-    // Alt+arrows: the previous (step < 0) or next word of the selected line,
-    // which the nudge keys then move; a box shows it.
-    void select_word(int step);
-    // The edit field's commands: a new split point at its cursor, and the
-    // word at its cursor joined with the next.
-    void split_word_at_cursor();
-    void join_word_at_cursor();
-    // Esc: the word chosen with Alt+arrows is chosen no more.
-    void clear_chosen_word();
     // Whether word mode is on, and the word chosen on the selected line.
-    [[nodiscard]] const WordMode &word_mode() const { return word_mode_state; }
+    [[nodiscard]] const WordMode &word_mode() const;
 
     // timing/corrections after a first pass
     // Moves the selected line's leading stamp, or in word mode its last stamped
@@ -252,7 +241,6 @@ private:
     // The buttons' texts and the tooltips again, naming the keys in use.
     void show_command_keys();
     void on_command_key(CommandId id, int argument);
-    void update_word_mode_display();
     // The row after row, or row itself at the end.
     [[nodiscard]] int next_row(int row) const;
     // A stamp that finished row: the next line becomes the selection, held
@@ -314,17 +302,6 @@ private:
     void seek_from_view(qint64 ms);
     void show_stamp_markers();
     void show_selected_marker();
-    // The detail view: it follows the playhead, marks the lines and words,
-    // seeks on a click and retimes a line whose mark is dragged.
-    void connect_detail_view();
-    void show_detail_marks();
-    void show_detail_colours();
-    // Called by the tick with the playhead and the song's length.
-    void follow_in_detail_view(qint64 position_ms, qint64 length_ms);
-    void show_detail_render_started();
-    // Back to the hint a window without a song shows.
-    void show_detail_song_missing();
-    void show_detail_render_error(const QString &message);
     // The session's news of the song, shown.
     void connect_song_session();
     void show_unreadable_song(const QString &name, const QString &reason, const QString &details);
@@ -334,10 +311,6 @@ private:
     void describe_overview(OverviewState state, const QString &error = {});
     // How the song's picture is drawn, from the settings.
     [[nodiscard]] PictureStyle picture_style() const;
-    // Moves row's leading stamp to ms (within the song) as one undo step.
-    void retime_line(int row, qint64 ms);
-    // Moves a stamped word of row to ms (within its neighbours) as one undo step.
-    void retime_word(int row, int word, qint64 ms);
     // A press outside a text field ends its editing, as a click beside it does.
     void release_text_field_focus();
     // Lights the words of row that have begun at position_ms; nothing lit without a row.
@@ -397,6 +370,10 @@ private:
     LineListDelegate *line_delegate = nullptr;
     // After the document, so that it goes first.
     std::unique_ptr<RecoveryAutosave> autosave;
+    // The detail view under the list, and what it shows of the lines and the song.
+    std::unique_ptr<DetailViewController> detail;
+    // Word mode's state, its labels and its commands on the selected line's words.
+    std::unique_ptr<WordModeController> word_controller;
     bool _is_programmatic_selection = false;
     // What the last load_lyrics passed over (cues of a subtitle file), for
     // the status that follows it; empty when nothing.
@@ -415,7 +392,6 @@ private:
     QGroupBox *meta_box = nullptr;
 
     WaveformWidget *wave_label = nullptr;
-    DetailWaveformWidget *detail_view = nullptr;
     TransportBar *transport = nullptr;
     MarqueeLabel *audio_name_label = nullptr;
 
@@ -432,10 +408,6 @@ private:
     QStatusBar *status = nullptr;
 
     QLabel *follow_status_label = nullptr;
-    WordMode word_mode_state;
-    QLabel *word_mode_label = nullptr;
-    // "ワード 0 / 8": the selected line's stamped and planned words in word mode.
-    QLabel *word_count_label = nullptr;
     // The shortcuts of the keys in use, and the filter that keeps the fields' keys.
     QList<QAction *> command_actions;
     TextFieldKeys *field_keys = nullptr;

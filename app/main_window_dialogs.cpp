@@ -4,6 +4,7 @@
 #include "app/extra_functions_dialog.h"
 #include "app/keys_dialog.h"
 #include "app/main_window.h"
+#include "waveform/detail_view_controller.h"
 #include "app/settings_dialog.h"
 #include "app/settings_store.h"
 #include "waveform/detail_waveform_widget.h"
@@ -65,7 +66,7 @@ void MainWindow::apply_settings(const Settings &chosen)
         show_command_keys();
     }
     if (changed.contains(settings_keys::show_spectrogram))
-        detail_view->set_spectrogram_shown(config.show_spectrogram);
+        detail->view()->set_spectrogram_shown(config.show_spectrogram);
     if (changed.contains(settings_keys::volume)) {
         transport->show_volume(config.volume);
         session->player().set_volume(config.volume);

@@ -3,6 +3,7 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "timing/word_mode.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_segments.h"
 #include "playback/audio_player.h"
@@ -33,7 +34,7 @@ StampSituation MainWindow::stamp_situation(int selected, qint64 press_ms) const
         situation.followed_row = document.line_at(session->player().get_time_ms());
         if (situation.followed_row) {
             const int row = *situation.followed_row;
-            if (word_mode_state.is_on())
+            if (word_mode().is_on())
                 situation.followed_row_unfinished = end_words_early(document.lines().at(row), 0).has_value();
             situation.followed_stamp_ms = document.line_time(row);
             situation.next_stamp_ms = document.line_time(row + 1);

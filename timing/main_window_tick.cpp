@@ -5,6 +5,7 @@
 #include "app/app_constants.h"
 #include "app/line_list_delegate.h"
 #include "app/main_window.h"
+#include "waveform/detail_view_controller.h"
 #include "app/settings_store.h"
 #include "lyrics/time_tags.h"
 #include "timing/sung_words.h"
@@ -32,7 +33,7 @@ void MainWindow::on_tick()
     if (session->picture())
         wave_label->set_ratio(ratio);
     wave_label->set_song_length(d);
-    follow_in_detail_view(p, d);
+    detail->follow(p, d, selected_row());
 
     // The line whose time has come: the follow's choice and the sung line.
     show_sung_words(document.line_at(p), p);

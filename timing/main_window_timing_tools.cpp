@@ -5,6 +5,7 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "timing/word_mode.h"
 #include "app/settings_store.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
@@ -44,7 +45,7 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
     }
     // A word chosen with Alt+arrows moves; else in word mode the keys move the
     // word being timed, not the line.
-    if (const int chosen_word = word_mode_state.chosen_word(); chosen_word >= 0) {
+    if (const int chosen_word = word_mode().chosen_word(); chosen_word >= 0) {
         const std::optional<NudgedTime> word_moved = document.nudge_word(row, chosen_word, delta_ms);
         // The movement made, which a neighbour or 0 may have cut short.
         show_status(word_moved ? tr("ワード %1 のタイムスタンプ: %2 (%3)")
@@ -55,14 +56,14 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
                     STATUS_TOAST_SHOWTIME);
         return;
     }
-    const std::optional<NudgedTime> moved = document.nudge(row, delta_ms, word_mode_state.is_on());
+    const std::optional<NudgedTime> moved = document.nudge(row, delta_ms, word_mode().is_on());
     if (!moved) {
-        show_status(word_mode_state.is_on() ? tr("選択行にワードのタイムスタンプがありません")
+        show_status(word_mode().is_on() ? tr("選択行にワードのタイムスタンプがありません")
                               : tr("選択行の行頭にタイムスタンプがありません"),
                     STATUS_TOAST_SHOWTIME);
         return;
     }
-    const QString what = word_mode_state.is_on() ? tr("ワードのタイムスタンプ") : tr("タイムスタンプ");
+    const QString what = word_mode().is_on() ? tr("ワードのタイムスタンプ") : tr("タイムスタンプ");
     show_status(QStringLiteral("%1: %2 (%3)").arg(what, format_time(moved->ms), signed_ms(moved->moved_ms)),
                 STATUS_TOAST_SHOWTIME);
 }
