@@ -3,6 +3,7 @@
 #include "app/app_constants.h"
 #include "app/button_focus.h"
 #include "app/display_language.h"
+#include "app/file_drop_filter.h"
 #include "app/footer_bar.h"
 #include "app/line_list_delegate.h"
 #include "app/lyrics_list_view.h"
@@ -32,8 +33,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace tavrinel {
 
@@ -149,14 +148,13 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     central_layout->addWidget(footer, 0);
     setCentralWidget(central);
 
-    status = named(new QStatusBar, "status");
-    setStatusBar(status);
+    setStatusBar(messages.bar());
 
     session->set_follows(config.auto_follow_lyrics);
     follow_status_label = named(new QLabel, "follow_status_label");
-    status->addPermanentWidget(follow_status_label);
+    messages.bar()->addPermanentWidget(follow_status_label);
     update_follow_status_display();
-    word_controller->add_labels_to(status);
+    word_controller->add_labels_to(messages.bar());
     word_controller->show_mode(selected_row());
     connect(word_controller.get(), &WordModeController::status_message, this,
             [this](const QString &text) { show_status(text, STATUS_TOAST_SHOWTIME); });
@@ -189,6 +187,13 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     keep_buttons_off_the_keys(this, list_view);
 
     setAcceptDrops(true);
+    auto *drops = new FileDropFilter(this);
+    installEventFilter(drops);
+    connect(drops, &FileDropFilter::drag_refused, this,
+            [this](const QString &why) { show_status(why, STATUS_TOAST_SHOWTIME); });
+    connect(drops, &FileDropFilter::drop_refused, this,
+            [this](const QString &why) { show_error(why, STATUS_TOAST_SHOWTIME); });
+    connect(drops, &FileDropFilter::dropped, this, &MainWindow::open_files);
     add_first_start_hints();
     fit_small_screens();
     restore_window_layout();
@@ -377,24 +382,17 @@ void MainWindow::release_text_field_focus()
 
 void MainWindow::show_status(const QString &text, int timeout_ms)
 {
-    status->showMessage(text, timeout_ms);
+    messages.show(text, timeout_ms);
 }
 
 void MainWindow::show_lasting_status(const QString &text)
 {
-    lasting_status = text;
-    status->showMessage(text, 0);
-}
-
-bool MainWindow::lasting_status_shown() const
-{
-    return !lasting_status.isEmpty() && status->currentMessage() == lasting_status;
+    messages.show_lasting(text);
 }
 
 void MainWindow::show_error(const QString &message, int timeout_ms)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-    show_status(message, timeout_ms);
+    messages.show_error(message, timeout_ms);
 }
 
 } // namespace tavrinel

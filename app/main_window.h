@@ -10,6 +10,7 @@
 #include "app/lyrics_song_tie.h"
 #include "app/settings_store.h"
 #include "app/song_session.h"
+#include "app/status_messages.h"
 #include "playback/transport_bar.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_document.h"
@@ -40,7 +41,6 @@ class QListView;
 class QPushButton;
 class QSlider;
 class QSplitter;
-class QStatusBar;
 
 namespace tavrinel {
 
@@ -220,9 +220,6 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     // The size, place and splitter sizes of the last run, when they still fit a screen.
@@ -249,14 +246,11 @@ private:
     // Where a stamp made at press_ms goes: the selected line, or while the
     // follow shows the line being sung, the line after it (see stamp_target.h).
     [[nodiscard]] StampSituation stamp_situation(int selected, qint64 press_ms) const;
-    // "N 行目: old → new" when a stamp replaced one that was there, else empty.
-    [[nodiscard]] static QString replaced_stamp_text(int row, const QString &before, const QString &after);
     // text (when any) and, for a stamp that snapped to the voice, by how much.
     void show_stamp_status(const QString &text, const StampSnap &stamp);
     // Every line's new text (and the metadata when given) as one step.
     void rewrite_all_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
                            const QString &name);
-    [[nodiscard]] qint64 replay_lead_in_ms() const;
     // message, followed by what the timing check finds in the lines, if anything.
     [[nodiscard]] QString with_timing_note(const QString &message) const;
     // Return in the speed or a metadata field that the user has typed into
@@ -268,7 +262,6 @@ private:
     // lyrics came from): it stays until something else is said, and the
     // picture's completion does not cover it.
     void show_lasting_status(const QString &text);
-    [[nodiscard]] bool lasting_status_shown() const;
     // A failure the user must see: the status bar, and the error output for logs.
     void show_error(const QString &message, int timeout_ms);
     // Stamps need a song's clock: without one, says so and returns false.
@@ -379,8 +372,6 @@ private:
     // the status that follows it; empty when nothing.
     QString lyrics_load_note;
     LyricsSongTie lyrics_tie;
-    // The last message shown by show_lasting_status.
-    QString lasting_status;
 
     QLineEdit *ti = nullptr;
     QLineEdit *ar = nullptr;
@@ -405,7 +396,7 @@ private:
     // Between the lyrics list and the detail view.
     QSplitter *detail_splitter = nullptr;
     FooterBar *footer = nullptr;
-    QStatusBar *status = nullptr;
+    StatusMessages messages;
 
     QLabel *follow_status_label = nullptr;
     // The shortcuts of the keys in use, and the filter that keeps the fields' keys.

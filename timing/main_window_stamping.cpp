@@ -77,18 +77,6 @@ void MainWindow::show_stamp_status(const QString &text, const StampSnap &stamp)
         show_status(parts.join(QStringLiteral(" / ")), STATUS_TOAST_SHOWTIME);
 }
 
-QString MainWindow::replaced_stamp_text(int row, const QString &before, const QString &after)
-{
-    const QList<LeadingTag> old_tags = leading_tags(before);
-    const QList<LeadingTag> new_tags = leading_tags(after);
-    if (old_tags.isEmpty() || new_tags.isEmpty())
-        return {};
-    // The times as the tags write them, without their brackets.
-    const auto shown = [](qint64 ms) { return ms_to_tag(ms).mid(1).chopped(1); };
-    return tr("%1 行目: %2 → %3")
-        .arg(QString::number(row + 1), shown(old_tags.first().ms), shown(new_tags.first().ms));
-}
-
 int MainWindow::next_row(int row) const
 {
     return std::min(row + 1, document.line_count() - 1);

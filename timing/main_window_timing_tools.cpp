@@ -34,6 +34,13 @@ QString clamped_note(int clamped_tags)
                             : QString();
 }
 
+// The lead-in of a replay, within its range.
+qint64 replay_lead_in_ms(const Settings &config)
+{
+    const int stored = config.replay_lead_in_ms;
+    return std::clamp(stored, 0, SettingsLimits::replay_lead_in_max_ms);
+}
+
 } // namespace
 
 void MainWindow::nudge_stamp(qint64 delta_ms)
@@ -140,7 +147,7 @@ void MainWindow::replay_line()
         show_status(tr("選択行にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const qint64 lead_in = replay_lead_in_ms();
+    const qint64 lead_in = replay_lead_in_ms(config);
     qint64 target = std::max<qint64>(*stamp - lead_in, 0);
     const qint64 length = session->player().get_duration_ms();
     if (length > 0)
@@ -150,12 +157,6 @@ void MainWindow::replay_line()
         session->player().play_pause();
     show_status(tr("%1 行目を %2 から再生します").arg(QString::number(row + 1), format_time(target)),
                 STATUS_TOAST_SHOWTIME);
-}
-
-qint64 MainWindow::replay_lead_in_ms() const
-{
-    const int stored = config.replay_lead_in_ms;
-    return std::clamp(stored, 0, SettingsLimits::replay_lead_in_max_ms);
 }
 
 QString MainWindow::with_timing_note(const QString &message) const

@@ -43,7 +43,7 @@ void MainWindow::connect_song_session()
         wave_label->set_background(*session->picture());
         describe_overview(OverviewState::drawn);
         // The picture is there to be seen; where the lyrics came from is not.
-        if (!lasting_status_shown())
+        if (!messages.lasting_shown())
             show_status(tr("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
     });
     connect(session.get(), &SongSession::render_failed, this, [this](const QString &message) {
