@@ -5,9 +5,10 @@
 #include "app/display_language.h"
 #include "app/file_drop_filter.h"
 #include "app/footer_bar.h"
-#include "app/line_list_delegate.h"
+#include "app/lyrics_list_words.h"
 #include "app/lyrics_list_view.h"
 #include "app/settings_store.h"
+#include "app/window_placement.h"
 #include "lyrics/recovery_autosave.h"
 #include "playback/transport_bar.h"
 #include "timing/key_press_recorder.h"
@@ -107,8 +108,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     list_view = named(new LyricsListView, "list_view");
     list_view->setSelectionMode(QAbstractItemView::SingleSelection);
     list_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    line_delegate = new LineListDelegate(list_view);
-    list_view->setItemDelegate(line_delegate);
+    list_words = std::make_unique<LyricsListWords>(list_view, document);
     list_view->setModel(&document);
     connect(list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::on_select_line);
     connect(list_view, &QListView::doubleClicked, this, &MainWindow::on_double_click_seek);
@@ -129,7 +129,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     btn_insert = command_button(CommandId::insert_line, "btn_insert");
     edit_label = named(new QLabel(tr("選択行編集")), "edit_label");
     detail = std::make_unique<DetailViewController>(document, *session, config);
-    word_controller = std::make_unique<WordModeController>(document, list_view, line_delegate, detail->view(), edit_line);
+    word_controller = std::make_unique<WordModeController>(document, list_view, list_words->delegate(), detail->view(), edit_line);
     auto *right_pane = new QWidget;
     build_right_pane(right_pane);
 
@@ -179,7 +179,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
             [this](const QString &text) { show_status(text, STATUS_TOAST_SHOWTIME); });
     install_command_keys();
     apply_font_size(config.lyrics_font_size);
-    apply_word_tag_display();
+    list_words->show_word_tags_hidden(config.hide_word_tags);
     apply_word_split();
     start_autosave();
 
@@ -196,7 +196,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     connect(drops, &FileDropFilter::dropped, this, &MainWindow::open_files);
     add_first_start_hints();
     fit_small_screens();
-    restore_window_layout();
+    restore_window_layout(*this, *hsplitter, *detail_splitter, config);
 }
 
 MainWindow::~MainWindow()
@@ -273,22 +273,11 @@ bool MainWindow::settle_unsaved_changes()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (settle_unsaved_changes()) {
-        remember_window_layout();
+        remember_window_layout(*this, *hsplitter, *detail_splitter, config, settings);
         event->accept();
     } else {
         event->ignore();
     }
-}
-
-void MainWindow::apply_word_tag_display()
-{
-    const bool hidden = config.hide_word_tags;
-    if (hidden == line_delegate->word_tags_hidden())
-        return;
-    line_delegate->set_word_tags_hidden(hidden);
-    // Hidden tags take no room, so the rows are measured again.
-    list_view->doItemsLayout();
-    list_view->viewport()->update();
 }
 
 void MainWindow::apply_word_split()

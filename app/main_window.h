@@ -17,7 +17,6 @@
 #include "lyrics/lyrics_file.h"
 #include "lyrics/subtitle_export.h"
 #include "playback/audio_player.h"
-#include "timing/sung_words.h"
 #include "timing/word_mode.h"
 
 #include <QList>
@@ -53,7 +52,7 @@ class MarqueeLabel;
 class WaveformWidget;
 class DetailViewController;
 class WordModeController;
-class LineListDelegate;
+class LyricsListWords;
 class KeyPressRecorder;
 class RecoveryAutosave;
 struct OpenRequest;
@@ -71,8 +70,6 @@ public:
     ~MainWindow() override;
 
     void apply_font_size(int size);
-    // Word tags faint or hidden in the list, as the settings say.
-    void apply_word_tag_display();
     void apply_word_split();
     void update_follow_status_display();
     void on_select_line();
@@ -222,11 +219,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // The size, place and splitter sizes of the last run, when they still fit a screen.
-    void restore_window_layout();
     // A window that works on a 1366 x 768 screen.
     void fit_small_screens();
-    void remember_window_layout();
     // Hints for a first start: what to do in the empty views, tooltips with the keys.
     void add_first_start_hints();
     void build_left_pane(QWidget *pane);
@@ -306,8 +300,6 @@ private:
     [[nodiscard]] PictureStyle picture_style() const;
     // A press outside a text field ends its editing, as a click beside it does.
     void release_text_field_focus();
-    // Lights the words of row that have begun at position_ms; nothing lit without a row.
-    void show_sung_words(std::optional<int> row, qint64 position_ms);
     // Writes bytes atomically; done_text ("…: %1") names the file in the status.
     // A failure says why in a message box; with save_elsewhere, the box offers
     // to save elsewhere and runs it on Yes.
@@ -358,9 +350,8 @@ private:
     KeyPressRecorder *key_presses = nullptr; // owned as a child
 
     LyricsDocument document;
-    // The words lit in the list: which row, and how many of its words.
-    SungWords lit_words;
-    LineListDelegate *line_delegate = nullptr;
+    // The list's row delegate, the sung words and the word tags' look.
+    std::unique_ptr<LyricsListWords> list_words;
     // After the document, so that it goes first.
     std::unique_ptr<RecoveryAutosave> autosave;
     // The detail view under the list, and what it shows of the lines and the song.

@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -148,22 +147,6 @@ void MainWindow::fit_small_screens()
     centralWidget()->layout()->setContentsMargins(compact_margins_px, compact_margins_px, compact_margins_px, 0);
 }
 
-void MainWindow::restore_window_layout()
-{
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens.append(screen->availableGeometry());
-    const QRect saved = config.window_geometry;
-    if (fits_some_screen(saved, screens)) {
-        setGeometry(saved);
-    }
-    const QByteArray splitter = config.splitter_state;
-    if (!splitter.isEmpty())
-        (void)hsplitter->restoreState(splitter);
-    if (!config.detail_splitter_state.isEmpty())
-        (void)detail_splitter->restoreState(config.detail_splitter_state);
-}
-
 void MainWindow::fit_to_screen()
 {
     const QScreen *current = screen();
@@ -174,15 +157,6 @@ void MainWindow::fit_to_screen()
     const QRect room = current->availableGeometry().adjusted(0, 0, -window_frame_allowance_px, -2 * window_frame_allowance_px);
     resize(size().boundedTo(room.size()).expandedTo(minimumSizeHint()));
     move(room.topLeft());
-}
-
-void MainWindow::remember_window_layout()
-{
-    config.window_geometry = normalGeometry();
-    config.splitter_state = hsplitter->saveState();
-    config.detail_splitter_state = detail_splitter->saveState();
-    write_settings(settings, config,
-                   {settings_keys::window_geometry, settings_keys::splitter_state, settings_keys::detail_splitter_state});
 }
 
 void MainWindow::add_first_start_hints()
