@@ -128,7 +128,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     btn_timestamp = command_button(CommandId::stamp, "btn_timestamp");
     btn_insert = command_button(CommandId::insert_line, "btn_insert");
     edit_label = named(new QLabel(tr("選択行編集")), "edit_label");
-    detail = std::make_unique<DetailViewController>(document, *session, config);
+    detail = std::make_unique<DetailViewController>(document, *session, config, [this] { return selected_row(); });
     word_controller = std::make_unique<WordModeController>(document, list_view, list_words->delegate(), detail->view(), edit_line);
     auto *right_pane = new QWidget;
     build_right_pane(right_pane);

@@ -32,7 +32,7 @@ void MainWindow::on_tick()
     if (session->picture())
         wave_label->set_ratio(ratio);
     wave_label->set_song_length(d);
-    detail->follow(p, d, selected_row());
+    detail->follow(p, d);
 
     // The line whose time has come: the follow's choice and the sung line.
     list_words->show_sung_words(document.line_at(p), p);

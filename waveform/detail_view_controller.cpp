@@ -66,10 +66,11 @@ DetailMarks marks_of(const LyricsDocument &document)
 } // namespace
 
 DetailViewController::DetailViewController(LyricsDocument &document, SongSession &session, const Settings &config,
-                                           QObject *parent)
+                                           std::function<int()> selected_row, QObject *parent)
     : QObject(parent)
     , m_document(document)
     , m_session(session)
+    , m_selected_row(std::move(selected_row))
     , m_view(new DetailWaveformWidget)
 {
     m_view->setObjectName(QStringLiteral("detail_view"));
@@ -104,14 +105,14 @@ void DetailViewController::show_colours(const Settings &config)
         m_view->set_colours(*wave, *background);
 }
 
-void DetailViewController::follow(qint64 position_ms, qint64 length_ms, int selected_row)
+void DetailViewController::follow(qint64 position_ms, qint64 length_ms)
 {
     m_view->set_song_length(length_ms);
     // Paused, the view keeps the selected line's mark in sight, so that a
     // nudged or dragged mark stays where it can be seen; playing, it follows
     // the playhead.
     const bool paused = !m_session.player().is_play_requested();
-    m_view->set_sight(paused ? m_document.line_time(selected_row) : std::nullopt);
+    m_view->set_sight(paused ? m_document.line_time(m_selected_row()) : std::nullopt);
     m_view->set_position(position_ms);
 }
 

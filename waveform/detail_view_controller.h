@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace tavrinel {
 
 class DetailWaveformWidget;
@@ -23,8 +25,9 @@ class DetailViewController : public QObject
 
 public:
     // The view is made here and given to the window's layout, which owns it.
+    // selected_row: the list's selected row, -1 for none.
     DetailViewController(LyricsDocument &document, SongSession &session, const Settings &config,
-                         QObject *parent = nullptr);
+                         std::function<int()> selected_row, QObject *parent = nullptr);
 
     [[nodiscard]] DetailWaveformWidget *view() const { return m_view; }
 
@@ -32,9 +35,8 @@ public:
     void show_marks();
     // The picture's colours, as the render reads them from the settings.
     void show_colours(const Settings &config);
-    // Called by the tick with the playhead and the song's length; selected_row
-    // is the list's selection (-1 for none).
-    void follow(qint64 position_ms, qint64 length_ms, int selected_row);
+    // Called by the tick with the playhead and the song's length.
+    void follow(qint64 position_ms, qint64 length_ms);
     void show_render_started(const Settings &config);
     // Back to the hint a window without a song shows.
     void show_song_missing();
@@ -52,6 +54,8 @@ signals:
 private:
     LyricsDocument &m_document;
     SongSession &m_session;
+    // Asked only while paused: reading the selection costs more than the rest of a tick.
+    std::function<int()> m_selected_row;
     DetailWaveformWidget *m_view = nullptr;
 };
 
