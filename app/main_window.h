@@ -4,7 +4,10 @@
 // document (lines, metadata and their undo history) and the views of it, the
 // settings store, the per-run temporary folder, the timers and the waveform
 // render. Its commands live beside the subsystem they belong to (lyrics/,
-// playback/, timing/, waveform/), one source file per group.
+// playback/, timing/, waveform/), one source file per group. The features
+// around them have classes of their own that keep their state (the detail
+// view's and word mode's controllers, the list's words, the status bar's
+// messages, the drop filter); the window makes them and wires their signals.
 
 #include "app/command_table.h"
 #include "app/lyrics_song_tie.h"
