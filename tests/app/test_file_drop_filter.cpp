@@ -110,7 +110,10 @@ private slots:
             QVERIFY2(why.startsWith(refusal), qPrintable(why));
             QCOMPARE(dropped.count(), 0);
             QCOMPARE(dropped_off.count(), 0);
-            // A drop that reaches the filter all the same opens nothing and says why.
+            // A move or a drop that reaches the filter all the same is refused; the drop says why.
+            QDragMoveEvent late_move(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QVERIFY(filter->eventFilter(&target, &late_move));
+            QVERIFY(!late_move.isAccepted());
             QDropEvent late_drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QVERIFY(filter->eventFilter(&target, &late_drop));
             QVERIFY(!late_drop.isAccepted());
