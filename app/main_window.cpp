@@ -3,15 +3,19 @@
 #include "app/app_constants.h"
 #include "app/button_focus.h"
 #include "app/display_language.h"
+#include "app/file_drop_filter.h"
 #include "app/footer_bar.h"
-#include "app/line_list_delegate.h"
+#include "app/lyrics_list_words.h"
 #include "app/lyrics_list_view.h"
 #include "app/settings_store.h"
 #include "app/queue_pane.h"
 #include "app/song_queue.h"
+#include "app/window_placement.h"
 #include "lyrics/recovery_autosave.h"
 #include "playback/transport_bar.h"
 #include "timing/key_press_recorder.h"
+#include "timing/word_mode_controller.h"
+#include "waveform/detail_view_controller.h"
 #include "waveform/detail_view_layout.h"
 #include "waveform/detail_waveform_widget.h"
 #include "waveform/marquee_label.h"
@@ -32,8 +36,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace tavrinel {
 
@@ -108,8 +110,7 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     list_view = named(new LyricsListView, "list_view");
     list_view->setSelectionMode(QAbstractItemView::SingleSelection);
     list_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    line_delegate = new LineListDelegate(list_view);
-    list_view->setItemDelegate(line_delegate);
+    list_words = std::make_unique<LyricsListWords>(list_view, document);
     list_view->setModel(&document);
     connect(list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::on_select_line);
     connect(list_view, &QListView::doubleClicked, this, &MainWindow::on_double_click_seek);
@@ -135,7 +136,8 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     btn_timestamp = command_button(CommandId::stamp, "btn_timestamp");
     btn_insert = command_button(CommandId::insert_line, "btn_insert");
     edit_label = named(new QLabel(tr("選択行編集")), "edit_label");
-    detail_view = named(new DetailWaveformWidget, "detail_view");
+    detail = std::make_unique<DetailViewController>(document, *session, config, [this] { return selected_row(); });
+    word_controller = std::make_unique<WordModeController>(document, list_view, list_words->delegate(), detail->view(), edit_line);
     auto *right_pane = new QWidget;
     build_right_pane(right_pane);
 
@@ -154,18 +156,16 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     central_layout->addWidget(footer, 0);
     setCentralWidget(central);
 
-    status = named(new QStatusBar, "status");
-    setStatusBar(status);
+    setStatusBar(messages.bar());
 
     session->set_follows(config.auto_follow_lyrics);
     follow_status_label = named(new QLabel, "follow_status_label");
-    status->addPermanentWidget(follow_status_label);
+    messages.bar()->addPermanentWidget(follow_status_label);
     update_follow_status_display();
-    word_mode_label = named(new QLabel, "word_mode_label");
-    status->addPermanentWidget(word_mode_label);
-    word_count_label = named(new QLabel, "word_count_label");
-    status->addPermanentWidget(word_count_label);
-    update_word_mode_display();
+    word_controller->add_labels_to(messages.bar());
+    word_controller->show_mode(selected_row());
+    connect(word_controller.get(), &WordModeController::status_message, this,
+            [this](const QString &text) { show_status(text, STATUS_TOAST_SHOWTIME); });
 
     connect_song_session();
     connect(&timer, &QTimer::timeout, this, &MainWindow::on_tick);
@@ -173,10 +173,22 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
 
     connect_draft();
     connect_position_views();
-    connect_detail_view();
+    // The detail view seeks on a click and selects a line whose mark is double-clicked.
+    DetailWaveformWidget *detail_view = detail->view();
+    connect(detail_view, &DetailWaveformWidget::pressed, this, &MainWindow::release_text_field_focus);
+    connect(detail_view, &DetailWaveformWidget::seek_requested, this, &MainWindow::seek_from_view);
+    connect(detail_view, &DetailWaveformWidget::line_activated, this, [this](int row) {
+        if (row < 0 || row >= document.lines().size())
+            return;
+        // As a click on the list: a selection by hand.
+        set_current_row(row);
+        scroll_to_row(row, true);
+    });
+    connect(detail.get(), &DetailViewController::status_message, this,
+            [this](const QString &text) { show_status(text, STATUS_TOAST_SHOWTIME); });
     install_command_keys();
     apply_font_size(config.lyrics_font_size);
-    apply_word_tag_display();
+    list_words->show_word_tags_hidden(config.hide_word_tags);
     apply_word_split();
     start_autosave();
     build_song_queue();
@@ -185,9 +197,16 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     keep_buttons_off_the_keys(this, list_view);
 
     setAcceptDrops(true);
+    auto *drops = new FileDropFilter(this);
+    installEventFilter(drops);
+    connect(drops, &FileDropFilter::drag_refused, this,
+            [this](const QString &why) { show_status(why, STATUS_TOAST_SHOWTIME); });
+    connect(drops, &FileDropFilter::drop_refused, this,
+            [this](const QString &why) { show_error(why, STATUS_TOAST_SHOWTIME); });
+    connect(drops, &FileDropFilter::dropped, this, &MainWindow::open_files);
     add_first_start_hints();
     fit_small_screens();
-    restore_window_layout();
+    restore_window_layout(*this, *hsplitter, *detail_splitter, config);
 }
 
 MainWindow::~MainWindow()
@@ -229,7 +248,7 @@ void MainWindow::build_right_pane(QWidget *pane)
     // taller window gives both more.
     detail_splitter = named(new QSplitter(Qt::Vertical), "detail_splitter");
     detail_splitter->addWidget(list_view);
-    detail_splitter->addWidget(detail_view);
+    detail_splitter->addWidget(detail->view());
     detail_splitter->setChildrenCollapsible(false);
     // The splitter shares by each side's wanted height times its factor: the
     // list a little more than half, and the detail view never less than it
@@ -268,7 +287,7 @@ bool MainWindow::settle_unsaved_changes()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (settle_unsaved_changes()) {
-        remember_window_layout();
+        remember_window_layout(*this, *hsplitter, *detail_splitter, config, settings);
         if (const QString error = queue->save(); !error.isEmpty())
             show_error(error, 0);
         event->accept();
@@ -277,22 +296,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
 }
 
-void MainWindow::apply_word_tag_display()
-{
-    const bool hidden = config.hide_word_tags;
-    if (hidden == line_delegate->word_tags_hidden())
-        return;
-    line_delegate->set_word_tags_hidden(hidden);
-    // Hidden tags take no room, so the rows are measured again.
-    list_view->doItemsLayout();
-    list_view->viewport()->update();
-}
-
 void MainWindow::apply_word_split()
 {
     // A value edited by hand that names no choice splits as the default does.
     document.set_word_split(word_split_from_name(config.word_split).value_or(WordSplit::words));
-    update_word_plan();
+    word_controller->show_line(selected_row());
 }
 
 void MainWindow::apply_font_size(int size)
@@ -339,7 +347,7 @@ void MainWindow::mirror_selected_line()
     if (edit_line->text() != text)
         edit_line->setText(text);
     mirror_selected_translation();
-    update_word_plan();
+    word_controller->show_line(selected_row());
 }
 
 int MainWindow::current_row() const
@@ -380,24 +388,17 @@ void MainWindow::release_text_field_focus()
 
 void MainWindow::show_status(const QString &text, int timeout_ms)
 {
-    status->showMessage(text, timeout_ms);
+    messages.show(text, timeout_ms);
 }
 
 void MainWindow::show_lasting_status(const QString &text)
 {
-    lasting_status = text;
-    status->showMessage(text, 0);
-}
-
-bool MainWindow::lasting_status_shown() const
-{
-    return !lasting_status.isEmpty() && status->currentMessage() == lasting_status;
+    messages.show_lasting(text);
 }
 
 void MainWindow::show_error(const QString &message, int timeout_ms)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-    show_status(message, timeout_ms);
+    messages.show_error(message, timeout_ms);
 }
 
 } // namespace tavrinel

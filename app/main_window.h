@@ -4,19 +4,22 @@
 // document (lines, metadata and their undo history) and the views of it, the
 // settings store, the per-run temporary folder, the timers and the waveform
 // render. Its commands live beside the subsystem they belong to (lyrics/,
-// playback/, timing/, waveform/), one source file per group.
+// playback/, timing/, waveform/), one source file per group. The features
+// around them have classes of their own that keep their state (the detail
+// view's and word mode's controllers, the list's words, the status bar's
+// messages, the drop filter); the window makes them and wires their signals.
 
 #include "app/command_table.h"
 #include "app/lyrics_song_tie.h"
 #include "app/settings_store.h"
 #include "app/song_session.h"
+#include "app/status_messages.h"
 #include "playback/transport_bar.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_document.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/subtitle_export.h"
 #include "playback/audio_player.h"
-#include "timing/sung_words.h"
 #include "timing/word_mode.h"
 
 #include <QList>
@@ -40,7 +43,6 @@ class QListView;
 class QPushButton;
 class QSlider;
 class QSplitter;
-class QStatusBar;
 
 namespace tavrinel {
 
@@ -51,8 +53,9 @@ class TextFieldKeys;
 class TransportBar;
 class MarqueeLabel;
 class WaveformWidget;
-class DetailWaveformWidget;
-class LineListDelegate;
+class DetailViewController;
+class WordModeController;
+class LyricsListWords;
 class KeyPressRecorder;
 class RecoveryAutosave;
 class QueuePane;
@@ -76,12 +79,7 @@ public:
     ~MainWindow() override;
 
     void apply_font_size(int size);
-    // Word tags faint or hidden in the list, as the settings say.
-    void apply_word_tag_display();
     void apply_word_split();
-    // What word mode shows of the selected line: its planned split, the chosen
-    // word's boxes and the word count.
-    void update_word_plan();
     void update_follow_status_display();
     void on_select_line();
     // The edit field shows the selected line's text, or nothing.
@@ -166,17 +164,8 @@ public:
     void stamp_word();
     // Shift+Return in word mode: ends a partly stamped line early, else stamps an interlude.
     void end_words_or_stamp_blank();
-    // Alt+arrows: the previous (step < 0) or next word of the selected line,
-    // which the nudge keys then move; a box shows it.
-    void select_word(int step);
-    // The edit field's commands: a new split point at its cursor, and the
-    // word at its cursor joined with the next.
-    void split_word_at_cursor();
-    void join_word_at_cursor();
-    // Esc: the word chosen with Alt+arrows is chosen no more.
-    void clear_chosen_word();
     // Whether word mode is on, and the word chosen on the selected line.
-    [[nodiscard]] const WordMode &word_mode() const { return word_mode_state; }
+    [[nodiscard]] const WordMode &word_mode() const;
 
     // timing/corrections after a first pass
     // Moves the selected line's leading stamp, or in word mode its last stamped
@@ -269,20 +258,14 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     void build_song_queue();
     // The open song's state in the queue follows its lyrics.
     void note_queue_progress();
     void open_queue_song_lyrics(const QString &song);
-    // The size, place and splitter sizes of the last run, when they still fit a screen.
-    void restore_window_layout();
     // A window that works on a 1366 x 768 screen.
     void fit_small_screens();
-    void remember_window_layout();
     // Hints for a first start: what to do in the empty views, tooltips with the keys.
     void add_first_start_hints();
     void build_left_pane(QWidget *pane);
@@ -294,7 +277,6 @@ private:
     // The buttons' texts and the tooltips again, naming the keys in use.
     void show_command_keys();
     void on_command_key(CommandId id, int argument);
-    void update_word_mode_display();
     // The row after row, or row itself at the end.
     [[nodiscard]] int next_row(int row) const;
     // A stamp that finished row: the next line becomes the selection, held
@@ -303,14 +285,11 @@ private:
     // Where a stamp made at press_ms goes: the selected line, or while the
     // follow shows the line being sung, the line after it (see stamp_target.h).
     [[nodiscard]] StampSituation stamp_situation(int selected, qint64 press_ms) const;
-    // "N 行目: old → new" when a stamp replaced one that was there, else empty.
-    [[nodiscard]] static QString replaced_stamp_text(int row, const QString &before, const QString &after);
     // text (when any) and, for a stamp that snapped to the voice, by how much.
     void show_stamp_status(const QString &text, const StampSnap &stamp);
     // Every line's new text (and the metadata when given) as one step.
     void rewrite_all_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
                            const QString &name);
-    [[nodiscard]] qint64 replay_lead_in_ms() const;
     // The draft's progress and the count of unconfirmed lines in the status
     // bar, the drafted look of the list and the marks.
     void connect_draft();
@@ -329,7 +308,6 @@ private:
     // lyrics came from): it stays until something else is said, and the
     // picture's completion does not cover it.
     void show_lasting_status(const QString &text);
-    [[nodiscard]] bool lasting_status_shown() const;
     // A failure the user must see: the status bar, and the error output for logs.
     void show_error(const QString &message, int timeout_ms);
     // Stamps need a song's clock: without one, says so and returns false.
@@ -363,17 +341,6 @@ private:
     void seek_from_view(qint64 ms);
     void show_stamp_markers();
     void show_selected_marker();
-    // The detail view: it follows the playhead, marks the lines and words,
-    // seeks on a click and retimes a line whose mark is dragged.
-    void connect_detail_view();
-    void show_detail_marks();
-    void show_detail_colours();
-    // Called by the tick with the playhead and the song's length.
-    void follow_in_detail_view(qint64 position_ms, qint64 length_ms);
-    void show_detail_render_started();
-    // Back to the hint a window without a song shows.
-    void show_detail_song_missing();
-    void show_detail_render_error(const QString &message);
     // The session's news of the song, shown.
     void connect_song_session();
     void show_unreadable_song(const QString &name, const QString &reason, const QString &details);
@@ -383,14 +350,8 @@ private:
     void describe_overview(OverviewState state, const QString &error = {});
     // How the song's picture is drawn, from the settings.
     [[nodiscard]] PictureStyle picture_style() const;
-    // Moves row's leading stamp to ms (within the song) as one undo step.
-    void retime_line(int row, qint64 ms);
-    // Moves a stamped word of row to ms (within its neighbours) as one undo step.
-    void retime_word(int row, int word, qint64 ms);
     // A press outside a text field ends its editing, as a click beside it does.
     void release_text_field_focus();
-    // Lights the words of row that have begun at position_ms; nothing lit without a row.
-    void show_sung_words(std::optional<int> row, qint64 position_ms);
     // Writes bytes atomically; done_text ("…: %1") names the file in the status.
     // A failure says why in a message box; with save_elsewhere, the box offers
     // to save elsewhere and runs it on Yes.
@@ -441,21 +402,22 @@ private:
     KeyPressRecorder *key_presses = nullptr; // owned as a child
 
     LyricsDocument document;
-    // The words lit in the list: which row, and how many of its words.
-    SungWords lit_words;
-    LineListDelegate *line_delegate = nullptr;
+    // The list's row delegate, the sung words and the word tags' look.
+    std::unique_ptr<LyricsListWords> list_words;
     // Which lines hold drafted stamps, and the thread that drafts (children).
     DraftReview *draft_review = nullptr;
     DraftRunner *draft_runner = nullptr;
     // After the document, so that it goes first.
     std::unique_ptr<RecoveryAutosave> autosave;
+    // The detail view under the list, and what it shows of the lines and the song.
+    std::unique_ptr<DetailViewController> detail;
+    // Word mode's state, its labels and its commands on the selected line's words.
+    std::unique_ptr<WordModeController> word_controller;
     bool _is_programmatic_selection = false;
     // What the last load_lyrics passed over (cues of a subtitle file), for
     // the status that follows it; empty when nothing.
     QString lyrics_load_note;
     LyricsSongTie lyrics_tie;
-    // The last message shown by show_lasting_status.
-    QString lasting_status;
 
     QLineEdit *ti = nullptr;
     QLineEdit *ar = nullptr;
@@ -467,7 +429,6 @@ private:
     QGroupBox *meta_box = nullptr;
 
     WaveformWidget *wave_label = nullptr;
-    DetailWaveformWidget *detail_view = nullptr;
     TransportBar *transport = nullptr;
     MarqueeLabel *audio_name_label = nullptr;
 
@@ -483,13 +444,9 @@ private:
     // Between the lyrics list and the detail view.
     QSplitter *detail_splitter = nullptr;
     FooterBar *footer = nullptr;
-    QStatusBar *status = nullptr;
+    StatusMessages messages;
 
     QLabel *follow_status_label = nullptr;
-    WordMode word_mode_state;
-    QLabel *word_mode_label = nullptr;
-    // "ワード 0 / 8": the selected line's stamped and planned words in word mode.
-    QLabel *word_count_label = nullptr;
     // The shortcuts of the keys in use, and the filter that keeps the fields' keys.
     QList<QAction *> command_actions;
     TextFieldKeys *field_keys = nullptr;

@@ -4,6 +4,8 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "timing/word_mode_controller.h"
+#include "waveform/detail_view_controller.h"
 #include "app/text_field_keys.h"
 #include "timing/draft_runner.h"
 #include "waveform/detail_waveform_widget.h"
@@ -65,8 +67,8 @@ void MainWindow::show_command_keys()
         if (!button->toolTip().isEmpty())
             button->setToolTip(tooltip_text(command(*id), CTRL_CMD_STRING));
     }
-    if (!detail_view->toolTip().isEmpty())
-        detail_view->setToolTip(tooltip_text(command(CommandId::zoom_detail), CTRL_CMD_STRING));
+    if (!detail->view()->toolTip().isEmpty())
+        detail->view()->setToolTip(tooltip_text(command(CommandId::zoom_detail), CTRL_CMD_STRING));
 }
 
 void MainWindow::apply_key_bindings(const KeyBindings &bindings)
@@ -123,10 +125,10 @@ void MainWindow::run_command(CommandId id, int argument)
 {
     switch (id) {
     case CommandId::stamp:
-        word_mode_state.is_on() ? stamp_word() : stamp_time();
+        word_mode().is_on() ? stamp_word() : stamp_time();
         return;
     case CommandId::stamp_interlude:
-        word_mode_state.is_on() ? end_words_or_stamp_blank() : stamp_blank();
+        word_mode().is_on() ? end_words_or_stamp_blank() : stamp_blank();
         return;
     case CommandId::move_line:
         move_line(argument);
@@ -166,23 +168,23 @@ void MainWindow::run_command(CommandId id, int argument)
         toggle_word_mode();
         return;
     case CommandId::select_word:
-        select_word(argument);
+        word_controller->select_word(selected_row(), argument);
         return;
     case CommandId::clear_word_choice:
         // Esc stops a draft under way before it lets go of a chosen word.
         if (draft_runner->is_running())
             draft_runner->cancel();
         else
-            clear_chosen_word();
+            word_controller->clear_chosen_word(selected_row());
         return;
     case CommandId::split_word:
-        split_word_at_cursor();
+        word_controller->split_word_at_cursor(selected_row());
         return;
     case CommandId::join_words:
-        join_word_at_cursor();
+        word_controller->join_word_at_cursor(selected_row());
         return;
     case CommandId::zoom_detail:
-        detail_view->zoom(argument);
+        detail->view()->zoom(argument);
         return;
     case CommandId::toggle_spectrogram:
         toggle_spectrogram();

@@ -1,7 +1,7 @@
-// The window as a desktop program: files dropped on it, the files of the
-// command line, the matching song or lyrics beside an opened file (or the
-// lyrics in the song's own tags), the remembered size and place, and the
-// tooltips of a first start.
+// The window as a desktop program: the files dropped on it (FileDropFilter
+// takes the drop) or named on the command line, the matching song or lyrics
+// beside an opened file (or the lyrics in the song's own tags), the
+// remembered size and place, and the tooltips of a first start.
 
 #include "app/app_constants.h"
 #include "app/footer_bar.h"
@@ -14,11 +14,7 @@
 #include "waveform/waveform_widget.h"
 
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -34,54 +30,12 @@ constexpr int window_frame_allowance_px = 32;
 constexpr int wave_minimum_height_px = 72;
 constexpr int compact_margins_px = 6;
 
-OpenRequest request_of(const QMimeData *data)
-{
-    if (!data || !data->hasUrls()) {
-        OpenRequest none;
-        none.error = MainWindow::tr("ファイル以外はドロップで開けません");
-        return none;
-    }
-    return sort_dropped_urls(data->urls());
-}
-
 QString file_name(const QString &path)
 {
     return QFileInfo(path).fileName();
 }
 
 } // namespace
-
-void MainWindow::dragEnterEvent(QDragEnterEvent *event)
-{
-    const OpenRequest request = request_of(event->mimeData());
-    if (request.ok()) {
-        event->acceptProposedAction();
-        return;
-    }
-    // The cursor refuses; the status bar says why.
-    show_status(request.error, STATUS_TOAST_SHOWTIME);
-    event->ignore();
-}
-
-void MainWindow::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (request_of(event->mimeData()).ok())
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void MainWindow::dropEvent(QDropEvent *event)
-{
-    const OpenRequest request = request_of(event->mimeData());
-    if (!request.ok()) {
-        show_error(request.error, STATUS_TOAST_SHOWTIME);
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    open_files(request);
-}
 
 void MainWindow::open_files(const OpenRequest &request)
 {
@@ -197,22 +151,6 @@ void MainWindow::fit_small_screens()
     centralWidget()->layout()->setContentsMargins(compact_margins_px, compact_margins_px, compact_margins_px, 0);
 }
 
-void MainWindow::restore_window_layout()
-{
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens.append(screen->availableGeometry());
-    const QRect saved = config.window_geometry;
-    if (fits_some_screen(saved, screens)) {
-        setGeometry(saved);
-    }
-    const QByteArray splitter = config.splitter_state;
-    if (!splitter.isEmpty())
-        (void)hsplitter->restoreState(splitter);
-    if (!config.detail_splitter_state.isEmpty())
-        (void)detail_splitter->restoreState(config.detail_splitter_state);
-}
-
 void MainWindow::fit_to_screen()
 {
     const QScreen *current = screen();
@@ -223,15 +161,6 @@ void MainWindow::fit_to_screen()
     const QRect room = current->availableGeometry().adjusted(0, 0, -window_frame_allowance_px, -2 * window_frame_allowance_px);
     resize(size().boundedTo(room.size()).expandedTo(minimumSizeHint()));
     move(room.topLeft());
-}
-
-void MainWindow::remember_window_layout()
-{
-    config.window_geometry = normalGeometry();
-    config.splitter_state = hsplitter->saveState();
-    config.detail_splitter_state = detail_splitter->saveState();
-    write_settings(settings, config,
-                   {settings_keys::window_geometry, settings_keys::splitter_state, settings_keys::detail_splitter_state});
 }
 
 void MainWindow::add_first_start_hints()

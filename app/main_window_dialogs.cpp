@@ -3,7 +3,9 @@
 #include "app/app_constants.h"
 #include "app/extra_functions_dialog.h"
 #include "app/keys_dialog.h"
+#include "app/lyrics_list_words.h"
 #include "app/main_window.h"
+#include "waveform/detail_view_controller.h"
 #include "app/settings_dialog.h"
 #include "app/settings_store.h"
 #include "waveform/detail_waveform_widget.h"
@@ -56,7 +58,7 @@ void MainWindow::apply_settings(const Settings &chosen)
     if (changed.contains(settings_keys::lyrics_font_size))
         apply_font_size(config.lyrics_font_size);
     if (changed.contains(settings_keys::hide_word_tags))
-        apply_word_tag_display();
+        list_words->show_word_tags_hidden(config.hide_word_tags);
     if (changed.contains(settings_keys::word_split))
         apply_word_split();
     if (changed.contains(settings_keys::keys)) {
@@ -65,7 +67,7 @@ void MainWindow::apply_settings(const Settings &chosen)
         show_command_keys();
     }
     if (changed.contains(settings_keys::show_spectrogram))
-        detail_view->set_spectrogram_shown(config.show_spectrogram);
+        detail->view()->set_spectrogram_shown(config.show_spectrogram);
     if (changed.contains(settings_keys::volume)) {
         transport->show_volume(config.volume);
         session->player().set_volume(config.volume);

@@ -24,6 +24,7 @@ BENCHMARKS = [
     ("timing/bench_shift", []),
     ("lyrics/bench_open_lyrics", []),
     ("waveform/bench_detail_view", []),
+    ("app/bench_startup", []),
 ]
 NUMBER = re.compile(r"[-+]?\d[\d,]*(?:\.\d+)?")
 

@@ -5,9 +5,12 @@
 
 #include "app/app_constants.h"
 #include "app/line_list_delegate.h"
+#include "app/lyrics_list_words.h"
 #include "app/main_window.h"
 #include "timing/draft_review.h"
 #include "timing/draft_runner.h"
+#include "timing/word_mode_controller.h"
+#include "waveform/detail_view_controller.h"
 #include "waveform/waveform_widget.h"
 
 #include <QLabel>
@@ -33,7 +36,9 @@ void MainWindow::connect_draft()
 {
     draft_review = new DraftReview(document, this);
     draft_runner = new DraftRunner(this);
-    line_delegate->set_draft_review(draft_review);
+    list_words->delegate()->set_draft_review(draft_review);
+    detail->set_drafted_rule([this](int row) { return draft_review->is_drafted(row); });
+    connect(detail.get(), &DetailViewController::drafted_line_retimed, this, &MainWindow::refit_after_correction);
 
     auto *progress = new QProgressBar;
     progress->setObjectName(QStringLiteral("draft_progress"));
@@ -45,11 +50,11 @@ void MainWindow::connect_draft()
     // 1366 x 768 screen.
     progress->setMaximumHeight(progress->fontMetrics().height());
     progress->hide();
-    status->addPermanentWidget(progress);
+    messages.bar()->addPermanentWidget(progress);
     auto *count = new QLabel;
     count->setObjectName(QStringLiteral("draft_count_label"));
     count->hide();
-    status->addPermanentWidget(count);
+    messages.bar()->addPermanentWidget(count);
 
     const auto show_count = [this, count] {
         const int left = draft_review->unconfirmed_count();
@@ -125,7 +130,7 @@ void MainWindow::draft_whole_song(bool words)
     }
     request.kind = DraftRequest::Kind::whole_song;
     request.spectrogram = spectrogram;
-    request.options.words = words || word_mode_state.is_on();
+    request.options.words = words || word_controller->state().is_on();
     request.options.word_split = document.word_split();
     request.lines_at_start = document.lines();
     draft_runner->start(std::move(request));
@@ -143,7 +148,7 @@ void MainWindow::refit_after_correction(int row)
     if (rows.empty() || !spectrogram)
         return;
     std::vector<bool> free_rows(static_cast<std::size_t>(document.line_count()), false);
-    bool words = word_mode_state.is_on();
+    bool words = word_controller->state().is_on();
     for (const int refit : rows) {
         free_rows[static_cast<std::size_t>(refit)] = true;
         words = words || document.times(refit).has_word_times();

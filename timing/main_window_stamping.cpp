@@ -3,6 +3,7 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "timing/word_mode.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_segments.h"
 #include "playback/audio_player.h"
@@ -34,7 +35,7 @@ StampSituation MainWindow::stamp_situation(int selected, qint64 press_ms) const
         situation.followed_row = document.line_at(session->player().get_time_ms());
         if (situation.followed_row) {
             const int row = *situation.followed_row;
-            if (word_mode_state.is_on())
+            if (word_mode().is_on())
                 situation.followed_row_unfinished = end_words_early(document.lines().at(row), 0).has_value();
             situation.followed_stamp_ms = document.line_time(row);
             situation.next_stamp_ms = document.line_time(row + 1);
@@ -78,18 +79,6 @@ void MainWindow::show_stamp_status(const QString &text, const StampSnap &stamp)
         parts.append(snap_status_text(*stamp.moved_ms));
     if (!parts.isEmpty())
         show_status(parts.join(QStringLiteral(" / ")), STATUS_TOAST_SHOWTIME);
-}
-
-QString MainWindow::replaced_stamp_text(int row, const QString &before, const QString &after)
-{
-    const QList<LeadingTag> old_tags = leading_tags(before);
-    const QList<LeadingTag> new_tags = leading_tags(after);
-    if (old_tags.isEmpty() || new_tags.isEmpty())
-        return {};
-    // The times as the tags write them, without their brackets.
-    const auto shown = [](qint64 ms) { return ms_to_tag(ms).mid(1).chopped(1); };
-    return tr("%1 行目: %2 → %3")
-        .arg(QString::number(row + 1), shown(old_tags.first().ms), shown(new_tags.first().ms));
 }
 
 int MainWindow::next_row(int row) const

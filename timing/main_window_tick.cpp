@@ -3,11 +3,11 @@
 // of the line being sung.
 
 #include "app/app_constants.h"
-#include "app/line_list_delegate.h"
+#include "app/lyrics_list_words.h"
 #include "app/main_window.h"
+#include "waveform/detail_view_controller.h"
 #include "app/settings_store.h"
 #include "lyrics/time_tags.h"
-#include "timing/sung_words.h"
 #include "waveform/waveform_widget.h"
 
 #include <QLabel>
@@ -32,10 +32,10 @@ void MainWindow::on_tick()
     if (session->picture())
         wave_label->set_ratio(ratio);
     wave_label->set_song_length(d);
-    follow_in_detail_view(p, d);
+    detail->follow(p, d);
 
     // The line whose time has come: the follow's choice and the sung line.
-    show_sung_words(document.line_at(p), p);
+    list_words->show_sung_words(document.line_at(p), p);
 
     if (session->player().is_playing() && session->follows()) {
         const std::optional<int> target = session->follow_row(document, p);
@@ -45,20 +45,6 @@ void MainWindow::on_tick()
             scroll_to_row(*target, true);
             _is_programmatic_selection = false;
         }
-    }
-}
-
-void MainWindow::show_sung_words(std::optional<int> row, qint64 position_ms)
-{
-    const SungWords now = sung_words_at(document, row, position_ms);
-    if (now == lit_words)
-        return;
-    const int before = lit_words.row;
-    lit_words = now;
-    line_delegate->set_sung_words(now.row, now.sung);
-    for (const int changed : {before, now.row}) {
-        if (changed >= 0)
-            list_view->update(document.index(changed));
     }
 }
 

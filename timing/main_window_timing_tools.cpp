@@ -5,6 +5,7 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "timing/word_mode.h"
 #include "app/settings_store.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
@@ -33,6 +34,13 @@ QString clamped_note(int clamped_tags)
                             : QString();
 }
 
+// The lead-in of a replay, within its range.
+qint64 replay_lead_in_ms(const Settings &config)
+{
+    const int stored = config.replay_lead_in_ms;
+    return std::clamp(stored, 0, SettingsLimits::replay_lead_in_max_ms);
+}
+
 } // namespace
 
 void MainWindow::nudge_stamp(qint64 delta_ms)
@@ -44,7 +52,7 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
     }
     // A word chosen with Alt+arrows moves; else in word mode the keys move the
     // word being timed, not the line.
-    if (const int chosen_word = word_mode_state.chosen_word(); chosen_word >= 0) {
+    if (const int chosen_word = word_mode().chosen_word(); chosen_word >= 0) {
         const std::optional<NudgedTime> word_moved = document.nudge_word(row, chosen_word, delta_ms);
         // The movement made, which a neighbour or 0 may have cut short.
         show_status(word_moved ? tr("ワード %1 のタイムスタンプ: %2 (%3)")
@@ -55,14 +63,14 @@ void MainWindow::nudge_stamp(qint64 delta_ms)
                     STATUS_TOAST_SHOWTIME);
         return;
     }
-    const std::optional<NudgedTime> moved = document.nudge(row, delta_ms, word_mode_state.is_on());
+    const std::optional<NudgedTime> moved = document.nudge(row, delta_ms, word_mode().is_on());
     if (!moved) {
-        show_status(word_mode_state.is_on() ? tr("選択行にワードのタイムスタンプがありません")
+        show_status(word_mode().is_on() ? tr("選択行にワードのタイムスタンプがありません")
                               : tr("選択行の行頭にタイムスタンプがありません"),
                     STATUS_TOAST_SHOWTIME);
         return;
     }
-    const QString what = word_mode_state.is_on() ? tr("ワードのタイムスタンプ") : tr("タイムスタンプ");
+    const QString what = word_mode().is_on() ? tr("ワードのタイムスタンプ") : tr("タイムスタンプ");
     show_status(QStringLiteral("%1: %2 (%3)").arg(what, format_time(moved->ms), signed_ms(moved->moved_ms)),
                 STATUS_TOAST_SHOWTIME);
 }
@@ -139,7 +147,7 @@ void MainWindow::replay_line()
         show_status(tr("選択行にタイムスタンプがありません"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    const qint64 lead_in = replay_lead_in_ms();
+    const qint64 lead_in = replay_lead_in_ms(config);
     qint64 target = std::max<qint64>(*stamp - lead_in, 0);
     const qint64 length = session->player().get_duration_ms();
     if (length > 0)
@@ -149,12 +157,6 @@ void MainWindow::replay_line()
         session->player().play_pause();
     show_status(tr("%1 行目を %2 から再生します").arg(QString::number(row + 1), format_time(target)),
                 STATUS_TOAST_SHOWTIME);
-}
-
-qint64 MainWindow::replay_lead_in_ms() const
-{
-    const int stored = config.replay_lead_in_ms;
-    return std::clamp(stored, 0, SettingsLimits::replay_lead_in_max_ms);
 }
 
 QString MainWindow::with_timing_note(const QString &message) const

@@ -1,5 +1,9 @@
 #include "timing/stamp_target.h"
 
+#include "lyrics/time_tags.h"
+
+#include <QCoreApplication>
+
 namespace tavrinel {
 
 namespace {
@@ -41,6 +45,19 @@ int interlude_row(const StampSituation &situation)
     if (selection_is_followed_line(situation))
         return situation.selected_row + 1;
     return situation.selected_row < 0 ? 0 : situation.selected_row;
+}
+
+QString replaced_stamp_text(int row, const QString &before, const QString &after)
+{
+    const QList<LeadingTag> old_tags = leading_tags(before);
+    const QList<LeadingTag> new_tags = leading_tags(after);
+    if (old_tags.isEmpty() || new_tags.isEmpty())
+        return {};
+    // The times as the tags write them, without their brackets.
+    const auto shown = [](qint64 ms) { return ms_to_tag(ms).mid(1).chopped(1); };
+    // The window's text, translated with its own.
+    return QCoreApplication::translate("tavrinel::MainWindow", "%1 行目: %2 → %3")
+        .arg(QString::number(row + 1), shown(old_tags.first().ms), shown(new_tags.first().ms));
 }
 
 } // namespace tavrinel

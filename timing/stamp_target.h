@@ -56,4 +56,8 @@ struct SettledStamp {
 // row, or after the followed line (which may be past the last row).
 [[nodiscard]] int interlude_row(const StampSituation &situation);
 
+// "N 行目: old → new" when a stamp replaced one that was there (row counts
+// from 0), else empty.
+[[nodiscard]] QString replaced_stamp_text(int row, const QString &before, const QString &after);
+
 } // namespace tavrinel

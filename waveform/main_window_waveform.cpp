@@ -4,6 +4,7 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "waveform/detail_view_controller.h"
 #include "app/settings_store.h"
 #include "timing/draft_review.h"
 #include "waveform/detail_waveform_widget.h"
@@ -36,19 +37,19 @@ void MainWindow::connect_song_session()
 {
     connect(session.get(), &SongSession::render_started, this, [this] {
         show_status(tr("波形を描画中..."), 0);
-        show_detail_render_started();
+        detail->show_render_started(config);
         describe_overview(OverviewState::drawing);
     });
     connect(session.get(), &SongSession::picture_ready, this, [this] {
         wave_label->set_background(*session->picture());
         describe_overview(OverviewState::drawn);
         // The picture is there to be seen; where the lyrics came from is not.
-        if (!lasting_status_shown())
+        if (!messages.lasting_shown())
             show_status(tr("波形の読み込みが完了しました"), STATUS_TOAST_SHOWTIME);
     });
     connect(session.get(), &SongSession::render_failed, this, [this](const QString &message) {
         show_status(tr("描画エラー: %1").arg(message), STATUS_TOAST_SHOWTIME);
-        show_detail_render_error(message);
+        detail->show_render_error(message);
         describe_overview(OverviewState::failed, message);
     });
     connect(session.get(), &SongSession::unreadable, this, &MainWindow::show_unreadable_song);
@@ -73,7 +74,7 @@ void MainWindow::show_unreadable_song(const QString &name, const QString &reason
     wave_label->clear_background();
     wave_label->set_song_length(0);
     describe_overview(OverviewState::no_song);
-    show_detail_song_missing();
+    detail->show_song_missing();
     audio_name_label->setText(tr("音声ファイル: (未読み込み)"));
     transport->show_no_song();
     // The file never opened as a song: lyrics taken for it belong to no song.
@@ -115,7 +116,7 @@ void MainWindow::show_selected_marker()
     const int row = selected_row();
     const std::optional<int> selected = row >= 0 ? std::optional<int>(row) : std::nullopt;
     wave_label->set_selected_line(selected);
-    detail_view->set_selected_row(selected);
+    detail->view()->set_selected_row(selected);
 }
 
 void MainWindow::seek_from_view(qint64 ms)
@@ -133,7 +134,7 @@ void MainWindow::seek_from_view(qint64 ms)
 
 void MainWindow::show_stamp_markers()
 {
-    show_detail_marks();
+    detail->show_marks();
     wave_label->set_stamp_times(document.line_times());
     std::vector<bool> drafted(static_cast<std::size_t>(document.line_count()), false);
     for (const DraftedStamp &line : draft_review->drafted())

@@ -166,7 +166,7 @@ int main(int argc, char **argv)
             plain.push_back(now_us() - start);
         }
         const QString label = QString::number(count) + (size.word_tags ? QStringLiteral(" words") : QString());
-        std::printf("%14s %12.1f %12.1f %12.1f %18.1f\n", qPrintable(label), median(costs), percentile(costs, 0.9),
+        std::printf("%14s %12.3f %12.3f %12.3f %18.1f\n", qPrintable(label), median(costs), percentile(costs, 0.9),
                     percentile(costs, 0.99), median(plain));
         std::fflush(stdout);
     }

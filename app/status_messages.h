@@ -1,0 +1,36 @@
+#pragma once
+
+// The window's status bar messages: one shown for a while, one that stays
+// until something else is said, and failures, which go to the error output
+// too. A lasting message (what the program did on its own that the person
+// should read) is not covered by news of less weight: lasting_shown() says
+// whether it is still the one shown.
+
+#include <QString>
+
+class QStatusBar;
+
+namespace tavrinel {
+
+class StatusMessages
+{
+public:
+    // Makes the bar; the window takes it and owns it.
+    StatusMessages();
+
+    [[nodiscard]] QStatusBar *bar() const { return m_bar; }
+
+    // Shown for timeout_ms, or until replaced when 0.
+    void show(const QString &text, int timeout_ms);
+    void show_lasting(const QString &text);
+    [[nodiscard]] bool lasting_shown() const;
+    // A failure the user must see: the status bar, and the error output for logs.
+    void show_error(const QString &message, int timeout_ms);
+
+private:
+    QStatusBar *m_bar = nullptr;
+    // The last message shown by show_lasting.
+    QString m_lasting;
+};
+
+} // namespace tavrinel
