@@ -48,8 +48,11 @@ private slots:
             << QStringList{u"song.lrc"_s, u"song.mp3"_s} << false << u"song.mp3"_s << u"song.lrc"_s << QString();
         QTest::newRow("text that is no file is refused")
             << QStringList() << true << QString() << QString() << u"ファイル以外はドロップで開けません"_s;
-        QTest::newRow("two songs are refused, naming why")
-            << QStringList{u"song.mp3"_s, u"other.flac"_s} << false << QString() << QString() << u"曲は一度に一つだけ開けます"_s;
+        QTest::newRow("two songs are taken for the queue")
+            << QStringList{u"song.mp3"_s, u"other.flac"_s} << false << QString() << QString() << QString();
+        QTest::newRow("two songs beside lyrics are refused, naming why")
+            << QStringList{u"song.mp3"_s, u"other.flac"_s, u"song.lrc"_s} << false << QString() << QString()
+            << u"曲は一度に一つだけ開けます"_s;
         QTest::newRow("a web address is refused")
             << QStringList{u"https://example.com/song.mp3"_s} << false << QString() << QString()
             << u"ローカルのファイルではありません"_s;
