@@ -98,19 +98,25 @@ std::optional<MpegStream> open_mpeg(const QString &path)
     return stream;
 }
 
-// The whole stream from its start, decoded until the stream says it is done.
-std::optional<DecodedAudio> decode_mpeg_whole(MpegStream &stream, bool mono, const std::stop_token &stop)
+// The whole stream from its start into sink, decoded until the stream says
+// it is done; false when it fails or holds no MPEG audio after all.
+bool stream_mpeg_whole(MpegStream &stream, AudioBlockSink &sink, const std::stop_token &stop)
 {
     mpg123_handle *mh = stream.handle.get();
-    ChannelSink sink(stream.channels, mono, stream.length);
+    int channels = stream.channels;
+    sink.start(static_cast<int>(stream.rate), channels, stream.length);
+    qint64 frames = 0;
     std::vector<float> block(static_cast<std::size_t>(BLOCK_FRAMES) * 2);
     for (;;) {
         check_stop(stop);
         std::size_t done = 0;
         const int rc = mpg123_read(mh, reinterpret_cast<unsigned char *>(block.data()), block.size() * sizeof(float),
                                    &done);
-        if (done > 0)
-            sink.add(block.data(), done / sizeof(float) / static_cast<std::size_t>(sink.channels()));
+        if (done > 0) {
+            const std::size_t got = done / sizeof(float) / static_cast<std::size_t>(channels);
+            sink.add(block.data(), got);
+            frames += static_cast<qint64>(got);
+        }
         if (rc == MPG123_DONE)
             break;
         if (rc == MPG123_NEW_FORMAT) {
@@ -118,22 +124,30 @@ std::optional<DecodedAudio> decode_mpeg_whole(MpegStream &stream, bool mono, con
             int new_channels = 0;
             int encoding = 0;
             if (mpg123_getformat(mh, &new_rate, &new_channels, &encoding) != MPG123_OK)
-                return std::nullopt;
+                return false;
             // A stream that changes its layout midway is left to ffmpeg.
-            if (sink.frames() > 0 && (new_rate != stream.rate || new_channels != sink.channels()))
-                return std::nullopt;
-            if (new_channels != sink.channels())
-                sink = ChannelSink(new_channels, mono, stream.length);
+            if (frames > 0 && (new_rate != stream.rate || new_channels != channels))
+                return false;
+            if (new_channels != channels || new_rate != stream.rate) {
+                channels = new_channels;
+                sink.start(static_cast<int>(new_rate), channels, stream.length);
+            }
             stream.rate = new_rate;
             continue;
         }
         if (rc != MPG123_OK)
-            return std::nullopt;
+            return false;
     }
     // Nothing decoded means this was no MPEG audio after all.
-    if (sink.frames() == 0)
+    return frames > 0;
+}
+
+std::optional<DecodedAudio> decode_mpeg_whole(MpegStream &stream, bool mono, const std::stop_token &stop)
+{
+    CollectingSink sink(mono);
+    if (!stream_mpeg_whole(stream, sink, stop))
         return std::nullopt;
-    return DecodedAudio{sink.take(), static_cast<int>(stream.rate)};
+    return sink.take();
 }
 
 enum class PartResult { complete, failed, cancelled };
@@ -248,6 +262,14 @@ std::optional<DecodedAudio> decode_mpeg_any_way(const QString &path, bool mono, 
             return std::nullopt;
     }
     return decode_mpeg_whole(*stream, mono, stop);
+}
+
+bool stream_mpeg(const QString &path, AudioBlockSink &sink, const std::stop_token &stop)
+{
+    check_stop(stop);
+    std::optional<MpegStream> stream = open_mpeg(path);
+    check_stop(stop);
+    return stream && stream_mpeg_whole(*stream, sink, stop);
 }
 
 std::optional<DecodedAudio> decode_mpeg(const QString &path, bool mono, int parts, std::stop_token stop)

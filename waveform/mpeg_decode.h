@@ -26,4 +26,8 @@ namespace tavrinel {
 [[nodiscard]] std::optional<DecodedAudio> decode_mpeg_any_way(const QString &path, bool mono,
                                                               const std::stop_token &stop);
 
+// The whole stream in order into sink, block by block, on this thread; false
+// when libmpg123 cannot read the file (the sink may have had blocks by then).
+[[nodiscard]] bool stream_mpeg(const QString &path, AudioBlockSink &sink, const std::stop_token &stop);
+
 } // namespace tavrinel

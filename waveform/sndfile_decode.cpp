@@ -32,26 +32,24 @@ struct SndfileCloser {
 
 } // namespace
 
-std::optional<DecodedAudio> decode_sndfile(const QString &path, bool mono, const std::stop_token &stop,
-                                           bool *is_mpeg)
+bool stream_sndfile(const QString &path, AudioBlockSink &sink, const std::stop_token &stop, bool *is_mpeg)
 {
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndfileCloser> file(open_sndfile(path, &info));
     if (!file || info.channels <= 0 || info.samplerate <= 0)
-        return std::nullopt;
+        return false;
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
         *is_mpeg = true;
-        return std::nullopt;
+        return false;
     }
-    // The header's frame count only sizes the first allocation, and a damaged
-    // header can claim terabytes. No codec packs more than a few thousand
-    // samples into a byte (FLAC's blocks of silence come closest), so the
-    // file's size caps the claim.
+    // The header's frame count only sizes the first allocations, and a
+    // damaged header can claim terabytes. No codec packs more than a few
+    // thousand samples into a byte (FLAC's blocks of silence come closest),
+    // so the file's size caps the claim.
     const qint64 plausible_samples = QFileInfo(path).size() * MAX_SAMPLES_PER_BYTE;
-    const qint64 out_channels = mono ? 1 : info.channels;
     const qint64 claimed = info.frames < SF_COUNT_MAX ? info.frames : 0;
-    const qint64 expected = std::min<qint64>(claimed, plausible_samples / out_channels);
-    ChannelSink sink(info.channels, mono, expected > 0 ? expected : 0);
+    const qint64 expected = std::min<qint64>(claimed, plausible_samples / info.channels);
+    sink.start(info.samplerate, info.channels, std::max<qint64>(expected, 0));
     std::vector<float> block(static_cast<std::size_t>(BLOCK_FRAMES) * static_cast<std::size_t>(info.channels));
     for (;;) {
         check_stop(stop);
@@ -60,9 +58,16 @@ std::optional<DecodedAudio> decode_sndfile(const QString &path, bool mono, const
             break;
         sink.add(block.data(), static_cast<std::size_t>(got));
     }
-    if (sf_error(file.get()) != SF_ERR_NO_ERROR)
+    return sf_error(file.get()) == SF_ERR_NO_ERROR;
+}
+
+std::optional<DecodedAudio> decode_sndfile(const QString &path, bool mono, const std::stop_token &stop,
+                                           bool *is_mpeg)
+{
+    CollectingSink sink(mono);
+    if (!stream_sndfile(path, sink, stop, is_mpeg))
         return std::nullopt;
-    return DecodedAudio{sink.take(), info.samplerate};
+    return sink.take();
 }
 
 } // namespace tavrinel

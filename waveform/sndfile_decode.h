@@ -16,4 +16,9 @@ namespace tavrinel {
 [[nodiscard]] std::optional<DecodedAudio> decode_sndfile(const QString &path, bool mono, const std::stop_token &stop,
                                                          bool *is_mpeg);
 
+// The same, streamed into sink block by block; false when libsndfile cannot
+// read the file (the sink may have had blocks by then).
+[[nodiscard]] bool stream_sndfile(const QString &path, AudioBlockSink &sink, const std::stop_token &stop,
+                                  bool *is_mpeg);
+
 } // namespace tavrinel

@@ -38,6 +38,33 @@ public:
 
     Spectrogram() = default;
 
+    // Makes the spectrogram of a song fed in order, block by block, without
+    // its samples: each frame is made as soon as its samples are in, and
+    // only the stretch the next frames read is kept. The levels are those
+    // from_samples() gives for the whole song.
+    class Builder
+    {
+    public:
+        // expected_samples (0 when unknown) only sizes the first allocation.
+        explicit Builder(int sample_rate, qint64 expected_samples = 0);
+        ~Builder();
+        Builder(Builder &&) noexcept;
+        Builder &operator=(Builder &&) noexcept;
+
+        void add(std::span<const float> samples);
+        // The frames made so far, in order from the first.
+        [[nodiscard]] qint64 frames_done() const;
+        // Those frames as a spectrogram of their own (frame_count() of them).
+        [[nodiscard]] Spectrogram snapshot() const;
+        // The rest of the frames, with silence after the last sample; the
+        // builder is spent then. Empty once stop is requested.
+        [[nodiscard]] Spectrogram finish(const std::stop_token &stop = {});
+
+    private:
+        struct State;
+        std::unique_ptr<State> state;
+    };
+
     // Frame f is centred on sample f * hop (the signal is taken as silent
     // outside the song; at half rate, a frame that would start on an odd
     // sample starts one earlier). Samples that are not finite are taken as
