@@ -2,9 +2,15 @@
 // against the same made from the whole song at once: equal, whatever the
 // blocks' sizes and wherever they cut a frame, a peak block or the filter's reach.
 
+#include "tests/support/test_support.h"
+#include "waveform/audio_decode.h"
 #include "waveform/peak_data.h"
 #include "waveform/spectrogram.h"
+#include "waveform/voice_onsets.h"
+#include "waveform/waveform_render.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -51,6 +57,39 @@ void feed(Builder &builder, const std::vector<float> &samples, const QList<int> 
         builder.add(std::span<const float>(samples.data() + at, size));
         at += size;
     }
+}
+
+struct PictureDifference {
+    int most = 0;      // the largest difference of a channel
+    qint64 pixels = 0; // pixels that differ at all
+    qint64 plain = 0;  // pixels that differ by more than a quarter of the range
+};
+
+// Where the picks differ, the line's edges take other shades of the
+// antialiasing; a pixel that changes by more than a quarter is one the eye
+// could tell.
+constexpr int PLAIN_DIFFERENCE = 64;
+// At most this share of a picture's pixels may differ plainly, in parts per
+// ten thousand.
+constexpr qint64 PLAIN_PIXELS_PER_10000 = 5;
+
+PictureDifference difference(const QImage &a, const QImage &b)
+{
+    PictureDifference d;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q))});
+            d.most = std::max(d.most, most);
+            d.pixels += most > 0 ? 1 : 0;
+            d.plain += most > PLAIN_DIFFERENCE ? 1 : 0;
+        }
+    }
+    return d;
 }
 
 } // namespace
@@ -170,6 +209,112 @@ private slots:
             QCOMPARE(finest.lows[static_cast<std::size_t>(i)], whole_peaks.levels().front().lows[static_cast<std::size_t>(i)]);
             QCOMPARE(finest.highs[static_cast<std::size_t>(i)], whole_peaks.levels().front().highs[static_cast<std::size_t>(i)]);
         }
+    }
+
+    // The line's picks as the whole song's when the length is known, and
+    // near them when it is not: the pictures then differ by a few pixels'
+    // shades at most.
+    void the_line_is_the_whole_songs_data()
+    {
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("known length, decoders' blocks") << qint64{441'000} << 441'000 << 1000 << QList<int>{65'536};
+        QTest::newRow("known length, odd blocks") << qint64{300'001} << 300'001 << 777 << QList<int>{1, 17, 4'097};
+        QTest::newRow("fewer samples than quarters") << qint64{1'000} << 1'000 << 1000 << QList<int>{3};
+        QTest::newRow("length unknown") << qint64{0} << 441'000 << 1000 << QList<int>{65'536};
+        QTest::newRow("length unknown, a long song") << qint64{0} << 2'646'000 << 1000 << QList<int>{65'536};
+        QTest::newRow("header said less") << qint64{400'000} << 441'000 << 1000 << QList<int>{65'536};
+        QTest::newRow("header said more") << qint64{500'000} << 441'000 << 1000 << QList<int>{65'536};
+    }
+    void the_line_is_the_whole_songs()
+    {
+        QFETCH(qint64, expected);
+        QFETCH(int, samples);
+        QFETCH(int, width);
+        QFETCH(QList<int>, sizes);
+        const std::vector<float> song = material(44'100, samples / 44'100.0, false);
+        LinePicker picker(width, expected);
+        feed(picker, song, sizes);
+        QCOMPARE(picker.sample_count(), static_cast<qint64>(song.size()));
+        const std::vector<LinePoint> points = picker.points();
+        for (const LinePoint &p : points)
+            QCOMPARE(p.value, song[static_cast<std::size_t>(p.index)]);
+        const QColor wave(0, 255, 0);
+        const QColor background(0, 0, 0);
+        const QImage streamed = draw_line_points(points, static_cast<std::int64_t>(song.size()), width, 220, wave, background);
+        const QImage whole = draw_waveform(song, width, 220, wave, background);
+        const PictureDifference d = difference(streamed, whole);
+        if (expected == samples) {
+            const std::vector<std::int64_t> kept = samples_to_draw(song, width);
+            QCOMPARE(points.size(), kept.size());
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                QCOMPARE(points[i].index, kept[i]);
+            QCOMPARE(d.pixels, qint64{0});
+        } else {
+            QVERIFY2(d.plain * 10'000 <= PLAIN_PIXELS_PER_10000 * streamed.width() * streamed.height(),
+                     qPrintable(QStringLiteral("%1 pixels differ plainly, %2 at all").arg(d.plain).arg(d.pixels)));
+            qInfo("%lld pixels differ plainly, %lld at all", d.plain, d.pixels);
+        }
+    }
+
+    // The render's whole road, from each decoder: the peaks, the spectrogram
+    // and the onsets equal those of the whole decoded song, and so does the
+    // picture (a song whose length no decoder tells in advance within a few
+    // pixels' shades).
+    void the_render_is_the_whole_songs_data()
+    {
+        QTest::addColumn<QString>("file_name");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("WAV at 44.1 kHz") << QStringLiteral("song.wav") << 44'100;
+        QTest::newRow("FLAC at 48 kHz") << QStringLiteral("song.flac") << 48'000;
+        QTest::newRow("MP3") << QStringLiteral("song.mp3") << 44'100;
+        QTest::newRow("Ogg Vorbis at 22.05 kHz") << QStringLiteral("song.ogg") << 22'050;
+        QTest::newRow("M4A through ffmpeg") << QStringLiteral("song.m4a") << 44'100;
+    }
+    void the_render_is_the_whole_songs()
+    {
+        QFETCH(QString, file_name);
+        QFETCH(int, rate);
+        QTemporaryDir dir;
+        const QString audio = dir.filePath(file_name);
+        // A tone under pulsing pink noise, with a voice-like burst.
+        test::run_ffmpeg({QStringLiteral("-filter_complex"),
+                          QStringLiteral("sine=f=220:d=9:r=%1,volume=0.5[a];anoisesrc=d=9:c=pink:r=%1:a=0.3,"
+                                         "tremolo=f=2:d=0.9[b];[a][b]amix=inputs=2,aformat=channel_layouts=stereo")
+                              .arg(rate),
+                          audio});
+        const QString png = dir.filePath(QStringLiteral("wave.png"));
+        const RenderedSong song = render_waveform_background(audio, png, 1000, 220);
+
+        const DecodedAudio decoded = load_audio_any(audio);
+        const std::vector<float> &mono = decoded.channels.front();
+        const PeakData peaks = PeakData::from_samples(mono, decoded.rate);
+        QCOMPARE(song.peaks->sample_count(), peaks.sample_count());
+        QCOMPARE(song.peaks->peak(), peaks.peak());
+        for (std::size_t l = 0; l < peaks.levels().size(); ++l) {
+            QVERIFY(song.peaks->levels()[l].lows == peaks.levels()[l].lows);
+            QVERIFY(song.peaks->levels()[l].highs == peaks.levels()[l].highs);
+        }
+        const Spectrogram spectrogram = Spectrogram::from_samples(mono, decoded.rate);
+        QCOMPARE(song.spectrogram->frame_count(), spectrogram.frame_count());
+        QCOMPARE(song.spectrogram->sample_rate(), decoded.rate);
+        qint64 differing = 0;
+        for (qint64 f = 0; f < spectrogram.frame_count(); ++f) {
+            for (int b = 0; b < spectrogram.band_count(); ++b)
+                differing += song.spectrogram->level(f, b) != spectrogram.level(f, b) ? 1 : 0;
+        }
+        QCOMPARE(differing, qint64{0});
+        QCOMPARE(*song.voice_onsets, detect_voice_onsets(spectrogram));
+
+        const QImage whole = draw_waveform(mono, 1000, 220, QColor(0, 255, 0), QColor(0, 0, 0));
+        const PictureDifference d = difference(QImage(png), whole);
+        if (file_name.endsWith(QLatin1String(".m4a")))
+            QVERIFY2(d.plain * 10'000 <= PLAIN_PIXELS_PER_10000 * 1000 * 220,
+                     qPrintable(QStringLiteral("%1 pixels differ plainly, %2 at all").arg(d.plain).arg(d.pixels)));
+        else
+            QVERIFY2(d.pixels == 0, qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(d.pixels).arg(d.most)));
     }
 
     void nothing_fed_gives_nothing()

@@ -1,0 +1,180 @@
+#include "waveform/song_analysis.h"
+
+#include "waveform/channel_sink.h"
+#include "waveform/peak_data.h"
+#include "waveform/spectrogram.h"
+#include "waveform/voice_onsets.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tavrinel {
+
+struct SongAnalysis::Builders {
+    Builders(int sample_rate, qint64 expected_samples, int width_px)
+        : rate(sample_rate)
+        , expected(expected_samples)
+        , peaks(sample_rate, expected_samples)
+        , spectrogram(sample_rate, expected_samples)
+        , line(width_px, expected_samples)
+    {
+    }
+
+    void add(std::span<const float> block)
+    {
+        peaks.add(block);
+        spectrogram.add(block);
+        line.add(block);
+    }
+
+    int rate;
+    qint64 expected;
+    PeakData::Builder peaks;
+    Spectrogram::Builder spectrogram;
+    LinePicker line;
+};
+
+SongAnalysis::SongAnalysis(int width_px)
+    : width(width_px)
+{
+    worker = std::thread([this] { analyse(); });
+}
+
+SongAnalysis::~SongAnalysis()
+{
+    {
+        std::scoped_lock lock(mutex);
+        closing = true;
+    }
+    changed.notify_all();
+    worker.join();
+}
+
+void SongAnalysis::on_progress(std::function<void(const PartialSong &)> report, std::chrono::milliseconds interval)
+{
+    std::unique_lock lock(mutex);
+    wait_idle(lock);
+    progress = std::move(report);
+    progress_interval = interval;
+}
+
+void SongAnalysis::wait_idle(std::unique_lock<std::mutex> &lock)
+{
+    changed.wait(lock, [this] { return (queue.empty() && !busy) || failure; });
+    if (failure)
+        std::rethrow_exception(std::exchange(failure, nullptr));
+}
+
+void SongAnalysis::start(int rate, int channel_count, qint64 expected_frames)
+{
+    std::unique_lock lock(mutex);
+    wait_idle(lock);
+    builders.reset(); // the last attempt's memory goes first
+    builders = std::make_unique<Builders>(rate, std::max<qint64>(expected_frames, 0), width);
+    channels = std::max(1, channel_count);
+    last_report = {};
+}
+
+void SongAnalysis::add(const float *interleaved, std::size_t frames)
+{
+    if (frames == 0)
+        return;
+    std::vector<float> block;
+    {
+        std::scoped_lock lock(mutex);
+        if (!spare.empty()) {
+            block = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    mixed.front() = std::move(block);
+    mixed.front().resize(frames);
+    store_frames(mixed, 0, interleaved, frames, static_cast<std::size_t>(channels), true);
+
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return queue.size() < QUEUE_BLOCKS || failure; });
+    if (failure)
+        std::rethrow_exception(std::exchange(failure, nullptr));
+    queue.push_back(std::move(mixed.front()));
+    lock.unlock();
+    changed.notify_all();
+}
+
+void SongAnalysis::analyse()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return closing || !queue.empty(); });
+        if (closing)
+            return;
+        std::vector<float> block = std::move(queue.front());
+        queue.erase(queue.begin());
+        busy = true;
+        lock.unlock();
+        changed.notify_all(); // room in the queue
+        std::exception_ptr failed;
+        try {
+            builders->add(block);
+            report_progress();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        lock.lock();
+        busy = false;
+        if (failed) {
+            failure = failed;
+            queue.clear();
+        }
+        block.clear();
+        spare.push_back(std::move(block));
+        lock.unlock();
+        changed.notify_all();
+        lock.lock();
+    }
+}
+
+void SongAnalysis::report_progress()
+{
+    if (!progress)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    // Taking the parts copies what is ready, which grows with the song: the
+    // reports thin out so that they stay a tenth of the work at most.
+    const auto wait = std::max<std::chrono::steady_clock::duration>(progress_interval, 10 * report_cost);
+    if (last_report != std::chrono::steady_clock::time_point{} && now - last_report < wait)
+        return;
+    PartialSong part;
+    part.peaks = std::make_shared<const PeakData>(builders->peaks.snapshot());
+    part.spectrogram = std::make_shared<const Spectrogram>(builders->spectrogram.snapshot());
+    part.expected_samples = builders->expected;
+    progress(part);
+    last_report = std::chrono::steady_clock::now();
+    report_cost = last_report - now;
+}
+
+SongAnalysis::Result SongAnalysis::finish(const std::stop_token &stop)
+{
+    std::unique_ptr<Builders> done;
+    {
+        std::unique_lock lock(mutex);
+        wait_idle(lock);
+        done = std::move(builders);
+    }
+    check_stop(stop);
+    Result result;
+    if (!done)
+        return result;
+    result.rate = done->rate;
+    result.samples = done->peaks.sample_count();
+    result.line = done->line.points();
+    auto spectrogram = std::make_shared<const Spectrogram>(done->spectrogram.finish(stop));
+    check_stop(stop);
+    result.song.peaks = std::make_shared<const PeakData>(done->peaks.finish());
+    done.reset();
+    result.song.voice_onsets = std::make_shared<const std::vector<qint64>>(detect_voice_onsets(*spectrogram, stop));
+    check_stop(stop);
+    result.song.spectrogram = std::move(spectrogram);
+    return result;
+}
+
+} // namespace tavrinel

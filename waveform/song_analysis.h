@@ -1,0 +1,89 @@
+#pragma once
+
+// What a render makes of a song while it is decoded, never holding the
+// song's samples: each block's mono mix goes to the peaks, the spectrogram
+// and the picture's line on a thread of their own, so the decode seldom
+// waits for them. What is ready so far can be taken at any time, for views
+// that fill in as the song is read; the voice onsets come at the end, from
+// the finished spectrogram.
+
+#include "waveform/decoded_audio.h"
+#include "waveform/waveform_render.h"
+
+#include <QtGlobal>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace tavrinel {
+
+class SongAnalysis : public AudioBlockSink
+{
+public:
+    // width_px: the picture's width, which the line's picks depend on.
+    explicit SongAnalysis(int width_px);
+    ~SongAnalysis() override;
+    SongAnalysis(const SongAnalysis &) = delete;
+    SongAnalysis &operator=(const SongAnalysis &) = delete;
+
+    // Called on the analysis thread with what is ready, about every
+    // `interval` (more seldom for a long song, so that taking the parts
+    // stays a small share of the work), and never after finish() returns.
+    void on_progress(std::function<void(const PartialSong &)> report,
+                     std::chrono::milliseconds interval = std::chrono::milliseconds(100));
+
+    void start(int rate, int channels, qint64 expected_frames) override;
+    void add(const float *interleaved, std::size_t frames) override;
+
+    struct Result {
+        RenderedSong song;
+        // The picks the picture is drawn from, and the song's length.
+        std::vector<LinePoint> line;
+        qint64 samples = 0;
+        int rate = 0;
+    };
+    // Once the decode has ended: the rest of the frames and the onsets.
+    // Throws RenderCancelled once stop is requested.
+    [[nodiscard]] Result finish(const std::stop_token &stop);
+
+    // The blocks the analysis thread may hold before add() waits.
+    static constexpr std::size_t QUEUE_BLOCKS = 8;
+
+private:
+    struct Builders;
+    void analyse();
+    void wait_idle(std::unique_lock<std::mutex> &lock);
+    void report_progress();
+
+    const int width;
+    int channels = 1;
+    std::vector<std::vector<float>> mixed{1};
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::vector<float>> queue;
+    std::vector<std::vector<float>> spare;
+    bool busy = false;
+    bool closing = false;
+    std::exception_ptr failure;
+    // Touched by the analysis thread only while it holds no block of the
+    // queue's, and by start() and finish() only while it is idle.
+    std::unique_ptr<Builders> builders;
+
+    std::function<void(const PartialSong &)> progress;
+    std::chrono::milliseconds progress_interval{100};
+    std::chrono::steady_clock::time_point last_report{};
+    std::chrono::steady_clock::duration report_cost{};
+
+    std::thread worker;
+};
+
+} // namespace tavrinel
