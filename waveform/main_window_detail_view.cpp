@@ -44,7 +44,18 @@ void MainWindow::connect_detail_view()
         scroll_to_row(row, true);
     });
     detail_view->set_spectrogram_shown(config.show_spectrogram);
-    connect(session.get(), &SongSession::peaks_changed, this, [this] { detail_view->set_peaks(session->peaks()); });
+    connect(session.get(), &SongSession::peaks_changed, this, [this] {
+        detail_view->set_ready_until(std::nullopt);
+        detail_view->set_peaks(session->peaks());
+    });
+    // While the song is read, the part read so far; the rest shows as not ready.
+    connect(session.get(), &SongSession::render_progress, this, [this](const PartialSong &part) {
+        if (!part.peaks || part.peaks->is_empty())
+            return;
+        detail_view->set_ready_until(part.peaks->duration_ms());
+        detail_view->set_spectrogram(part.spectrogram);
+        detail_view->set_peaks(part.peaks);
+    });
     // The spectrogram and the onsets come just before the peaks of the same render.
     connect(session.get(), &SongSession::voice_changed, this, [this] {
         detail_view->set_spectrogram(session->spectrogram());

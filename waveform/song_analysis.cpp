@@ -3,9 +3,11 @@
 #include "waveform/channel_sink.h"
 #include "waveform/peak_data.h"
 #include "waveform/spectrogram.h"
-#include "waveform/voice_onsets.h"
+
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tavrinel {
@@ -58,6 +60,16 @@ void SongAnalysis::on_progress(std::function<void(const PartialSong &)> report, 
     progress_interval = interval;
 }
 
+void SongAnalysis::draw_progress(int height_px, const QColor &wave_color, const QColor &bg_color)
+{
+    std::unique_lock lock(mutex);
+    wait_idle(lock);
+    progress_pictures = true;
+    picture_height = height_px;
+    picture_wave = wave_color;
+    picture_background = bg_color;
+}
+
 void SongAnalysis::wait_idle(std::unique_lock<std::mutex> &lock)
 {
     changed.wait(lock, [this] { return (queue.empty() && !busy) || failure; });
@@ -79,6 +91,8 @@ void SongAnalysis::add(const float *interleaved, std::size_t frames)
 {
     if (frames == 0)
         return;
+    // Copied as it is: the decode is the slower side, so the analysis
+    // thread mixes.
     std::vector<float> block;
     {
         std::scoped_lock lock(mutex);
@@ -87,15 +101,13 @@ void SongAnalysis::add(const float *interleaved, std::size_t frames)
             spare.pop_back();
         }
     }
-    mixed.front() = std::move(block);
-    mixed.front().resize(frames);
-    store_frames(mixed, 0, interleaved, frames, static_cast<std::size_t>(channels), true);
+    block.assign(interleaved, interleaved + frames * static_cast<std::size_t>(channels));
 
     std::unique_lock lock(mutex);
     changed.wait(lock, [this] { return queue.size() < QUEUE_BLOCKS || failure; });
     if (failure)
         std::rethrow_exception(std::exchange(failure, nullptr));
-    queue.push_back(std::move(mixed.front()));
+    queue.push_back(std::move(block));
     lock.unlock();
     changed.notify_all();
 }
@@ -114,7 +126,10 @@ void SongAnalysis::analyse()
         changed.notify_all(); // room in the queue
         std::exception_ptr failed;
         try {
-            builders->add(block);
+            const std::size_t frames = block.size() / static_cast<std::size_t>(channels);
+            mixed.front().resize(frames);
+            store_frames(mixed, 0, block.data(), frames, static_cast<std::size_t>(channels), true);
+            builders->add(mixed.front());
             report_progress();
         } catch (...) {
             failed = std::current_exception();
@@ -147,6 +162,20 @@ void SongAnalysis::report_progress()
     part.peaks = std::make_shared<const PeakData>(builders->peaks.snapshot());
     part.spectrogram = std::make_shared<const Spectrogram>(builders->spectrogram.snapshot());
     part.expected_samples = builders->expected;
+    const qint64 read = builders->peaks.sample_count();
+    if (progress_pictures && part.expected_samples > 1 && read > 0 && read <= part.expected_samples) {
+        const std::vector<LinePoint> line = builders->line.points_so_far();
+        part.picture = draw_line_points(line, part.expected_samples, width, picture_height, picture_wave,
+                                        picture_background);
+        const int read_x = static_cast<int>(std::ceil(static_cast<double>(read - 1) * width
+                                                      / static_cast<double>(part.expected_samples - 1)));
+        if (read_x + 1 < width) {
+            QPainter painter(&part.picture);
+            painter.fillRect(read_x + 1, 0, width - read_x - 1, picture_height, picture_background);
+            painter.fillRect(read_x + 1, 0, width - read_x - 1, picture_height,
+                             not_ready_brush(picture_wave, picture_background));
+        }
+    }
     progress(part);
     last_report = std::chrono::steady_clock::now();
     report_cost = last_report - now;
@@ -162,17 +191,17 @@ SongAnalysis::Result SongAnalysis::finish(const std::stop_token &stop)
     }
     check_stop(stop);
     Result result;
-    if (!done)
+    if (!done) {
+        result.song.peaks = std::make_shared<const PeakData>();
+        result.song.spectrogram = std::make_shared<const Spectrogram>();
         return result;
+    }
     result.rate = done->rate;
     result.samples = done->peaks.sample_count();
     result.line = done->line.points();
     auto spectrogram = std::make_shared<const Spectrogram>(done->spectrogram.finish(stop));
     check_stop(stop);
     result.song.peaks = std::make_shared<const PeakData>(done->peaks.finish());
-    done.reset();
-    result.song.voice_onsets = std::make_shared<const std::vector<qint64>>(detect_voice_onsets(*spectrogram, stop));
-    check_stop(stop);
     result.song.spectrogram = std::move(spectrogram);
     return result;
 }

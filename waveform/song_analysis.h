@@ -3,13 +3,14 @@
 // What a render makes of a song while it is decoded, never holding the
 // song's samples: each block's mono mix goes to the peaks, the spectrogram
 // and the picture's line on a thread of their own, so the decode seldom
-// waits for them. What is ready so far can be taken at any time, for views
-// that fill in as the song is read; the voice onsets come at the end, from
-// the finished spectrogram.
+// waits for them. What is ready so far is reported now and then, for views
+// that fill in as the song is read. The voice onsets are left to the caller,
+// to be found in the finished spectrogram.
 
 #include "waveform/decoded_audio.h"
 #include "waveform/waveform_render.h"
 
+#include <QColor>
 #include <QtGlobal>
 
 #include <chrono>
@@ -39,18 +40,20 @@ public:
     // stays a small share of the work), and never after finish() returns.
     void on_progress(std::function<void(const PartialSong &)> report,
                      std::chrono::milliseconds interval = std::chrono::milliseconds(100));
+    // The reports carry the whole-song picture so far, drawn so.
+    void draw_progress(int height_px, const QColor &wave_color, const QColor &bg_color);
 
     void start(int rate, int channels, qint64 expected_frames) override;
     void add(const float *interleaved, std::size_t frames) override;
 
     struct Result {
-        RenderedSong song;
+        RenderedSong song; // all but the voice onsets
         // The picks the picture is drawn from, and the song's length.
         std::vector<LinePoint> line;
         qint64 samples = 0;
         int rate = 0;
     };
-    // Once the decode has ended: the rest of the frames and the onsets.
+    // Once the decode has ended: the rest of the frames.
     // Throws RenderCancelled once stop is requested.
     [[nodiscard]] Result finish(const std::stop_token &stop);
 
@@ -65,6 +68,7 @@ private:
 
     const int width;
     int channels = 1;
+    // The analysis thread's mono mix of the block at hand.
     std::vector<std::vector<float>> mixed{1};
 
     std::mutex mutex;
@@ -79,6 +83,10 @@ private:
     std::unique_ptr<Builders> builders;
 
     std::function<void(const PartialSong &)> progress;
+    bool progress_pictures = false;
+    int picture_height = 0;
+    QColor picture_wave;
+    QColor picture_background;
     std::chrono::milliseconds progress_interval{100};
     std::chrono::steady_clock::time_point last_report{};
     std::chrono::steady_clock::duration report_cost{};

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <filesystem>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -489,6 +491,24 @@ void LinePicker::add(std::span<const float> samples)
     }
 }
 
+std::vector<LinePoint> LinePicker::points_so_far() const
+{
+    std::vector<LinePoint> out;
+    for (const Closed &closed : done)
+        out.insert(out.end(), closed.picks.begin(), closed.picks.begin() + closed.picked);
+    picks_of(open, out);
+    return out;
+}
+
+QBrush not_ready_brush(const QColor &wave_color, const QColor &bg_color)
+{
+    QColor stripes = wave_color;
+    stripes.setRed((wave_color.red() + 3 * bg_color.red()) / 4);
+    stripes.setGreen((wave_color.green() + 3 * bg_color.green()) / 4);
+    stripes.setBlue((wave_color.blue() + 3 * bg_color.blue()) / 4);
+    return QBrush(stripes, Qt::BDiagPattern);
+}
+
 std::vector<LinePoint> LinePicker::points() const
 {
     // Each part goes to the quarter its first pick lies in now that the
@@ -535,16 +555,41 @@ RenderedSong render_waveform_background(const QString &audio_path, const QString
     SongAnalysis::Result analysed;
     {
         SongAnalysis analysis(width_px);
-        if (progress)
+        if (progress) {
             analysis.on_progress(std::move(progress));
+            const std::optional<QColor> wave = colour_of_text(wave_color);
+            const std::optional<QColor> bg = colour_of_text(bg_color);
+            if (wave && bg)
+                analysis.draw_progress(height_px, *wave, *bg);
+        }
         stream_audio_any(audio_path, analysis, stop);
         analysed = analysis.finish(stop);
     }
-    const QColor wave = parse_colour_text(wave_color);
-    const QColor bg = parse_colour_text(bg_color);
-    const QImage image = draw_line_points(analysed.line, analysed.samples, width_px, height_px, wave, bg);
-    analysed.line = {};
-    write_waveform_png(image, out_png, stop);
+    // The onsets are sought while the picture is drawn and written.
+    std::vector<qint64> onsets;
+    std::exception_ptr onsets_failed;
+    std::thread seeker([&] {
+        try {
+            onsets = detect_voice_onsets(*analysed.song.spectrogram, stop);
+        } catch (...) {
+            onsets_failed = std::current_exception();
+        }
+    });
+    try {
+        const QColor wave = parse_colour_text(wave_color);
+        const QColor bg = parse_colour_text(bg_color);
+        const QImage image = draw_line_points(analysed.line, analysed.samples, width_px, height_px, wave, bg);
+        analysed.line = {};
+        write_waveform_png(image, out_png, stop);
+    } catch (...) {
+        seeker.join();
+        throw;
+    }
+    seeker.join();
+    if (onsets_failed)
+        std::rethrow_exception(onsets_failed);
+    check_stop(stop);
+    analysed.song.voice_onsets = std::make_shared<const std::vector<qint64>>(std::move(onsets));
     return std::move(analysed.song);
 }
 

@@ -4,6 +4,7 @@
 // no window system) and writes it as PNG; the peaks for live views come from
 // the same decoded samples.
 
+#include <QBrush>
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -40,7 +41,15 @@ struct PartialSong {
     std::shared_ptr<const Spectrogram> spectrogram;
     // The song's length as its decoder expects it (0 when it cannot tell).
     qint64 expected_samples = 0;
+    // The whole-song picture with the part read so far drawn in (scaled
+    // by the peak so far) and the rest as not ready; null when the song's
+    // length is not known beforehand.
+    QImage picture;
 };
+
+// How a view fills what is not ready yet: the wave's colour, faint, in
+// stripes over the background.
+[[nodiscard]] QBrush not_ready_brush(const QColor &wave_color, const QColor &bg_color);
 
 // Decodes once, draws and writes out_png (replaced whole, never half-written),
 // and returns the peaks, the spectrogram and the voice onsets of the same
@@ -78,8 +87,12 @@ public:
     LinePicker(int width_px, qint64 expected_samples);
     void add(std::span<const float> samples);
     [[nodiscard]] qint64 sample_count() const { return next_index; }
-    // The picks of the samples so far, in index order.
+    // The picks of the samples so far, in index order, for a song as long as
+    // those samples.
     [[nodiscard]] std::vector<LinePoint> points() const;
+    // The same for the start of a song of the length expected: as they lie
+    // before the last samples come.
+    [[nodiscard]] std::vector<LinePoint> points_so_far() const;
 
 private:
     // A stretch of samples by the picks that stand for it.

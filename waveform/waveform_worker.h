@@ -45,6 +45,8 @@ signals:
     // The peaks, the spectrogram and the voice onsets of the samples the
     // picture was drawn from, together; comes first, before peaks_ready().
     void song_ready(const tavrinel::RenderedSong &song);
+    // What is ready while the song is read, now and then, before song_ready().
+    void song_progress(const tavrinel::PartialSong &part);
     // The same peaks alone; comes just before finished().
     void peaks_ready(std::shared_ptr<const tavrinel::PeakData> peaks);
     // Distinct from QThread::finished(), the end-of-run notification.
@@ -69,3 +71,4 @@ private:
 
 Q_DECLARE_METATYPE(std::shared_ptr<const tavrinel::PeakData>)
 Q_DECLARE_METATYPE(tavrinel::RenderedSong)
+Q_DECLARE_METATYPE(tavrinel::PartialSong)
