@@ -65,10 +65,20 @@ void WaveformWorker::run()
             emit finished(out_png);
             return;
         }
-        // Sent from the analysis thread; queued to the receivers like the rest.
+        // Made on the analysis thread, sent from this object's own thread;
+        // one report at most waits there, so that a busy receiver never has
+        // a pile of copies of the song's levels queued up for it.
         const auto report = [this](const PartialSong &part) {
-            if (!stop_source.stop_requested())
-                emit song_progress(part);
+            if (stop_source.stop_requested() || progress_waiting.exchange(true))
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, part] {
+                    progress_waiting = false;
+                    if (!stop_source.stop_requested())
+                        emit song_progress(part);
+                },
+                Qt::QueuedConnection);
         };
         RenderedSong song = render_waveform_background(audio_path, out_png, width, height, wave_color, bg_color,
                                                        stop_source.get_token(), report);
