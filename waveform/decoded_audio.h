@@ -36,6 +36,9 @@ public:
     virtual void start(int rate, int channels, qint64 expected_frames) = 0;
     // Frames of interleaved samples, channels() each, after start().
     virtual void add(const float *interleaved, std::size_t frames) = 0;
+    // The same from the decoder's own buffer, which the sink may keep:
+    // it may give back another one of the same size instead.
+    virtual void add_owned(std::vector<float> &interleaved, std::size_t frames) { add(interleaved.data(), frames); }
 };
 
 inline void check_stop(const std::stop_token &stop)

@@ -114,7 +114,7 @@ bool stream_mpeg_whole(MpegStream &stream, AudioBlockSink &sink, const std::stop
                                    &done);
         if (done > 0) {
             const std::size_t got = done / sizeof(float) / static_cast<std::size_t>(channels);
-            sink.add(block.data(), got);
+            sink.add_owned(block, got);
             frames += static_cast<qint64>(got);
         }
         if (rc == MPG123_DONE)

@@ -56,7 +56,7 @@ bool stream_sndfile(const QString &path, AudioBlockSink &sink, const std::stop_t
         const sf_count_t got = sf_readf_float(file.get(), block.data(), BLOCK_FRAMES);
         if (got <= 0)
             break;
-        sink.add(block.data(), static_cast<std::size_t>(got));
+        sink.add_owned(block, static_cast<std::size_t>(got));
     }
     return sf_error(file.get()) == SF_ERR_NO_ERROR;
 }

@@ -87,22 +87,18 @@ void SongAnalysis::start(int rate, int channel_count, qint64 expected_frames)
     last_report = {};
 }
 
-void SongAnalysis::add(const float *interleaved, std::size_t frames)
+std::vector<float> SongAnalysis::take_spare()
 {
-    if (frames == 0)
-        return;
-    // Copied as it is: the decode is the slower side, so the analysis
-    // thread mixes.
-    std::vector<float> block;
-    {
-        std::scoped_lock lock(mutex);
-        if (!spare.empty()) {
-            block = std::move(spare.back());
-            spare.pop_back();
-        }
-    }
-    block.assign(interleaved, interleaved + frames * static_cast<std::size_t>(channels));
+    std::scoped_lock lock(mutex);
+    if (spare.empty())
+        return {};
+    std::vector<float> block = std::move(spare.back());
+    spare.pop_back();
+    return block;
+}
 
+void SongAnalysis::hand_over(std::vector<float> block)
+{
     std::unique_lock lock(mutex);
     changed.wait(lock, [this] { return queue.size() < QUEUE_BLOCKS || failure; });
     if (failure)
@@ -110,6 +106,28 @@ void SongAnalysis::add(const float *interleaved, std::size_t frames)
     queue.push_back(std::move(block));
     lock.unlock();
     changed.notify_all();
+}
+
+void SongAnalysis::add(const float *interleaved, std::size_t frames)
+{
+    if (frames == 0)
+        return;
+    std::vector<float> block = take_spare();
+    block.assign(interleaved, interleaved + frames * static_cast<std::size_t>(channels));
+    hand_over(std::move(block));
+}
+
+// The decoder's buffer goes to the queue as it is and a spare takes its
+// place: the decode, the slower side, copies nothing.
+void SongAnalysis::add_owned(std::vector<float> &interleaved, std::size_t frames)
+{
+    if (frames == 0)
+        return;
+    std::vector<float> block = take_spare();
+    block.resize(interleaved.size());
+    std::swap(block, interleaved);
+    block.resize(frames * static_cast<std::size_t>(channels));
+    hand_over(std::move(block));
 }
 
 void SongAnalysis::analyse()
@@ -140,7 +158,7 @@ void SongAnalysis::analyse()
             failure = failed;
             queue.clear();
         }
-        block.clear();
+        // Kept at its size: a block handed out again is not filled first.
         spare.push_back(std::move(block));
         lock.unlock();
         changed.notify_all();

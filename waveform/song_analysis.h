@@ -45,6 +45,7 @@ public:
 
     void start(int rate, int channels, qint64 expected_frames) override;
     void add(const float *interleaved, std::size_t frames) override;
+    void add_owned(std::vector<float> &interleaved, std::size_t frames) override;
 
     struct Result {
         RenderedSong song; // all but the voice onsets
@@ -65,6 +66,8 @@ private:
     void analyse();
     void wait_idle(std::unique_lock<std::mutex> &lock);
     void report_progress();
+    [[nodiscard]] std::vector<float> take_spare();
+    void hand_over(std::vector<float> block);
 
     const int width;
     int channels = 1;
