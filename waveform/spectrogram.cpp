@@ -655,7 +655,8 @@ struct Spectrogram::Builder::State {
     std::vector<float> odd;
 
     qint64 next_frame = 0;
-    std::unique_ptr<quint8[]> levels;
+    // Shared with the snapshots; replaced, never written over, when it grows.
+    std::shared_ptr<quint8[]> levels;
     qint64 frame_capacity = 0;
     quint8 loudest = 0;
 
@@ -678,7 +679,7 @@ struct Spectrogram::Builder::State {
         if (wanted <= frame_capacity)
             return;
         // Untouched until written, as the whole-song levels.
-        std::unique_ptr<quint8[]> grown(new quint8[static_cast<std::size_t>(wanted * bands)]);
+        std::shared_ptr<quint8[]> grown(new quint8[static_cast<std::size_t>(wanted * bands)]);
         if (next_frame > 0)
             std::memcpy(grown.get(), levels.get(), static_cast<std::size_t>(next_frame * bands));
         levels = std::move(grown);
@@ -855,8 +856,7 @@ Spectrogram Spectrogram::Builder::snapshot() const
     out.frames = state->next_frame;
     out.samples = std::min(state->received, out.frames * out.hop_samples);
     out.level_bytes = static_cast<std::size_t>(out.frames * out.bands);
-    out.level_data.reset(new quint8[out.level_bytes]);
-    std::memcpy(out.level_data.get(), state->levels.get(), out.level_bytes);
+    out.level_data = state->levels;
     out.loudest_level = state->loudest;
     return out;
 }

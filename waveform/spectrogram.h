@@ -54,7 +54,8 @@ public:
         void add(std::span<const float> samples);
         // The frames made so far, in order from the first.
         [[nodiscard]] qint64 frames_done() const;
-        // Those frames as a spectrogram of their own (frame_count() of them).
+        // Those frames as a spectrogram of their own (frame_count() of them),
+        // sharing the builder's levels rather than copying them.
         [[nodiscard]] Spectrogram snapshot() const;
         // The rest of the frames, with silence after the last sample; the
         // builder is spent then. Empty once stop is requested.
@@ -127,8 +128,10 @@ private:
     qint64 samples = 0;
     quint8 loudest_level = 0;
     // Frame-major. Allocated untouched, so that the pages are taken only as
-    // the frames are written (while the samples give theirs back).
-    std::unique_ptr<quint8[]> level_data;
+    // the frames are written (while the samples give theirs back). Shared
+    // by a builder and its snapshots, which read only the frames already
+    // written while the builder writes those after them.
+    std::shared_ptr<quint8[]> level_data;
     std::size_t level_bytes = 0;
 };
 
