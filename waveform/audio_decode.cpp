@@ -58,13 +58,18 @@ bool stream_in_process(const QString &path, AudioBlockSink &sink, const std::sto
     return is_mpeg && stream_mpeg(path, sink, stop);
 }
 
-void stream_audio_any(const QString &audio_path, AudioBlockSink &sink, const std::stop_token &stop)
+QString resolved_audio_path(const QString &audio_path)
 {
     QString path = audio_path;
 #ifndef Q_OS_WIN
     path = _resolve_path_fuzzy(path);
 #endif
-    const QString norm = _normalize_win_path(path);
+    return _normalize_win_path(path);
+}
+
+void stream_audio_any(const QString &audio_path, AudioBlockSink &sink, const std::stop_token &stop)
+{
+    const QString norm = resolved_audio_path(audio_path);
     bool done = false;
     try {
         done = stream_in_process(norm, sink, stop);

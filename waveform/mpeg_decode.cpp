@@ -7,6 +7,8 @@
 
 #include <mpg123.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -152,6 +154,15 @@ std::optional<DecodedAudio> decode_mpeg_whole(MpegStream &stream, bool mono, con
 
 enum class PartResult { complete, failed, cancelled };
 
+// Where the second half starts: on a whole block of the coarsest peaks, so
+// that the halves' peaks join, and the same for every decode in halves, so
+// that they all give the same samples.
+qint64 halves_middle(qint64 length)
+{
+    constexpr qint64 block = 16384;
+    return length >= 4 * block ? length / 2 / block * block : length / 2;
+}
+
 // Decodes from the stream's position into frames [from, to) of out. A last
 // part must end exactly at `to`; an earlier one stops there.
 PartResult decode_part(MpegStream &stream, bool mono, std::vector<std::vector<float>> &out, std::size_t from,
@@ -205,7 +216,7 @@ std::optional<DecodedAudio> decode_mpeg_halves(MpegStream &first, const QString 
         || second->length != first.length || first.length < 2)
         return std::nullopt;
     const auto length = static_cast<std::size_t>(first.length);
-    const std::size_t middle = length / 2;
+    const auto middle = static_cast<std::size_t>(halves_middle(first.length));
     if (mpg123_seek(second->handle.get(), static_cast<off_t>(middle), SEEK_SET) != static_cast<off_t>(middle))
         return std::nullopt;
 
@@ -238,7 +249,95 @@ std::optional<DecodedAudio> decode_mpeg_halves(MpegStream &first, const QString 
 // thread costs more than it saves.
 constexpr qint64 MPEG_HALVES_MIN_FRAMES = qint64(1) << 20;
 
+// As decode_part, into a sink that has been started.
+PartResult stream_part(MpegStream &stream, AudioBlockSink &sink, qint64 from, qint64 to, bool last,
+                       const std::stop_token &stop)
+{
+    mpg123_handle *mh = stream.handle.get();
+    const auto channels = static_cast<std::size_t>(stream.channels);
+    std::vector<float> block(static_cast<std::size_t>(BLOCK_FRAMES) * channels);
+    qint64 at = from;
+    for (;;) {
+        if (stop.stop_requested())
+            return PartResult::cancelled;
+        std::size_t done = 0;
+        const int rc = mpg123_read(mh, reinterpret_cast<unsigned char *>(block.data()), block.size() * sizeof(float),
+                                   &done);
+        auto frames = static_cast<qint64>(done / sizeof(float) / channels);
+        if (frames > 0) {
+            if (at + frames > to) {
+                if (last)
+                    return PartResult::failed; // more than the scan counted
+                frames = to - at;
+            }
+            sink.add_owned(block, static_cast<std::size_t>(frames));
+            block.resize(static_cast<std::size_t>(BLOCK_FRAMES) * channels);
+            at += frames;
+            if (!last && at == to)
+                return PartResult::complete;
+        }
+        if (rc == MPG123_DONE)
+            return last && at == to ? PartResult::complete : PartResult::failed;
+        if (rc == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int new_channels = 0;
+            int encoding = 0;
+            if (mpg123_getformat(mh, &rate, &new_channels, &encoding) != MPG123_OK || rate != stream.rate
+                || new_channels != stream.channels)
+                return PartResult::failed;
+            continue;
+        }
+        if (rc != MPG123_OK)
+            return PartResult::failed;
+    }
+}
+
 } // namespace
+
+bool stream_mpeg_halves(const QString &path, AudioBlockSink &first_sink,
+                        const std::function<AudioBlockSink &(qint64 middle)> &second_sink, const std::stop_token &stop)
+{
+    check_stop(stop);
+    if (std::thread::hardware_concurrency() < 2)
+        return false;
+    std::optional<MpegStream> first = open_mpeg(path);
+    if (!first || first->length < MPEG_HALVES_MIN_FRAMES)
+        return false;
+    std::optional<MpegStream> second = open_mpeg(path);
+    check_stop(stop);
+    if (!second || second->rate != first->rate || second->channels != first->channels
+        || second->length != first->length)
+        return false;
+    const qint64 middle = halves_middle(first->length);
+    if (mpg123_seek(second->handle.get(), static_cast<off_t>(middle), SEEK_SET) != static_cast<off_t>(middle))
+        return false;
+    first_sink.start(static_cast<int>(first->rate), first->channels, first->length);
+    AudioBlockSink &later = second_sink(middle);
+    later.start(static_cast<int>(first->rate), first->channels, first->length);
+    PartResult second_result = PartResult::failed;
+    std::exception_ptr second_failure;
+    PartResult first_result = PartResult::failed;
+    {
+        std::jthread other([&] {
+            try {
+                second_result = stream_part(*second, later, middle, second->length, true, stop);
+            } catch (...) {
+                second_failure = std::current_exception();
+            }
+        });
+        try {
+            first_result = stream_part(*first, first_sink, 0, middle, false, stop);
+        } catch (...) {
+            other.join();
+            throw;
+        }
+    }
+    if (second_failure)
+        std::rethrow_exception(second_failure);
+    if (first_result == PartResult::cancelled || second_result == PartResult::cancelled)
+        throw RenderCancelled();
+    return first_result == PartResult::complete && second_result == PartResult::complete;
+}
 
 bool has_mpeg_suffix(const QString &path)
 {

@@ -143,6 +143,13 @@ void PeakData::Builder::add(std::span<const float> input)
     samples += count;
 }
 
+void PeakData::Builder::append(const Builder &later)
+{
+    blocks.insert(blocks.end(), later.blocks.begin(), later.blocks.end());
+    samples += later.samples;
+    absolute_peak = std::max(absolute_peak, later.absolute_peak);
+}
+
 PeakData PeakData::Builder::snapshot() const
 {
     PeakData data;

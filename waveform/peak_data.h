@@ -53,6 +53,9 @@ public:
         // part not yet read is absent.
         [[nodiscard]] PeakData snapshot() const;
         [[nodiscard]] PeakData finish() const { return snapshot(); }
+        // The samples another builder was fed, as if they came after these;
+        // these must fill whole blocks of the finest level.
+        void append(const Builder &later);
 
     private:
         int rate;

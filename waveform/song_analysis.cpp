@@ -13,13 +13,15 @@
 namespace tavrinel {
 
 struct SongAnalysis::Builders {
-    Builders(int sample_rate, qint64 expected_samples, int width_px)
+    Builders(int sample_rate, qint64 expected_samples, int width_px, qint64 first_sample)
         : rate(sample_rate)
         , expected(expected_samples)
-        , peaks(sample_rate, expected_samples)
-        , spectrogram(sample_rate, expected_samples)
+        , peaks(sample_rate, first_sample > 0 ? 0 : expected_samples)
+        , spectrogram(sample_rate, expected_samples, first_sample)
         , line(width_px, expected_samples)
     {
+        if (first_sample > 0)
+            line.start_at(first_sample);
     }
 
     void add(std::span<const float> block)
@@ -36,8 +38,9 @@ struct SongAnalysis::Builders {
     LinePicker line;
 };
 
-SongAnalysis::SongAnalysis(int width_px)
+SongAnalysis::SongAnalysis(int width_px, qint64 first_sample)
     : width(width_px)
+    , lane_start(first_sample)
 {
     worker = std::thread([this] { analyse(); });
 }
@@ -82,7 +85,7 @@ void SongAnalysis::start(int rate, int channel_count, qint64 expected_frames)
     std::unique_lock lock(mutex);
     wait_idle(lock);
     builders.reset(); // the last attempt's memory goes first
-    builders = std::make_unique<Builders>(rate, std::max<qint64>(expected_frames, 0), width);
+    builders = std::make_unique<Builders>(rate, std::max<qint64>(expected_frames, 0), width, lane_start);
     channels = std::max(1, channel_count);
     last_report = {};
 }
@@ -197,6 +200,20 @@ void SongAnalysis::report_progress()
     progress(part);
     last_report = std::chrono::steady_clock::now();
     report_cost = last_report - now;
+}
+
+void SongAnalysis::append(SongAnalysis &later)
+{
+    std::unique_lock lock(mutex);
+    wait_idle(lock);
+    std::unique_lock later_lock(later.mutex);
+    later.wait_idle(later_lock);
+    if (!builders || !later.builders)
+        return;
+    builders->peaks.append(later.builders->peaks);
+    builders->spectrogram.append(std::move(later.builders->spectrogram));
+    builders->line.append(later.builders->line);
+    later.builders.reset();
 }
 
 SongAnalysis::Result SongAnalysis::finish(const std::stop_token &stop)

@@ -30,7 +30,9 @@ class SongAnalysis : public AudioBlockSink
 {
 public:
     // width_px: the picture's width, which the line's picks depend on.
-    explicit SongAnalysis(int width_px);
+    // With first_sample, the blocks are the song's from there on (the second
+    // half of a song decoded in two halves at once).
+    explicit SongAnalysis(int width_px, qint64 first_sample = 0);
     ~SongAnalysis() override;
     SongAnalysis(const SongAnalysis &) = delete;
     SongAnalysis &operator=(const SongAnalysis &) = delete;
@@ -54,6 +56,10 @@ public:
         qint64 samples = 0;
         int rate = 0;
     };
+    // What an analysis of the rest of the same song, which started where
+    // this one is now, was given; once both decodes have ended.
+    void append(SongAnalysis &later);
+
     // Once the decode has ended: the rest of the frames.
     // Throws RenderCancelled once stop is requested.
     [[nodiscard]] Result finish(const std::stop_token &stop);
@@ -70,6 +76,7 @@ private:
     void hand_over(std::vector<float> block);
 
     const int width;
+    const qint64 lane_start;
     int channels = 1;
     // The analysis thread's mono mix of the block at hand.
     std::vector<std::vector<float>> mixed{1};

@@ -655,12 +655,17 @@ struct Spectrogram::Builder::State {
     std::vector<float> odd;
 
     qint64 next_frame = 0;
+    // A builder that started midway: its first frame, and its first samples,
+    // kept for the builder before it to make the frames across the seam.
+    qint64 first_frame = 0;
+    std::vector<float> seam;
+    std::size_t seam_wanted = 0;
     // Shared with the snapshots; replaced, never written over, when it grows.
     std::shared_ptr<quint8[]> levels;
     qint64 frame_capacity = 0;
     quint8 loudest = 0;
 
-    State(int sample_rate, int kept_bands, qint64 expected_samples)
+    State(int sample_rate, int kept_bands, qint64 expected_samples, qint64 first_sample)
         : rate(sample_rate)
         , hop(hop_for(sample_rate))
         , window_size(fft_size_for(sample_rate))
@@ -670,6 +675,19 @@ struct Spectrogram::Builder::State {
         , power(static_cast<std::size_t>(reading.bins_used))
     {
         half_base = half_end = reading.half_rate_start(0);
+        if (first_sample > 0) {
+            song_base = received = first_sample;
+            // The first half-rate sample and the first frame that read
+            // nothing before first_sample.
+            half_base = half_end = floor_half(first_sample + 2 * HALF_BAND_TAPS);
+            while (2 * half_base - 2 * HALF_BAND_TAPS + 1 < first_sample)
+                half_base = ++half_end;
+            qint64 f = std::max<qint64>(0, (first_sample + window_size / 2) / hop - 1);
+            while (reading.halved ? reading.half_rate_start(f) < half_base : reading.first_sample(f) < first_sample)
+                ++f;
+            next_frame = first_frame = f;
+            seam_wanted = static_cast<std::size_t>(window_size + 4 * HALF_BAND_REACH + 2 * hop);
+        }
         if (expected_samples > 0)
             reserve_frames((expected_samples - 1) / hop + 1);
     }
@@ -680,8 +698,9 @@ struct Spectrogram::Builder::State {
             return;
         // Untouched until written, as the whole-song levels.
         std::shared_ptr<quint8[]> grown(new quint8[static_cast<std::size_t>(wanted * bands)]);
-        if (next_frame > 0)
-            std::memcpy(grown.get(), levels.get(), static_cast<std::size_t>(next_frame * bands));
+        if (next_frame > first_frame)
+            std::memcpy(grown.get() + first_frame * bands, levels.get() + first_frame * bands,
+                        static_cast<std::size_t>((next_frame - first_frame) * bands));
         levels = std::move(grown);
         frame_capacity = wanted;
     }
@@ -811,6 +830,10 @@ struct Spectrogram::Builder::State {
 
     void add(std::span<const float> samples)
     {
+        if (seam.size() < seam_wanted) {
+            const std::size_t taken = std::min(seam_wanted - seam.size(), samples.size());
+            seam.insert(seam.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(taken));
+        }
         song.insert(song.end(), samples.begin(), samples.end());
         received += static_cast<qint64>(samples.size());
         if (reading.halved)
@@ -820,13 +843,30 @@ struct Spectrogram::Builder::State {
     }
 };
 
-Spectrogram::Builder::Builder(int sample_rate, qint64 expected_samples)
+Spectrogram::Builder::Builder(int sample_rate, qint64 expected_samples, qint64 first_sample)
 {
     if (sample_rate <= 0)
         return;
     const int kept_bands = bands_for(sample_rate);
     if (kept_bands > 0)
-        state = std::make_unique<State>(sample_rate, kept_bands, expected_samples);
+        state = std::make_unique<State>(sample_rate, kept_bands, expected_samples, first_sample);
+}
+
+void Spectrogram::Builder::append(Builder &&later)
+{
+    if (!state || !later.state)
+        return;
+    State &next = *later.state;
+    // The frames across the seam, from the first samples after it.
+    add(next.seam);
+    const qint64 seam_frames = std::min(state->next_frame, next.first_frame);
+    next.reserve_frames(seam_frames);
+    std::memcpy(next.levels.get(), state->levels.get(), static_cast<std::size_t>(seam_frames * state->bands));
+    next.first_frame = 0;
+    next.loudest = std::max(next.loudest, state->loudest);
+    next.seam = {};
+    next.seam_wanted = 0;
+    state = std::move(later.state);
 }
 
 Spectrogram::Builder::~Builder() = default;

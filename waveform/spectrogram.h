@@ -46,7 +46,9 @@ public:
     {
     public:
         // expected_samples (0 when unknown) only sizes the first allocation.
-        explicit Builder(int sample_rate, qint64 expected_samples = 0);
+        // With first_sample, the samples fed are the song's from there on,
+        // and the builder makes the frames that read none before it.
+        explicit Builder(int sample_rate, qint64 expected_samples = 0, qint64 first_sample = 0);
         ~Builder();
         Builder(Builder &&) noexcept;
         Builder &operator=(Builder &&) noexcept;
@@ -57,6 +59,10 @@ public:
         // Those frames as a spectrogram of their own (frame_count() of them),
         // sharing the builder's levels rather than copying them.
         [[nodiscard]] Spectrogram snapshot() const;
+        // The frames of a builder of the same song that started where this
+        // one is now, as if its samples came here (the frames across the
+        // seam are made from the first samples it kept); later is spent.
+        void append(Builder &&later);
         // The rest of the frames, with silence after the last sample; the
         // builder is spent then. Empty once stop is requested.
         [[nodiscard]] Spectrogram finish(const std::stop_token &stop = {});

@@ -1,6 +1,7 @@
 #include "waveform/waveform_render.h"
 
 #include "waveform/audio_decode.h"
+#include "waveform/mpeg_decode.h"
 #include "waveform/peak_data.h"
 #include "waveform/song_analysis.h"
 #include "waveform/spectrogram.h"
@@ -458,6 +459,29 @@ void LinePicker::widen()
     }
 }
 
+void LinePicker::start_at(std::int64_t index)
+{
+    while (open_end <= index && open_part + 1 < parts)
+        close_part();
+    next_index = index;
+}
+
+void LinePicker::append(const LinePicker &later)
+{
+    const auto here = static_cast<std::size_t>(open_part);
+    if (later.open_part == open_part) {
+        merge(open, later.open);
+    } else {
+        merge(open, part_of(later.done[here]));
+        done.push_back(closed_of(open));
+        done.insert(done.end(), later.done.begin() + static_cast<std::ptrdiff_t>(here) + 1, later.done.end());
+        open = later.open;
+    }
+    open_part = later.open_part;
+    open_end = later.open_end;
+    next_index = later.next_index;
+}
+
 void LinePicker::add(std::span<const float> samples)
 {
     const auto count = static_cast<std::int64_t>(samples.size());
@@ -562,7 +586,31 @@ RenderedSong render_waveform_background(const QString &audio_path, const QString
             if (wave && bg)
                 analysis.draw_progress(height_px, *wave, *bg);
         }
-        stream_audio_any(audio_path, analysis, stop);
+        // A long MP3 in two halves at once, each analysed as it comes; any
+        // other song, or one whose halves do not join up, in one stream.
+        std::unique_ptr<SongAnalysis> second_half;
+        const QString path = resolved_audio_path(audio_path);
+        bool halves = false;
+        if (has_mpeg_suffix(path)) {
+            try {
+                halves = stream_mpeg_halves(
+                    path, analysis,
+                    [&](qint64 middle) -> AudioBlockSink & {
+                        second_half = std::make_unique<SongAnalysis>(width_px, middle);
+                        return *second_half;
+                    },
+                    stop);
+            } catch (const RenderCancelled &) {
+                throw;
+            } catch (...) {
+                halves = false;
+            }
+        }
+        if (halves)
+            analysis.append(*second_half);
+        else
+            stream_audio_any(audio_path, analysis, stop);
+        second_half.reset();
         analysed = analysis.finish(stop);
     }
     // The onsets are sought while the picture is drawn and written.

@@ -86,6 +86,12 @@ public:
     // expected_samples 0 (or 1) when the length is not known.
     LinePicker(int width_px, qint64 expected_samples);
     void add(std::span<const float> samples);
+    // Before the first add(): the samples fed are the song's from index on.
+    void start_at(std::int64_t index);
+    // The picks of a picker of the same song and length that started where
+    // this one is now, as if its samples came here; neither may have run
+    // past the length.
+    void append(const LinePicker &later);
     [[nodiscard]] qint64 sample_count() const { return next_index; }
     // The picks of the samples so far, in index order, for a song as long as
     // those samples.

@@ -267,23 +267,30 @@ private slots:
     {
         QTest::addColumn<QString>("file_name");
         QTest::addColumn<int>("rate");
-        QTest::newRow("WAV at 44.1 kHz") << QStringLiteral("song.wav") << 44'100;
-        QTest::newRow("FLAC at 48 kHz") << QStringLiteral("song.flac") << 48'000;
-        QTest::newRow("MP3") << QStringLiteral("song.mp3") << 44'100;
-        QTest::newRow("Ogg Vorbis at 22.05 kHz") << QStringLiteral("song.ogg") << 22'050;
-        QTest::newRow("M4A through ffmpeg") << QStringLiteral("song.m4a") << 44'100;
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("WAV at 44.1 kHz") << QStringLiteral("song.wav") << 44'100 << 9;
+        QTest::newRow("FLAC at 48 kHz") << QStringLiteral("song.flac") << 48'000 << 9;
+        QTest::newRow("MP3") << QStringLiteral("song.mp3") << 44'100 << 9;
+        // Long enough to be decoded in two halves at once, which join where
+        // a block of the peaks, a frame and the filter's reach cross them.
+        QTest::newRow("MP3 in two halves") << QStringLiteral("song.mp3") << 44'100 << 40;
+        QTest::newRow("MP3 in two halves at 48 kHz") << QStringLiteral("song.mp3") << 48'000 << 31;
+        QTest::newRow("Ogg Vorbis at 22.05 kHz") << QStringLiteral("song.ogg") << 22'050 << 9;
+        QTest::newRow("M4A through ffmpeg") << QStringLiteral("song.m4a") << 44'100 << 9;
     }
     void the_render_is_the_whole_songs()
     {
         QFETCH(QString, file_name);
         QFETCH(int, rate);
+        QFETCH(int, seconds);
         QTemporaryDir dir;
         const QString audio = dir.filePath(file_name);
         // A tone under pulsing pink noise, with a voice-like burst.
         test::run_ffmpeg({QStringLiteral("-filter_complex"),
-                          QStringLiteral("sine=f=220:d=9:r=%1,volume=0.5[a];anoisesrc=d=9:c=pink:r=%1:a=0.3,"
+                          QStringLiteral("sine=f=220:d=%2:r=%1,volume=0.5[a];anoisesrc=d=%2:c=pink:r=%1:a=0.3,"
                                          "tremolo=f=2:d=0.9[b];[a][b]amix=inputs=2,aformat=channel_layouts=stereo")
-                              .arg(rate),
+                              .arg(rate)
+                              .arg(seconds),
                           audio});
         const QString png = dir.filePath(QStringLiteral("wave.png"));
         const RenderedSong song = render_waveform_background(audio, png, 1000, 220);
