@@ -171,7 +171,8 @@ void SongAnalysis::analyse()
 
 void SongAnalysis::report_progress()
 {
-    if (!progress)
+    // A song read in a few blocks is drawn whole before a report would show.
+    if (!progress || (builders->expected > 0 && builders->expected < SHORT_SONG_FRAMES))
         return;
     const auto now = std::chrono::steady_clock::now();
     // Taking the parts copies what is ready, which grows with the song: the

@@ -37,9 +37,10 @@ public:
     SongAnalysis(const SongAnalysis &) = delete;
     SongAnalysis &operator=(const SongAnalysis &) = delete;
 
-    // Called on the analysis thread with what is ready, about every
-    // `interval` (more seldom for a long song, so that taking the parts
-    // stays a small share of the work), and never after finish() returns.
+    // Called on the analysis thread with what is ready, first after the
+    // first block, then about every `interval` (more seldom for a long
+    // song, so that taking the parts stays a small share of the work), and
+    // never after finish() returns; never for a short song.
     void on_progress(std::function<void(const PartialSong &)> report,
                      std::chrono::milliseconds interval = std::chrono::milliseconds(100));
     // The reports carry the whole-song picture so far, drawn so.
@@ -63,6 +64,10 @@ public:
     // Once the decode has ended: the rest of the frames.
     // Throws RenderCancelled once stop is requested.
     [[nodiscard]] Result finish(const std::stop_token &stop);
+
+    // Songs shorter than this (in frames, as their decoder expects them)
+    // get no reports: they are read whole in a few blocks.
+    static constexpr qint64 SHORT_SONG_FRAMES = qint64(8) << 16;
 
     // The blocks the analysis thread may hold before add() waits.
     static constexpr std::size_t QUEUE_BLOCKS = 8;
