@@ -113,11 +113,9 @@ float usable_peak(float peak)
 
 } // namespace
 
-PeakData::Builder::Builder(int sample_rate, qint64 expected_samples)
+PeakData::Builder::Builder(int sample_rate)
     : rate(sample_rate)
 {
-    if (expected_samples > 0)
-        blocks.reserve(static_cast<std::size_t>((expected_samples + block_sizes.front() - 1) / block_sizes.front()));
 }
 
 void PeakData::Builder::add(std::span<const float> input)
@@ -133,19 +131,28 @@ void PeakData::Builder::add(std::span<const float> input)
         // The last block of the previous feed takes the first samples.
         const qint64 taken = std::min(block - filled, count);
         const PeakRange r = block_extremes(input.data(), taken);
-        PeakRange &last = blocks.back();
+        PeakRange &last = pieces.back().back();
         last.low = std::min(last.low, r.low);
         last.high = std::max(last.high, r.high);
         at = taken;
     }
-    for (; at < count; at += block)
-        blocks.push_back(block_extremes(input.data() + at, std::min(block, count - at)));
+    for (; at < count; at += block) {
+        if (pieces.empty() || pieces.back().size() == PIECE_BLOCKS) {
+            pieces.emplace_back();
+            pieces.back().reserve(PIECE_BLOCKS);
+        }
+        pieces.back().push_back(block_extremes(input.data() + at, std::min(block, count - at)));
+        ++block_count;
+    }
     samples += count;
 }
 
-void PeakData::Builder::append(const Builder &later)
+void PeakData::Builder::append(Builder &&later)
 {
-    blocks.insert(blocks.end(), later.blocks.begin(), later.blocks.end());
+    for (std::vector<PeakRange> &piece : later.pieces)
+        pieces.push_back(std::move(piece));
+    later.pieces.clear();
+    block_count += later.block_count;
     samples += later.samples;
     absolute_peak = std::max(absolute_peak, later.absolute_peak);
 }
@@ -162,13 +169,16 @@ PeakData PeakData::Builder::snapshot() const
     data.absolute_peak = peak;
     const float scale = peak > 0.0f ? 127.0f / peak : 0.0f;
     PeakLevel &finest = data.level_list.front();
-    finest.lows.resize(blocks.size());
-    finest.highs.resize(blocks.size());
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const PeakRange &r = blocks[b];
-        const bool all_nan = r.low > r.high;
-        finest.lows[b] = all_nan ? qint8(0) : quantise_down(r.low, scale);
-        finest.highs[b] = all_nan ? qint8(0) : quantise_up(r.high, scale);
+    finest.lows.resize(block_count);
+    finest.highs.resize(block_count);
+    std::size_t b = 0;
+    for (const std::vector<PeakRange> &piece : pieces) {
+        for (const PeakRange &r : piece) {
+            const bool all_nan = r.low > r.high;
+            finest.lows[b] = all_nan ? qint8(0) : quantise_down(r.low, scale);
+            finest.highs[b] = all_nan ? qint8(0) : quantise_up(r.high, scale);
+            ++b;
+        }
     }
     make_coarser_levels(data.level_list);
     return data;

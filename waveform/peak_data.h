@@ -45,8 +45,7 @@ public:
     class Builder
     {
     public:
-        // expected_samples (0 when unknown) only sizes the first allocation.
-        explicit Builder(int sample_rate, qint64 expected_samples = 0);
+        explicit Builder(int sample_rate);
         void add(std::span<const float> samples);
         [[nodiscard]] qint64 sample_count() const { return samples; }
         // The levels of what came so far, quantised by its peak so far; the
@@ -55,14 +54,18 @@ public:
         [[nodiscard]] PeakData finish() const { return snapshot(); }
         // The samples another builder was fed, as if they came after these;
         // these must fill whole blocks of the finest level.
-        void append(const Builder &later);
+        void append(Builder &&later);
 
     private:
         int rate;
         qint64 samples = 0;
         float absolute_peak = 0.0f;
-        // The finest level's blocks, the last one perhaps still filling.
-        std::vector<PeakRange> blocks;
+        // The finest level's blocks, the last one perhaps still filling, in
+        // pieces: they grow without copying, and join another builder's as
+        // they are.
+        static constexpr std::size_t PIECE_BLOCKS = 16384;
+        std::vector<std::vector<PeakRange>> pieces;
+        std::size_t block_count = 0;
     };
 
     // Samples that are NaN are left out; an all-zero (or empty) signal gives

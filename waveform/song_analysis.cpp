@@ -16,7 +16,7 @@ struct SongAnalysis::Builders {
     Builders(int sample_rate, qint64 expected_samples, int width_px, qint64 first_sample)
         : rate(sample_rate)
         , expected(expected_samples)
-        , peaks(sample_rate, first_sample > 0 ? 0 : expected_samples)
+        , peaks(sample_rate)
         , spectrogram(sample_rate, expected_samples, first_sample)
         , line(width_px, expected_samples)
     {
@@ -211,7 +211,7 @@ void SongAnalysis::append(SongAnalysis &later)
     later.wait_idle(later_lock);
     if (!builders || !later.builders)
         return;
-    builders->peaks.append(later.builders->peaks);
+    builders->peaks.append(std::move(later.builders->peaks));
     builders->spectrogram.append(std::move(later.builders->spectrogram));
     builders->line.append(later.builders->line);
     later.builders.reset();

@@ -70,7 +70,7 @@ public:
     static constexpr qint64 SHORT_SONG_FRAMES = qint64(8) << 16;
 
     // The blocks the analysis thread may hold before add() waits.
-    static constexpr std::size_t QUEUE_BLOCKS = 8;
+    static constexpr std::size_t QUEUE_BLOCKS = 4;
 
 private:
     struct Builders;

@@ -336,6 +336,8 @@ LinePicker::LinePicker(int width_px, qint64 expected_samples)
     , length_guess(expected_samples > 1 ? expected_samples : std::int64_t(1) << 18)
     , length_known(expected_samples > 1)
 {
+    // Taken from the system only as the parts close.
+    done.reserve(static_cast<std::size_t>(parts));
     open_end = part_end(0);
 }
 

@@ -383,7 +383,7 @@ private slots:
         QFETCH(bool, band);
         const std::vector<float> samples = song_samples();
         const std::size_t read = RATE * 31;
-        PeakData::Builder part_peaks(RATE, static_cast<qint64>(samples.size()));
+        PeakData::Builder part_peaks(RATE);
         Spectrogram::Builder part_levels(RATE, static_cast<qint64>(samples.size()));
         part_peaks.add(std::span<const float>(samples.data(), read));
         part_levels.add(std::span<const float>(samples.data(), read));

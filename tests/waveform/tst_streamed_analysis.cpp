@@ -162,7 +162,7 @@ private slots:
         const std::vector<float> samples = material(rate, seconds, damaged);
         const PeakData whole = PeakData::from_samples(samples, rate);
 
-        PeakData::Builder builder(rate, static_cast<qint64>(samples.size()));
+        PeakData::Builder builder(rate);
         feed(builder, samples, sizes);
         const PeakData streamed = builder.finish();
 
