@@ -2,6 +2,7 @@
 
 #include "waveform/audio_decode.h"
 #include "waveform/mpeg_decode.h"
+#include "waveform/sndfile_decode.h"
 #include "waveform/peak_data.h"
 #include "waveform/song_analysis.h"
 #include "waveform/spectrogram.h"
@@ -588,25 +589,23 @@ RenderedSong render_waveform_background(const QString &audio_path, const QString
             if (wave && bg)
                 analysis.draw_progress(height_px, *wave, *bg);
         }
-        // A long MP3 in two halves at once, each analysed as it comes; any
-        // other song, or one whose halves do not join up, in one stream.
+        // A long MP3, WAV or FLAC in two halves at once, each analysed as it
+        // comes; any other song, or one whose halves do not join up, in one
+        // stream.
         std::unique_ptr<SongAnalysis> second_half;
         const QString path = resolved_audio_path(audio_path);
         bool halves = false;
-        if (has_mpeg_suffix(path)) {
-            try {
-                halves = stream_mpeg_halves(
-                    path, analysis,
-                    [&](qint64 middle) -> AudioBlockSink & {
-                        second_half = std::make_unique<SongAnalysis>(width_px, middle);
-                        return *second_half;
-                    },
-                    stop);
-            } catch (const RenderCancelled &) {
-                throw;
-            } catch (...) {
-                halves = false;
-            }
+        const auto second_for = [&](qint64 middle) -> AudioBlockSink & {
+            second_half = std::make_unique<SongAnalysis>(width_px, middle);
+            return *second_half;
+        };
+        try {
+            halves = has_mpeg_suffix(path) ? stream_mpeg_halves(path, analysis, second_for, stop)
+                                           : stream_sndfile_halves(path, analysis, second_for, stop);
+        } catch (const RenderCancelled &) {
+            throw;
+        } catch (...) {
+            halves = false;
         }
         if (halves)
             analysis.append(*second_half);

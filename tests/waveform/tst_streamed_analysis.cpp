@@ -275,6 +275,8 @@ private slots:
         // a block of the peaks, a frame and the filter's reach cross them.
         QTest::newRow("MP3 in two halves") << QStringLiteral("song.mp3") << 44'100 << 40;
         QTest::newRow("MP3 in two halves at 48 kHz") << QStringLiteral("song.mp3") << 48'000 << 31;
+        QTest::newRow("WAV in two halves") << QStringLiteral("song.wav") << 44'100 << 40;
+        QTest::newRow("FLAC in two halves at 48 kHz") << QStringLiteral("song.flac") << 48'000 << 31;
         QTest::newRow("Ogg Vorbis at 22.05 kHz") << QStringLiteral("song.ogg") << 22'050 << 9;
         QTest::newRow("M4A through ffmpeg") << QStringLiteral("song.m4a") << 44'100 << 9;
     }
