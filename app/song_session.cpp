@@ -184,6 +184,10 @@ void SongSession::start_worker(WaveformWorker *render, const PictureStyle &style
         if (render == m_render)
             set_voice(song.spectrogram, song.voice_onsets);
     });
+    connect(render, &WaveformWorker::song_progress, this, [this, render](const PartialSong &part) {
+        if (render == m_render)
+            emit render_progress(part);
+    });
     connect(render, &WaveformWorker::peaks_ready, this, [this, render](std::shared_ptr<const PeakData> peaks) {
         if (render == m_render)
             set_peaks(std::move(peaks));

@@ -8,6 +8,7 @@
 // of giving up on a song that is no song, and of the hold live here.
 
 #include "playback/audio_player.h"
+#include "waveform/waveform_render.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -107,6 +108,9 @@ signals:
     // spectrogram() and voice_onsets() were set or cleared; comes before the
     // peaks of the same render.
     void voice_changed();
+    // What the current render has ready while it reads the song, for the
+    // views to fill in; the session keeps none of it.
+    void render_progress(const tavrinel::PartialSong &part);
     // The render failed for a song that plays (or a redraw failed).
     void render_failed(const QString &message);
     // The song can be neither drawn nor played: it is closed; reason in words,

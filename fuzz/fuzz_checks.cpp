@@ -11,6 +11,8 @@
 #include "lyrics/word_segments.h"
 #include "lyrics/word_tags.h"
 #include "waveform/audio_decode.h"
+#include "waveform/peak_data.h"
+#include "waveform/song_analysis.h"
 #include "waveform/spectrogram.h"
 #include "waveform/voice_onsets.h"
 #include "waveform/waveform_render.h"
@@ -911,6 +913,45 @@ QString check_audio_bytes(const QByteArray &bytes, const QString &work_dir)
         }
         if (clear_onset_times(all) != onsets)
             return u"the clear ones of %1 voice onsets are not the %2 clear onsets"_s.arg(all.size()).arg(onsets.size());
+    }
+
+    // The render's road, streamed block by block, makes the whole decoded
+    // song's peaks and levels, and picks only samples of the song.
+    {
+        SongAnalysis analysis(100);
+        try {
+            stream_audio_any(path, analysis);
+        } catch (const std::exception &e) {
+            return u"streamed decode threw %1"_s.arg(QString::fromLocal8Bit(e.what()));
+        }
+        const SongAnalysis::Result streamed = analysis.finish({});
+        const PeakData peaks = PeakData::from_samples(mixed, mono->rate);
+        if (streamed.samples != static_cast<qint64>(mixed.size()) || streamed.rate != mono->rate)
+            return u"streamed %1 samples at %2 Hz, decoded %3 at %4 Hz"_s.arg(streamed.samples).arg(streamed.rate)
+                .arg(mixed.size()).arg(mono->rate);
+        if (streamed.song.peaks->peak() != peaks.peak() || streamed.song.peaks->sample_count() != peaks.sample_count())
+            return u"streamed peak %1 of %2 samples, decoded %3"_s.arg(streamed.song.peaks->peak())
+                .arg(streamed.song.peaks->sample_count()).arg(peaks.peak());
+        for (std::size_t l = 0; l < peaks.levels().size(); ++l) {
+            if (streamed.song.peaks->levels()[l].lows != peaks.levels()[l].lows
+                || streamed.song.peaks->levels()[l].highs != peaks.levels()[l].highs)
+                return u"streamed peaks differ at level %1"_s.arg(l);
+        }
+        const Spectrogram whole = Spectrogram::from_samples(mixed, mono->rate);
+        const Spectrogram &levels = *streamed.song.spectrogram;
+        if (levels.frame_count() != whole.frame_count() || levels.band_count() != whole.band_count())
+            return u"streamed spectrogram of %1 frames, decoded %2"_s.arg(levels.frame_count()).arg(whole.frame_count());
+        for (qint64 f = 0; f < whole.frame_count(); ++f) {
+            for (int b = 0; b < whole.band_count(); ++b) {
+                if (levels.level(f, b) != whole.level(f, b))
+                    return u"streamed level of frame %1 band %2 differs"_s.arg(f).arg(b);
+            }
+        }
+        for (const LinePoint &p : streamed.line) {
+            if (p.index < 0 || p.index >= static_cast<std::int64_t>(mixed.size())
+                || p.value != mixed[static_cast<std::size_t>(p.index)])
+                return u"streamed line picks sample %1 of %2"_s.arg(p.index).arg(mixed.size());
+        }
     }
 
     // Any signal, silence included, draws a line somewhere.

@@ -43,6 +43,51 @@ std::optional<DecodedAudio> decode_in_process(const QString &path, bool mono, st
     return decoded;
 }
 
+bool stream_in_process(const QString &path, AudioBlockSink &sink, const std::stop_token &stop)
+{
+    check_stop(stop);
+    if (QFileInfo(path).isDir())
+        return false;
+    bool is_mpeg = false;
+    if (has_mpeg_suffix(path)) {
+        // Perhaps another format under an MPEG name; libsndfile may know it.
+        return stream_mpeg(path, sink, stop) || stream_sndfile(path, sink, stop, &is_mpeg);
+    }
+    if (stream_sndfile(path, sink, stop, &is_mpeg))
+        return true;
+    return is_mpeg && stream_mpeg(path, sink, stop);
+}
+
+QString resolved_audio_path(const QString &audio_path)
+{
+    QString path = audio_path;
+#ifndef Q_OS_WIN
+    path = _resolve_path_fuzzy(path);
+#endif
+    return _normalize_win_path(path);
+}
+
+void stream_audio_any(const QString &audio_path, AudioBlockSink &sink, const std::stop_token &stop)
+{
+    const QString norm = resolved_audio_path(audio_path);
+    bool done = false;
+    try {
+        done = stream_in_process(norm, sink, stop);
+    } catch (const RenderCancelled &) {
+        throw;
+    } catch (const UserFacingError &) {
+        throw; // the sink's own complaint, not the decoder's
+    } catch (...) {
+        done = false;
+    }
+    if (done)
+        return;
+    const std::optional<QString> exe = _get_ffmpeg_cmd();
+    if (!exe)
+        throw UserFacingError(no_decoder_message());
+    stream_with_ffmpeg(*exe, norm, std::nullopt, true, sink, stop);
+}
+
 DecodedAudio load_audio_any(const QString &audio_path, std::optional<int> sr, bool mono, std::stop_token stop)
 {
     QString path = audio_path;

@@ -22,4 +22,14 @@ namespace tavrinel {
 // The in-process stage alone; nothing when it cannot read the file.
 [[nodiscard]] std::optional<DecodedAudio> decode_in_process(const QString &path, bool mono, std::stop_token stop = {});
 
+// The path the decoders read for audio_path (a name that differs only in
+// its Unicode normalisation found as the file that is there).
+[[nodiscard]] QString resolved_audio_path(const QString &audio_path);
+
+// The song streamed into sink block by block, in process when it can be,
+// from an ffmpeg child (mono, at 44.1 kHz) otherwise; the sink is
+// started over when one decoder gives up midway. Throws UserFacingError, or
+// RenderCancelled once stop is requested.
+void stream_audio_any(const QString &audio_path, AudioBlockSink &sink, const std::stop_token &stop = {});
+
 } // namespace tavrinel

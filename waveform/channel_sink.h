@@ -3,11 +3,14 @@
 // Where the in-process decoders put their interleaved blocks: one averaged
 // channel or one sequence per channel, with damaged values taken as silence.
 
+#include "waveform/decoded_audio.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace tavrinel {
@@ -67,6 +70,33 @@ private:
     int m_channels;
     bool m_mono;
     std::vector<std::vector<float>> m_out;
+};
+
+// A streamed decode gathered whole again, for the callers that want every
+// sample of the song at once.
+class CollectingSink : public AudioBlockSink
+{
+public:
+    explicit CollectingSink(bool mono)
+        : m_mono(mono)
+    {
+    }
+
+    void start(int rate, int channels, qint64 expected_frames) override
+    {
+        m_rate = rate;
+        m_sink.reset();
+        m_sink.emplace(channels, m_mono, expected_frames);
+    }
+    void add(const float *interleaved, std::size_t frames) override { m_sink->add(interleaved, frames); }
+
+    [[nodiscard]] qint64 frames() const { return m_sink ? m_sink->frames() : 0; }
+    [[nodiscard]] DecodedAudio take() { return DecodedAudio{m_sink ? m_sink->take() : std::vector<std::vector<float>>{}, m_rate}; }
+
+private:
+    bool m_mono;
+    int m_rate = 0;
+    std::optional<ChannelSink> m_sink;
 };
 
 } // namespace tavrinel

@@ -91,7 +91,18 @@ DetailViewController::DetailViewController(LyricsDocument &document, SongSession
     connect(m_view, &DetailWaveformWidget::retime_requested, this, &DetailViewController::retime_line);
     connect(m_view, &DetailWaveformWidget::word_retime_requested, this, &DetailViewController::retime_word);
     m_view->set_spectrogram_shown(config.show_spectrogram);
-    connect(&m_session, &SongSession::peaks_changed, this, [this] { m_view->set_peaks(m_session.peaks()); });
+    connect(&m_session, &SongSession::peaks_changed, this, [this] {
+        m_view->set_ready_until(std::nullopt);
+        m_view->set_peaks(m_session.peaks());
+    });
+    // While the song is read, the part read so far; the rest shows as not ready.
+    connect(&m_session, &SongSession::render_progress, this, [this](const PartialSong &part) {
+        if (!part.peaks || part.peaks->is_empty())
+            return;
+        m_view->set_ready_until(part.peaks->duration_ms());
+        m_view->set_spectrogram(part.spectrogram);
+        m_view->set_peaks(part.peaks);
+    });
     // The spectrogram and the onsets come just before the peaks of the same render.
     connect(&m_session, &SongSession::voice_changed, this, [this] {
         m_view->set_spectrogram(m_session.spectrogram());

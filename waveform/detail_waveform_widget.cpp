@@ -100,6 +100,15 @@ void DetailWaveformWidget::set_song(const RenderedSong &song)
     set_peaks(song.peaks);
 }
 
+void DetailWaveformWidget::set_ready_until(std::optional<qint64> ms)
+{
+    if (ms == ready_ms)
+        return;
+    ready_ms = ms;
+    drop_tape();
+    update();
+}
+
 void DetailWaveformWidget::set_spectrogram_shown(bool shown)
 {
     if (shown == spectrogram_visible)
@@ -307,10 +316,12 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &a
 
     // Past the song's end the strip is dimmed and empty.
     const int end_x = std::min(w, static_cast<int>(std::ceil(axis.x_of(song_end()))));
+    const int ready_x =
+        ready_ms ? std::clamp(static_cast<int>(std::floor(axis.x_of(static_cast<double>(*ready_ms)))), 0, end_x) : end_x;
     const qreal pixel_ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
     update_tape(TapeLook{QSize(w, h), pixel_ratio, window.axis.span_ms, song_end(), bands.label_bottom + 1,
                          bands.wave_bottom, bands.spectrogram_top, bands.spectrogram_bottom - bands.spectrogram_top,
-                         end_x});
+                         end_x, ready_x});
     // The ring's part from the view's first column, then the part before it.
     const int origin = tape_origin;
     if (origin == 0) {
@@ -416,7 +427,7 @@ void DetailWaveformWidget::update_tape(const TapeLook &look)
     const qint64 shift = window.first_column - tape_window.first_column;
     // Scrolled only while whole columns are whole device pixels and no
     // dimmed end is in view (the end stands still while it shows).
-    const bool scrollable = !tape.isNull() && look == tape_look && window.axis.width == tape_window.axis.width
+    const bool scrollable = !tape.isNull() && look == tape_look && look.ready_x >= look.end_x && window.axis.width == tape_window.axis.width
         && look.pixel_ratio == std::floor(look.pixel_ratio) && look.end_x >= w && std::abs(shift) < w;
     if (scrollable && shift == 0)
         return;
@@ -462,7 +473,7 @@ void DetailWaveformWidget::draw_tape_columns(const TapeLook &look, int from, int
     const double half = (look.wave_bottom - look.wave_top) / 2.0;
     const double centre = look.wave_top + half;
     QList<QLine> columns;
-    const int last = std::min(end_x, lines_from + static_cast<int>(extents.size()));
+    const int last = std::min(look.ready_x, lines_from + static_cast<int>(extents.size()));
     columns.reserve(std::max(0, last - lines_from));
     for (int x = lines_from; x < last; ++x) {
         const PeakRange &range = extents[static_cast<std::size_t>(x - lines_from)];
@@ -495,10 +506,12 @@ void DetailWaveformWidget::draw_tape_columns(const TapeLook &look, int from, int
                                                                  : background_colour.darker(115));
         painter.setPen(wave_colour);
         painter.drawLines(columns);
-        const int shown = std::min(end_x, column + count);
+        const int shown = std::min(look.ready_x, column + count);
         if (band && shown > column)
             painter.drawImage(QRect(column, look.band_top, shown - column, band_height), band_image,
                               QRect(column, 0, shown - column, band_height));
+        if (look.ready_x < end_x)
+            painter.fillRect(look.ready_x, 0, end_x - look.ready_x, h, not_ready_brush(wave_colour, background_colour));
         painter.restore();
         column += count;
     }

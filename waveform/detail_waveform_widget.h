@@ -55,6 +55,11 @@ public:
     void set_voice_onsets(std::shared_ptr<const std::vector<qint64>> onsets);
     // The peaks, the spectrogram and the voice onsets of one render.
     void set_song(const RenderedSong &song);
+    // While the song is still read: the peaks and the spectrogram reach as
+    // far as ms, and what lies after it is drawn as not ready yet. Nothing
+    // when all of it is ready.
+    void set_ready_until(std::optional<qint64> ms);
+    [[nodiscard]] std::optional<qint64> ready_until() const { return ready_ms; }
     // Shows or hides the spectrogram band; the height the strip wants grows
     // or shrinks by the band's.
     void set_spectrogram_shown(bool shown);
@@ -157,6 +162,7 @@ private:
         int band_top = 0;
         int band_height = 0;
         int end_x = 0;
+        int ready_x = 0; // from here on not ready yet
         friend bool operator==(const TapeLook &, const TapeLook &) = default;
     };
     // Brings the tape to the window: scrolled by the columns the window moved
@@ -169,6 +175,7 @@ private:
 
     std::shared_ptr<const PeakData> peak_data;
     std::shared_ptr<const Spectrogram> spectrogram_data;
+    std::optional<qint64> ready_ms;
     std::shared_ptr<const std::vector<qint64>> onsets;
     bool spectrogram_visible = false;
     QImage band_image;

@@ -13,8 +13,8 @@
 
 namespace tavrinel {
 
-DecodedAudio decode_with_ffmpeg(const QString &exe, const QString &path, std::optional<int> sr, bool mono,
-                                std::stop_token stop)
+void stream_with_ffmpeg(const QString &exe, const QString &path, std::optional<int> sr, bool mono,
+                        AudioBlockSink &sink, const std::stop_token &stop)
 {
     const int rate = sr.value_or(44100);
     const int channels = mono ? 1 : 2;
@@ -32,23 +32,25 @@ DecodedAudio decode_with_ffmpeg(const QString &exe, const QString &path, std::op
     if (!process.waitForStarted(-1))
         throw UserFacingError(process.errorString());
 
-    // Samples are made as the bytes arrive, so the raw output is never held whole.
-    std::vector<std::vector<float>> out(static_cast<std::size_t>(channels));
+    // Samples go on as whole frames arrive, so the raw output is never held whole.
+    sink.start(rate, channels, 0);
+    const qsizetype frame_bytes = 4 * channels;
+    std::vector<float> block;
     QByteArray pending;
     qint64 total_bytes = 0;
-    qint64 value_index = 0;
     auto drain = [&] {
         const QByteArray chunk = process.readAllStandardOutput();
         if (chunk.isEmpty())
             return;
         total_bytes += chunk.size();
         pending.append(chunk);
-        const qsizetype whole = pending.size() / 4 * 4;
+        const qsizetype whole = pending.size() / frame_bytes * frame_bytes;
         const char *data = pending.constData();
-        for (qsizetype at = 0; at < whole; at += 4, ++value_index) {
-            const float value = finite_or_silence(qFromLittleEndian<float>(data + at));
-            out[static_cast<std::size_t>(value_index % channels)].push_back(value);
-        }
+        block.resize(static_cast<std::size_t>(whole / 4));
+        for (qsizetype at = 0; at < whole; at += 4)
+            block[static_cast<std::size_t>(at / 4)] = finite_or_silence(qFromLittleEndian<float>(data + at));
+        if (whole > 0)
+            sink.add(block.data(), static_cast<std::size_t>(whole / frame_bytes));
         pending.remove(0, whole);
     };
 
@@ -83,14 +85,21 @@ DecodedAudio decode_with_ffmpeg(const QString &exe, const QString &path, std::op
     }
     if (total_bytes == 0)
         throw UserFacingError(QCoreApplication::translate("FfmpegDecode", "ffmpeg からPCMが得られませんでした。"));
-    if (!pending.isEmpty())
+    // Stereo output may end on half a frame, which is dropped; anything but
+    // whole floats is damage.
+    if (pending.size() % 4 != 0)
         throw UserFacingError(
             QCoreApplication::translate("FfmpegDecode",
                 "ffmpeg の出力（%1 バイト）が 32 ビット浮動小数点数の 4 バイト単位になっていません。")
                 .arg(total_bytes));
-    if (!mono && out[0].size() > out[1].size())
-        out[0].pop_back();
-    return DecodedAudio{std::move(out), rate};
+}
+
+DecodedAudio decode_with_ffmpeg(const QString &exe, const QString &path, std::optional<int> sr, bool mono,
+                                std::stop_token stop)
+{
+    CollectingSink sink(mono);
+    stream_with_ffmpeg(exe, path, sr, mono, sink, stop);
+    return sink.take();
 }
 
 std::optional<QString> _get_ffmpeg_cmd()

@@ -17,6 +17,10 @@ namespace tavrinel {
 [[nodiscard]] DecodedAudio decode_with_ffmpeg(const QString &exe, const QString &path, std::optional<int> sr,
                                               bool mono, std::stop_token stop = {});
 
+// The same, streamed into sink block by block (mono: one channel, else two).
+void stream_with_ffmpeg(const QString &exe, const QString &path, std::optional<int> sr, bool mono,
+                        AudioBlockSink &sink, const std::stop_token &stop);
+
 // ffmpeg on the search path, else an ffmpeg beside the application's executable.
 [[nodiscard]] std::optional<QString> _get_ffmpeg_cmd();
 

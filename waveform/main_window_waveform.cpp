@@ -40,6 +40,10 @@ void MainWindow::connect_song_session()
         detail->show_render_started(config);
         describe_overview(OverviewState::drawing);
     });
+    connect(session.get(), &SongSession::render_progress, this, [this](const PartialSong &part) {
+        if (!part.picture.isNull())
+            wave_label->set_background(QPixmap::fromImage(part.picture));
+    });
     connect(session.get(), &SongSession::picture_ready, this, [this] {
         wave_label->set_background(*session->picture());
         describe_overview(OverviewState::drawn);

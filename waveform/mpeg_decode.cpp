@@ -7,6 +7,8 @@
 
 #include <mpg123.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -98,19 +100,25 @@ std::optional<MpegStream> open_mpeg(const QString &path)
     return stream;
 }
 
-// The whole stream from its start, decoded until the stream says it is done.
-std::optional<DecodedAudio> decode_mpeg_whole(MpegStream &stream, bool mono, const std::stop_token &stop)
+// The whole stream from its start into sink, decoded until the stream says
+// it is done; false when it fails or holds no MPEG audio after all.
+bool stream_mpeg_whole(MpegStream &stream, AudioBlockSink &sink, const std::stop_token &stop)
 {
     mpg123_handle *mh = stream.handle.get();
-    ChannelSink sink(stream.channels, mono, stream.length);
+    int channels = stream.channels;
+    sink.start(static_cast<int>(stream.rate), channels, stream.length);
+    qint64 frames = 0;
     std::vector<float> block(static_cast<std::size_t>(BLOCK_FRAMES) * 2);
     for (;;) {
         check_stop(stop);
         std::size_t done = 0;
         const int rc = mpg123_read(mh, reinterpret_cast<unsigned char *>(block.data()), block.size() * sizeof(float),
                                    &done);
-        if (done > 0)
-            sink.add(block.data(), done / sizeof(float) / static_cast<std::size_t>(sink.channels()));
+        if (done > 0) {
+            const std::size_t got = done / sizeof(float) / static_cast<std::size_t>(channels);
+            sink.add_owned(block, got);
+            frames += static_cast<qint64>(got);
+        }
         if (rc == MPG123_DONE)
             break;
         if (rc == MPG123_NEW_FORMAT) {
@@ -118,25 +126,42 @@ std::optional<DecodedAudio> decode_mpeg_whole(MpegStream &stream, bool mono, con
             int new_channels = 0;
             int encoding = 0;
             if (mpg123_getformat(mh, &new_rate, &new_channels, &encoding) != MPG123_OK)
-                return std::nullopt;
+                return false;
             // A stream that changes its layout midway is left to ffmpeg.
-            if (sink.frames() > 0 && (new_rate != stream.rate || new_channels != sink.channels()))
-                return std::nullopt;
-            if (new_channels != sink.channels())
-                sink = ChannelSink(new_channels, mono, stream.length);
+            if (frames > 0 && (new_rate != stream.rate || new_channels != channels))
+                return false;
+            if (new_channels != channels || new_rate != stream.rate) {
+                channels = new_channels;
+                sink.start(static_cast<int>(new_rate), channels, stream.length);
+            }
             stream.rate = new_rate;
             continue;
         }
         if (rc != MPG123_OK)
-            return std::nullopt;
+            return false;
     }
     // Nothing decoded means this was no MPEG audio after all.
-    if (sink.frames() == 0)
+    return frames > 0;
+}
+
+std::optional<DecodedAudio> decode_mpeg_whole(MpegStream &stream, bool mono, const std::stop_token &stop)
+{
+    CollectingSink sink(mono);
+    if (!stream_mpeg_whole(stream, sink, stop))
         return std::nullopt;
-    return DecodedAudio{sink.take(), static_cast<int>(stream.rate)};
+    return sink.take();
 }
 
 enum class PartResult { complete, failed, cancelled };
+
+// Where the second half starts: on a whole block of the coarsest peaks, so
+// that the halves' peaks join, and the same for every decode in halves, so
+// that they all give the same samples.
+qint64 halves_middle(qint64 length)
+{
+    constexpr qint64 block = 16384;
+    return length >= 4 * block ? length / 2 / block * block : length / 2;
+}
 
 // Decodes from the stream's position into frames [from, to) of out. A last
 // part must end exactly at `to`; an earlier one stops there.
@@ -191,7 +216,7 @@ std::optional<DecodedAudio> decode_mpeg_halves(MpegStream &first, const QString 
         || second->length != first.length || first.length < 2)
         return std::nullopt;
     const auto length = static_cast<std::size_t>(first.length);
-    const std::size_t middle = length / 2;
+    const auto middle = static_cast<std::size_t>(halves_middle(first.length));
     if (mpg123_seek(second->handle.get(), static_cast<off_t>(middle), SEEK_SET) != static_cast<off_t>(middle))
         return std::nullopt;
 
@@ -224,7 +249,95 @@ std::optional<DecodedAudio> decode_mpeg_halves(MpegStream &first, const QString 
 // thread costs more than it saves.
 constexpr qint64 MPEG_HALVES_MIN_FRAMES = qint64(1) << 20;
 
+// As decode_part, into a sink that has been started.
+PartResult stream_part(MpegStream &stream, AudioBlockSink &sink, qint64 from, qint64 to, bool last,
+                       const std::stop_token &stop)
+{
+    mpg123_handle *mh = stream.handle.get();
+    const auto channels = static_cast<std::size_t>(stream.channels);
+    std::vector<float> block(static_cast<std::size_t>(BLOCK_FRAMES) * channels);
+    qint64 at = from;
+    for (;;) {
+        if (stop.stop_requested())
+            return PartResult::cancelled;
+        std::size_t done = 0;
+        const int rc = mpg123_read(mh, reinterpret_cast<unsigned char *>(block.data()), block.size() * sizeof(float),
+                                   &done);
+        auto frames = static_cast<qint64>(done / sizeof(float) / channels);
+        if (frames > 0) {
+            if (at + frames > to) {
+                if (last)
+                    return PartResult::failed; // more than the scan counted
+                frames = to - at;
+            }
+            sink.add_owned(block, static_cast<std::size_t>(frames));
+            block.resize(static_cast<std::size_t>(BLOCK_FRAMES) * channels);
+            at += frames;
+            if (!last && at == to)
+                return PartResult::complete;
+        }
+        if (rc == MPG123_DONE)
+            return last && at == to ? PartResult::complete : PartResult::failed;
+        if (rc == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int new_channels = 0;
+            int encoding = 0;
+            if (mpg123_getformat(mh, &rate, &new_channels, &encoding) != MPG123_OK || rate != stream.rate
+                || new_channels != stream.channels)
+                return PartResult::failed;
+            continue;
+        }
+        if (rc != MPG123_OK)
+            return PartResult::failed;
+    }
+}
+
 } // namespace
+
+bool stream_mpeg_halves(const QString &path, AudioBlockSink &first_sink,
+                        const std::function<AudioBlockSink &(qint64 middle)> &second_sink, const std::stop_token &stop)
+{
+    check_stop(stop);
+    if (std::thread::hardware_concurrency() < 2)
+        return false;
+    std::optional<MpegStream> first = open_mpeg(path);
+    if (!first || first->length < MPEG_HALVES_MIN_FRAMES)
+        return false;
+    std::optional<MpegStream> second = open_mpeg(path);
+    check_stop(stop);
+    if (!second || second->rate != first->rate || second->channels != first->channels
+        || second->length != first->length)
+        return false;
+    const qint64 middle = halves_middle(first->length);
+    if (mpg123_seek(second->handle.get(), static_cast<off_t>(middle), SEEK_SET) != static_cast<off_t>(middle))
+        return false;
+    first_sink.start(static_cast<int>(first->rate), first->channels, first->length);
+    AudioBlockSink &later = second_sink(middle);
+    later.start(static_cast<int>(first->rate), first->channels, first->length);
+    PartResult second_result = PartResult::failed;
+    std::exception_ptr second_failure;
+    PartResult first_result = PartResult::failed;
+    {
+        std::jthread other([&] {
+            try {
+                second_result = stream_part(*second, later, middle, second->length, true, stop);
+            } catch (...) {
+                second_failure = std::current_exception();
+            }
+        });
+        try {
+            first_result = stream_part(*first, first_sink, 0, middle, false, stop);
+        } catch (...) {
+            other.join();
+            throw;
+        }
+    }
+    if (second_failure)
+        std::rethrow_exception(second_failure);
+    if (first_result == PartResult::cancelled || second_result == PartResult::cancelled)
+        throw RenderCancelled();
+    return first_result == PartResult::complete && second_result == PartResult::complete;
+}
 
 bool has_mpeg_suffix(const QString &path)
 {
@@ -248,6 +361,14 @@ std::optional<DecodedAudio> decode_mpeg_any_way(const QString &path, bool mono, 
             return std::nullopt;
     }
     return decode_mpeg_whole(*stream, mono, stop);
+}
+
+bool stream_mpeg(const QString &path, AudioBlockSink &sink, const std::stop_token &stop)
+{
+    check_stop(stop);
+    std::optional<MpegStream> stream = open_mpeg(path);
+    check_stop(stop);
+    return stream && stream_mpeg_whole(*stream, sink, stop);
 }
 
 std::optional<DecodedAudio> decode_mpeg(const QString &path, bool mono, int parts, std::stop_token stop)

@@ -84,7 +84,105 @@ std::vector<PeakLevel> empty_levels()
     return levels;
 }
 
+// Each coarser level made from the one below it; rounding is monotonic, so
+// that gives the same values as quantising the samples.
+void make_coarser_levels(std::vector<PeakLevel> &level_list)
+{
+    for (std::size_t level_index = 1; level_index < level_list.size(); ++level_index) {
+        const PeakLevel &finer = level_list[level_index - 1];
+        PeakLevel &level = level_list[level_index];
+        const auto factor = static_cast<std::size_t>(level.samples_per_peak / finer.samples_per_peak);
+        const std::size_t count = (finer.lows.size() + factor - 1) / factor;
+        level.lows.resize(count);
+        level.highs.resize(count);
+        for (std::size_t b = 0; b < count; ++b) {
+            const std::size_t from = b * factor;
+            const std::size_t to = std::min(from + factor, finer.lows.size());
+            level.lows[b] = *std::min_element(finer.lows.begin() + static_cast<std::ptrdiff_t>(from),
+                                              finer.lows.begin() + static_cast<std::ptrdiff_t>(to));
+            level.highs[b] = *std::max_element(finer.highs.begin() + static_cast<std::ptrdiff_t>(from),
+                                               finer.highs.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+    }
+}
+
+float usable_peak(float peak)
+{
+    return std::isfinite(peak) ? peak : std::numeric_limits<float>::max();
+}
+
 } // namespace
+
+PeakData::Builder::Builder(int sample_rate)
+    : rate(sample_rate)
+{
+}
+
+void PeakData::Builder::add(std::span<const float> input)
+{
+    if (input.empty())
+        return;
+    absolute_peak = std::max(absolute_peak, absolute_peak_of(input));
+    const qint64 block = block_sizes.front();
+    const auto count = static_cast<qint64>(input.size());
+    qint64 at = 0;
+    const qint64 filled = samples % block;
+    if (filled != 0) {
+        // The last block of the previous feed takes the first samples.
+        const qint64 taken = std::min(block - filled, count);
+        const PeakRange r = block_extremes(input.data(), taken);
+        PeakRange &last = pieces.back().back();
+        last.low = std::min(last.low, r.low);
+        last.high = std::max(last.high, r.high);
+        at = taken;
+    }
+    for (; at < count; at += block) {
+        if (pieces.empty() || pieces.back().size() == PIECE_BLOCKS) {
+            pieces.emplace_back();
+            pieces.back().reserve(PIECE_BLOCKS);
+        }
+        pieces.back().push_back(block_extremes(input.data() + at, std::min(block, count - at)));
+        ++block_count;
+    }
+    samples += count;
+}
+
+void PeakData::Builder::append(Builder &&later)
+{
+    for (std::vector<PeakRange> &piece : later.pieces)
+        pieces.push_back(std::move(piece));
+    later.pieces.clear();
+    block_count += later.block_count;
+    samples += later.samples;
+    absolute_peak = std::max(absolute_peak, later.absolute_peak);
+}
+
+PeakData PeakData::Builder::snapshot() const
+{
+    PeakData data;
+    data.rate = rate;
+    data.samples = samples;
+    data.level_list = empty_levels();
+    if (samples == 0)
+        return data;
+    const float peak = usable_peak(absolute_peak);
+    data.absolute_peak = peak;
+    const float scale = peak > 0.0f ? 127.0f / peak : 0.0f;
+    PeakLevel &finest = data.level_list.front();
+    finest.lows.resize(block_count);
+    finest.highs.resize(block_count);
+    std::size_t b = 0;
+    for (const std::vector<PeakRange> &piece : pieces) {
+        for (const PeakRange &r : piece) {
+            const bool all_nan = r.low > r.high;
+            finest.lows[b] = all_nan ? qint8(0) : quantise_down(r.low, scale);
+            finest.highs[b] = all_nan ? qint8(0) : quantise_up(r.high, scale);
+            ++b;
+        }
+    }
+    make_coarser_levels(data.level_list);
+    return data;
+}
 
 PeakData PeakData::from_samples(std::span<const float> input, int sample_rate)
 {
@@ -99,9 +197,7 @@ PeakData PeakData::from_samples(std::span<const float> input, int sample_rate)
     // themselves: the peak first, then the finest level quantised at once.
     // Every coarser level is made from the one below it; rounding is
     // monotonic, so that gives the same values as quantising the samples.
-    float peak = absolute_peak_of(input);
-    if (!std::isfinite(peak))
-        peak = std::numeric_limits<float>::max();
+    const float peak = usable_peak(absolute_peak_of(input));
     data.absolute_peak = peak;
     const float scale = peak > 0.0f ? 127.0f / peak : 0.0f;
 
@@ -118,22 +214,7 @@ PeakData PeakData::from_samples(std::span<const float> input, int sample_rate)
         finest.highs[b] = all_nan ? qint8(0) : quantise_up(r.high, scale);
     }
 
-    for (std::size_t level_index = 1; level_index < data.level_list.size(); ++level_index) {
-        const PeakLevel &finer = data.level_list[level_index - 1];
-        PeakLevel &level = data.level_list[level_index];
-        const auto factor = static_cast<std::size_t>(level.samples_per_peak / finer.samples_per_peak);
-        const std::size_t count = (finer.lows.size() + factor - 1) / factor;
-        level.lows.resize(count);
-        level.highs.resize(count);
-        for (std::size_t b = 0; b < count; ++b) {
-            const std::size_t from = b * factor;
-            const std::size_t to = std::min(from + factor, finer.lows.size());
-            level.lows[b] = *std::min_element(finer.lows.begin() + static_cast<std::ptrdiff_t>(from),
-                                              finer.lows.begin() + static_cast<std::ptrdiff_t>(to));
-            level.highs[b] = *std::max_element(finer.highs.begin() + static_cast<std::ptrdiff_t>(from),
-                                               finer.highs.begin() + static_cast<std::ptrdiff_t>(to));
-        }
-    }
+    make_coarser_levels(data.level_list);
     return data;
 }
 

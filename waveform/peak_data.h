@@ -38,6 +38,36 @@ public:
 
     PeakData() = default;
 
+    // Makes the levels of a song fed in order, block by block, without its
+    // samples: the finest level's extremes are kept as floats until the
+    // song's peak is known (3 % of the samples' memory), then quantised as
+    // from_samples() would, to the same values.
+    class Builder
+    {
+    public:
+        explicit Builder(int sample_rate);
+        void add(std::span<const float> samples);
+        [[nodiscard]] qint64 sample_count() const { return samples; }
+        // The levels of what came so far, quantised by its peak so far; the
+        // part not yet read is absent.
+        [[nodiscard]] PeakData snapshot() const;
+        [[nodiscard]] PeakData finish() const { return snapshot(); }
+        // The samples another builder was fed, as if they came after these;
+        // these must fill whole blocks of the finest level.
+        void append(Builder &&later);
+
+    private:
+        int rate;
+        qint64 samples = 0;
+        float absolute_peak = 0.0f;
+        // The finest level's blocks, the last one perhaps still filling, in
+        // pieces: they grow without copying, and join another builder's as
+        // they are.
+        static constexpr std::size_t PIECE_BLOCKS = 16384;
+        std::vector<std::vector<PeakRange>> pieces;
+        std::size_t block_count = 0;
+    };
+
     // Samples that are NaN are left out; an all-zero (or empty) signal gives
     // all-zero levels.
     [[nodiscard]] static PeakData from_samples(std::span<const float> samples, int sample_rate);

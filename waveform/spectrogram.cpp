@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -183,6 +184,36 @@ void every_other(const float *in, int count, float *out)
         out[m] = finite_or_zero(in[2 * m]);
 }
 
+// out[m], m < length: the half-band filter around even[m], the song at an
+// even position, whose odd neighbours are odd[m .. m + 2 TAPS - 1).
+void half_band_filter(const float *even, const float *odd, int length, float *out)
+{
+    const std::array<float, HALF_BAND_TAPS> &taps = half_band_taps();
+    // The song at 2 (first + m) -+ (2 t + 1) is odd[m + TAPS - 1 -+ t]...
+    const float *centre = odd + HALF_BAND_TAPS - 1;
+    int m = 0;
+#ifdef __SSE2__
+    const __m128 half = _mm_set1_ps(0.5f);
+    __m128 tap[HALF_BAND_TAPS];
+    for (int t = 0; t < HALF_BAND_TAPS; ++t)
+        tap[t] = _mm_set1_ps(taps[static_cast<std::size_t>(t)]);
+    for (; m + 4 <= length; m += 4) {
+        __m128 sum = _mm_mul_ps(half, _mm_loadu_ps(even + m));
+        for (int t = 0; t < HALF_BAND_TAPS; ++t) {
+            const __m128 pair = _mm_add_ps(_mm_loadu_ps(centre + m - t), _mm_loadu_ps(centre + m + t + 1));
+            sum = _mm_add_ps(sum, _mm_mul_ps(tap[t], pair));
+        }
+        _mm_storeu_ps(out + m, sum);
+    }
+#endif
+    for (; m < length; ++m) {
+        float sum = 0.5f * even[m];
+        for (int t = 0; t < HALF_BAND_TAPS; ++t)
+            sum += taps[static_cast<std::size_t>(t)] * (centre[m - t] + centre[m + t + 1]);
+        out[m] = sum;
+    }
+}
+
 // The song at half its rate, made as the frames move along it: a sliding
 // stretch of the filtered samples at the song's even positions. Samples
 // outside the song, and samples that are not finite, are taken as silence.
@@ -244,30 +275,7 @@ private:
             for (int m = 0; m < odd_length; ++m)
                 odd[static_cast<std::size_t>(m)] = sample(odd_from + 2 * m);
         }
-        const std::array<float, HALF_BAND_TAPS> &taps = half_band_taps();
-        // The song at 2 (first + m) -+ (2 t + 1) is odd[m + TAPS - 1 -+ t]...
-        const float *centre = odd.data() + HALF_BAND_TAPS - 1;
-        int m = 0;
-#ifdef __SSE2__
-        const __m128 half = _mm_set1_ps(0.5f);
-        __m128 tap[HALF_BAND_TAPS];
-        for (int t = 0; t < HALF_BAND_TAPS; ++t)
-            tap[t] = _mm_set1_ps(taps[static_cast<std::size_t>(t)]);
-        for (; m + 4 <= length; m += 4) {
-            __m128 sum = _mm_mul_ps(half, _mm_loadu_ps(even.data() + m));
-            for (int t = 0; t < HALF_BAND_TAPS; ++t) {
-                const __m128 pair = _mm_add_ps(_mm_loadu_ps(centre + m - t), _mm_loadu_ps(centre + m + t + 1));
-                sum = _mm_add_ps(sum, _mm_mul_ps(tap[t], pair));
-            }
-            _mm_storeu_ps(out + m, sum);
-        }
-#endif
-        for (; m < length; ++m) {
-            float sum = 0.5f * even[static_cast<std::size_t>(m)];
-            for (int t = 0; t < HALF_BAND_TAPS; ++t)
-                sum += taps[static_cast<std::size_t>(t)] * (centre[m - t] + centre[m + t + 1]);
-            out[m] = sum;
-        }
+        half_band_filter(even.data(), odd.data(), length, out);
     }
 
     const float *song;
@@ -619,6 +627,310 @@ Spectrogram Spectrogram::make(std::span<const float> input, int sample_rate, std
     if (stop.stop_requested())
         return {};
     out.loudest_level = loudest;
+    return out;
+}
+
+// The builder's own copy of what the whole-song reading does, over the
+// stretch of the song it still holds: the same steps in the same order, so
+// every frame comes out as from the whole song.
+struct Spectrogram::Builder::State {
+    int rate = 0;
+    int hop = 0;
+    int window_size = 0;
+    int bands = 0;
+    FrameReading reading;
+    RealFft fft;
+    std::vector<float> power;
+
+    // The song's samples [song_base, received).
+    std::vector<float> song;
+    qint64 song_base = 0;
+    qint64 received = 0;
+    bool ended = false;
+    // At half the rate: the filtered samples [half_base, half_end).
+    std::vector<float> half;
+    qint64 half_base = 0;
+    qint64 half_end = 0;
+    std::vector<float> even;
+    std::vector<float> odd;
+
+    qint64 next_frame = 0;
+    // A builder that started midway: its first frame, and its first samples,
+    // kept for the builder before it to make the frames across the seam.
+    qint64 first_frame = 0;
+    std::vector<float> seam;
+    std::size_t seam_wanted = 0;
+    // Shared with the snapshots; replaced, never written over, when it grows.
+    std::shared_ptr<quint8[]> levels;
+    qint64 frame_capacity = 0;
+    quint8 loudest = 0;
+
+    State(int sample_rate, int kept_bands, qint64 expected_samples, qint64 first_sample)
+        : rate(sample_rate)
+        , hop(hop_for(sample_rate))
+        , window_size(fft_size_for(sample_rate))
+        , bands(kept_bands)
+        , reading({}, sample_rate, hop, window_size, kept_bands)
+        , fft(reading.points)
+        , power(static_cast<std::size_t>(reading.bins_used))
+    {
+        half_base = half_end = reading.half_rate_start(0);
+        if (first_sample > 0) {
+            song_base = received = first_sample;
+            // The first half-rate sample and the first frame that read
+            // nothing before first_sample.
+            half_base = half_end = floor_half(first_sample + 2 * HALF_BAND_TAPS);
+            while (2 * half_base - 2 * HALF_BAND_TAPS + 1 < first_sample)
+                half_base = ++half_end;
+            qint64 f = std::max<qint64>(0, (first_sample + window_size / 2) / hop - 1);
+            while (reading.halved ? reading.half_rate_start(f) < half_base : reading.first_sample(f) < first_sample)
+                ++f;
+            next_frame = first_frame = f;
+            seam_wanted = static_cast<std::size_t>(window_size + 4 * HALF_BAND_REACH + 2 * hop);
+        }
+        if (expected_samples > 0)
+            reserve_frames((expected_samples - 1) / hop + 1);
+    }
+
+    void reserve_frames(qint64 wanted)
+    {
+        if (wanted <= frame_capacity)
+            return;
+        // Untouched until written, as the whole-song levels.
+        std::shared_ptr<quint8[]> grown(new quint8[static_cast<std::size_t>(wanted * bands)]);
+        if (next_frame > first_frame)
+            std::memcpy(grown.get() + first_frame * bands, levels.get() + first_frame * bands,
+                        static_cast<std::size_t>((next_frame - first_frame) * bands));
+        levels = std::move(grown);
+        frame_capacity = wanted;
+    }
+
+    // The song's sample i as the half-rate filter reads it.
+    [[nodiscard]] float sample(qint64 i) const
+    {
+        return i >= 0 && i < received ? finite_or_zero(song[static_cast<std::size_t>(i - song_base)]) : 0.0f;
+    }
+
+    // Half-rate samples [first, first + length) into out.
+    void make_half_block(qint64 first, int length, float *out)
+    {
+        const qint64 odd_from = 2 * (first - HALF_BAND_TAPS) + 1;
+        const int odd_length = length + 2 * HALF_BAND_TAPS - 1;
+        even.resize(static_cast<std::size_t>(length));
+        odd.resize(static_cast<std::size_t>(odd_length));
+        if (odd_from >= song_base && 2 * (first + length) <= received && odd_from + 2 * odd_length <= received) {
+            every_other(song.data() + (2 * first - song_base), length, even.data());
+            every_other(song.data() + (odd_from - song_base), odd_length, odd.data());
+        } else {
+            for (int m = 0; m < length; ++m)
+                even[static_cast<std::size_t>(m)] = sample(2 * (first + m));
+            for (int m = 0; m < odd_length; ++m)
+                odd[static_cast<std::size_t>(m)] = sample(odd_from + 2 * m);
+        }
+        half_band_filter(even.data(), odd.data(), length, out);
+    }
+
+    // Every half-rate sample whose song samples are all in (all up to
+    // `until` once the song has ended).
+    void make_half(qint64 until)
+    {
+        // Half-rate sample m reads the song up to 2 m + 2 TAPS - 1.
+        const qint64 ready = ended ? until : floor_half(received - 2 * HALF_BAND_TAPS) + 1;
+        if (ready <= half_end)
+            return;
+        half.resize(static_cast<std::size_t>(ready - half_base));
+        for (qint64 m = half_end; m < ready;) {
+            const int length = static_cast<int>(std::min<qint64>(4096, ready - m));
+            make_half_block(m, length, half.data() + (m - half_base));
+            m += length;
+        }
+        half_end = ready;
+    }
+
+    static qint64 floor_half(qint64 v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+
+    [[nodiscard]] bool frame_ready(qint64 f) const
+    {
+        if (ended)
+            return true; // silence from here on
+        if (reading.halved)
+            return reading.half_rate_start(f) + reading.points <= half_end;
+        return reading.first_sample(f) + window_size <= received;
+    }
+
+    void window_frame(qint64 f, float *frame_in) const
+    {
+        const float *w = reading.window.data();
+        if (reading.halved) {
+            apply_window(half.data() + (reading.half_rate_start(f) - half_base), w, reading.points, frame_in);
+            return;
+        }
+        const qint64 first = reading.first_sample(f);
+        const qint64 from = std::max<qint64>(first, 0);
+        const qint64 to = std::min<qint64>(first + window_size, received);
+        const float *data = song.data() - song_base;
+        if (from > first || to < first + window_size) {
+            std::fill(frame_in, frame_in + window_size, 0.0f);
+            for (qint64 i = from; i < to; ++i)
+                frame_in[i - first] = data[i] * w[i - first];
+        } else {
+            apply_window(data + first, w, window_size, frame_in);
+        }
+    }
+
+    void window_frame_finite(qint64 f, float *frame_in) const
+    {
+        const qint64 first = reading.first_sample(f);
+        const qint64 from = std::max<qint64>(first, 0);
+        const qint64 to = std::min<qint64>(first + window_size, received);
+        for (qint64 i = from; i < to; ++i) {
+            const float v = song[static_cast<std::size_t>(i - song_base)];
+            frame_in[i - first] = (std::isfinite(v) ? v : 0.0f) * reading.window[static_cast<std::size_t>(i - first)];
+        }
+    }
+
+    void make_frames(qint64 end)
+    {
+        float *frame_in = fft.in();
+        for (; next_frame < end && frame_ready(next_frame); ++next_frame) {
+            if (next_frame >= frame_capacity)
+                reserve_frames(std::max<qint64>(2 * frame_capacity, 1024));
+            window_frame(next_frame, frame_in);
+            fft.run();
+            read_powers(fft.out(), power);
+            if (!reading.halved && spoilt(power)) {
+                window_frame_finite(next_frame, frame_in);
+                fft.run();
+                read_powers(fft.out(), power);
+            }
+            loudest = std::max(loudest, band_levels(power, reading.bands, reading.reference,
+                                                    levels.get() + next_frame * bands));
+        }
+    }
+
+    // Lets go of the samples no later frame reads.
+    void drop_read()
+    {
+        constexpr qint64 slack = qint64(1) << 16;
+        const qint64 song_needed = reading.halved ? 2 * (half_end - HALF_BAND_TAPS) + 1
+                                                  : reading.first_sample(next_frame);
+        const qint64 song_drop = std::min(song_needed, received) - song_base;
+        if (song_drop > slack) {
+            song.erase(song.begin(), song.begin() + static_cast<std::ptrdiff_t>(song_drop));
+            song_base += song_drop;
+        }
+        if (reading.halved) {
+            const qint64 half_drop = std::min(reading.half_rate_start(next_frame), half_end) - half_base;
+            if (half_drop > slack) {
+                half.erase(half.begin(), half.begin() + static_cast<std::ptrdiff_t>(half_drop));
+                half_base += half_drop;
+            }
+        }
+    }
+
+    void add(std::span<const float> samples)
+    {
+        if (seam.size() < seam_wanted) {
+            const std::size_t taken = std::min(seam_wanted - seam.size(), samples.size());
+            seam.insert(seam.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(taken));
+        }
+        song.insert(song.end(), samples.begin(), samples.end());
+        received += static_cast<qint64>(samples.size());
+        if (reading.halved)
+            make_half(0);
+        make_frames(std::numeric_limits<qint64>::max());
+        drop_read();
+    }
+};
+
+Spectrogram::Builder::Builder(int sample_rate, qint64 expected_samples, qint64 first_sample)
+{
+    if (sample_rate <= 0)
+        return;
+    const int kept_bands = bands_for(sample_rate);
+    if (kept_bands > 0)
+        state = std::make_unique<State>(sample_rate, kept_bands, expected_samples, first_sample);
+}
+
+void Spectrogram::Builder::append(Builder &&later)
+{
+    if (!state || !later.state)
+        return;
+    State &next = *later.state;
+    // The frames across the seam, from the first samples after it.
+    add(next.seam);
+    const qint64 seam_frames = std::min(state->next_frame, next.first_frame);
+    next.reserve_frames(seam_frames);
+    std::memcpy(next.levels.get(), state->levels.get(), static_cast<std::size_t>(seam_frames * state->bands));
+    next.first_frame = 0;
+    next.loudest = std::max(next.loudest, state->loudest);
+    next.seam = {};
+    next.seam_wanted = 0;
+    state = std::move(later.state);
+}
+
+Spectrogram::Builder::~Builder() = default;
+Spectrogram::Builder::Builder(Builder &&) noexcept = default;
+Spectrogram::Builder &Spectrogram::Builder::operator=(Builder &&) noexcept = default;
+
+void Spectrogram::Builder::add(std::span<const float> samples)
+{
+    if (state && !state->ended && !samples.empty())
+        state->add(samples);
+}
+
+qint64 Spectrogram::Builder::frames_done() const
+{
+    return state ? state->next_frame : 0;
+}
+
+Spectrogram Spectrogram::Builder::snapshot() const
+{
+    Spectrogram out;
+    if (!state || state->next_frame == 0)
+        return out;
+    out.rate = state->rate;
+    out.hop_samples = state->hop;
+    out.window_size = state->window_size;
+    out.bands = state->bands;
+    out.frames = state->next_frame;
+    out.samples = std::min(state->received, out.frames * out.hop_samples);
+    out.level_bytes = static_cast<std::size_t>(out.frames * out.bands);
+    out.level_data = state->levels;
+    out.loudest_level = state->loudest;
+    return out;
+}
+
+Spectrogram Spectrogram::Builder::finish(const std::stop_token &stop)
+{
+    Spectrogram out;
+    if (!state || state->received == 0 || stop.stop_requested())
+        return out;
+    State &st = *state;
+    st.ended = true;
+    const qint64 frames = (st.received - 1) / st.hop + 1;
+    st.reserve_frames(frames);
+    if (st.reading.halved)
+        st.make_half(st.reading.half_rate_start(frames - 1) + st.reading.points);
+    st.make_frames(frames);
+    if (stop.stop_requested())
+        return out;
+    out.rate = st.rate;
+    out.hop_samples = st.hop;
+    out.window_size = st.window_size;
+    out.bands = st.bands;
+    out.samples = st.received;
+    out.frames = frames;
+    out.level_bytes = static_cast<std::size_t>(frames * st.bands);
+    out.loudest_level = st.loudest;
+    if (st.frame_capacity > frames + frames / 4) {
+        // Grown blindly: the slack goes back.
+        out.level_data.reset(new quint8[out.level_bytes]);
+        std::memcpy(out.level_data.get(), st.levels.get(), out.level_bytes);
+    } else {
+        out.level_data = std::move(st.levels);
+    }
+    state.reset();
     return out;
 }
 

@@ -38,6 +38,40 @@ public:
 
     Spectrogram() = default;
 
+    // Makes the spectrogram of a song fed in order, block by block, without
+    // its samples: each frame is made as soon as its samples are in, and
+    // only the stretch the next frames read is kept. The levels are those
+    // from_samples() gives for the whole song.
+    class Builder
+    {
+    public:
+        // expected_samples (0 when unknown) only sizes the first allocation.
+        // With first_sample, the samples fed are the song's from there on,
+        // and the builder makes the frames that read none before it.
+        explicit Builder(int sample_rate, qint64 expected_samples = 0, qint64 first_sample = 0);
+        ~Builder();
+        Builder(Builder &&) noexcept;
+        Builder &operator=(Builder &&) noexcept;
+
+        void add(std::span<const float> samples);
+        // The frames made so far, in order from the first.
+        [[nodiscard]] qint64 frames_done() const;
+        // Those frames as a spectrogram of their own (frame_count() of them),
+        // sharing the builder's levels rather than copying them.
+        [[nodiscard]] Spectrogram snapshot() const;
+        // The frames of a builder of the same song that started where this
+        // one is now, as if its samples came here (the frames across the
+        // seam are made from the first samples it kept); later is spent.
+        void append(Builder &&later);
+        // The rest of the frames, with silence after the last sample; the
+        // builder is spent then. Empty once stop is requested.
+        [[nodiscard]] Spectrogram finish(const std::stop_token &stop = {});
+
+    private:
+        struct State;
+        std::unique_ptr<State> state;
+    };
+
     // Frame f is centred on sample f * hop (the signal is taken as silent
     // outside the song; at half rate, a frame that would start on an odd
     // sample starts one earlier). Samples that are not finite are taken as
@@ -100,8 +134,10 @@ private:
     qint64 samples = 0;
     quint8 loudest_level = 0;
     // Frame-major. Allocated untouched, so that the pages are taken only as
-    // the frames are written (while the samples give theirs back).
-    std::unique_ptr<quint8[]> level_data;
+    // the frames are written (while the samples give theirs back). Shared
+    // by a builder and its snapshots, which read only the frames already
+    // written while the builder writes those after them.
+    std::shared_ptr<quint8[]> level_data;
     std::size_t level_bytes = 0;
 };
 

@@ -22,6 +22,7 @@ WaveformWorker::WaveformWorker(QString audio_path_, QString out_png_, int width_
     // For the queued connection that carries the peaks to the GUI thread.
     qRegisterMetaType<std::shared_ptr<const PeakData>>();
     qRegisterMetaType<RenderedSong>();
+    qRegisterMetaType<PartialSong>();
 }
 
 WaveformWorker::WaveformWorker(Recolour recolour_, QString out_png_, QString wave_color_, QString bg_color_,
@@ -64,8 +65,23 @@ void WaveformWorker::run()
             emit finished(out_png);
             return;
         }
+        // Made on the analysis thread, sent from this object's own thread;
+        // one report at most waits there, so that a busy receiver never has
+        // a pile of copies of the song's levels queued up for it.
+        const auto report = [this](const PartialSong &part) {
+            if (stop_source.stop_requested() || progress_waiting.exchange(true))
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, part] {
+                    progress_waiting = false;
+                    if (!stop_source.stop_requested())
+                        emit song_progress(part);
+                },
+                Qt::QueuedConnection);
+        };
         RenderedSong song = render_waveform_background(audio_path, out_png, width, height, wave_color, bg_color,
-                                                       stop_source.get_token());
+                                                       stop_source.get_token(), report);
         if (stop_source.stop_requested())
             return;
         emit song_ready(song);

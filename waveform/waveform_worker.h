@@ -12,6 +12,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -45,6 +46,9 @@ signals:
     // The peaks, the spectrogram and the voice onsets of the samples the
     // picture was drawn from, together; comes first, before peaks_ready().
     void song_ready(const tavrinel::RenderedSong &song);
+    // What is ready while the song is read, now and then, before song_ready();
+    // sent from the thread this object lives in.
+    void song_progress(const tavrinel::PartialSong &part);
     // The same peaks alone; comes just before finished().
     void peaks_ready(std::shared_ptr<const tavrinel::PeakData> peaks);
     // Distinct from QThread::finished(), the end-of-run notification.
@@ -63,9 +67,11 @@ private:
     const QString bg_color;
     std::optional<Recolour> recolour;
     std::stop_source stop_source;
+    std::atomic<bool> progress_waiting{false};
 };
 
 } // namespace tavrinel
 
 Q_DECLARE_METATYPE(std::shared_ptr<const tavrinel::PeakData>)
 Q_DECLARE_METATYPE(tavrinel::RenderedSong)
+Q_DECLARE_METATYPE(tavrinel::PartialSong)

@@ -3,7 +3,12 @@
 // alone and against ffmpeg's showwavespic, and the peak memory of one render
 // in a fresh process.
 //
+// With --lengths it times and measures renders of MP3s from 1 to 120
+// minutes instead: the cost per minute, the wait for the first report of
+// what is ready, and the peak memory against 64 MiB + 5 % of the samples.
+//
 //   bench_waveform [runs]                      (default 5 runs each)
+//   bench_waveform --lengths [MINUTES...]      (default 1 5 15 30 60 120)
 //   bench_waveform --render-child FILE OUT     (one render, prints VmHWM in kB)
 
 #include "waveform/audio_decode.h"
@@ -157,7 +162,7 @@ Figures measure(const QString &self, const QString &audio, const QString &dir, i
 void report(const char *name, const Figures &f)
 {
     const double samples_mb = static_cast<double>(f.samples) * 4.0 / (1024.0 * 1024.0);
-    const double bound_mb = samples_mb + 32.0;
+    const double bound_mb = 64.0 + 0.05 * samples_mb;
     const double peak_mb = static_cast<double>(f.peak_kb) / 1024.0;
     std::printf("\n== %s (%zu mono samples) ==\n", name, f.samples);
     std::printf("render (1000x220 PNG + peak data)          %8.3f s\n", f.render);
@@ -170,14 +175,71 @@ void report(const char *name, const Figures &f)
     std::printf("ffmpeg showwavespic                        %8.3f s\n", f.showwavespic);
     std::printf("drawing / libsndfile decode                %8.3f   (target <= 0.10 for the MP3)\n",
                 f.drawing / f.sndfile);
-    std::printf("render with peaks / libsndfile decode      %8.3f   (target <= 1.10 for the MP3)\n",
+    std::printf("render with peaks / libsndfile decode      %8.3f   (target <= 1.0 for the MP3, stretch 0.6)\n",
                 f.render / f.sndfile);
     std::printf("render / in-process decode                 %8.3f\n", f.render / f.in_process);
-    std::printf("showwavespic / render                      %8.2f   (target >= 1.5)\n", f.showwavespic / f.render);
-    std::printf("render peak memory (child's VmHWM)         %8.1f MB  (bound: samples %.1f MB + 32 = %.1f MB; "
+    std::printf("showwavespic / render                      %8.2f   (target >= 2.5)\n", f.showwavespic / f.render);
+    std::printf("render peak memory (child's VmHWM)         %8.1f MB  (bound: 64 MB + 5 %% of samples %.1f MB = %.1f MB; "
                 "an idle process %.1f MB)  %s\n",
                 peak_mb, samples_mb, bound_mb, static_cast<double>(f.idle_kb) / 1024.0,
                 peak_mb <= bound_mb ? "within" : "OVER");
+}
+
+// A song of `minutes` whole minutes: one minute encoded once, copied on
+// end to end without a new encode.
+void make_long_mp3(const QString &minute, const QString &out, int minutes, const QString &dir)
+{
+    const QString list = dir + QStringLiteral("/list.txt");
+    QFile file(list);
+    if (!file.open(QIODevice::WriteOnly))
+        std::exit(1);
+    for (int i = 0; i < minutes; ++i)
+        file.write("file '" + QFile::encodeName(minute) + "'\n");
+    file.close();
+    run_or_die(QStringLiteral(TAVRINEL_FFMPEG),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                QStringLiteral("concat"), QStringLiteral("-safe"), QStringLiteral("0"), QStringLiteral("-i"), list,
+                QStringLiteral("-c"), QStringLiteral("copy"), out});
+}
+
+int run_lengths(const QString &self, QList<int> minutes_list)
+{
+    if (minutes_list.isEmpty())
+        minutes_list = {1, 5, 15, 30, 60, 120};
+    QTemporaryDir dir;
+    const QString minute = dir.filePath(QStringLiteral("minute.mp3"));
+    const QString graph = QStringLiteral(
+        "sine=f=220:d=60:r=44100,volume=0.5[a];anoisesrc=d=60:c=pink:r=44100:a=0.3,tremolo=f=2:d=0.9[b];"
+        "[a][b]amix=inputs=2,aformat=channel_layouts=stereo");
+    run_or_die(QStringLiteral(TAVRINEL_FFMPEG),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-filter_complex"),
+                graph, QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), minute});
+    const QString png = dir.filePath(QStringLiteral("wave.png"));
+    std::printf("minutes  render s  decode s  render/decode  s per minute  first report s  peak MB  bound MB\n");
+    for (const int minutes : minutes_list) {
+        const QString song = dir.filePath(QStringLiteral("song.mp3"));
+        make_long_mp3(minute, song, minutes, dir.path());
+        const double decode = seconds_of([&] { (void)sndfile_decode(song); });
+        double first_report = -1.0;
+        const auto start = std::chrono::steady_clock::now();
+        const double render = seconds_of([&] {
+            (void)render_waveform_background(song, png, 1000, 220, QStringLiteral("lime"), QStringLiteral("black"), {},
+                                             [&](const PartialSong &) {
+                                                 if (first_report < 0)
+                                                     first_report = std::chrono::duration<double>(
+                                                                        std::chrono::steady_clock::now() - start)
+                                                                        .count();
+                                             });
+        });
+        const double peak_mb = static_cast<double>(child_peak_kb(self, song, png)) / 1024.0;
+        const double samples_mb = minutes * 60.0 * 44100.0 * 4.0 / (1024.0 * 1024.0);
+        std::printf("%7d  %8.3f  %8.3f  %13.3f  %12.4f  %14.3f  %7.1f  %8.1f  %s\n", minutes, render, decode,
+                    render / decode, render / minutes, first_report, peak_mb, 64.0 + 0.05 * samples_mb,
+                    peak_mb <= 64.0 + 0.05 * samples_mb ? "within" : "OVER");
+        std::fflush(stdout);
+        QFile::remove(song);
+    }
+    return 0;
 }
 
 } // namespace
@@ -191,6 +253,24 @@ int main(int argc, char **argv)
             render_waveform_background(args[2], args[3], 1000, 220);
         std::printf("%ld\n", vm_hwm_kb());
         return 0;
+    }
+    if (args.size() >= 3 && args[1] == QLatin1String("--stages")) {
+        // The render's stages one by one: the streamed decode alone, and the render.
+        struct Nothing : AudioBlockSink {
+            void start(int, int, qint64) override {}
+            void add(const float *, std::size_t) override {}
+        } nothing;
+        std::printf("streamed decode alone   %.3f s\n", seconds_of([&] { stream_audio_any(args[2], nothing); }));
+        std::printf("libsndfile decode       %.3f s\n", seconds_of([&] { (void)sndfile_decode(args[2]); }));
+        std::printf("render                  %.3f s\n",
+                    seconds_of([&] { (void)render_waveform_background(args[2], QStringLiteral("/tmp/bench_stage.png"), 1000, 220); }));
+        return 0;
+    }
+    if (args.size() >= 2 && args[1] == QLatin1String("--lengths")) {
+        QList<int> minutes;
+        for (qsizetype i = 2; i < args.size(); ++i)
+            minutes.append(args[i].toInt());
+        return run_lengths(args[0], minutes);
     }
     const int runs = args.size() >= 2 ? std::max(1, args[1].toInt()) : 5;
 

@@ -10,6 +10,7 @@
 #include "tests/support/shown_widget.h"
 #include "tests/support/test_support.h"
 #include "waveform/detail_waveform_widget.h"
+#include "waveform/waveform_widget.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -228,6 +229,41 @@ private slots:
         QCOMPARE(view().span_ms(), before);
         QTest::keyClick(&window(), Qt::Key_Equal, Qt::ControlModifier);
         QVERIFY(view().span_ms() < before);
+    }
+
+    // Runs last: a long song fills both views while it is read, the rest
+    // shown as not ready, and the finished song replaces what was shown.
+    void a_long_song_fills_the_views_while_it_is_read()
+    {
+        const QString long_song = QDir(folder.path()).filePath(QStringLiteral("long.wav"));
+        test::make_tone(long_song, 240.0);
+        struct Seen {
+            std::optional<qint64> ready;
+            qint64 view_samples = 0;
+            bool overview_drawn = false;
+            bool finished = false;
+        };
+        std::vector<Seen> seen;
+        QObject context;
+        auto *overview = child<WaveformWidget>(window(), "wave_label");
+        // After the window's own handlers: what the views took from the report.
+        connect(&window().song_session(), &SongSession::render_progress, &context, [&](const PartialSong &) {
+            seen.push_back({view().ready_until(), view().peaks() ? view().peaks()->sample_count() : 0,
+                            overview->has_background(), window().song_session().picture().has_value()});
+        });
+        QSignalSpy drawn(&window().song_session(), &SongSession::picture_ready);
+        window().load_audio(long_song);
+        QVERIFY(drawn.wait(60'000));
+        QVERIFY(!seen.empty());
+        for (const Seen &s : seen) {
+            QVERIFY(!s.finished);
+            QVERIFY(s.ready && *s.ready > 0 && *s.ready < 240'000);
+            QVERIFY(s.view_samples > 0 && s.view_samples < 240 * 44'100);
+            QVERIFY(s.overview_drawn);
+        }
+        QCOMPARE(view().ready_until(), std::nullopt);
+        QCOMPARE(view().peaks(), window().song_session().peaks());
+        QCOMPARE(view().peaks()->sample_count(), qint64{240 * 44'100});
     }
 };
 

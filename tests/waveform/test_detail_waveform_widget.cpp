@@ -369,6 +369,57 @@ private slots:
         QCOMPARE(magma_rows_in(hidden, 340, 128), 0);
     }
 
+    // Read as far as 31 s, halfway through the loud stretch: the wave and
+    // the band show up to there, the rest is striped as not ready, and once
+    // all is ready the stretch shows whole.
+    void what_is_not_read_yet_shows_as_not_ready_data()
+    {
+        QTest::addColumn<bool>("band");
+        QTest::newRow("the waveform alone") << false;
+        QTest::newRow("with the spectrogram band") << true;
+    }
+    void what_is_not_read_yet_shows_as_not_ready()
+    {
+        QFETCH(bool, band);
+        const std::vector<float> samples = song_samples();
+        const std::size_t read = RATE * 31;
+        PeakData::Builder part_peaks(RATE);
+        Spectrogram::Builder part_levels(RATE, static_cast<qint64>(samples.size()));
+        part_peaks.add(std::span<const float>(samples.data(), read));
+        part_levels.add(std::span<const float>(samples.data(), read));
+        make_view();
+        view->set_spectrogram_shown(band);
+        view->set_spectrogram(std::make_shared<const Spectrogram>(part_levels.snapshot()));
+        view->set_peaks(std::make_shared<const PeakData>(part_peaks.snapshot()));
+        view->set_ready_until(31'000);
+        const auto painted = [&] {
+            QImage image(WIDTH, view->height(), QImage::Format_RGB32);
+            QPainter painter(&image);
+            view->paint(painter, image.width(), image.height());
+            return image;
+        };
+        const QImage partial = painted();
+        const QColor stripes = not_ready_brush(QColor(0, 255, 0), QColor(0, 0, 0)).color();
+        // 30.8 s is column 347, 31.2 s column 387.
+        QVERIFY(rows_in(partial, 347, QColor(0, 255, 0)) > 30);
+        QCOMPARE(rows_in(partial, 387, QColor(0, 255, 0)), 0);
+        QVERIFY2(rows_in(partial, 387, stripes) >= partial.height() / 16, qPrintable(QString::number(rows_in(partial, 387, stripes))));
+        QCOMPARE(rows_in(partial, 347, stripes), 0);
+        if (band) {
+            QVERIFY(magma_rows_in(partial, 347, 128) >= 1);
+            QCOMPARE(magma_rows_in(partial, 387, 128), 0);
+        }
+
+        view->set_spectrogram(std::make_shared<const Spectrogram>(Spectrogram::from_samples(samples, RATE)));
+        view->set_peaks(peaks);
+        view->set_ready_until(std::nullopt);
+        const QImage whole = painted();
+        QVERIFY(rows_in(whole, 387, QColor(0, 255, 0)) > 30);
+        QCOMPARE(rows_in(whole, 387, stripes), 0);
+        if (band)
+            QVERIFY(magma_rows_in(whole, 387, 128) >= 1);
+    }
+
     void voice_onsets_are_ticked()
     {
         make_view();

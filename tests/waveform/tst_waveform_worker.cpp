@@ -22,6 +22,7 @@
 #include <signal.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ using namespace tavrinel;
 namespace {
 
 struct Outcome {
+    std::vector<PartialSong> progress;
+    // How many of the other signals had come before each progress report.
+    std::vector<qsizetype> progress_after;
     std::vector<RenderedSong> songs;
     std::vector<std::shared_ptr<const PeakData>> peaks;
     QStringList finished;
@@ -51,6 +55,10 @@ Outcome run_worker(WaveformWorker &worker, const std::function<void()> &while_ru
     Outcome out;
     QObject context;
     QEventLoop loop;
+    QObject::connect(&worker, &WaveformWorker::song_progress, &context, [&](const PartialSong &part) {
+        out.progress.push_back(part);
+        out.progress_after.push_back(out.order.size());
+    });
     QObject::connect(&worker, &WaveformWorker::song_ready, &context, [&](const RenderedSong &song) {
         out.songs.push_back(song);
         out.order << QStringLiteral("song");
@@ -126,6 +134,80 @@ class WaveformWorkerTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A long song shows as it is read: each report has more of it, all of
+    // it as the finished song has it, and a picture whose unread part is
+    // striped. The burst at the start is the song's peak, so the first
+    // report already scales as the last.
+    void reports_what_is_ready_while_it_reads()
+    {
+        QTemporaryDir dir;
+        const QString audio = dir.filePath(QStringLiteral("long.wav"));
+        write_burst(audio, 44'100, 2, 40.0, 0.0, 1.0);
+        const QString png = dir.filePath(QStringLiteral("wave.png"));
+        WaveformWorker worker(audio, png, 1000, 220, QStringLiteral("lime"), QStringLiteral("black"));
+        const Outcome out = run_worker(worker);
+        QCOMPARE(out.errors, QStringList());
+        QCOMPARE(out.order, (QStringList{QStringLiteral("song"), QStringLiteral("peaks"), QStringLiteral("finished")}));
+        QVERIFY(!out.progress.empty());
+        const RenderedSong &song = out.songs.front();
+        const QImage picture = QImage(png).convertToFormat(QImage::Format_RGB32);
+        const QColor stripes = not_ready_brush(QColor(0, 255, 0), QColor(0, 0, 0)).color();
+        qint64 read_before = 0;
+        for (std::size_t r = 0; r < out.progress.size(); ++r) {
+            const PartialSong &part = out.progress[r];
+            QCOMPARE(out.progress_after[r], qsizetype{0});
+            const qint64 read = part.peaks->sample_count();
+            QVERIFY(read > read_before);
+            QVERIFY(read < song.peaks->sample_count());
+            read_before = read;
+            QCOMPARE(part.expected_samples, song.peaks->sample_count());
+            QCOMPARE(part.peaks->peak(), song.peaks->peak());
+            const PeakLevel &finest = part.peaks->levels().front();
+            const PeakLevel &final_finest = song.peaks->levels().front();
+            for (qint64 i = 0; i + 1 < finest.size(); ++i) {
+                QCOMPARE(finest.lows[std::size_t(i)], final_finest.lows[std::size_t(i)]);
+                QCOMPARE(finest.highs[std::size_t(i)], final_finest.highs[std::size_t(i)]);
+            }
+            QVERIFY(part.spectrogram->frame_count() > 0);
+            for (qint64 f = 0; f < part.spectrogram->frame_count(); ++f) {
+                for (int b = 0; b < part.spectrogram->band_count(); ++b)
+                    QCOMPARE(part.spectrogram->level(f, b), song.spectrogram->level(f, b));
+            }
+            const QImage shown = part.picture.convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), picture.size());
+            const int read_x = static_cast<int>(read * 1000 / part.expected_samples);
+            // The read part spans the rows the finished picture's does in
+            // each column (a stroke over part of the line may shade its
+            // pixels a little otherwise than one over all of it).
+            const auto span_of = [](const QImage &image, int x) {
+                int top = -1;
+                int bottom = -1;
+                for (int y = 0; y < image.height(); ++y) {
+                    if (qGreen(image.pixel(x, y)) > 32) {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                    }
+                }
+                return std::pair(top, bottom);
+            };
+            for (int x = 0; x + 3 < read_x; ++x) {
+                const auto [top, bottom] = span_of(shown, x);
+                const auto [final_top, final_bottom] = span_of(picture, x);
+                QVERIFY2(std::abs(top - final_top) <= 1 && std::abs(bottom - final_bottom) <= 1,
+                         qPrintable(QStringLiteral("column %1: rows %2..%3, finished %4..%5")
+                                        .arg(x).arg(top).arg(bottom).arg(final_top).arg(final_bottom)));
+            }
+            int striped = 0;
+            for (int x = read_x + 3; x < shown.width(); ++x) {
+                for (int y = 0; y < shown.height(); ++y) {
+                    QVERIFY(QColor(shown.pixel(x, y)) != QColor(0, 255, 0));
+                    striped += QColor(shown.pixel(x, y)) == stripes ? 1 : 0;
+                }
+            }
+            QVERIFY(striped >= (shown.width() - read_x - 3) * shown.height() / 16);
+        }
+    }
+
     void finished_with_picture_data()
     {
         QTest::addColumn<QString>("file_name");
