@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/metadata_fields.h"
 
 #include "app/app_constants.h"
 #include "app/button_focus.h"
@@ -23,8 +24,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,25 +65,9 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     connect(&document, &LyricsDocument::metadata_changed, this, &MainWindow::show_document_metadata);
     resize(1200, 760);
 
-    ti = named(new QLineEdit, "ti");
-    ar = named(new QLineEdit, "ar");
-    al = named(new QLineEdit, "al");
-    by = named(new QLineEdit, "by");
-    offset = named(new QLineEdit, "offset");
-    meta_form = new QFormLayout;
-    const std::pair<const char *, QLineEdit *> meta_rows[] = {
-        {QT_TR_NOOP("タイトル [ti]"), ti}, {QT_TR_NOOP("アーティスト [ar]"), ar}, {QT_TR_NOOP("アルバム [al]"), al},
-        {QT_TR_NOOP("作成者 [by]"), by},   {QT_TR_NOOP("オフセット [offset]"), offset},
-    };
-    for (const auto &[caption, field] : meta_rows) {
-        auto *label = new QLabel(tr(caption));
-        meta_labels.append(label);
-        meta_form->addRow(label, field);
-        // A field's edit becomes one undo step when its editing finishes.
-        connect(field, &QLineEdit::editingFinished, this, &MainWindow::commit_metadata_fields);
-    }
-    meta_box = named(new QGroupBox(tr("メタ情報")), "meta_box");
-    meta_box->setLayout(meta_form);
+    metadata_fields = new MetadataFields;
+    // A field's edit becomes one undo step when its editing finishes.
+    connect(metadata_fields, &MetadataFields::edited, this, &MainWindow::commit_metadata_fields);
 
     wave_label = named(new WaveformWidget, "wave_label");
 
@@ -218,6 +201,7 @@ MainWindow::~MainWindow()
     // half gone.
     for (QLineEdit *field : findChildren<QLineEdit *>())
         disconnect(field, nullptr, this, nullptr);
+    disconnect(metadata_fields, nullptr, this, nullptr);
     disconnect(list_view->selectionModel(), nullptr, this, nullptr);
     // The document goes before the view that shows it.
     list_view->setModel(nullptr);
@@ -229,7 +213,7 @@ void MainWindow::build_left_pane(QWidget *pane)
 {
     auto *layout = new QVBoxLayout(pane);
     // The metadata takes what it needs; the whole-song waveform takes the rest.
-    layout->addWidget(meta_box, 0);
+    layout->addWidget(metadata_fields, 0);
 
     auto *wave_group = new QWidget;
     auto *wave_layout = new QVBoxLayout(wave_group);
@@ -309,11 +293,10 @@ void MainWindow::apply_font_size(int size)
     font.setPointSize(size);
     transport->set_label_font(font);
     const QList<QWidget *> targets = {list_view, edit_line, edit_label, btn_apply, btn_timestamp, btn_insert, footer,
-                                      meta_box, ti, ar, al, by, offset, audio_name_label};
+                                      audio_name_label};
     for (QWidget *widget : targets)
         widget->setFont(font);
-    for (QLabel *label : std::as_const(meta_labels))
-        label->setFont(font);
+    metadata_fields->set_text_font(font);
     audio_name_label->setFixedHeight(QFontMetrics(font).height() + 10);
 }
 

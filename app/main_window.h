@@ -35,8 +35,6 @@
 #include <vector>
 
 class QAction;
-class QFormLayout;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -49,6 +47,7 @@ namespace tavrinel {
 enum class OverviewState;
 
 class FooterBar;
+class MetadataFields;
 class TextFieldKeys;
 class TransportBar;
 class MarqueeLabel;
@@ -419,14 +418,7 @@ private:
     QString lyrics_load_note;
     LyricsSongTie lyrics_tie;
 
-    QLineEdit *ti = nullptr;
-    QLineEdit *ar = nullptr;
-    QLineEdit *al = nullptr;
-    QLineEdit *by = nullptr;
-    QLineEdit *offset = nullptr;
-    QFormLayout *meta_form = nullptr;
-    QList<QLabel *> meta_labels;
-    QGroupBox *meta_box = nullptr;
+    MetadataFields *metadata_fields = nullptr;
 
     WaveformWidget *wave_label = nullptr;
     TransportBar *transport = nullptr;

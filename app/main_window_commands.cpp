@@ -4,6 +4,7 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "app/metadata_fields.h"
 #include "timing/word_mode_controller.h"
 #include "waveform/detail_view_controller.h"
 #include "app/text_field_keys.h"
@@ -100,7 +101,8 @@ void MainWindow::on_return_key()
 {
     // A field that merely holds the focus (the first field has it at start)
     // leaves Return to the stamp; one the user has typed into finishes.
-    const QList<QLineEdit *> finishing = {transport->rate_field(), ti, ar, al, by, offset};
+    QList<QLineEdit *> finishing = metadata_fields->fields();
+    finishing.prepend(transport->rate_field());
     if (auto *field = qobject_cast<QLineEdit *>(focusWidget());
         field && finishing.contains(field) && field->isModified()) {
         // Leaving the field emits editingFinished, which applies it.

@@ -3,6 +3,7 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "app/metadata_fields.h"
 #include "timing/draft_review.h"
 #include "app/settings_store.h"
 #include "lyrics/ass_import.h"
@@ -134,21 +135,12 @@ void MainWindow::select_first_line()
 
 void MainWindow::commit_metadata_fields()
 {
-    const LyricsMetadata typed{ti->text(), ar->text(), al->text(), by->text(), offset->text()};
-    document.set_metadata(typed, tr("メタ情報の編集", "undo step"));
+    document.set_metadata(metadata_fields->typed(), tr("メタ情報の編集", "undo step"));
 }
 
 void MainWindow::show_document_metadata()
 {
-    const LyricsMetadata &shown = document.metadata();
-    const std::pair<QLineEdit *, const QString *> fields[] = {
-        {ti, &shown.ti}, {ar, &shown.ar}, {al, &shown.al}, {by, &shown.by}, {offset, &shown.offset},
-    };
-    for (const auto &[field, value] : fields) {
-        // Setting the same text again would move the cursor of a field being edited.
-        if (field->text() != *value)
-            field->setText(*value);
-    }
+    metadata_fields->show_metadata(document.metadata());
 }
 
 std::optional<QString> MainWindow::choose_export_target(const QString &suffix, QString Settings::*remembered_dir,
