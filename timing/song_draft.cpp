@@ -490,6 +490,8 @@ std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candid
         }
         const double lead = rival == NONE ? SURE_MARGIN * 4.0 : std::max(0.0, rival - best);
         placed[i].fit = 1.0 - std::exp(-lead / SURE_MARGIN);
+        // A line is not sure where hardly any voice is heard around it.
+        placed[i].fit *= 1.0 - stretch_unheard;
         c = from[i * m + chosen];
     }
     return placed;

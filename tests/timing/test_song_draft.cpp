@@ -4,6 +4,7 @@
 
 #include "lyrics/word_segments.h"
 #include "tests/support/voice_material.h"
+#include "timing/draft_review.h"
 #include "timing/song_draft.h"
 #include "waveform/spectrogram.h"
 #include "waveform/voice_onsets.h"
@@ -201,6 +202,8 @@ private slots:
             const qint64 error = line.start_ms - line_start(row);
             report += u" %1:%2 (the spread %3)"_s.arg(line.row).arg(error).arg(spread_error);
             QVERIFY2(static_cast<double>(std::abs(error)) <= spread_error + static_cast<double>(NEAR_MS), qPrintable(report));
+            // Nothing was heard there to be sure of.
+            QVERIFY2(line.confidence < DraftReview::UNSURE_BELOW, qPrintable(u"row %1: %2"_s.arg(line.row).arg(line.confidence)));
             ++checked;
         }
         QCOMPARE(checked, right_stamp - left_stamp - 1);
