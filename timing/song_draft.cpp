@@ -200,6 +200,7 @@ struct Stretch {
     qint64 from_ms = 0;              // the left bound: an anchor or the voice's start
     qint64 to_ms = 0;                // the right bound: an anchor or the voice's end
     std::optional<int> anchored_row; // the stamped line the stretch starts with
+    bool closed = false;             // the right bound is a stamp too
     std::vector<int> rows;           // the lines to draft, in order
 };
 
@@ -214,6 +215,8 @@ struct Weights {
     double run = 0.3;      // more onsets after the start than before it, against the other cues together
     double count = 0.5;    // the onsets in a line against its words'
     double scale = 1.0;    // the merit of a start against the fit of the lengths
+    double spread = 0.1;   // between two stamps: departing from where the letters put a line
+    double unheard = 3.0;  // the same where hardly any voice is heard around the start
 };
 // The onset gap that counts fully, and the stretch heard on either side of an onset for its rest.
 constexpr double FULL_GAP_MS = 1'000.0;
@@ -233,6 +236,15 @@ constexpr double WORDS_SHARE = 0.8;
 constexpr double MOST_SUNG_PER_LETTER = 0.4;
 // The voice's start and end: where this share of the song's sung time is heard before and after.
 constexpr double VOICE_EDGE_SHARE = 0.005;
+// Between two stamps the letters spread over clock time are a good guess by
+// themselves: a start this far from it (as a share of the line's clock length
+// there) costs as much as a poor start; a start the voice marks surely costs
+// less to move there.
+constexpr double SPREAD_REACH = 0.5;
+constexpr qint64 SPREAD_LEAST_REACH_MS = 400;
+constexpr double SPREAD_MOST_COST = 4.0;
+// Around a start, voicing under this share is too little to place a line by.
+constexpr double HEARD_VOICING = 0.5;
 
 double merit_of(const SongVoice &voice, const VoiceOnset &onset, qint64 previous_ms, const Weights &w)
 {
@@ -254,7 +266,8 @@ struct Placed {
 // fits the lines' sung lengths (by their letters) and starts them where
 // voice starts after a rest.
 std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candidate> &all,
-                                std::span<const DraftLineInput> lines, const Stretch &stretch, const Weights &w)
+                                std::span<const DraftLineInput> lines, const Stretch &stretch,
+                                std::optional<double> usual_ms_per_letter, const Weights &w)
 {
     const auto n = stretch.rows.size();
     std::vector<Placed> placed(n);
@@ -295,16 +308,62 @@ std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candid
         if (c.ms > stretch.from_ms + margin && c.ms < stretch.to_ms - margin)
             candidates.push_back(c);
     }
+    const auto heard_onsets = candidates.size();
+    // A stretch heard mostly as no voice says little of where its lines go.
+    const double stretch_voicing = stretch.to_ms > stretch.from_ms ? (to_sung - from_sung) * 1000.0 /
+                                                                        static_cast<double>(stretch.to_ms - stretch.from_ms)
+                                                                  : 0.0;
+    const double stretch_unheard = std::clamp((HEARD_VOICING - stretch_voicing) / HEARD_VOICING, 0.0, 1.0);
+    // Between two stamps, a line is expected where its letters put it: spread
+    // over the clock time between the stamps, over the voice heard between
+    // them, or sung at the stamps' usual pace from the left one (lines that
+    // end in a long instrumental stretch). Each guess is a start of its own,
+    // so that the fit can keep a line there where the voice says nothing clearer.
+    std::vector<double> spread_ms;
+    std::vector<std::vector<double>> guesses_ms(n);
+    std::vector<double> spread_reach_ms;
+    if (stretch.closed && stretch.anchored_row) {
+        const double clock_per_letter = static_cast<double>(stretch.to_ms - stretch.from_ms) / total_letters;
+        const double paced_per_letter = std::min(clock_per_letter, usual_ms_per_letter.value_or(clock_per_letter));
+        double letters_before = anchored_letters;
+        for (std::size_t i = 0; i < n; ++i) {
+            spread_ms.push_back(static_cast<double>(stretch.from_ms) + letters_before * clock_per_letter);
+            guesses_ms[i] = {spread_ms.back(), static_cast<double>(stretch.from_ms) + letters_before * paced_per_letter};
+            // Spread over the voice only where a voice is heard: through a stretch
+            // heard as none, the voice's time crowds the lines against a stamp.
+            if (stretch_unheard == 0.0)
+                guesses_ms[i].push_back(static_cast<double>(voice.moment_sung(spread_sung[i] + 1e-6)));
+            spread_reach_ms.push_back(std::max(static_cast<double>(SPREAD_LEAST_REACH_MS),
+                                               SPREAD_REACH * letters[i] * clock_per_letter));
+            letters_before += letters[i];
+            for (const double guess : guesses_ms[i]) {
+                const auto ms = static_cast<qint64>(std::llround(guess));
+                if (ms > stretch.from_ms && ms < stretch.to_ms)
+                    candidates.push_back({ms, voice.sung_before(ms), -1.0});
+            }
+        }
+        std::ranges::stable_sort(candidates, {}, &Candidate::ms);
+    }
     const auto m = candidates.size();
-    const double onsets_per_word = static_cast<double>(m) / total_words;
+    // The heard onsets before each candidate: the spread's guesses are no onsets.
+    std::vector<double> onsets_before(m + 1, 0.0);
+    for (std::size_t c = 0; c < m; ++c)
+        onsets_before[c + 1] = onsets_before[c] + (candidates[c].merit >= 0.0 ? 1.0 : 0.0);
+    const auto onsets_between = [&](std::size_t p, std::size_t c) { return onsets_before[c] - onsets_before[p]; };
+    const double onsets_per_word = static_cast<double>(heard_onsets) / total_words;
     const auto count_cost = [&](double count, double line_words) {
         const double ratio = std::log((count + 1.0) / (line_words * onsets_per_word + 1.0));
-        return w.count * ratio * ratio;
+        return w.count * (1.0 - stretch_unheard) * ratio * ratio;
     };
-    if (m < n) {
+    // Where a line goes when the voice gives too little to fit: spread by
+    // letters over clock time between two stamps, over sung time otherwise.
+    const auto guess_ms = [&](std::size_t i) {
+        return spread_ms.empty() ? voice.moment_sung(spread_sung[i] + 1e-6)
+                                 : static_cast<qint64>(std::llround(spread_ms[i]));
+    };
+    if (heard_onsets < n) {
         for (std::size_t i = 0; i < n; ++i) {
-            placed[i].ms = std::clamp(voice.moment_sung(spread_sung[i] + 1e-6), stretch.from_ms + 1,
-                                      std::max(stretch.from_ms + 1, stretch.to_ms - 1));
+            placed[i].ms = std::clamp(guess_ms(i), stretch.from_ms + 1, std::max(stretch.from_ms + 1, stretch.to_ms - 1));
             placed[i].fit = 0.1;
         }
         for (std::size_t i = 1; i < n; ++i)
@@ -314,18 +373,33 @@ std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candid
     const auto duration_cost = [&](double sung, double expected) {
         const double ratio = std::max(sung, 0.05 * expected) / expected;
         const double log_ratio = std::log(ratio);
-        return w.duration * log_ratio * log_ratio;
+        // Where hardly any voice is heard, sung lengths say nothing.
+        return w.duration * (1.0 - stretch_unheard) * log_ratio * log_ratio;
     };
     constexpr double NONE = std::numeric_limits<double>::infinity();
     // Line i at candidate c: how much it sounds like a start (lower is better).
     const auto node_cost = [&](std::size_t i, std::size_t c) {
         const bool after_blank = i > 0 && lines[static_cast<std::size_t>(stretch.rows[i] - 1)].blank;
-        return -candidates[c].merit * (after_blank ? 1.0 + w.blank : 1.0);
+        const double merit = std::max(0.0, candidates[c].merit);
+        double cost = -merit * (after_blank ? 1.0 + w.blank : 1.0);
+        if (!spread_ms.empty()) {
+            double off = std::numeric_limits<double>::infinity();
+            for (const double guess : guesses_ms[i])
+                off = std::min(off, std::abs(static_cast<double>(candidates[c].ms) - guess) / spread_reach_ms[i]);
+            // How much voice is heard around the start: the less, the more the letters decide.
+            const auto ms = candidates[c].ms;
+            const double voicing = (voice.sung_before(ms + REST_REACH_MS) - voice.sung_before(ms - REST_REACH_MS)) /
+                                   (2.0 * static_cast<double>(REST_REACH_MS) / 1000.0);
+            const double unheard =
+                std::max(stretch_unheard, std::clamp((HEARD_VOICING - voicing) / HEARD_VOICING, 0.0, 1.0));
+            cost += (w.spread * (1.0 - 0.5 * merit) + w.unheard * unheard) * std::min(SPREAD_MOST_COST, off * off);
+        }
+        return cost;
     };
     // Line i - 1 at p followed by line i at c.
     const auto pair_cost = [&](std::size_t i, std::size_t p, std::size_t c) {
         return duration_cost(candidates[c].sung - candidates[p].sung, letters[i - 1] * rate) +
-               count_cost(static_cast<double>(c - p), words[i - 1]);
+               count_cost(onsets_between(p, c), words[i - 1]);
     };
     // How far back a line's start is looked for: a line sings at most this much longer than expected.
     const auto too_long = [&](std::size_t i, std::size_t p, std::size_t c) {
@@ -334,13 +408,13 @@ std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candid
     const auto enter_cost = [&](std::size_t c) {
         if (stretch.anchored_row)
             return duration_cost(candidates[c].sung - from_sung, anchored_letters * rate) +
-                   count_cost(static_cast<double>(c) + 1.0, anchored_words);
+                   count_cost(onsets_before[c] + 1.0, anchored_words);
         return w.first * std::max(0.0, candidates[c].sung - from_sung) / (letters[0] * rate);
     };
     // The last line ends by the right bound.
     const auto leave_cost = [&](std::size_t c) {
         return 0.5 * (duration_cost(to_sung - candidates[c].sung, letters[n - 1] * rate) +
-                      count_cost(static_cast<double>(m - c), words[n - 1]));
+                      count_cost(onsets_between(c, m), words[n - 1]));
     };
 
     // Forward: the best fit of lines 0..i with line i at c; backward: of lines i..n-1.
@@ -399,7 +473,7 @@ std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candid
     }
     if (best_end < 0) {
         for (std::size_t i = 0; i < n; ++i)
-            placed[i] = {std::clamp(voice.moment_sung(spread_sung[i] + 1e-6), stretch.from_ms + 1, stretch.to_ms - 1), 0.1};
+            placed[i] = {std::clamp(guess_ms(i), stretch.from_ms + 1, stretch.to_ms - 1), 0.1};
         return placed;
     }
     int c = best_end;
@@ -416,6 +490,8 @@ std::vector<Placed> fit_stretch(const SongVoice &voice, const std::vector<Candid
         }
         const double lead = rival == NONE ? SURE_MARGIN * 4.0 : std::max(0.0, rival - best);
         placed[i].fit = 1.0 - std::exp(-lead / SURE_MARGIN);
+        // A line is not sure where hardly any voice is heard around it.
+        placed[i].fit *= 1.0 - stretch_unheard;
         c = from[i * m + chosen];
     }
     return placed;
@@ -464,6 +540,7 @@ DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> 
             if (!stretches.back().anchored_row && *line.anchor_ms < stretches.back().from_ms)
                 stretches.back().from_ms = 0;
             stretches.back().to_ms = std::max(stretches.back().from_ms, *line.anchor_ms);
+            stretches.back().closed = true;
             Stretch next;
             next.from_ms = *line.anchor_ms;
             next.anchored_row = row;
@@ -475,12 +552,27 @@ DraftResult draft_lines(const SongVoice &voice, std::span<const DraftLineInput> 
     // The lines after the last stamp are sung by the voice's end, or by the song's when the stamp is later.
     stretches.back().to_ms = voice_end > stretches.back().from_ms ? voice_end : voice.duration_ms();
 
+    // The stamps' usual pace: the median clock time per letter over the stretches between two stamps.
+    std::vector<double> paces;
+    for (const Stretch &stretch : stretches) {
+        if (!stretch.closed || !stretch.anchored_row)
+            continue;
+        double letters = letters_of(lines[static_cast<std::size_t>(*stretch.anchored_row)].text);
+        for (const int row : stretch.rows)
+            letters += letters_of(lines[static_cast<std::size_t>(row)].text);
+        paces.push_back(static_cast<double>(stretch.to_ms - stretch.from_ms) / letters);
+    }
+    std::optional<double> usual_ms_per_letter;
+    if (!paces.empty()) {
+        std::ranges::nth_element(paces, paces.begin() + static_cast<std::ptrdiff_t>(paces.size() / 2));
+        usual_ms_per_letter = paces[paces.size() / 2];
+    }
     for (const Stretch &stretch : stretches) {
         if (stop.stop_requested())
             return DraftResult{{}, result.voice_found};
         // A stretch with no room (anchors out of order or too close) gets
         // its lines one millisecond apart after its left bound.
-        const std::vector<Placed> placed = fit_stretch(voice, candidates, lines, stretch, weights);
+        const std::vector<Placed> placed = fit_stretch(voice, candidates, lines, stretch, usual_ms_per_letter, weights);
         for (std::size_t i = 0; i < stretch.rows.size(); ++i) {
             DraftedLine drafted;
             drafted.row = stretch.rows[i];

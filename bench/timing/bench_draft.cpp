@@ -8,13 +8,16 @@
 // 0.3 s of the human start, their median and mean error, the mean error of
 // the drafted words (on lines whose words the annotation shares out as the
 // draft does), the processor time of the listening (spectrogram, onsets,
-// voice) against decoding the same song, and of one refit.
+// voice) against decoding the same song, and of one refit. How well the
+// confidence tells the near lines from the far ones: the share within 0.3 s
+// among the lines the window shows as sure and among those it shows as unsure.
 //
 //   bench_draft FOLDER [NAME ...]   (NAME: only these songs, without .mp3)
 //   bench_draft --japanese-only
 //   --lines: also every drafted line's start against the human one
 
 #include "bench/support/real_songs.h"
+#include "timing/draft_review.h"
 #include "timing/song_draft.h"
 #include "waveform/audio_decode.h"
 #include "waveform/spectrogram.h"
@@ -232,6 +235,14 @@ void print_errors(const char *label, const Errors &e)
                 label, e.near, e.lines, percent(e.near, e.lines), median(e.line_errors), mean(e.line_errors),
                 e.word_errors.size(), mean(e.word_errors), e.near_word_errors.size(), mean(e.near_word_errors), e.refit_ms.empty() ? 0.0 : *std::max_element(e.refit_ms.begin(), e.refit_ms.end()),
                 mean(e.near_confidence), mean(e.far_confidence));
+    const auto sure = [](double confidence) { return confidence >= DraftReview::UNSURE_BELOW; };
+    const auto near_sure = static_cast<double>(std::count_if(e.near_confidence.begin(), e.near_confidence.end(), sure));
+    const auto far_sure = static_cast<double>(std::count_if(e.far_confidence.begin(), e.far_confidence.end(), sure));
+    const double near_unsure = static_cast<double>(e.near_confidence.size()) - near_sure;
+    const double far_unsure = static_cast<double>(e.far_confidence.size()) - far_sure;
+    std::printf("  %-12s sure (from %.2f) %3.0f lines, %5.1f %% within 0.3 s; unsure %3.0f lines, %5.1f %% within 0.3 s\n",
+                "", DraftReview::UNSURE_BELOW, near_sure + far_sure, percent(near_sure, near_sure + far_sure),
+                near_unsure + far_unsure, percent(near_unsure, near_unsure + far_unsure));
 }
 
 void print(const QString &label, const Figures &f)

@@ -4,6 +4,7 @@
 
 #include "lyrics/word_segments.h"
 #include "tests/support/voice_material.h"
+#include "timing/draft_review.h"
 #include "timing/song_draft.h"
 #include "waveform/spectrogram.h"
 #include "waveform/voice_onsets.h"
@@ -152,6 +153,60 @@ private slots:
             before = line.start_ms;
             previous_row = line.row;
         }
+    }
+
+    void lines_between_stamps_keep_to_their_letters_where_no_voice_is_heard_data()
+    {
+        QTest::addColumn<int>("left_stamp");
+        QTest::addColumn<int>("right_stamp");
+        QTest::newRow("three lines unheard") << 4 << 8;
+        QTest::newRow("two lines unheard") << 1 << 4;
+    }
+    void lines_between_stamps_keep_to_their_letters_where_no_voice_is_heard()
+    {
+        // The lines between two stamps are silenced, as if the voice were
+        // drowned by the band there: with nothing heard to fit them to, they
+        // land no farther from their starts than the letters spread over the
+        // time between the stamps put them, instead of crowding against a stamp.
+        QFETCH(int, left_stamp);
+        QFETCH(int, right_stamp);
+        const auto left = static_cast<std::size_t>(left_stamp);
+        const auto right = static_cast<std::size_t>(right_stamp);
+        std::vector<float> samples = song.material.samples;
+        const auto sample_at = [](qint64 ms) { return static_cast<std::size_t>(ms * RATE / 1000); };
+        std::fill(samples.begin() + static_cast<std::ptrdiff_t>(sample_at(line_start(left + 1) - 100)),
+                  samples.begin() + static_cast<std::ptrdiff_t>(sample_at(line_start(right) - 100)), 0.0f);
+        const HeardSong muted = hear(samples, RATE);
+        std::vector<DraftLineInput> lines = inputs(0);
+        lines[left].anchor_ms = line_start(left);
+        lines[right].anchor_ms = line_start(right);
+        const DraftResult draft = draft_song(muted.spectrogram, muted.onsets, lines, DraftOptions{});
+        QVERIFY(draft.voice_found);
+        const auto letters = [](const QString &text) {
+            return static_cast<double>(std::ranges::count_if(text, [](QChar c) { return c.isLetterOrNumber(); }));
+        };
+        double stretch_letters = 0.0;
+        for (std::size_t row = left; row < right; ++row)
+            stretch_letters += letters(lines[row].text);
+        const double ms_per_letter = static_cast<double>(line_start(right) - line_start(left)) / stretch_letters;
+        double letters_before = 0.0;
+        int checked = 0;
+        QString report;
+        for (const DraftedLine &line : draft.lines) {
+            const auto row = static_cast<std::size_t>(line.row);
+            if (row <= left || row >= right)
+                continue;
+            letters_before += letters(lines[row - 1].text);
+            const double spread_error = std::abs(static_cast<double>(line_start(left)) + letters_before * ms_per_letter -
+                                                 static_cast<double>(line_start(row)));
+            const qint64 error = line.start_ms - line_start(row);
+            report += u" %1:%2 (the spread %3)"_s.arg(line.row).arg(error).arg(spread_error);
+            QVERIFY2(static_cast<double>(std::abs(error)) <= spread_error + static_cast<double>(NEAR_MS), qPrintable(report));
+            // Nothing was heard there to be sure of.
+            QVERIFY2(line.confidence < DraftReview::UNSURE_BELOW, qPrintable(u"row %1: %2"_s.arg(line.row).arg(line.confidence)));
+            ++checked;
+        }
+        QCOMPARE(checked, right_stamp - left_stamp - 1);
     }
 
     void blank_lines_get_no_stamp()
