@@ -58,6 +58,8 @@ struct DraftRequest {
     QString output; // "-": the standard output
     bool words = false; // draft word tags too
     bool force = false; // replace an existing output file
+    // --all: every song of the folder (song) drafted beside itself, no lyrics or output named.
+    bool all = false;
 };
 
 // What the command line asks for.
