@@ -27,11 +27,6 @@ QString first_line(const QString &text)
     return text.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DraftBeside", text);
-}
-
 // The shares of the work: decoding and hearing the song is most of it.
 constexpr double HEARING_SHARE = 0.8;
 
@@ -44,8 +39,8 @@ Spectrogram song_spectrogram(const QString &song)
         audio = load_audio_any(song, std::nullopt, true);
     } catch (const UserFacingError &error) {
         const QString name = QDir::toNativeSeparators(song);
-        throw UserFacingError(QFileInfo::exists(song) ? tr("曲を読めません: %1 (%2)").arg(name, first_line(error.message()))
-                                                      : tr("曲が見つかりません: %1").arg(name));
+        throw UserFacingError(QFileInfo::exists(song) ? QCoreApplication::translate("DraftBeside", "曲を読めません: %1 (%2)").arg(name, first_line(error.message()))
+                                                      : QCoreApplication::translate("DraftBeside", "曲が見つかりません: %1").arg(name));
     }
     return Spectrogram::from_samples_released(audio.channels.front(), audio.rate);
 }
@@ -59,19 +54,19 @@ void write_new_file(const QString &path, const QByteArray &bytes)
 {
     const QString target = QDir::toNativeSeparators(path);
     if (QFileInfo::exists(path))
-        throw UserFacingError(tr("書き出し先がすでにあります: %1").arg(target));
+        throw UserFacingError(QCoreApplication::translate("DraftBeside", "書き出し先がすでにあります: %1").arg(target));
     // Written whole under another name, then linked to its own: the link
     // fails when a file of that name came meanwhile, where a rename would
     // replace it.
     QTemporaryFile part(QFileInfo(path).absolutePath() + QStringLiteral("/.tavrinel-draft-XXXXXX"));
     if (!part.open())
-        throw UserFacingError(tr("書き出せません: %1 (%2)").arg(target, part.errorString()));
+        throw UserFacingError(QCoreApplication::translate("DraftBeside", "書き出せません: %1 (%2)").arg(target, part.errorString()));
     if (part.write(bytes) != bytes.size() || !part.flush() || ::fsync(part.handle()) != 0)
-        throw UserFacingError(tr("書き出せません: %1 (%2)").arg(target, part.errorString()));
+        throw UserFacingError(QCoreApplication::translate("DraftBeside", "書き出せません: %1 (%2)").arg(target, part.errorString()));
     if (::link(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         const int why = errno;
-        throw UserFacingError(why == EEXIST ? tr("書き出し先がすでにあります: %1").arg(target)
-                                            : tr("書き出せません: %1 (%2)").arg(target, QString::fromLocal8Bit(std::strerror(why))));
+        throw UserFacingError(why == EEXIST ? QCoreApplication::translate("DraftBeside", "書き出し先がすでにあります: %1").arg(target)
+                                            : QCoreApplication::translate("DraftBeside", "書き出せません: %1 (%2)").arg(target, QString::fromLocal8Bit(std::strerror(why))));
     }
     // part removes its own name as it goes.
 }
@@ -94,17 +89,17 @@ SongDraftOutcome draft_beside_song(const QString &song, const DraftOptions &opti
     };
     const QString target = lrc_beside(song);
     if (QFileInfo::exists(target))
-        return outcome(Kind::skipped, tr("LRC がすでにあります"));
+        return outcome(Kind::skipped, QCoreApplication::translate("DraftBeside", "LRC がすでにあります"));
 
     ParsedLyrics lyrics;
     bool found = false;
     if (const std::optional<QString> beside = matching_lyrics_path(song)) {
         if (QFileInfo(*beside).suffix().compare(QStringLiteral("lrc"), Qt::CaseInsensitive) == 0)
-            return outcome(Kind::skipped, tr("LRC がすでにあります"));
+            return outcome(Kind::skipped, QCoreApplication::translate("DraftBeside", "LRC がすでにあります"));
         try {
             lyrics = parse_lrc_or_txt(*beside);
         } catch (const UserFacingError &error) {
-            return outcome(Kind::failed, tr("歌詞を読めません: %1").arg(first_line(error.message())));
+            return outcome(Kind::failed, QCoreApplication::translate("DraftBeside", "歌詞を読めません: %1").arg(first_line(error.message())));
         }
         found = true;
     } else {
@@ -119,9 +114,9 @@ SongDraftOutcome draft_beside_song(const QString &song, const DraftOptions &opti
     }
     const LyricsProgress stamped = count_stamped_lines(lyrics.lines);
     if (!found || stamped.lines == 0)
-        return outcome(Kind::skipped, tr("歌詞がありません"));
+        return outcome(Kind::skipped, QCoreApplication::translate("DraftBeside", "歌詞がありません"));
     if (stamped.stamped > 0)
-        return outcome(Kind::skipped, tr("歌詞にタイムタグがあります"));
+        return outcome(Kind::skipped, QCoreApplication::translate("DraftBeside", "歌詞にタイムタグがあります"));
     if (stop.stop_requested())
         return outcome(Kind::stopped, {});
 
@@ -146,7 +141,7 @@ SongDraftOutcome draft_beside_song(const QString &song, const DraftOptions &opti
     if (stop.stop_requested())
         return outcome(Kind::stopped, {});
     if (!draft.voice_found)
-        return outcome(Kind::failed, tr("曲に歌声が見つかりません"));
+        return outcome(Kind::failed, QCoreApplication::translate("DraftBeside", "曲に歌声が見つかりません"));
     try {
         write_new_file(target, drafted_lrc_bytes(lyrics, draft, options));
     } catch (const UserFacingError &error) {
