@@ -428,6 +428,10 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
         <source>曲キューの、タイムタグのない歌詞の曲をすべて一曲ずつ下書きし、曲の横に LRC を書き出す（LRC のある曲は飛ばす。もう一度押すと中止）</source>
         <translation>Draft every song of the queue whose lyrics have no stamps, one after another, writing an LRC beside each song (songs with an LRC are skipped; press again to stop)</translation>
     </message>
+    <message>
+        <source>開いている曲のほかの、タイムタグのない歌詞の曲を一曲ずつ下書きし、曲の横に LRC を書き出します（Esc で中止）</source>
+        <translation>Drafts, one after another, every song other than the open one whose lyrics have no stamps, writing an LRC beside each song (Esc stops)</translation>
+    </message>
 </context>
 <context>
     <name>DesktopStart</name>
