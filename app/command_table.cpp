@@ -177,6 +177,11 @@ QList<Command> build_table()
         {CommandId::toggle_queue, QStringLiteral("toggle_queue"), bound({{QKeySequence(Qt::CTRL | Qt::Key_L), 0}}),
          Qt::WindowShortcut, source(QT_TRANSLATE_NOOP("CommandTable", "曲キュー")),
          source(QT_TRANSLATE_NOOP("CommandTable", "曲キューを表示/非表示")), {}, {}},
+        {CommandId::draft_queue, QStringLiteral("draft_queue"), bound({{QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), 0}}),
+         Qt::WindowShortcut, source(QT_TRANSLATE_NOOP("CommandTable", "キューを下書き")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "曲キューの、タイムタグのない歌詞の曲をすべて一曲ずつ下書きし、曲の横に LRC を書き出す（LRC のある曲は飛ばす。もう一度押すと中止）")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "キューを下書き")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "開いている曲のほかの、タイムタグのない歌詞の曲を一曲ずつ下書きし、曲の横に LRC を書き出します（Esc で中止）"))},
 
         {CommandId::open_audio, QStringLiteral("open_audio"), {}, Qt::WindowShortcut, {}, {},
          source(QT_TRANSLATE_NOOP("CommandTable", "音楽ファイルを開く")),

@@ -52,6 +52,7 @@ enum class CommandId {
     save_lrc_as,
     queue_song,
     toggle_queue,
+    draft_queue,
     // Buttons only.
     open_audio,
     open_folder,

@@ -1,5 +1,7 @@
 #include "app/draft_command.h"
 
+#include "app/draft_beside.h"
+
 #include "lyrics/line_times.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/time_tags.h"
@@ -119,8 +121,62 @@ QStringList with_draft(const QStringList &lines, const DraftResult &draft, WordS
     return out;
 }
 
-int run_draft_command(const DraftRequest &request, std::FILE *out, std::FILE *err)
+int run_draft_all_command(const QString &folder, bool words, std::FILE *out, std::FILE *err)
 {
+    const QString shown_folder = QDir::toNativeSeparators(folder);
+    if (!QFileInfo(folder).isDir()) {
+        say(err, QCoreApplication::translate("DraftCommand", "フォルダが見つかりません: %1").arg(shown_folder));
+        return 1;
+    }
+    const QStringList songs = songs_of_paths({folder});
+    if (songs.isEmpty()) {
+        say(err, QCoreApplication::translate("DraftCommand", "フォルダに曲がありません: %1").arg(shown_folder));
+        return 0;
+    }
+    DraftOptions options;
+    options.words = words;
+    int drafted = 0;
+    int skipped = 0;
+    int failed = 0;
+    for (const QString &song : songs) {
+        Progress progress(err);
+        const SongDraftOutcome outcome =
+            draft_beside_song(song, options, {}, [&progress](double done) { progress.show(done); });
+        progress.end();
+        const QString name = QFileInfo(song).fileName();
+        QString line;
+        switch (outcome.kind) {
+        case SongDraftOutcome::Kind::drafted:
+            ++drafted;
+            line = QCoreApplication::translate("DraftCommand", "下書きしました: %1 → %2")
+                       .arg(name, QFileInfo(outcome.written).fileName());
+            break;
+        case SongDraftOutcome::Kind::skipped:
+            ++skipped;
+            line = QCoreApplication::translate("DraftCommand", "飛ばしました: %1 (%2)").arg(name, outcome.reason);
+            break;
+        case SongDraftOutcome::Kind::failed:
+        case SongDraftOutcome::Kind::stopped:
+            ++failed;
+            line = QCoreApplication::translate("DraftCommand", "失敗しました: %1 (%2)").arg(name, first_line(outcome.reason));
+            break;
+        }
+        std::fprintf(out, "%s\n", qPrintable(line));
+        std::fflush(out);
+    }
+    std::fprintf(out, "%s\n",
+                 qPrintable(QCoreApplication::translate("DraftCommand", "下書き %1 曲、飛ばした曲 %2、失敗 %3 曲")
+                                .arg(drafted)
+                                .arg(skipped)
+                                .arg(failed)));
+    std::fflush(out);
+    return failed > 0 ? 1 : 0;
+}
+
+int run_draft_command(const DraftCommand &request, std::FILE *out, std::FILE *err)
+{
+    if (request.all)
+        return run_draft_all_command(request.song, request.words, out, err);
     const bool to_output = request.output == QStringLiteral("-");
     if (!to_output && !request.force && QFileInfo::exists(request.output)) {
         say(err, QCoreApplication::translate("DraftCommand", "書き出し先がすでにあります (上書きするには --force): %1")
@@ -138,20 +194,14 @@ int run_draft_command(const DraftRequest &request, std::FILE *out, std::FILE *er
 
     Progress progress(err);
     progress.show(0.0);
-    DecodedAudio audio;
+    Spectrogram spectrogram;
     try {
-        audio = load_audio_any(request.song, std::nullopt, true);
+        spectrogram = song_spectrogram(request.song);
     } catch (const UserFacingError &error) {
         progress.end();
-        const QString song = QDir::toNativeSeparators(request.song);
-        say(err, QFileInfo::exists(request.song)
-                     ? QCoreApplication::translate("DraftCommand", "曲を読めません: %1 (%2)").arg(song, first_line(error.message()))
-                     : QCoreApplication::translate("DraftCommand", "曲が見つかりません: %1").arg(song));
+        say(err, error.message());
         return 1;
     }
-    progress.show(DECODE_SHARE);
-    const Spectrogram spectrogram = Spectrogram::from_samples_released(audio.channels.front(), audio.rate);
-    audio = DecodedAudio{};
     progress.show(DECODE_SHARE + SPECTROGRAM_SHARE);
     const std::vector<VoiceOnset> onsets = detect_voice_onsets_with_strength(spectrogram);
     progress.show(DECODE_SHARE + SPECTROGRAM_SHARE + ONSETS_SHARE);
@@ -169,8 +219,7 @@ int run_draft_command(const DraftRequest &request, std::FILE *out, std::FILE *er
         return 1;
     }
 
-    const QByteArray bytes =
-        build_lrc_bytes(lyrics.metadata, with_draft(lyrics.lines, draft, options.word_split), QStringLiteral("lf"));
+    const QByteArray bytes = drafted_lrc_bytes(lyrics, draft, options);
     if (to_output) {
         if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out) !=
                 static_cast<std::size_t>(bytes.size()) ||

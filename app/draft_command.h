@@ -28,6 +28,11 @@ namespace tavrinel {
 // Carries out the request; the LRC goes to out when the request's output is
 // "-", messages (one line each) and, when err is a terminal, the progress to
 // err. Returns the exit status: 0 when written.
-int run_draft_command(const DraftRequest &request, std::FILE *out, std::FILE *err);
+int run_draft_command(const DraftCommand &request, std::FILE *out, std::FILE *err);
+
+// Drafts every song of folder beside itself, one after another: a line per
+// song on out that names it and says whether it was drafted, skipped or
+// failed and why. Returns 1 when any song failed, else 0.
+int run_draft_all_command(const QString &folder, bool words, std::FILE *out, std::FILE *err);
 
 } // namespace tavrinel

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -57,8 +58,10 @@ class WordModeController;
 class LyricsListWords;
 class KeyPressRecorder;
 class RecoveryAutosave;
+class QueueDrafts;
 class QueuePane;
 class SongQueue;
+struct SongDraftOutcome;
 struct OpenRequest;
 struct StampSituation;
 struct StampSnap;
@@ -220,6 +223,10 @@ public:
     void step_queue_song(int direction);
     // Shows or hides the queue's pane; the setting remembers it.
     void show_queue_pane(bool shown);
+    // Drafts the queue's songs whose lyrics have no stamps yet, beside each
+    // song, on a worker; while it runs, stops it.
+    void draft_queue_songs();
+    [[nodiscard]] bool queue_drafts_running() const;
     [[nodiscard]] SongQueue &song_queue() { return *queue; }
 
     // dialogs
@@ -263,6 +270,9 @@ private:
     // The open song's state in the queue follows its lyrics.
     void note_queue_progress();
     void open_queue_song_lyrics(const QString &song);
+    void take_queue_draft(const QString &song, const SongDraftOutcome &outcome);
+    // A drafted song of the queue saved: checked once no drafted line is left unconfirmed.
+    void note_queue_song_saved(const QString &lrc);
     // A window that works on a 1366 x 768 screen.
     void fit_small_screens();
     // Hints for a first start: what to do in the empty views, tooltips with the keys.
@@ -448,6 +458,10 @@ private:
     QueuePane *queue_pane = nullptr;
     // The queue's song being tried before it replaces the open one: its lyrics open once it is the song.
     std::optional<QString> queue_song_opening;
+    QueueDrafts *queue_drafts = nullptr;
+    int queue_drafts_index = 0;
+    int queue_drafts_count = 0;
+    std::array<int, 3> queue_drafts_tally{}; // drafted, skipped, failed
 };
 
 } // namespace tavrinel

@@ -173,9 +173,11 @@ void MainWindow::run_command(CommandId id, int argument)
         word_controller->select_word(selected_row(), argument);
         return;
     case CommandId::clear_word_choice:
-        // Esc stops a draft under way before it lets go of a chosen word.
+        // Esc stops a draft under way (the song's, else the queue's) before it lets go of a chosen word.
         if (draft_runner->is_running())
             draft_runner->cancel();
+        else if (queue_drafts_running())
+            draft_queue_songs();
         else
             word_controller->clear_chosen_word(selected_row());
         return;
@@ -196,6 +198,9 @@ void MainWindow::run_command(CommandId id, int argument)
         return;
     case CommandId::toggle_queue:
         show_queue_pane(!config.show_song_queue);
+        return;
+    case CommandId::draft_queue:
+        draft_queue_songs();
         return;
     case CommandId::draft_song:
         draft_whole_song(false);

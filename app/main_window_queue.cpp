@@ -6,9 +6,13 @@
 #include "app/app_constants.h"
 #include "app/main_window.h"
 #include "app/open_arguments.h"
+#include "app/queue_drafts.h"
 #include "app/queue_pane.h"
 #include "app/settings_store.h"
 #include "app/song_queue.h"
+#include "common/user_facing_error.h"
+#include "lyrics/time_tags.h"
+#include "timing/draft_review.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +53,28 @@ void MainWindow::build_song_queue()
     connect(queue.get(), &SongQueue::current_changed, queue_pane, &QueuePane::show_current);
     connect(queue.get(), &SongQueue::save_failed, this, [this](const QString &message) { show_error(message, 0); });
 
+    queue_drafts = new QueueDrafts(this);
+    connect(queue_pane, &QueuePane::stop_drafting, queue_drafts, &QueueDrafts::stop);
+    connect(queue_drafts, &QueueDrafts::song_started, queue_pane, [this](const QString &song, int index, int count) {
+        queue_pane->show_drafting(song, index, count, 0.0, queue_drafts->overall());
+    });
+    connect(queue_drafts, &QueueDrafts::song_progress, queue_pane, [this](const QString &song, double done) {
+        queue_pane->show_drafting(song, queue_drafts_index, queue_drafts_count, done, queue_drafts->overall());
+    });
+    connect(queue_drafts, &QueueDrafts::song_started, this, [this](const QString &, int index, int count) {
+        queue_drafts_index = index;
+        queue_drafts_count = count;
+    });
+    connect(queue_drafts, &QueueDrafts::song_finished, this, &MainWindow::take_queue_draft);
+    connect(queue_drafts, &QueueDrafts::finished, this, [this](bool stopped) {
+        queue_pane->hide_drafting();
+        const QString summary = tr("キューの下書き: 下書き %1 曲、飛ばした曲 %2、失敗 %3 曲")
+                                    .arg(queue_drafts_tally[0])
+                                    .arg(queue_drafts_tally[1])
+                                    .arg(queue_drafts_tally[2]);
+        show_lasting_status(stopped ? tr("%1（中止しました）").arg(summary) : summary);
+    });
+
     // The queue is the context: it goes before the session and the document,
     // which still report while they are taken apart.
     SongQueue *context = queue.get();
@@ -84,6 +110,88 @@ void MainWindow::build_song_queue()
         show_error(trouble, 0);
     queue_pane->setVisible(config.show_song_queue);
     queue_pane->show_current();
+}
+
+bool MainWindow::queue_drafts_running() const
+{
+    return queue_drafts->is_running();
+}
+
+void MainWindow::draft_queue_songs()
+{
+    if (queue_drafts->is_running()) {
+        queue_drafts->stop();
+        return;
+    }
+    // The open song is the person's to time: it is left as it is.
+    QStringList songs;
+    for (int row = 0; row < queue->size(); ++row) {
+        if (queue->state(row) == SongState::unstamped && !(session->path() && same_song_file(queue->path(row), *session->path())))
+            songs.append(queue->path(row));
+    }
+    if (songs.isEmpty()) {
+        show_status(tr("下書きする曲がありません（タイムタグのない歌詞の曲がありません）"), STATUS_TOAST_SHOWTIME);
+        return;
+    }
+    queue_drafts_tally = {0, 0, 0};
+    // Lines only: word tags are for a song timed in word mode.
+    (void)queue_drafts->start(songs);
+    queue_pane->show_drafting(songs.first(), 0, int(songs.size()), 0.0, 0.0);
+}
+
+void MainWindow::take_queue_draft(const QString &song, const SongDraftOutcome &outcome)
+{
+    const int row = queue->row_of(song);
+    const QString name = QFileInfo(song).fileName();
+    switch (outcome.kind) {
+    case SongDraftOutcome::Kind::drafted: {
+        ++queue_drafts_tally[0];
+        // The stamps as the file holds them (hundredths), which the review compares with the lines'.
+        QList<KeptDraftLine> kept;
+        try {
+            const QStringList written = parse_lrc_or_txt(outcome.written).lines;
+            for (const DraftedLine &line : outcome.lines) {
+                if (line.row < written.size()) {
+                    if (const std::optional<qint64> ms = first_tag_to_ms(written.at(line.row)))
+                        kept.append({line.row, *ms, line.confidence});
+                }
+            }
+        } catch (const UserFacingError &) {
+            // Gone or changed already: the song is still drafted, with no lines to show.
+        }
+        queue->mark_drafted(song, kept, outcome.written);
+        break;
+    }
+    case SongDraftOutcome::Kind::skipped:
+        ++queue_drafts_tally[1];
+        break;
+    case SongDraftOutcome::Kind::failed:
+        ++queue_drafts_tally[2];
+        show_error(tr("%1 を下書きできませんでした: %2").arg(name, outcome.reason), STATUS_TOAST_SHOWTIME);
+        break;
+    case SongDraftOutcome::Kind::stopped:
+        break;
+    }
+    queue->recheck(row);
+}
+
+void MainWindow::note_queue_song_saved(const QString &lrc)
+{
+    const int row = queue->current();
+    if (row < 0 || !queue->drafted(row) || !session->path() || !same_song_file(queue->path(row), *session->path()))
+        return;
+    const std::optional<QString> beside = matching_lyrics_path(queue->path(row));
+    if (!beside || QFileInfo(*beside).absoluteFilePath() != QFileInfo(lrc).absoluteFilePath())
+        return;
+    if (draft_review->unconfirmed_count() == 0) {
+        queue->mark_checked(queue->path(row));
+        return;
+    }
+    // Saved with lines still to check: they are kept for the file as it is now.
+    QList<KeptDraftLine> kept;
+    for (const DraftedStamp &line : draft_review->drafted())
+        kept.append({line.row, line.ms, line.confidence});
+    queue->mark_drafted(queue->path(row), kept, lrc);
 }
 
 void MainWindow::note_queue_progress()
@@ -152,6 +260,13 @@ void MainWindow::open_queue_song_lyrics(const QString &song)
     if (const std::optional<QString> lyrics = matching_lyrics_path(song)) {
         // An unreadable file beside the song said why; its tags are not tried over it.
         opened = load_lyrics(*lyrics);
+        // A draft of the queue not yet checked shows its drafted lines again.
+        if (opened) {
+            std::vector<DraftedStamp> drafted;
+            for (const KeptDraftLine &line : queue->kept_draft(song))
+                drafted.push_back({line.row, line.ms, line.confidence});
+            draft_review->add(drafted);
+        }
         if (opened)
             show_lasting_status(with_load_note(tr("曲 %1 と歌詞 %2 を開きました")
                                                    .arg(QFileInfo(song).fileName(), QFileInfo(*lyrics).fileName())));

@@ -244,11 +244,28 @@ std::optional<QString> matching_song_path(const QString &lyrics)
 
 namespace {
 
-CommandLine draft_command_line(const QStringList &paths, const QString &output, bool words, bool force)
+CommandLine draft_command_line(const QStringList &paths, const QString &output, bool words, bool force, bool all)
 {
     CommandLine result;
     result.action = CommandLine::Action::Fail;
     result.exit_code = 2;
+    if (all) {
+        if (paths.size() != 1) {
+            result.text = QCoreApplication::translate("OpenArguments", "--draft --all にはフォルダを一つ指定します");
+            return result;
+        }
+        if (!output.isEmpty() || force) {
+            result.text = QCoreApplication::translate(
+                "OpenArguments", "--draft --all は各曲の横に LRC を書き出すので、-o と --force は使えません");
+            return result;
+        }
+        result.action = CommandLine::Action::Draft;
+        result.exit_code = 0;
+        result.draft.song = paths.at(0);
+        result.draft.words = words;
+        result.draft.all = true;
+        return result;
+    }
     if (paths.size() != 2) {
         result.text = QCoreApplication::translate("OpenArguments", "--draft には曲と歌詞ファイルをこの順に一つずつ指定します");
         return result;
@@ -294,7 +311,12 @@ CommandLine parse_command_line(const QStringList &arguments, const QString &vers
         QCoreApplication::translate("OpenArguments", "--draft の書き出し先 (- で標準出力)"), QStringLiteral("OUT"));
     const QCommandLineOption force_option(
         QStringLiteral("force"), QCoreApplication::translate("OpenArguments", "--draft で既にある書き出し先を上書きします"));
-    parser.addOptions({draft_option, words_option, output_option, force_option});
+    const QCommandLineOption all_option(
+        QStringLiteral("all"),
+        QCoreApplication::translate("OpenArguments",
+                                    "--draft でフォルダ FOLDER の歌詞のある曲をすべて下書きし、LRC のない曲の横に "
+                                    "<曲名>.lrc を書き出します (タイムタグのある歌詞の曲は飛ばします)"));
+    parser.addOptions({draft_option, words_option, output_option, force_option, all_option});
 
     CommandLine result;
     if (!parser.parse(without_qt_gui_options(arguments))) {
@@ -316,8 +338,8 @@ CommandLine parse_command_line(const QStringList &arguments, const QString &vers
     const QStringList paths = parser.positionalArguments();
     if (parser.isSet(draft_option))
         return draft_command_line(paths, parser.value(output_option), parser.isSet(words_option),
-                                  parser.isSet(force_option));
-    for (const QCommandLineOption *only_for_draft : {&words_option, &output_option, &force_option}) {
+                                  parser.isSet(force_option), parser.isSet(all_option));
+    for (const QCommandLineOption *only_for_draft : {&words_option, &output_option, &force_option, &all_option}) {
         if (parser.isSet(*only_for_draft)) {
             result.action = CommandLine::Action::Fail;
             result.text = QCoreApplication::translate("OpenArguments", "--%1 は --draft と一緒にだけ使えます")

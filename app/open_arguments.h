@@ -52,12 +52,14 @@ struct OpenRequest {
 [[nodiscard]] std::optional<QString> matching_song_path(const QString &lyrics);
 
 // A draft of the whole song written without a window: --draft SONG LYRICS -o OUT.
-struct DraftRequest {
+struct DraftCommand {
     QString song;
     QString lyrics;
     QString output; // "-": the standard output
     bool words = false; // draft word tags too
     bool force = false; // replace an existing output file
+    // --all: every song of the folder (song) drafted beside itself, no lyrics or output named.
+    bool all = false;
 };
 
 // What the command line asks for.
@@ -66,7 +68,7 @@ struct CommandLine {
     Action action = Action::Run;
     QString text;        // printed to the output (Print) or the error output (Fail)
     OpenRequest request; // the files to open (Run)
-    DraftRequest draft;  // the draft to write (Draft)
+    DraftCommand draft;  // the draft to write (Draft)
     int exit_code = 0;   // for Print and Fail
 };
 

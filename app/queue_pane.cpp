@@ -6,10 +6,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tavrinel {
 
@@ -66,7 +71,25 @@ QueuePane::QueuePane(SongQueue &queue, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(command_button(CommandId::open_folder, "btn_open_folder"), 1);
+    buttons->addWidget(command_button(CommandId::draft_queue, "btn_draft_queue"), 1);
     layout->addLayout(buttons);
+
+    // The queue's drafts: the song under way and the whole run, with a stop.
+    m_drafting = new QLabel;
+    m_drafting->setObjectName(QStringLiteral("queue_drafting"));
+    m_draft_progress = new QProgressBar;
+    m_draft_progress->setObjectName(QStringLiteral("queue_draft_progress"));
+    m_draft_progress->setRange(0, 100);
+    m_stop_drafting = new QPushButton(tr("中止"));
+    m_stop_drafting->setObjectName(QStringLiteral("btn_stop_queue_draft"));
+    m_stop_drafting->setFocusPolicy(Qt::TabFocus);
+    connect(m_stop_drafting, &QPushButton::clicked, this, &QueuePane::stop_drafting);
+    auto *drafting_row = new QHBoxLayout;
+    drafting_row->addWidget(m_draft_progress, 1);
+    drafting_row->addWidget(m_stop_drafting);
+    layout->addWidget(m_drafting);
+    layout->addLayout(drafting_row);
+    hide_drafting();
     setWidget(body);
 
     connect(&queue, &QAbstractItemModel::rowsInserted, this, &QueuePane::show_count);
@@ -111,6 +134,26 @@ void QueuePane::show_current()
         return;
     m_view->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(shown);
+}
+
+void QueuePane::show_drafting(const QString &song, int index, int count, double song_done, double overall)
+{
+    m_drafting->setText(tr("下書き中 %1 / %2: %3 (%4 %)")
+                            .arg(index + 1)
+                            .arg(count)
+                            .arg(QFileInfo(song).fileName())
+                            .arg(std::lround(std::clamp(song_done, 0.0, 1.0) * 100)));
+    m_draft_progress->setValue(int(std::lround(std::clamp(overall, 0.0, 1.0) * 100)));
+    m_drafting->show();
+    m_draft_progress->show();
+    m_stop_drafting->show();
+}
+
+void QueuePane::hide_drafting()
+{
+    m_drafting->hide();
+    m_draft_progress->hide();
+    m_stop_drafting->hide();
 }
 
 void QueuePane::size_columns()

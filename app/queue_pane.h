@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTreeView;
 
@@ -30,11 +31,17 @@ public:
     void set_only_not_done(bool on);
     // Shows the queue's current song in the list.
     void show_current();
+    // The queue's drafts under way: the song being drafted (index among
+    // count), how far it is and how far the whole run is (0..1).
+    void show_drafting(const QString &song, int index, int count, double song_done, double overall);
+    void hide_drafting();
 
 signals:
     // A row of the queue (not of the filter) was double-clicked or activated.
     void song_chosen(int row);
     void command_requested(CommandId id);
+    // The stop button of the queue's drafts.
+    void stop_drafting();
     // The person closed the pane by its own button.
     void closed();
 
@@ -51,6 +58,9 @@ private:
     QTreeView *m_view = nullptr;
     QCheckBox *m_not_done = nullptr;
     QLabel *m_count = nullptr;
+    QLabel *m_drafting = nullptr;
+    QProgressBar *m_draft_progress = nullptr;
+    QPushButton *m_stop_drafting = nullptr;
 };
 
 } // namespace tavrinel

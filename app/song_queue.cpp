@@ -77,6 +77,17 @@ QDateTime time_of_text(const QString &text)
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
+// The kept draft of a song: its LRC as it was and the drafted lines.
+QJsonObject draft_to_json(const QString &lrc, qint64 size, const QDateTime &modified,
+                          const QList<KeptDraftLine> &lines)
+{
+    QJsonArray rows;
+    for (const KeptDraftLine &line : lines)
+        rows.append(QJsonObject{{u"row"_s, line.row}, {u"ms"_s, double(line.ms)}, {u"confidence"_s, line.confidence}});
+    return QJsonObject{{u"lrc"_s, lrc}, {u"size"_s, double(size)}, {u"modified"_s, time_text(modified)},
+                       {u"lines"_s, rows}};
+}
+
 QJsonObject facts_to_json(const SongFacts &facts, bool drafted)
 {
     QJsonObject song;
@@ -257,7 +268,9 @@ int SongQueue::add_songs(const QStringList &songs)
     QList<int> rows;
     for (const SongFacts &facts : std::as_const(added)) {
         rows.append(int(m_songs.size()));
-        m_songs.append(Entry{facts, false, std::nullopt});
+        Entry entry;
+        entry.facts = facts;
+        m_songs.append(entry);
         index_row(rows.last());
     }
     endInsertRows();
@@ -445,12 +458,44 @@ void SongQueue::mark_drafted(const QString &song)
     schedule_save();
 }
 
+void SongQueue::mark_drafted(const QString &song, const QList<KeptDraftLine> &lines, const QString &lrc)
+{
+    const int row = row_of(song);
+    if (row < 0)
+        return;
+    Entry &entry = m_songs[row];
+    const QFileInfo info(lrc);
+    entry.draft_lines = lines;
+    entry.draft_lrc = info.absoluteFilePath();
+    entry.draft_lrc_size = info.size();
+    entry.draft_lrc_modified = info.lastModified().toUTC();
+    if (!entry.drafted) {
+        mark_drafted(song);
+        return;
+    }
+    schedule_save();
+}
+
+QList<KeptDraftLine> SongQueue::kept_draft(const QString &song) const
+{
+    const int row = row_of(song);
+    if (row < 0 || !m_songs.at(row).drafted || m_songs.at(row).draft_lrc.isEmpty())
+        return {};
+    const Entry &entry = m_songs.at(row);
+    const QFileInfo info(entry.draft_lrc);
+    if (!info.isFile() || info.size() != entry.draft_lrc_size || info.lastModified().toUTC() != entry.draft_lrc_modified)
+        return {};
+    return entry.draft_lines;
+}
+
 void SongQueue::mark_checked(const QString &song)
 {
     const int row = row_of(song);
     if (row < 0 || !m_songs.at(row).drafted)
         return;
     m_songs[row].drafted = false;
+    m_songs[row].draft_lines.clear();
+    m_songs[row].draft_lrc.clear();
     emit_row_changed(row);
     schedule_save();
 }
@@ -507,7 +552,12 @@ QString SongQueue::load()
         SongFacts facts = facts_of_json(object);
         if (m_row_of_path.contains(facts.path))
             continue;
-        m_songs.append(Entry{facts, object.value(u"drafted"_s).toBool(false), std::nullopt});
+        Entry entry;
+        entry.facts = facts;
+        entry.drafted = object.value(u"drafted"_s).toBool(false);
+        if (entry.drafted)
+            read_kept_draft(object.value(u"draft"_s).toObject(), entry);
+        m_songs.append(entry);
         m_row_of_path.insert(facts.path, int(m_songs.size()) - 1);
         if (facts.path == current)
             m_current = int(m_songs.size()) - 1;
@@ -525,8 +575,13 @@ QString SongQueue::save()
     if (m_file.isEmpty())
         return {};
     QJsonArray songs;
-    for (const Entry &entry : std::as_const(m_songs))
-        songs.append(facts_to_json(entry.facts, entry.drafted));
+    for (const Entry &entry : std::as_const(m_songs)) {
+        QJsonObject song = facts_to_json(entry.facts, entry.drafted);
+        if (entry.drafted && !entry.draft_lrc.isEmpty())
+            song.insert(u"draft"_s, draft_to_json(entry.draft_lrc, entry.draft_lrc_size, entry.draft_lrc_modified,
+                                                  entry.draft_lines));
+        songs.append(song);
+    }
     QJsonObject root;
     root.insert(u"format"_s, FORMAT_NAME);
     root.insert(u"version"_s, FORMAT_VERSION);
@@ -673,6 +728,25 @@ void SongQueue::take_facts(const QList<SongFacts> &read)
         return;
     emit dataChanged(index(first, 0), index(last, column_count - 1));
     schedule_save();
+}
+
+void SongQueue::read_kept_draft(const QJsonObject &draft, Entry &entry)
+{
+    // A kept draft that is odd in any way is none: the song opens as its file says.
+    QList<KeptDraftLine> lines;
+    for (const QJsonValue &value : draft.value(u"lines"_s).toArray()) {
+        const QJsonObject line = value.toObject();
+        const int row = line.value(u"row"_s).toInt(-1);
+        const double confidence = line.value(u"confidence"_s).toDouble(-1.0);
+        const double ms = line.value(u"ms"_s).toDouble(-1.0);
+        if (row < 0 || ms < 0.0 || confidence < 0.0 || confidence > 1.0)
+            return;
+        lines.append({row, qint64(ms), confidence});
+    }
+    entry.draft_lines = lines;
+    entry.draft_lrc = draft.value(u"lrc"_s).toString();
+    entry.draft_lrc_size = qint64(draft.value(u"size"_s).toDouble(-1));
+    entry.draft_lrc_modified = time_of_text(draft.value(u"modified"_s).toString());
 }
 
 void SongQueue::emit_row_changed(int row)

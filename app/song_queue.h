@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class QJsonObject;
 class QThread;
 
 namespace tavrinel {
@@ -43,6 +44,17 @@ struct SongFacts {
     QString read_error; // why the lyrics could not be read; empty when they could
 
     bool operator==(const SongFacts &) const = default;
+};
+
+// A drafted line as the queue keeps it until the person has checked the
+// song: its row among the lyric lines, the drafted stamp and how sure the
+// draft was (0..1).
+struct KeptDraftLine {
+    int row = 0;
+    qint64 ms = 0;
+    double confidence = 0.0;
+
+    bool operator==(const KeptDraftLine &) const = default;
 };
 
 // How far a song is.
@@ -116,7 +128,13 @@ public:
     // A draft of the song's stamps was made, not yet checked by the person;
     // checked ends it.
     void mark_drafted(const QString &song);
+    // The same, keeping the drafted lines of the LRC lrc as it is now (its
+    // size and time), for the review when the song is opened.
+    void mark_drafted(const QString &song, const QList<KeptDraftLine> &lines, const QString &lrc);
     void mark_checked(const QString &song);
+    // The drafted lines kept for song while its LRC is unchanged since; none
+    // once it changed, vanished or the song was checked.
+    [[nodiscard]] QList<KeptDraftLine> kept_draft(const QString &song) const;
     [[nodiscard]] bool drafted(int row) const { return m_songs.at(row).drafted; }
 
     // ---- the file
@@ -149,8 +167,14 @@ private:
         bool drafted = false;
         // The lyrics in the window, while they differ from the file.
         std::optional<LyricsProgress> unsaved;
+        // The drafted lines and the LRC they were written into.
+        QList<KeptDraftLine> draft_lines;
+        QString draft_lrc;
+        qint64 draft_lrc_size = -1;
+        QDateTime draft_lrc_modified;
     };
 
+    static void read_kept_draft(const QJsonObject &draft, Entry &entry);
     void queue_reads(const QList<int> &rows);
     void start_reader();
     void take_facts(const QList<SongFacts> &read);

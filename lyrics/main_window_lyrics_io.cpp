@@ -262,6 +262,7 @@ void MainWindow::save_lrc_asking(bool ask_path)
                      &MainWindow::save_lrc_as)) {
         document.mark_saved();
         lyrics_tie.tie(*session->path());
+        note_queue_song_saved(*target);
     }
 }
 

@@ -455,6 +455,18 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
         <source>クリップボードの行を選択行からの翻訳として貼り付け</source>
         <translation>Pastes the clipboard&apos;s lines as the translations of the lines from the selected one on</translation>
     </message>
+    <message>
+        <source>キューを下書き</source>
+        <translation>Draft the queue</translation>
+    </message>
+    <message>
+        <source>曲キューの、タイムタグのない歌詞の曲をすべて一曲ずつ下書きし、曲の横に LRC を書き出す（LRC のある曲は飛ばす。もう一度押すと中止）</source>
+        <translation>Draft every song of the queue whose lyrics have no stamps, one after another, writing an LRC beside each song (songs with an LRC are skipped; press again to stop)</translation>
+    </message>
+    <message>
+        <source>開いている曲のほかの、タイムタグのない歌詞の曲を一曲ずつ下書きし、曲の横に LRC を書き出します（Esc で中止）</source>
+        <translation>Drafts, one after another, every song other than the open one whose lyrics have no stamps, writing an LRC beside each song (Esc stops)</translation>
+    </message>
 </context>
 <context>
     <name>DesktopStart</name>
@@ -463,6 +475,45 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
 </source>
         <translation>See tavrinel --help for the usage
 </translation>
+    </message>
+</context>
+<context>
+    <name>DraftBeside</name>
+    <message>
+        <source>曲を読めません: %1 (%2)</source>
+        <translation>Cannot read the song: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>曲が見つかりません: %1</source>
+        <translation>Song not found: %1</translation>
+    </message>
+    <message>
+        <source>書き出し先がすでにあります: %1</source>
+        <translation>The output already exists: %1</translation>
+    </message>
+    <message>
+        <source>書き出せません: %1 (%2)</source>
+        <translation>Cannot write: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>LRC がすでにあります</source>
+        <translation>an LRC is already there</translation>
+    </message>
+    <message>
+        <source>歌詞を読めません: %1</source>
+        <translation>cannot read the lyrics: %1</translation>
+    </message>
+    <message>
+        <source>歌詞がありません</source>
+        <translation>no lyrics found</translation>
+    </message>
+    <message>
+        <source>歌詞にタイムタグがあります</source>
+        <translation>the lyrics already have stamps</translation>
+    </message>
+    <message>
+        <source>曲に歌声が見つかりません</source>
+        <translation>no voice found in the song</translation>
     </message>
 </context>
 <context>
@@ -476,14 +527,6 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
         <translation>The output file already exists (use --force to replace it): %1</translation>
     </message>
     <message>
-        <source>曲を読めません: %1 (%2)</source>
-        <translation>Cannot read the song: %1 (%2)</translation>
-    </message>
-    <message>
-        <source>曲が見つかりません: %1</source>
-        <translation>Song not found: %1</translation>
-    </message>
-    <message>
         <source>曲に歌声が見つかりません: %1</source>
         <translation>No voice found in the song: %1</translation>
     </message>
@@ -494,6 +537,30 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
     <message>
         <source>書き出せません: %1</source>
         <translation>Cannot write: %1</translation>
+    </message>
+    <message>
+        <source>フォルダが見つかりません: %1</source>
+        <translation>Folder not found: %1</translation>
+    </message>
+    <message>
+        <source>フォルダに曲がありません: %1</source>
+        <translation>No songs in the folder: %1</translation>
+    </message>
+    <message>
+        <source>下書きしました: %1 → %2</source>
+        <translation>drafted: %1 → %2</translation>
+    </message>
+    <message>
+        <source>飛ばしました: %1 (%2)</source>
+        <translation>skipped: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>失敗しました: %1 (%2)</source>
+        <translation>failed: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>下書き %1 曲、飛ばした曲 %2、失敗 %3 曲</source>
+        <translation>%1 drafted, %2 skipped, %3 failed</translation>
     </message>
 </context>
 <context>
@@ -655,6 +722,18 @@ Several songs, or folders, go into the song queue.</translation>
     <message>
         <source>--%1 は --draft と一緒にだけ使えます</source>
         <translation>--%1 can only be used with --draft</translation>
+    </message>
+    <message>
+        <source>--draft --all にはフォルダを一つ指定します</source>
+        <translation>--draft --all takes exactly one folder</translation>
+    </message>
+    <message>
+        <source>--draft --all は各曲の横に LRC を書き出すので、-o と --force は使えません</source>
+        <translation>--draft --all writes an LRC beside each song, so -o and --force cannot be used with it</translation>
+    </message>
+    <message>
+        <source>--draft でフォルダ FOLDER の歌詞のある曲をすべて下書きし、LRC のない曲の横に &lt;曲名&gt;.lrc を書き出します (タイムタグのある歌詞の曲は飛ばします)</source>
+        <translation>with --draft, draft every song with lyrics in the folder FOLDER and write &lt;song&gt;.lrc beside each song that has no LRC (songs whose lyrics have stamps are skipped)</translation>
     </message>
 </context>
 <context>
@@ -2166,6 +2245,22 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
             <numerusform>Pasted translations into %n lines</numerusform>
         </translation>
     </message>
+    <message>
+        <source>キューの下書き: 下書き %1 曲、飛ばした曲 %2、失敗 %3 曲</source>
+        <translation>Queue drafts: %1 drafted, %2 skipped, %3 failed</translation>
+    </message>
+    <message>
+        <source>%1（中止しました）</source>
+        <translation>%1 (stopped)</translation>
+    </message>
+    <message>
+        <source>下書きする曲がありません（タイムタグのない歌詞の曲がありません）</source>
+        <translation>No song to draft (no song has lyrics without stamps)</translation>
+    </message>
+    <message>
+        <source>%1 を下書きできませんでした: %2</source>
+        <translation>Could not draft %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>tavrinel::QueuePane</name>
@@ -2180,6 +2275,14 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
     <message>
         <source>完了 %1 / %2 曲</source>
         <translation>Done %1 / %2 songs</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>下書き中 %1 / %2: %3 (%4 %)</source>
+        <translation>Drafting %1 / %2: %3 (%4 %)</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // tavrinel --draft, run as the built program on generated songs and lyrics
 // files: what it writes, and how it refuses what it cannot do.
 
+#include "app/draft_beside.h"
 #include "app/draft_command.h"
 #include "app/open_arguments.h"
 #include "lyrics/lyrics_file.h"
@@ -9,12 +10,17 @@
 #include "tests/support/test_support.h"
 #include "tests/support/voice_material.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace tavrinel;
@@ -259,6 +265,12 @@ private slots:
                                              << false << false;
         QTest::newRow("output without draft") << QStringList{u"-o"_s, u"a.lrc"_s} << fail << 2 << QString() << false
                                               << false;
+        QTest::newRow("all without draft") << QStringList{u"--all"_s, u"a.mp3"_s} << fail << 2 << QString() << false
+                                           << false;
+        QTest::newRow("all with an output") << QStringList{u"--draft"_s, u"--all"_s, u"album"_s, u"-o"_s, u"a.lrc"_s}
+                                            << fail << 2 << QString() << false << false;
+        QTest::newRow("all with two folders") << QStringList{u"--draft"_s, u"--all"_s, u"album"_s, u"other"_s} << fail
+                                              << 2 << QString() << false << false;
     }
     void reads_the_draft_options()
     {
@@ -282,12 +294,162 @@ private slots:
         }
     }
 
+    void reads_the_folder_to_draft()
+    {
+        const CommandLine parsed =
+            parse_command_line({u"tavrinel"_s, u"--draft"_s, u"--words"_s, u"--all"_s, u"album"_s}, u"v1"_s);
+        QCOMPARE(parsed.action, CommandLine::Action::Draft);
+        QVERIFY(parsed.draft.all);
+        QVERIFY(parsed.draft.words);
+        QCOMPARE(parsed.draft.song, u"album"_s);
+    }
+
     void help_lists_the_draft_options()
     {
         const Run result = run({u"--help"_s});
         QCOMPARE(result.exit_code, 0);
-        for (const char *option : {"--draft", "--words", "--output", "--force"})
+        for (const char *option : {"--draft", "--words", "--output", "--force", "--all"})
             QVERIFY2(result.out.contains(option), option);
+    }
+
+    // A folder of songs, each with what --all must make of it.
+    [[nodiscard]] QString album(const QString &name)
+    {
+        const QString folder = path(name);
+        const auto copy = [&folder](const QString &from, const QString &to) {
+            return QFile::copy(from, QDir(folder).filePath(to));
+        };
+        const QString unstamped = lyric_lines().mid(2).filter(QRegularExpression(u"^[^\\[]"_s)).join(u'\n') + u'\n';
+        const bool made = QDir().mkpath(folder) && copy(song, u"01 drafted.wav"_s)
+            && test::write_all(QDir(folder).filePath(u"01 drafted.txt"_s), unstamped.toUtf8())
+            && copy(song, u"02 has lrc.wav"_s)
+            && test::write_all(QDir(folder).filePath(u"02 has lrc.lrc"_s), "the person's own lyrics\n")
+            && copy(song, u"03 no lyrics.wav"_s) && copy(song, u"04 stamped.wav"_s)
+            && test::write_all(QDir(folder).filePath(u"04 stamped.txt"_s), lyric_lines().join(u'\n').toUtf8())
+            && test::write_all(QDir(folder).filePath(u"05 not audio.wav"_s), "these are words, not sound\n")
+            && test::write_all(QDir(folder).filePath(u"05 not audio.txt"_s), unstamped.toUtf8())
+            && copy(song, u"06 lyrics too large.wav"_s) && copy(music_alone, u"07 no voice.wav"_s)
+            && test::write_all(QDir(folder).filePath(u"07 no voice.txt"_s), unstamped.toUtf8());
+        QFile large(QDir(folder).filePath(u"06 lyrics too large.txt"_s));
+        if (!made || !large.open(QIODevice::WriteOnly) || !large.resize(LYRICS_FILE_MAX_BYTES + 1))
+            return {};
+        return folder;
+    }
+
+    // Every file of the folder with its bytes' digest and its time.
+    [[nodiscard]] static QStringList files_of(const QString &folder)
+    {
+        QStringList files;
+        for (QDirIterator it(folder, QDir::Files | QDir::Hidden); it.hasNext();) {
+            const QFileInfo info(it.next());
+            QFile file(info.filePath());
+            const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+            files << u"%1 %2 %3 %4"_s.arg(info.fileName())
+                         .arg(info.size())
+                         .arg(info.lastModified().toMSecsSinceEpoch())
+                         .arg(QString::fromLatin1(head.toHex()));
+        }
+        files.sort();
+        return files;
+    }
+
+    void drafts_every_song_of_a_folder_beside_it_data()
+    {
+        QTest::addColumn<QString>("song_name");
+        QTest::addColumn<QByteArray>("summary"); // the start of its line
+        QTest::addColumn<QByteArray>("reason");  // in its line
+        QTest::newRow("drafted") << u"01 drafted.wav"_s << QByteArray("下書きしました: 01 drafted.wav → 01 drafted.lrc")
+                                 << QByteArray();
+        QTest::newRow("an LRC beside it") << u"02 has lrc.wav"_s << QByteArray("飛ばしました: 02 has lrc.wav")
+                                          << QByteArray("LRC がすでにあります");
+        QTest::newRow("no lyrics") << u"03 no lyrics.wav"_s << QByteArray("飛ばしました: 03 no lyrics.wav")
+                                   << QByteArray("歌詞がありません");
+        QTest::newRow("lyrics already stamped") << u"04 stamped.wav"_s << QByteArray("飛ばしました: 04 stamped.wav")
+                                                << QByteArray("タイムタグがあります");
+        QTest::newRow("not audio") << u"05 not audio.wav"_s << QByteArray("失敗しました: 05 not audio.wav")
+                                   << QByteArray("曲を読めません");
+        QTest::newRow("unreadable lyrics") << u"06 lyrics too large.wav"_s
+                                           << QByteArray("失敗しました: 06 lyrics too large.wav")
+                                           << QByteArray("歌詞を読めません");
+        QTest::newRow("no voice") << u"07 no voice.wav"_s << QByteArray("失敗しました: 07 no voice.wav")
+                                  << QByteArray("歌声が見つかりません");
+    }
+    void drafts_every_song_of_a_folder_beside_it()
+    {
+        QFETCH(QString, song_name);
+        QFETCH(QByteArray, summary);
+        QFETCH(QByteArray, reason);
+        const QString folder = album(u"album %1"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(!folder.isEmpty());
+        const QStringList before = files_of(folder);
+        const Run first = run({u"--draft"_s, u"--all"_s, folder});
+        QCOMPARE(first.exit_code, 1); // some songs failed
+        const QList<QByteArray> lines = first.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 8); // one per song, in order, and the totals
+        const auto line = std::find_if(lines.cbegin(), lines.cend(), [&](const QByteArray &l) { return l.startsWith(summary); });
+        QVERIFY2(line != lines.cend(), first.out.constData());
+        QVERIFY2(line->contains(reason), line->constData());
+        QCOMPARE(QString::fromUtf8(lines.last()), u"下書き 1 曲、飛ばした曲 3、失敗 3 曲"_s);
+
+        const QString lrc = QDir(folder).filePath(QFileInfo(song_name).completeBaseName() + u".lrc"_s);
+        const QStringList after = files_of(folder);
+        // Only the drafted song got a file: its LRC, stamped on every line.
+        QCOMPARE(after.size(), before.size() + 1);
+        QVERIFY(files_of(folder).filter(u"02 has lrc.lrc "_s).constFirst().endsWith(
+            QString::fromLatin1(QByteArray("the person's own lyrics\n").toHex())));
+        if (reason.isEmpty()) {
+            const ParsedLyrics written = parse_lrc_or_txt(lrc);
+            for (const QString &written_line : written.lines)
+                QVERIFY2(written_line.isEmpty() || first_tag_to_ms(written_line), qPrintable(written_line));
+        } else if (!song_name.startsWith(u"02"_s)) {
+            QVERIFY(!QFile::exists(lrc));
+        }
+
+        // A second run writes nothing: the first run's draft is an LRC beside its song now.
+        const Run second = run({u"--draft"_s, u"--all"_s, folder});
+        QCOMPARE(second.exit_code, 1);
+        QCOMPARE(files_of(folder), after);
+        QVERIFY2(second.out.contains("飛ばしました: 01 drafted.wav (LRC がすでにあります)"), second.out.constData());
+    }
+
+    void a_folder_of_songs_that_only_skip_ends_well()
+    {
+        const QString folder = path(u"all skipped"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(song, QDir(folder).filePath(u"a.wav"_s)));
+        QVERIFY(QFile::copy(song, QDir(folder).filePath(u"b.wav"_s)));
+        QVERIFY(test::write_all(QDir(folder).filePath(u"b.lrc"_s), "[00:01.00]kept\n"));
+        const Run result = run({u"--draft"_s, u"--all"_s, folder});
+        QCOMPARE(result.exit_code, 0);
+        QCOMPARE(result.out.trimmed().split('\n').size(), 3);
+        const Run missing = run({u"--draft"_s, u"--all"_s, path(u"no such folder"_s)});
+        QVERIFY(missing.exit_code > 0);
+        QVERIFY2(missing.err.contains("no such folder"), missing.err.constData());
+    }
+
+    void a_new_file_never_replaces_one_data()
+    {
+        QTest::addColumn<bool>("there");
+        QTest::newRow("nothing there") << false;
+        QTest::newRow("a file there") << true;
+    }
+    void a_new_file_never_replaces_one()
+    {
+        QFETCH(bool, there);
+        const QString target = path(u"new-%1.lrc"_s.arg(there));
+        if (there)
+            QVERIFY(test::write_all(target, "mine\n"));
+        bool refused = false;
+        try {
+            write_new_file(target, "[00:01.00]drafted\n");
+        } catch (const UserFacingError &error) {
+            refused = true;
+            QVERIFY2(error.message().contains(QDir::toNativeSeparators(target)), qPrintable(error.message()));
+        }
+        QCOMPARE(refused, there);
+        QCOMPARE(test::read_all(target), there ? QByteArray("mine\n") : QByteArray("[00:01.00]drafted\n"));
+        // Nothing of the write is left beside it.
+        QCOMPARE(QDir(work.path()).entryList({u".tavrinel-draft-*"_s}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void word_tags_take_the_place_of_split_marks()

@@ -340,6 +340,51 @@ private slots:
         QCOMPARE(queue.state(0), SongState::done);
     }
 
+    void a_kept_draft_lasts_while_its_lrc_is_unchanged_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("nothing") << u"nothing"_s << true;
+        QTest::newRow("the LRC edited") << u"edited"_s << false;
+        QTest::newRow("the LRC removed") << u"removed"_s << false;
+        QTest::newRow("the song checked") << u"checked"_s << false;
+    }
+    void a_kept_draft_lasts_while_its_lrc_is_unchanged()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, kept);
+        const QString folder = new_folder();
+        const QString file = QDir(folder).filePath(u"queue.json"_s);
+        const QString path = song(folder, u"song.wav"_s);
+        const QString lrc = QDir(folder).filePath(u"song.lrc"_s);
+        write(lrc, "[00:01.00]one\n\n[00:02.50]two\n");
+        const QList<KeptDraftLine> lines{{0, 1000, 0.75}, {2, 2500, 0.25}};
+        {
+            SongQueue queue(file);
+            (void)queue.add_songs({path});
+            QVERIFY(read_all_songs(queue));
+            queue.mark_drafted(path, lines, lrc);
+            QCOMPARE(queue.state(0), SongState::drafted);
+            QCOMPARE(queue.kept_draft(path), lines);
+            if (meanwhile == u"checked"_s)
+                queue.mark_checked(path);
+            QCOMPARE(queue.save(), QString());
+        }
+        if (meanwhile == u"edited"_s) {
+            // Same size, another time: the person's own edit.
+            write(lrc, "[00:01.00]uno\n\n[00:02.50]two\n");
+            QFile edited(lrc);
+            QVERIFY(edited.open(QIODevice::ReadWrite));
+            QVERIFY(edited.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+        } else if (meanwhile == u"removed"_s) {
+            QVERIFY(QFile::remove(lrc));
+        }
+        SongQueue again(file);
+        QCOMPARE(again.load(), QString());
+        QCOMPARE(again.kept_draft(path), kept ? lines : QList<KeptDraftLine>());
+        QCOMPARE(again.drafted(0), meanwhile != u"checked"_s);
+    }
+
     void the_filter_shows_the_songs_not_done()
     {
         const QString folder = new_folder();

@@ -309,6 +309,7 @@ private slots:
             "MOD+Alt+S: 名前を付けて保存（保存先を選んで LRC ファイルを書き出す）\n"
             "MOD+PgUp / MOD+PgDown: 曲キューの前/次の曲を歌詞と一緒に開く（未保存の変更は先に確認）\n"
             "MOD+L: 曲キューを表示/非表示\n"
+            "MOD+Alt+D: 曲キューの、タイムタグのない歌詞の曲をすべて一曲ずつ下書きし、曲の横に LRC を書き出す（LRC のある曲は飛ばす。もう一度押すと中止）\n"
             "詳細波形: クリックでその位置へ移動、印をドラッグでタイムスタンプを移動（声の立ち上がりから 80 ms 以内ならそこへ、"
             "Shift を押しながらなら合わせない）、印をダブルクリックでその行を選択、"
             "MOD+ホイールで拡大/縮小\n"
@@ -327,11 +328,11 @@ private slots:
         const QString text = tavrinel::help_text(modifier, QStringLiteral("v1.1.2"));
         QCOMPARE(text, expected);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 41);
+        QCOMPARE(lines.size(), 42);
         QCOMPARE(lines[1].at(0), QChar(0x3000));
         QCOMPARE(lines[2].at(0), QChar(0x3000));
         QVERIFY(lines[3].isEmpty());
-        QVERIFY(lines[39].isEmpty());
+        QVERIFY(lines[40].isEmpty());
         QVERIFY(!text.endsWith(QLatin1Char('\n')));
         QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
         QCOMPARE(tavrinel::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),
