@@ -12,7 +12,6 @@ packages=(
   libtag1-dev
   libfftw3-dev espeak-ng
   ffmpeg
-  nodejs npm
   xvfb xauth xdotool x11-utils imagemagick libxcb1-dev desktop-file-utils
   fonts-noto-cjk
   clang libclang-rt-14-dev
@@ -24,6 +23,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# Node and npm run the lyric readers of other programs in the tests; a Node
+# installed otherwise (its own npm beside it) serves as well as Debian's.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
