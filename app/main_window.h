@@ -29,7 +29,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -459,9 +458,6 @@ private:
     // The queue's song being tried before it replaces the open one: its lyrics open once it is the song.
     std::optional<QString> queue_song_opening;
     QueueDrafts *queue_drafts = nullptr;
-    int queue_drafts_index = 0;
-    int queue_drafts_count = 0;
-    std::array<int, 3> queue_drafts_tally{}; // drafted, skipped, failed
 };
 
 } // namespace tavrinel

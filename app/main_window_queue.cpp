@@ -59,19 +59,16 @@ void MainWindow::build_song_queue()
         queue_pane->show_drafting(song, index, count, 0.0, queue_drafts->overall());
     });
     connect(queue_drafts, &QueueDrafts::song_progress, queue_pane, [this](const QString &song, double done) {
-        queue_pane->show_drafting(song, queue_drafts_index, queue_drafts_count, done, queue_drafts->overall());
-    });
-    connect(queue_drafts, &QueueDrafts::song_started, this, [this](const QString &, int index, int count) {
-        queue_drafts_index = index;
-        queue_drafts_count = count;
+        queue_pane->show_drafting(song, queue_drafts->song_index(), queue_drafts->run_length(), done,
+                                  queue_drafts->overall());
     });
     connect(queue_drafts, &QueueDrafts::song_finished, this, &MainWindow::take_queue_draft);
     connect(queue_drafts, &QueueDrafts::finished, this, [this](bool stopped) {
         queue_pane->hide_drafting();
         const QString summary = tr("キューの下書き: 下書き %1 曲、飛ばした曲 %2、失敗 %3 曲")
-                                    .arg(queue_drafts_tally[0])
-                                    .arg(queue_drafts_tally[1])
-                                    .arg(queue_drafts_tally[2]);
+                                    .arg(queue_drafts->tally().drafted)
+                                    .arg(queue_drafts->tally().skipped)
+                                    .arg(queue_drafts->tally().failed);
         show_lasting_status(stopped ? tr("%1（中止しました）").arg(summary) : summary);
     });
 
@@ -133,7 +130,6 @@ void MainWindow::draft_queue_songs()
         show_status(tr("下書きする曲がありません（タイムタグのない歌詞の曲がありません）"), STATUS_TOAST_SHOWTIME);
         return;
     }
-    queue_drafts_tally = {0, 0, 0};
     // Lines only: word tags are for a song timed in word mode.
     (void)queue_drafts->start(songs);
     queue_pane->show_drafting(songs.first(), 0, int(songs.size()), 0.0, 0.0);
@@ -145,7 +141,6 @@ void MainWindow::take_queue_draft(const QString &song, const SongDraftOutcome &o
     const QString name = QFileInfo(song).fileName();
     switch (outcome.kind) {
     case SongDraftOutcome::Kind::drafted: {
-        ++queue_drafts_tally[0];
         // The stamps as the file holds them (hundredths), which the review compares with the lines'.
         QList<KeptDraftLine> kept;
         try {
@@ -163,10 +158,8 @@ void MainWindow::take_queue_draft(const QString &song, const SongDraftOutcome &o
         break;
     }
     case SongDraftOutcome::Kind::skipped:
-        ++queue_drafts_tally[1];
         break;
     case SongDraftOutcome::Kind::failed:
-        ++queue_drafts_tally[2];
         show_error(tr("%1 を下書きできませんでした: %2").arg(name, outcome.reason), STATUS_TOAST_SHOWTIME);
         break;
     case SongDraftOutcome::Kind::stopped:

@@ -21,6 +21,7 @@ bool QueueDrafts::start(const QStringList &songs, const DraftOptions &options)
     song_count = int(songs.size());
     songs_done = 0;
     song_fraction = 0.0;
+    m_tally = {};
     worker = QThread::create([this, songs, options, stop = stopping.get_token()] {
         const int count = int(songs.size());
         for (int index = 0; index < count && !stop.stop_requested(); ++index) {
@@ -41,6 +42,7 @@ bool QueueDrafts::start(const QStringList &songs, const DraftOptions &options)
             QMetaObject::invokeMethod(this, [this, song, outcome, index] {
                 songs_done = index + 1;
                 song_fraction = 0.0;
+                count_outcome(outcome.kind);
                 emit song_finished(song, outcome);
             }, Qt::QueuedConnection);
         }
@@ -58,6 +60,23 @@ void QueueDrafts::stop()
 {
     if (worker)
         stopping.request_stop();
+}
+
+void QueueDrafts::count_outcome(SongDraftOutcome::Kind kind)
+{
+    switch (kind) {
+    case SongDraftOutcome::Kind::drafted:
+        ++m_tally.drafted;
+        return;
+    case SongDraftOutcome::Kind::skipped:
+        ++m_tally.skipped;
+        return;
+    case SongDraftOutcome::Kind::failed:
+        ++m_tally.failed;
+        return;
+    case SongDraftOutcome::Kind::stopped:
+        return;
+    }
 }
 
 double QueueDrafts::overall() const

@@ -33,6 +33,17 @@ public:
     [[nodiscard]] bool is_running() const { return worker != nullptr; }
     // How far the whole run is, 0..1.
     [[nodiscard]] double overall() const;
+    // The song under way, counted from 0, among how many the run drafts.
+    [[nodiscard]] int song_index() const { return songs_done; }
+    [[nodiscard]] int run_length() const { return song_count; }
+
+    // How the songs of the run (or the last one) ended so far.
+    struct Tally {
+        int drafted = 0;
+        int skipped = 0;
+        int failed = 0;
+    };
+    [[nodiscard]] Tally tally() const { return m_tally; }
 
 signals:
     // index counts from 0 among count songs.
@@ -42,11 +53,14 @@ signals:
     void finished(bool stopped);
 
 private:
+    void count_outcome(SongDraftOutcome::Kind kind);
+
     QThread *worker = nullptr;
     std::stop_source stopping;
     int song_count = 0;
     int songs_done = 0;
     double song_fraction = 0.0;
+    Tally m_tally;
 };
 
 } // namespace tavrinel

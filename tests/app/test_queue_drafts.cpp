@@ -119,6 +119,10 @@ private slots:
                 QVERIFY(line.confidence >= 0.0 && line.confidence <= 1.0);
             }
         }
+        // The run's tally counts each ending once.
+        QCOMPARE(drafts.tally().drafted, int(kinds.count(u'+')));
+        QCOMPARE(drafts.tally().skipped, int(kinds.count(u'-')));
+        QCOMPARE(drafts.tally().failed, 0);
         // The whole run's progress only goes forward.
         QVERIFY(!overall.isEmpty());
         QVERIFY(std::is_sorted(overall.cbegin(), overall.cend()));
