@@ -578,11 +578,15 @@ void TestE2eSession::opens_the_song_through_the_file_dialog()
         qInfo("waveform: %d lime pixels, columns from %d to %d high", lime, shortest, tallest);
         QVERIFY2(tallest >= 3 * std::max(shortest, 1), "the waveform has no swell and fade: a flat block");
 
-        // The picture lives in the program's own folder under TMPDIR.
+        // The picture lives in the program's own folder under TMPDIR; the
+        // views fill in while the song is read, so the file comes when the
+        // render ends.
         const QDir tmp(path(QStringLiteral("tmp")));
         const QStringList folders = tmp.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(folders.size(), 1);
-        QVERIFY(QFileInfo(tmp.filePath(folders.front() + QStringLiteral("/wave.png"))).isFile());
+        wait_until(QStringLiteral("the picture's file"), 90000, [&] {
+            return QFileInfo(tmp.filePath(folders.front() + QStringLiteral("/wave.png"))).isFile();
+        });
     });
 }
 
