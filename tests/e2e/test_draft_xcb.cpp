@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/time_tags.h"
+#include "tests/e2e/key_release_counter.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
@@ -31,23 +32,7 @@ namespace {
 
 e2e::XDisplay *x_display = nullptr;
 
-// Counts the key releases the window gets, so the test knows a key it sent was handled.
-class KeyReleaseCounter : public QObject
-{
-public:
-    int released = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyRelease && event->spontaneous() && watched->isWindowType()) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
-                ++released;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
+using tavrinel::e2e::KeyReleaseCounter;
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
 #include "playback/audio_player.h"
+#include "tests/e2e/key_release_counter.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
@@ -52,28 +53,7 @@ namespace {
 
 const QStringList LINES = {u"[00:01.00]one"_s, u"[00:05.00]two"_s, u"three"_s, u"four"_s};
 
-// Counts the key releases the application gets, so a test knows when the
-// keys it sent have been handled (a release comes after its press).
-class KeyReleaseCounter : public QObject
-{
-public:
-    int released = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // A release reaches the window first, then its widgets: counted once,
-        // at the window, which stays when a key closes a dialog.
-        if (event->type() == QEvent::KeyRelease && event->spontaneous() && watched->isWindowType()) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
-                || key == Qt::Key_Meta;
-            if (!modifier)
-                ++released;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
+using tavrinel::e2e::KeyReleaseCounter;
 
 e2e::XDisplay *x_display = nullptr;
 

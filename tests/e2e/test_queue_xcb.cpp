@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/song_queue.h"
+#include "tests/e2e/key_release_counter.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
@@ -28,24 +29,7 @@ namespace {
 
 e2e::XDisplay *x_display = nullptr;
 
-// Counts the key releases the application gets, so that the test knows when
-// a key it sent has been handled.
-class KeyReleaseCounter : public QObject
-{
-public:
-    int released = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyRelease && event->spontaneous() && watched->isWindowType()) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
-                ++released;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
+using tavrinel::e2e::KeyReleaseCounter;
 
 QString open_song_name(MainWindow &window)
 {

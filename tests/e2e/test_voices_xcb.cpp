@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "lyrics/ttml_import.h"
 #include "waveform/detail_waveform_widget.h"
+#include "tests/e2e/key_release_counter.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
@@ -28,24 +29,7 @@ namespace {
 
 e2e::XDisplay *x_display = nullptr;
 
-// Counts the key releases the window gets, so the test knows a key it sent
-// has been handled.
-class KeyReleaseCounter : public QObject
-{
-public:
-    int released = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyRelease && event->spontaneous() && watched->isWindowType()) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
-                ++released;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
+using tavrinel::e2e::KeyReleaseCounter;
 
 const QStringList LINES = {u"[00:01.00]<00:01.00>こん<00:01.50>にちは<00:02.00>"_s, u"[00:01.40]ooh"_s,
                            u"[00:03.00]世界"_s, u"[00:05.00]みんなで"_s};
