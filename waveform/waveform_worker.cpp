@@ -4,6 +4,9 @@
 #include "waveform/waveform_render.h"
 
 #include <exception>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <utility>
 
@@ -51,6 +54,16 @@ bool WaveformWorker::cancel_requested() const
 }
 
 void WaveformWorker::run()
+{
+    render();
+#if defined(__GLIBC__)
+    // The render's blocks were many and short-lived; what they leave free in
+    // this thread's heap goes back to the system rather than staying resident.
+    malloc_trim(0);
+#endif
+}
+
+void WaveformWorker::render()
 {
     QString failure;
     try {

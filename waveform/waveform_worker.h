@@ -59,6 +59,7 @@ protected:
     void run() override;
 
 private:
+    void render();
     const QString audio_path;
     const QString out_png;
     const int width;
