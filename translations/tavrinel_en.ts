@@ -2271,7 +2271,7 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
     </message>
     <message>
         <source>読み（Enter で反映）</source>
-        <translation>Romanisation (Enter applies it)</translation>
+        <translation>Reading (Enter applies it)</translation>
     </message>
     <message>
         <source>貼り付ける読みがありません</source>
