@@ -163,6 +163,9 @@ QList<Command> build_table()
         {CommandId::paste_translation, QStringLiteral("paste_translation"), bound({{QKeySequence(Qt::ALT | Qt::Key_T), 0}}),
          Qt::WindowShortcut, source(QT_TRANSLATE_NOOP("CommandTable", "翻訳として貼り付け")),
          source(QT_TRANSLATE_NOOP("CommandTable", "クリップボードの行を選択行からの翻訳として貼り付け")), {}, {}},
+        {CommandId::paste_roman, QStringLiteral("paste_roman"), bound({{QKeySequence(Qt::ALT | Qt::Key_R), 0}}),
+         Qt::WindowShortcut, source(QT_TRANSLATE_NOOP("CommandTable", "読みとして貼り付け")),
+         source(QT_TRANSLATE_NOOP("CommandTable", "クリップボードの行を選択行からの読みとして貼り付け")), {}, {}},
         // Ctrl+Shift+S splits a word in the edit field.
         {CommandId::save_lrc_as, QStringLiteral("save_lrc_as"),
          bound({{QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), 0}}), Qt::WindowShortcut,

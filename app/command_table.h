@@ -49,6 +49,7 @@ enum class CommandId {
     next_singer,
     toggle_background,
     paste_translation,
+    paste_roman,
     save_lrc_as,
     queue_song,
     toggle_queue,

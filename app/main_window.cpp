@@ -111,10 +111,15 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     edit_line = named(new QLineEdit, "edit_line");
     translation_line = named(new QLineEdit, "translation_line");
     translation_line->setPlaceholderText(tr("翻訳（Enter で反映）"));
-    connect(translation_line, &QLineEdit::editingFinished, this, [this] {
-        if (translation_line->isModified())
-            apply_translation();
-    });
+    reading_line = named(new QLineEdit, "reading_line");
+    reading_line->setPlaceholderText(tr("読み（Enter で反映）"));
+    for (const LayerKind kind : {LayerKind::translation, LayerKind::roman}) {
+        QLineEdit *field = layer_field(kind);
+        connect(field, &QLineEdit::editingFinished, this, [this, field, kind] {
+            if (field->isModified())
+                apply_layer(kind);
+        });
+    }
     btn_apply = command_button(CommandId::apply_edit, "btn_apply");
     btn_timestamp = command_button(CommandId::stamp, "btn_timestamp");
     btn_insert = command_button(CommandId::insert_line, "btn_insert");
@@ -245,6 +250,7 @@ void MainWindow::build_right_pane(QWidget *pane)
     edit_row->addWidget(edit_line, 3);
     // Beside the line, so the window is no taller than before.
     edit_row->addWidget(translation_line, 2);
+    edit_row->addWidget(reading_line, 2);
     edit_row->addWidget(btn_apply);
     layout->addLayout(edit_row);
     layout->addWidget(btn_timestamp);
@@ -329,7 +335,7 @@ void MainWindow::mirror_selected_line()
     // Setting the same text again would move the cursor of a field being edited.
     if (edit_line->text() != text)
         edit_line->setText(text);
-    mirror_selected_translation();
+    mirror_selected_layers();
     word_controller->show_line(selected_row());
 }
 

@@ -110,10 +110,12 @@ public:
     // lyrics/voices
     void step_singer();
     void toggle_background();
-    void paste_as_translation();
-    // The translation field's text as the selected line's translation.
-    void apply_translation();
-    void mirror_selected_translation();
+    // The clipboard's lines as the layer of the lines from the selected one on.
+    void paste_as_layer(LayerKind kind);
+    // The layer's field text as the selected line's layer of that kind.
+    void apply_layer(LayerKind kind);
+    void mirror_selected_layers();
+    [[nodiscard]] QLineEdit *layer_field(LayerKind kind) const;
 
     // lyrics/line editing
     void on_apply_edit();
@@ -437,6 +439,8 @@ private:
     QLineEdit *edit_line = nullptr;
     // The selected line's translation, edited as the line is.
     QLineEdit *translation_line = nullptr;
+    // The selected line's romanisation, edited as the line is.
+    QLineEdit *reading_line = nullptr;
     QPushButton *btn_apply = nullptr;
     QPushButton *btn_timestamp = nullptr;
     QPushButton *btn_insert = nullptr;

@@ -116,9 +116,11 @@ void MainWindow::on_return_key()
         on_apply_edit();
         return;
     }
-    if (focusWidget() == translation_line && translation_line->isModified()) {
-        apply_translation();
-        return;
+    for (const LayerKind kind : {LayerKind::translation, LayerKind::roman}) {
+        if (focusWidget() == layer_field(kind) && layer_field(kind)->isModified()) {
+            apply_layer(kind);
+            return;
+        }
     }
     run_command(CommandId::stamp);
 }
@@ -224,7 +226,10 @@ void MainWindow::run_command(CommandId id, int argument)
         toggle_background();
         return;
     case CommandId::paste_translation:
-        paste_as_translation();
+        paste_as_layer(LayerKind::translation);
+        return;
+    case CommandId::paste_roman:
+        paste_as_layer(LayerKind::roman);
         return;
     case CommandId::open_audio:
         open_audio();

@@ -1,6 +1,6 @@
 // Who sings the selected line and what travels with it: stepping its
 // singer, making it background vocals of the line above, its translation
-// typed into the translation field or pasted from the clipboard.
+// and romanisation typed into their fields or pasted from the clipboard.
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
@@ -50,7 +50,12 @@ void MainWindow::toggle_background()
                 STATUS_TOAST_SHOWTIME);
 }
 
-void MainWindow::paste_as_translation()
+QLineEdit *MainWindow::layer_field(LayerKind kind) const
+{
+    return kind == LayerKind::translation ? translation_line : reading_line;
+}
+
+void MainWindow::paste_as_layer(LayerKind kind)
 {
     const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
     const int first = std::max(selected_row(), 0);
@@ -59,31 +64,39 @@ void MainWindow::paste_as_translation()
     for (const QString &line : document.lines())
         bare.append(line_text_without_tags(line, true, true));
     const QStringList texts = pasted_layer_texts(text, bare, first);
+    const bool translation = kind == LayerKind::translation;
     if (texts.isEmpty() || document.lines().isEmpty()) {
-        show_status(tr("貼り付ける翻訳がありません"), STATUS_TOAST_SHOWTIME);
+        show_status(translation ? tr("貼り付ける翻訳がありません") : tr("貼り付ける読みがありません"),
+                    STATUS_TOAST_SHOWTIME);
         return;
     }
-    const int taken = document.set_layer_texts(first, LayerKind::translation, texts,
-                                               document.voices().layer_language(LayerKind::translation));
-    show_status(tr("%n 行に翻訳を貼り付けました", nullptr, taken), STATUS_TOAST_SHOWTIME);
+    const int taken = document.set_layer_texts(first, kind, texts, document.voices().layer_language(kind));
+    show_status(translation ? tr("%n 行に翻訳を貼り付けました", nullptr, taken)
+                            : tr("%n 行に読みを貼り付けました", nullptr, taken),
+                STATUS_TOAST_SHOWTIME);
 }
 
-void MainWindow::apply_translation()
+void MainWindow::apply_layer(LayerKind kind)
 {
     const int row = selected_row();
     if (row < 0)
         return;
-    (void)document.set_layer(row, LayerKind::translation, translation_line->text().trimmed());
-    translation_line->setModified(false);
+    QLineEdit *field = layer_field(kind);
+    (void)document.set_layer(row, kind, field->text().trimmed());
+    field->setModified(false);
 }
 
-void MainWindow::mirror_selected_translation()
+void MainWindow::mirror_selected_layers()
 {
-    const TextLayer *layer = document.voice(selected_row()).layer(LayerKind::translation);
-    const QString text = layer ? layer->text : QString();
-    if (translation_line->text() != text)
-        translation_line->setText(text);
-    translation_line->setEnabled(selected_row() >= 0);
+    for (const LayerKind kind : {LayerKind::translation, LayerKind::roman}) {
+        const TextLayer *layer = document.voice(selected_row()).layer(kind);
+        const QString text = layer ? layer->text : QString();
+        QLineEdit *field = layer_field(kind);
+        // Setting the same text again would move the cursor of a field being edited.
+        if (field->text() != text)
+            field->setText(text);
+        field->setEnabled(selected_row() >= 0);
+    }
 }
 
 } // namespace tavrinel

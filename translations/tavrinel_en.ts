@@ -467,6 +467,14 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
         <source>開いている曲のほかの、タイムタグのない歌詞の曲を一曲ずつ下書きし、曲の横に LRC を書き出します（Esc で中止）</source>
         <translation>Drafts, one after another, every song other than the open one whose lyrics have no stamps, writing an LRC beside each song (Esc stops)</translation>
     </message>
+    <message>
+        <source>読みとして貼り付け</source>
+        <translation>Paste as romanisation</translation>
+    </message>
+    <message>
+        <source>クリップボードの行を選択行からの読みとして貼り付け</source>
+        <translation>Pastes the clipboard&apos;s lines as the romanisations of the lines from the selected one on</translation>
+    </message>
 </context>
 <context>
     <name>DesktopStart</name>
@@ -2260,6 +2268,21 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
     <message>
         <source>%1 を下書きできませんでした: %2</source>
         <translation>Could not draft %1: %2</translation>
+    </message>
+    <message>
+        <source>読み（Enter で反映）</source>
+        <translation>Reading (Enter applies it)</translation>
+    </message>
+    <message>
+        <source>貼り付ける読みがありません</source>
+        <translation>Nothing to paste as romanisation</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 行に読みを貼り付けました</source>
+        <translation>
+            <numerusform>Pasted a romanisation into %n line</numerusform>
+            <numerusform>Pasted romanisations into %n lines</numerusform>
+        </translation>
     </message>
 </context>
 <context>

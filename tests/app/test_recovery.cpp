@@ -11,6 +11,8 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -119,6 +121,8 @@ private slots:
         QTest::newRow("singer") << u"singer"_s;
         QTest::newRow("background vocals") << u"background"_s;
         QTest::newRow("translation") << u"translation"_s;
+        QTest::newRow("reading typed") << u"reading"_s;
+        QTest::newRow("reading pasted") << u"reading pasted"_s;
     }
 
     void every_change_reaches_the_recovery_file()
@@ -163,8 +167,16 @@ private slots:
             QVERIFY(w.lyrics_document().voice(1).background);
         } else if (command == u"translation") {
             child<QLineEdit>(w, "translation_line")->setText(u"the second line"_s);
-            w.apply_translation();
+            w.apply_layer(LayerKind::translation);
             QCOMPARE(w.lyrics_document().voice(1).layer(LayerKind::translation)->text, u"the second line"_s);
+        } else if (command == u"reading") {
+            child<QLineEdit>(w, "reading_line")->setText(u"ni gyoume"_s);
+            w.apply_layer(LayerKind::roman);
+            QCOMPARE(w.lyrics_document().voice(1).layer(LayerKind::roman)->text, u"ni gyoume"_s);
+        } else if (command == u"reading pasted") {
+            QApplication::clipboard()->setText(u"ni gyoume"_s);
+            w.run_command(CommandId::paste_roman);
+            QCOMPARE(w.lyrics_document().voice(1).layer(LayerKind::roman)->text, u"ni gyoume"_s);
         }
         QVERIFY(w.lyrics_document().is_modified());
         QVERIFY(written.wait());

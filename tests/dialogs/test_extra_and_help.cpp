@@ -306,6 +306,7 @@ private slots:
             "Alt+S: 選択行の歌い手を次の歌い手に切り替え（最後の次はなし）\n"
             "Alt+B: 選択行を上の行の背景ボーカルにする/戻す\n"
             "Alt+T: クリップボードの行を選択行からの翻訳として貼り付け\n"
+            "Alt+R: クリップボードの行を選択行からの読みとして貼り付け\n"
             "MOD+Alt+S: 名前を付けて保存（保存先を選んで LRC ファイルを書き出す）\n"
             "MOD+PgUp / MOD+PgDown: 曲キューの前/次の曲を歌詞と一緒に開く（未保存の変更は先に確認）\n"
             "MOD+L: 曲キューを表示/非表示\n"
@@ -328,11 +329,11 @@ private slots:
         const QString text = tavrinel::help_text(modifier, QStringLiteral("v1.1.2"));
         QCOMPARE(text, expected);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 42);
+        QCOMPARE(lines.size(), 43);
         QCOMPARE(lines[1].at(0), QChar(0x3000));
         QCOMPARE(lines[2].at(0), QChar(0x3000));
         QVERIFY(lines[3].isEmpty());
-        QVERIFY(lines[40].isEmpty());
+        QVERIFY(lines[41].isEmpty());
         QVERIFY(!text.endsWith(QLatin1Char('\n')));
         QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
         QCOMPARE(tavrinel::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),

@@ -1,6 +1,6 @@
-// Singers, background vocals and a translation set in a real window, as a
+// Singers, background vocals, a translation and a reading set in a real window, as a
 // person sets them: the window runs on a private X server with the xcb
-// platform and xdotool presses the keys and types the translation. The
+// platform and xdotool presses the keys and types the translation and the reading. The
 // lyrics are then exported as TTML and read back; screenshots of the list
 // at two window sizes are kept beside the test for a look.
 
@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -117,6 +118,25 @@ private slots:
         QTRY_COMPARE(field->text(), u"Everyone"_s);
         press({u"Return"_s});
         QCOMPARE(document.voice(3).layer(LayerKind::translation)->text, u"Everyone"_s);
+        // Readings: pasted from row 0 on with Alt+R, row 3's typed into its own field.
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QApplication::clipboard()->setText(u"konnichiwa\n\n(u)\nsekai"_s);
+        test::set_current_row(window, 0);
+        press({u"alt+r"_s});
+        QCOMPARE(document.voice(0).layer(LayerKind::roman)->text, u"konnichiwa"_s);
+        QCOMPARE(document.voice(2).layer(LayerKind::roman)->text, u"sekai"_s);
+        QCOMPARE(document.voice(0).layer(LayerKind::translation)->text, u"Hello"_s);
+        test::set_current_row(window, 3);
+        auto *reading = window.findChild<QLineEdit *>(u"reading_line"_s);
+        QVERIFY(reading);
+        reading->setFocus();
+        QTRY_VERIFY(reading->hasFocus());
+        x_display->xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"minna de"_s});
+        QTRY_COMPARE(reading->text(), u"minna de"_s);
+        press({u"Return"_s});
+        QCOMPARE(document.voice(3).layer(LayerKind::roman)->text, u"minna de"_s);
+        QCOMPARE(document.voice(3).layer(LayerKind::translation)->text, u"Everyone"_s);
         QCOMPARE(document.lines(), LINES); // the texts and their times are as they were
         // The detail view's marks name the singers in their colours.
         auto *detail = window.findChild<DetailWaveformWidget *>();
@@ -139,6 +159,11 @@ private slots:
         window.export_other_format();
         QVERIFY2(window.statusBar()->currentMessage().startsWith(u"書き出しました: "_s),
                  qPrintable(window.statusBar()->currentMessage()));
+        QFile written(ttml);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString ttml_text = QString::fromUtf8(written.readAll());
+        QVERIFY2(ttml_text.contains(u"<span ttm:role=\"x-roman\""_s), qPrintable(ttml_text));
+        QVERIFY(ttml_text.contains(u"minna de"_s));
         const ParsedLyrics read = read_ttml_file(ttml);
         QCOMPARE(read.lines, LINES);
         QCOMPARE(read.voices, document.voices());
