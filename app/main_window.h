@@ -227,7 +227,6 @@ public:
     // Drafts the queue's songs whose lyrics have no stamps yet, beside each
     // song, on a worker; while it runs, stops it.
     void draft_queue_songs();
-    [[nodiscard]] bool queue_drafts_running() const;
     [[nodiscard]] SongQueue &song_queue() { return *queue; }
 
     // dialogs

@@ -4,6 +4,7 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "app/queue_drafts.h"
 #include "app/metadata_fields.h"
 #include "timing/word_mode_controller.h"
 #include "waveform/detail_view_controller.h"
@@ -178,7 +179,7 @@ void MainWindow::run_command(CommandId id, int argument)
         // Esc stops a draft under way (the song's, else the queue's) before it lets go of a chosen word.
         if (draft_runner->is_running())
             draft_runner->cancel();
-        else if (queue_drafts_running())
+        else if (queue_drafts->is_running())
             draft_queue_songs();
         else
             word_controller->clear_chosen_word(selected_row());

@@ -109,11 +109,6 @@ void MainWindow::build_song_queue()
     queue_pane->show_current();
 }
 
-bool MainWindow::queue_drafts_running() const
-{
-    return queue_drafts->is_running();
-}
-
 void MainWindow::draft_queue_songs()
 {
     if (queue_drafts->is_running()) {
