@@ -163,29 +163,31 @@ qint64 halves_middle(qint64 length)
     return length >= 4 * block ? length / 2 / block * block : length / 2;
 }
 
-// Decodes from the stream's position into frames [from, to) of out. A last
-// part must end exactly at `to`; an earlier one stops there.
-PartResult decode_part(MpegStream &stream, bool mono, std::vector<std::vector<float>> &out, std::size_t from,
-                       std::size_t to, bool last, const std::stop_token &stop)
+// Reads from the stream's position up to frame `to`, handing each block of
+// frames to take(block, frames, at). A last part must end exactly at `to`; an
+// earlier one stops there.
+template<typename TakeFrames>
+PartResult read_part(MpegStream &stream, qint64 from, qint64 to, bool last, const std::stop_token &stop,
+                     TakeFrames take)
 {
     mpg123_handle *mh = stream.handle.get();
     const auto channels = static_cast<std::size_t>(stream.channels);
     std::vector<float> block(static_cast<std::size_t>(BLOCK_FRAMES) * channels);
-    std::size_t at = from;
+    qint64 at = from;
     for (;;) {
         if (stop.stop_requested())
             return PartResult::cancelled;
         std::size_t done = 0;
         const int rc = mpg123_read(mh, reinterpret_cast<unsigned char *>(block.data()), block.size() * sizeof(float),
                                    &done);
-        std::size_t frames = done / sizeof(float) / channels;
+        auto frames = static_cast<qint64>(done / sizeof(float) / channels);
         if (frames > 0) {
             if (at + frames > to) {
                 if (last)
                     return PartResult::failed; // more than the scan counted
                 frames = to - at;
             }
-            store_frames(out, at, block.data(), frames, channels, mono);
+            take(block, static_cast<std::size_t>(frames), at);
             at += frames;
             if (!last && at == to)
                 return PartResult::complete;
@@ -204,6 +206,17 @@ PartResult decode_part(MpegStream &stream, bool mono, std::vector<std::vector<fl
         if (rc != MPG123_OK)
             return PartResult::failed;
     }
+}
+
+// Decodes from the stream's position into frames [from, to) of out.
+PartResult decode_part(MpegStream &stream, bool mono, std::vector<std::vector<float>> &out, std::size_t from,
+                       std::size_t to, bool last, const std::stop_token &stop)
+{
+    const auto channels = static_cast<std::size_t>(stream.channels);
+    return read_part(stream, static_cast<qint64>(from), static_cast<qint64>(to), last, stop,
+                     [&](const std::vector<float> &block, std::size_t frames, qint64 at) {
+                         store_frames(out, static_cast<std::size_t>(at), block.data(), frames, channels, mono);
+                     });
 }
 
 // The two halves of the stream at once, each on its own thread and its own
@@ -253,43 +266,11 @@ constexpr qint64 MPEG_HALVES_MIN_FRAMES = qint64(1) << 20;
 PartResult stream_part(MpegStream &stream, AudioBlockSink &sink, qint64 from, qint64 to, bool last,
                        const std::stop_token &stop)
 {
-    mpg123_handle *mh = stream.handle.get();
-    const auto channels = static_cast<std::size_t>(stream.channels);
-    std::vector<float> block(static_cast<std::size_t>(BLOCK_FRAMES) * channels);
-    qint64 at = from;
-    for (;;) {
-        if (stop.stop_requested())
-            return PartResult::cancelled;
-        std::size_t done = 0;
-        const int rc = mpg123_read(mh, reinterpret_cast<unsigned char *>(block.data()), block.size() * sizeof(float),
-                                   &done);
-        auto frames = static_cast<qint64>(done / sizeof(float) / channels);
-        if (frames > 0) {
-            if (at + frames > to) {
-                if (last)
-                    return PartResult::failed; // more than the scan counted
-                frames = to - at;
-            }
-            sink.add_owned(block, static_cast<std::size_t>(frames));
-            block.resize(static_cast<std::size_t>(BLOCK_FRAMES) * channels);
-            at += frames;
-            if (!last && at == to)
-                return PartResult::complete;
-        }
-        if (rc == MPG123_DONE)
-            return last && at == to ? PartResult::complete : PartResult::failed;
-        if (rc == MPG123_NEW_FORMAT) {
-            long rate = 0;
-            int new_channels = 0;
-            int encoding = 0;
-            if (mpg123_getformat(mh, &rate, &new_channels, &encoding) != MPG123_OK || rate != stream.rate
-                || new_channels != stream.channels)
-                return PartResult::failed;
-            continue;
-        }
-        if (rc != MPG123_OK)
-            return PartResult::failed;
-    }
+    const auto block_size = static_cast<std::size_t>(BLOCK_FRAMES) * static_cast<std::size_t>(stream.channels);
+    return read_part(stream, from, to, last, stop, [&](std::vector<float> &block, std::size_t frames, qint64) {
+        sink.add_owned(block, frames);
+        block.resize(block_size);
+    });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "lyrics/time_tags.h"
 #include "tests/e2e/key_release_counter.h"
 #include "tests/e2e/x_display.h"
+#include "tests/e2e/x_test_main.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/support/voice_material.h"
@@ -127,19 +128,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    test::use_private_settings();
-    QCoreApplication *bootstrap = new QCoreApplication(argc, argv);
-    QTemporaryDir logs;
-    e2e::XDisplay display;
-    display.start(QStringLiteral(E2E_XVFB), QStringLiteral(E2E_XDOTOOL), logs.filePath(QStringLiteral("xvfb.log")), 1280,
-                  1024);
-    delete bootstrap;
-    x_display = &display;
-    qputenv("DISPLAY", display.name().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestDraftXcb test;
-    return QTest::qExec(&test, argc, argv);
+    return e2e::run_on_private_x_server<TestDraftXcb>(argc, argv, x_display, 1280, 1024);
 }
 
 #include "test_draft_xcb.moc"

@@ -8,6 +8,7 @@
 #include "app/song_queue.h"
 #include "tests/e2e/key_release_counter.h"
 #include "tests/e2e/x_display.h"
+#include "tests/e2e/x_test_main.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
@@ -183,20 +184,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    test::use_private_settings();
-    // The X server first: the application connects to it as it starts.
-    QCoreApplication *bootstrap = new QCoreApplication(argc, argv);
-    QTemporaryDir logs;
-    e2e::XDisplay display;
-    display.start(QStringLiteral(E2E_XVFB), QStringLiteral(E2E_XDOTOOL), logs.filePath(QStringLiteral("xvfb.log")), 1366,
-                  768);
-    delete bootstrap;
-    x_display = &display;
-    qputenv("DISPLAY", display.name().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestQueueXcb test;
-    return QTest::qExec(&test, argc, argv);
+    return e2e::run_on_private_x_server<TestQueueXcb>(argc, argv, x_display, 1366, 768);
 }
 
 #include "test_queue_xcb.moc"

@@ -9,6 +9,7 @@
 #include "waveform/detail_waveform_widget.h"
 #include "tests/e2e/key_release_counter.h"
 #include "tests/e2e/x_display.h"
+#include "tests/e2e/x_test_main.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
@@ -172,21 +173,9 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+int main(int argc, char *argv[])
 {
-    test::use_private_settings();
-    // The X server first: the application connects to it as it starts.
-    QCoreApplication *bootstrap = new QCoreApplication(argc, argv);
-    QTemporaryDir logs;
-    e2e::XDisplay display;
-    display.start(QStringLiteral(E2E_XVFB), QStringLiteral(E2E_XDOTOOL), logs.filePath(u"xvfb.log"_s), 1920, 1080);
-    delete bootstrap;
-    x_display = &display;
-    qputenv("DISPLAY", display.name().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestVoicesXcb test;
-    return QTest::qExec(&test, argc, argv);
+    return e2e::run_on_private_x_server<TestVoicesXcb>(argc, argv, x_display, 1920, 1080);
 }
 
 #include "test_voices_xcb.moc"
