@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace tavrinel {
 
@@ -157,31 +158,50 @@ void PeakData::Builder::append(Builder &&later)
     absolute_peak = std::max(absolute_peak, later.absolute_peak);
 }
 
-PeakData PeakData::Builder::snapshot() const
+template<typename Self>
+PeakData PeakData::Builder::quantised(Self &self)
 {
+    constexpr bool spend = !std::is_const_v<Self>;
     PeakData data;
-    data.rate = rate;
-    data.samples = samples;
+    data.rate = self.rate;
+    data.samples = self.samples;
     data.level_list = empty_levels();
-    if (samples == 0)
+    if (self.samples == 0)
         return data;
-    const float peak = usable_peak(absolute_peak);
+    const float peak = usable_peak(self.absolute_peak);
     data.absolute_peak = peak;
     const float scale = peak > 0.0f ? 127.0f / peak : 0.0f;
     PeakLevel &finest = data.level_list.front();
-    finest.lows.resize(block_count);
-    finest.highs.resize(block_count);
+    finest.lows.resize(self.block_count);
+    finest.highs.resize(self.block_count);
     std::size_t b = 0;
-    for (const std::vector<PeakRange> &piece : pieces) {
+    for (auto &piece : self.pieces) {
         for (const PeakRange &r : piece) {
             const bool all_nan = r.low > r.high;
             finest.lows[b] = all_nan ? qint8(0) : quantise_down(r.low, scale);
             finest.highs[b] = all_nan ? qint8(0) : quantise_up(r.high, scale);
             ++b;
         }
+        if constexpr (spend)
+            std::vector<PeakRange>().swap(piece);
+    }
+    if constexpr (spend) {
+        self.pieces.clear();
+        self.block_count = 0;
+        self.samples = 0;
     }
     make_coarser_levels(data.level_list);
     return data;
+}
+
+PeakData PeakData::Builder::snapshot() const
+{
+    return quantised(*this);
+}
+
+PeakData PeakData::Builder::finish()
+{
+    return quantised(*this);
 }
 
 PeakData PeakData::from_samples(std::span<const float> input, int sample_rate)

@@ -51,12 +51,19 @@ public:
         // The levels of what came so far, quantised by its peak so far; the
         // part not yet read is absent.
         [[nodiscard]] PeakData snapshot() const;
-        [[nodiscard]] PeakData finish() const { return snapshot(); }
+        // The same, handing the extremes' memory back while it quantises
+        // them, so that the two never stand in memory in full; the builder
+        // is spent then.
+        [[nodiscard]] PeakData finish();
         // The samples another builder was fed, as if they came after these;
         // these must fill whole blocks of the finest level.
         void append(Builder &&later);
 
     private:
+        // Spends a builder that is not const.
+        template<typename Self>
+        [[nodiscard]] static PeakData quantised(Self &self);
+
         int rate;
         qint64 samples = 0;
         float absolute_peak = 0.0f;

@@ -288,22 +288,47 @@ private:
     std::vector<float> odd;
 };
 
+// Hands back the whole 64 kB stretches within [data, data + bytes); they read
+// as zeros afterwards. Returns where the memory handed back ends (data when
+// there was none).
+const void *hand_back_pages([[maybe_unused]] const void *data, [[maybe_unused]] std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t stretch = std::uintptr_t(64) << 10;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + stretch - 1) & ~(stretch - 1);
+    const std::uintptr_t end = (start + bytes) & ~(stretch - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+        return reinterpret_cast<const void *>(end);
+    }
+#endif
+    return data;
+}
+
 // Hands the whole 64 kB stretches of samples [from, to) back to the system
 // (they read as zeros afterwards); returns where the memory handed back
 // ends, or from when there was none.
-qint64 release_pages([[maybe_unused]] const float *data, qint64 from, qint64 to)
+qint64 release_pages(const float *data, qint64 from, qint64 to)
 {
-#ifdef __linux__
-    constexpr std::uintptr_t chunk = std::uintptr_t(64) << 10;
-    const auto start = reinterpret_cast<std::uintptr_t>(data + from);
-    const std::uintptr_t begin = (start + chunk - 1) & ~(chunk - 1);
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data + to) & ~(chunk - 1);
-    if (end > begin) {
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
-        return static_cast<qint64>((end - reinterpret_cast<std::uintptr_t>(data)) / sizeof(float));
+    const void *end = hand_back_pages(data + from, static_cast<std::size_t>(to - from) * sizeof(float));
+    if (end == data + from)
+        return from;
+    return static_cast<qint64>((static_cast<const char *>(end) - reinterpret_cast<const char *>(data)) / sizeof(float));
+}
+
+// Copies bytes from source to target; where release is set, the source goes
+// back to the system as it is copied, so that the two never both stand in
+// memory in full.
+void copy_releasing_source(quint8 *target, quint8 *source, std::size_t bytes, bool release)
+{
+    constexpr std::size_t stretch = std::size_t(1) << 20;
+    for (std::size_t at = 0; at < bytes; at += stretch) {
+        const std::size_t count = std::min(stretch, bytes - at);
+        std::memcpy(target + at, source + at, count);
+        if (release)
+            (void)hand_back_pages(source + at, count);
     }
-#endif
-    return from;
 }
 
 // log2 of a positive, finite x to within 3e-6 (0.00001 dB, against steps of
@@ -859,9 +884,24 @@ void Spectrogram::Builder::append(Builder &&later)
     State &next = *later.state;
     // The frames across the seam, from the first samples after it.
     add(next.seam);
-    const qint64 seam_frames = std::min(state->next_frame, next.first_frame);
-    next.reserve_frames(seam_frames);
-    std::memcpy(next.levels.get(), state->levels.get(), static_cast<std::size_t>(seam_frames * state->bands));
+    if (state->frame_capacity >= next.next_frame) {
+        // The later frames move into this builder's levels, which the
+        // snapshots may share: only frames beyond the ones made here are
+        // written (those across the seam are the same either way).
+        const qint64 from = std::max(state->next_frame, next.first_frame);
+        if (next.next_frame > from) {
+            const auto offset = static_cast<std::size_t>(from * state->bands);
+            copy_releasing_source(state->levels.get() + offset, next.levels.get() + offset,
+                                  static_cast<std::size_t>((next.next_frame - from) * state->bands),
+                                  next.levels.use_count() == 1);
+        }
+        next.levels = std::move(state->levels);
+        next.frame_capacity = state->frame_capacity;
+    } else {
+        const qint64 seam_frames = std::min(state->next_frame, next.first_frame);
+        next.reserve_frames(seam_frames);
+        std::memcpy(next.levels.get(), state->levels.get(), static_cast<std::size_t>(seam_frames * state->bands));
+    }
     next.first_frame = 0;
     next.loudest = std::max(next.loudest, state->loudest);
     next.seam = {};
