@@ -35,6 +35,8 @@ SingersDialog::SingersDialog(const LyricsVoices &voices, QWidget *parent)
     m_table->setHorizontalHeaderLabels({tr("ID"), tr("名前"), tr("種類"), tr("行数"), QString()});
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes from field to field, not from cell to cell of the table.
+    m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->hide();
     QHeaderView *header = m_table->horizontalHeader();
     for (const int column : {id_column, kind_column, lines_column, remove_column})
