@@ -1,8 +1,10 @@
 // Singers, background vocals, a translation and a reading set in a real window, as a
 // person sets them: the window runs on a private X server with the xcb
 // platform and xdotool presses the keys and types the translation and the reading. The
-// lyrics are then exported as TTML and read back; screenshots of the list
-// at two window sizes are kept beside the test for a look.
+// lyrics are then exported as TTML and read back. The singers are named in
+// their dialog, opened and typed into with real keys. Screenshots of the
+// list at two window sizes, and of the singers dialog, are kept beside the
+// test for a look.
 
 #include "app/main_window.h"
 #include "lyrics/ttml_import.h"
