@@ -47,6 +47,7 @@ enum class CommandId {
     least_sure_line,
     confirm_drafted_line,
     next_singer,
+    edit_singers,
     toggle_background,
     paste_translation,
     paste_roman,

@@ -37,6 +37,15 @@ ExtraFunctionsDialog::ExtraFunctionsDialog(QWidget *parent)
         emit draft_requested(true);
     });
     layout->addWidget(draft_words);
+    const Command &singers_row = command(CommandId::edit_singers);
+    auto *singers = new QPushButton(button_text(singers_row));
+    singers->setObjectName(QStringLiteral("singers_button"));
+    singers->setToolTip(tooltip_text(singers_row, CTRL_CMD_STRING));
+    connect(singers, &QPushButton::clicked, this, [this] {
+        reject();
+        emit singers_requested();
+    });
+    layout->addWidget(singers);
 
 
     auto *convert = new QPushButton(tr("全半スペース変換"));

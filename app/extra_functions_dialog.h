@@ -1,6 +1,6 @@
 #pragma once
 
-// Commands that have no footer button: the draft of the whole song, space conversion, the follow switch,
+// Commands that have no footer button: the draft of the whole song, the singers, space conversion, the follow switch,
 // the plain-text export, the export as subtitles or karaoke, the lyrics
 // written into the song's tags, the stamp corrections (shift, offset, the next line
 // to check) and the measurement of the stamp delay. The dialog only says what
@@ -35,6 +35,8 @@ signals:
     void next_timing_issue_requested();
     // The dialog closes before the measurement of the stamp delay opens.
     void stamp_calibration_requested();
+    // The dialog closes before the singers dialog opens.
+    void singers_requested();
 };
 
 } // namespace tavrinel

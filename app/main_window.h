@@ -109,6 +109,8 @@ public:
 
     // lyrics/voices
     void step_singer();
+    // The singers dialog; what it gives on OK is one undo step.
+    void edit_singers();
     void toggle_background();
     // The clipboard's lines as the layer of the lines from the selected one on.
     void paste_as_layer(LayerKind kind);

@@ -223,6 +223,9 @@ void MainWindow::run_command(CommandId id, int argument)
     case CommandId::next_singer:
         step_singer();
         return;
+    case CommandId::edit_singers:
+        edit_singers();
+        return;
     case CommandId::toggle_background:
         toggle_background();
         return;

@@ -95,6 +95,7 @@ void MainWindow::open_extra_functions()
     connect(&dialog, &ExtraFunctionsDialog::apply_offset_requested, this, &MainWindow::apply_offset_to_stamps);
     connect(&dialog, &ExtraFunctionsDialog::next_timing_issue_requested, this, &MainWindow::select_next_timing_issue);
     connect(&dialog, &ExtraFunctionsDialog::stamp_calibration_requested, this, &MainWindow::open_stamp_calibration);
+    connect(&dialog, &ExtraFunctionsDialog::singers_requested, this, &MainWindow::edit_singers);
     dialogs->run_modal(dialog);
 }
 

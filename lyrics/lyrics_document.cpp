@@ -1,5 +1,6 @@
 #include "lyrics/lyrics_document.h"
 
+#include "lyrics/singer_edits.h"
 #include "lyrics/text_rules.h"
 #include "lyrics/time_tags.h"
 #include "lyrics/word_tags.h"
@@ -204,12 +205,12 @@ private:
     std::optional<QList<Singer>> m_other_singers;
 };
 
-// Every line's voice at once (a pasted translation): one step.
+// Every line's voice at once (a pasted translation, the singers edited): one step.
 class LyricsDocument::SwapVoicesCommand : public Command
 {
 public:
     SwapVoicesCommand(LyricsDocument &document, QList<LineVoice> voices, QList<Singer> singers, const QString &name,
-                      int focus_row)
+                      std::optional<int> focus_row)
         : Command(document, name)
         , m_other(std::move(voices))
         , m_other_singers(std::move(singers))
@@ -220,13 +221,18 @@ public:
     void redo() override { m_document.swap_voices(m_other, m_other_singers); }
     void undo() override { redo(); }
 
-    [[nodiscard]] std::optional<int> row_after_redo() const override { return m_document.existing_row(m_focus_row); }
-    [[nodiscard]] std::optional<int> row_after_undo() const override { return m_document.existing_row(m_focus_row); }
+    [[nodiscard]] std::optional<int> row_after_redo() const override { return row_after(); }
+    [[nodiscard]] std::optional<int> row_after_undo() const override { return row_after(); }
 
 private:
+    [[nodiscard]] std::optional<int> row_after() const
+    {
+        return m_focus_row ? m_document.existing_row(*m_focus_row) : std::nullopt;
+    }
+
     QList<LineVoice> m_other;
     QList<Singer> m_other_singers;
-    int m_focus_row = 0;
+    std::optional<int> m_focus_row;
 };
 
 LyricsDocument::LyricsDocument(QObject *parent)
@@ -558,6 +564,16 @@ int LyricsDocument::set_layer_texts(int first_row, LayerKind kind, const QString
                                          kind == LayerKind::translation ? tr("翻訳として貼り付け") : tr("読みとして貼り付け"),
                                          std::max(first_row, 0)));
     return taken;
+}
+
+bool LyricsDocument::set_singers(const QList<Singer> &singers)
+{
+    const LyricsVoices changed = with_singers(voices(), singers);
+    if (changed.singers == m_singers && changed.lines == m_voices)
+        return false;
+    // No row is the edit's own: the selection stays where it is.
+    m_history.push(new SwapVoicesCommand(*this, changed.lines, changed.singers, tr("歌い手の編集"), std::nullopt));
+    return true;
 }
 
 void LyricsDocument::swap_metadata(LyricsMetadata &other)

@@ -179,6 +179,10 @@ public:
     // texts for the rows with words from first_row on, one each, as one step;
     // how many rows took one.
     int set_layer_texts(int first_row, LayerKind kind, const QStringList &texts, const QString &language);
+    // The song's singers as these, as one step: a line whose singer is not
+    // among them is left without one. The ids say who is who, so a renamed
+    // singer keeps its lines.
+    bool set_singers(const QList<Singer> &singers);
 
     // Nothing when there is nothing to undo or redo.
     std::optional<Step> undo();

@@ -1,9 +1,11 @@
 // Who sings the selected line and what travels with it: stepping its
-// singer, making it background vocals of the line above, its translation
-// and romanisation typed into their fields or pasted from the clipboard.
+// singer, the song's singers named in their dialog, making it background
+// vocals of the line above, its translation and romanisation typed into
+// their fields or pasted from the clipboard.
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
+#include "app/singers_dialog.h"
 #include "lyrics/line_voices.h"
 #include "lyrics/word_tags.h"
 
@@ -30,6 +32,13 @@ void MainWindow::step_singer()
         (void)document.clear_singer(row);
         show_status(tr("%1 行目の歌い手をなしにしました").arg(row + 1), STATUS_TOAST_SHOWTIME);
     }
+}
+
+void MainWindow::edit_singers()
+{
+    SingersDialog dialog(document.voices(), this);
+    if (dialogs->run_modal(dialog) == QDialog::Accepted && document.set_singers(dialog.chosen()))
+        show_status(tr("歌い手を変更しました"), STATUS_TOAST_SHOWTIME);
 }
 
 void MainWindow::toggle_background()

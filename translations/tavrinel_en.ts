@@ -475,6 +475,22 @@ Install FFmpeg and add it to PATH, or put ffmpeg in the same folder as the appli
         <source>クリップボードの行を選択行からの読みとして貼り付け</source>
         <translation>Pastes the clipboard&apos;s lines as the romanisations of the lines from the selected one on</translation>
     </message>
+    <message>
+        <source>歌い手の編集</source>
+        <translation>Edit singers</translation>
+    </message>
+    <message>
+        <source>歌い手の一覧: 名前と種類を変え、追加・削除する（OK で一度に反映）</source>
+        <translation>The singers: rename them, choose their kinds, add and remove them (OK applies it all at once)</translation>
+    </message>
+    <message>
+        <source>歌い手…</source>
+        <translation>Singers…</translation>
+    </message>
+    <message>
+        <source>曲の歌い手に名前を付け、種類を選び、追加・削除します</source>
+        <translation>Names the song&apos;s singers, chooses their kinds, adds and removes singers</translation>
+    </message>
 </context>
 <context>
     <name>DesktopStart</name>
@@ -1331,6 +1347,10 @@ Press Enter each time you hear a click (at least %3 times).</translation>
     <message>
         <source>読みとして貼り付け</source>
         <translation>Paste as romanisation</translation>
+    </message>
+    <message>
+        <source>歌い手の編集</source>
+        <translation>Edit singers</translation>
     </message>
 </context>
 <context>
@@ -2284,6 +2304,10 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
             <numerusform>Pasted romanisations into %n lines</numerusform>
         </translation>
     </message>
+    <message>
+        <source>歌い手を変更しました</source>
+        <translation>Singers changed</translation>
+    </message>
 </context>
 <context>
     <name>tavrinel::QueuePane</name>
@@ -2440,6 +2464,76 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
     <message>
         <source>範囲外</source>
         <translation>Out of range</translation>
+    </message>
+</context>
+<context>
+    <name>tavrinel::SingersDialog</name>
+    <message>
+        <source>歌い手</source>
+        <translation>Singers</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>種類</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>行数</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>個人</source>
+        <translation>Person</translation>
+    </message>
+    <message>
+        <source>グループ</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>その他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>「%1」を削除します。歌っている行はありません。</source>
+        <translation>&quot;%1&quot; will be removed. It sings no line.</translation>
+    </message>
+    <message numerus="yes">
+        <source>「%1」を削除します。歌っている %n 行は歌い手なしになります。</source>
+        <translation>
+            <numerusform>&quot;%1&quot; will be removed. The line it sings will have no singer.</numerusform>
+            <numerusform>&quot;%1&quot; will be removed. The %n lines it sings will have no singer.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>OK を押すまで歌詞は変わりません。</source>
+        <translation>Nothing changes in the lyrics until OK.</translation>
+    </message>
+    <message>
+        <source>%1 の名前が空です。名前を入れてください。</source>
+        <translation>%1 has no name. Please type one.</translation>
+    </message>
+    <message>
+        <source>名前「%1」が %2 と %3 の両方に付いています。別の名前にしてください。</source>
+        <translation>Both %2 and %3 are named &quot;%1&quot;. Please give them different names.</translation>
     </message>
 </context>
 <context>

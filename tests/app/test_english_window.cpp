@@ -8,6 +8,7 @@
 #include "app/desktop_start.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
+#include "app/singers_dialog.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 #include "waveform/detail_waveform_widget.h"
@@ -81,6 +82,18 @@ QStringList readable_texts(QWidget &root)
         }
     }
     return texts;
+}
+
+// The singers dialog with all it can say shown: a singer removed (the note
+// on its lines) and an added one left without a name refused on OK.
+void show_singer_notes(QDialog &dialog)
+{
+    auto *singers = qobject_cast<SingersDialog *>(&dialog);
+    if (!singers)
+        return;
+    singers->add_singer();
+    singers->remove_singer(u"v1"_s);
+    singers->accept();
 }
 
 // The texts that hold Japanese, other than the language's names.
@@ -220,12 +233,16 @@ private slots:
         QStringList texts = readable_texts(window);
         t.dialogs->modal_handler = [&](QDialog &dialog) {
             dialog.show();
+            show_singer_notes(dialog);
             texts += readable_texts(dialog);
             return int(QDialog::Rejected);
         };
         window.open_settings();
         window.open_extra_functions();
-        QCOMPARE(t.dialogs->count(u"modal"_s), 2);
+        test::set_current_row(window, 0);
+        window.step_singer(); // a singer for the singers dialog to show
+        window.edit_singers();
+        QCOMPARE(t.dialogs->count(u"modal"_s), 3);
         window.show_help();
         const test::AskedDialog help = t.dialogs->asked.last();
         QCOMPARE(help.kind, u"information"_s);
@@ -272,6 +289,7 @@ private slots:
         t.dialogs->modal_handler = [&](QDialog &dialog) {
             dialog.show();
             if (QTest::qWaitForWindowExposed(&dialog)) {
+                show_singer_notes(dialog);
                 QCoreApplication::sendPostedEvents();
                 cut += cut_texts(dialog, checked);
             } else {
@@ -281,7 +299,11 @@ private slots:
         };
         window.open_settings();
         window.open_extra_functions();
-        QCOMPARE(t.dialogs->count(u"modal"_s), 2);
+        QVERIFY(window.load_lyrics(lyrics_path));
+        test::set_current_row(window, 0);
+        window.step_singer();
+        window.edit_singers();
+        QCOMPARE(t.dialogs->count(u"modal"_s), 3);
         QVERIFY(checked > 20);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -119,6 +120,7 @@ private slots:
         QTest::newRow("undo of one of two changes") << u"undo"_s;
         QTest::newRow("song opened after a change") << u"song"_s;
         QTest::newRow("singer") << u"singer"_s;
+        QTest::newRow("singers named in their dialog") << u"singers"_s;
         QTest::newRow("background vocals") << u"background"_s;
         QTest::newRow("translation") << u"translation"_s;
         QTest::newRow("reading typed") << u"reading"_s;
@@ -162,6 +164,19 @@ private slots:
         } else if (command == u"singer") {
             w.step_singer();
             QCOMPARE(w.lyrics_document().voice(1).singer, u"v1"_s);
+        } else if (command == u"singers") {
+            w.step_singer();
+            t.dialogs->modal_handler = [](QDialog &d) {
+                auto *name = d.findChild<QLineEdit *>(u"singer_name_v1"_s);
+                name->setText(u"Aimer"_s);
+                d.findChild<QPushButton *>(u"add_singer"_s)->click();
+                d.findChild<QLineEdit *>(u"singer_name_v2"_s)->setText(u"Yuki"_s);
+                d.accept();
+                return d.result();
+            };
+            w.run_command(CommandId::edit_singers);
+            QCOMPARE(w.lyrics_document().singers(),
+                     (QList<Singer>{{u"v1"_s, u"Aimer"_s, SingerKind::person}, {u"v2"_s, u"Yuki"_s, SingerKind::person}}));
         } else if (command == u"background") {
             w.toggle_background();
             QVERIFY(w.lyrics_document().voice(1).background);

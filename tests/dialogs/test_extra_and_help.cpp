@@ -68,7 +68,7 @@ private slots:
         window->open_extra_functions();
         QCOMPARE(dialogs->count(QStringLiteral("modal")), 1);
         QCOMPARE(dialogs->asked.first().title, QStringLiteral("その他機能"));
-        QCOMPARE(texts, (QStringList{QStringLiteral("下書き (Ctrl+Shift+D)"), QStringLiteral("下書き（ワードも）"), convert_text, follow_text, export_text, QStringLiteral("他の形式で書き出し"),
+        QCOMPARE(texts, (QStringList{QStringLiteral("下書き (Ctrl+Shift+D)"), QStringLiteral("下書き（ワードも）"), QStringLiteral("歌い手…"), convert_text, follow_text, export_text, QStringLiteral("他の形式で書き出し"),
                                      QStringLiteral("曲に歌詞を埋め込む"), calibration_text,
                                      QStringLiteral("タイムスタンプをずらす"),
                                      QStringLiteral("オフセットをタイムスタンプに反映"),
@@ -304,6 +304,7 @@ private slots:
             "MOD+Shift+N: 下書きの未確認の行のうち、最も自信のない行を選択\n"
             "MOD+Enter: 選択行の下書きをそのまま確認し、次の未確認の行へ（Enter で打ち直すと確認になり、後の未確認の行が合わせ直される）\n"
             "Alt+S: 選択行の歌い手を次の歌い手に切り替え（最後の次はなし）\n"
+            "Alt+Shift+S: 歌い手の一覧: 名前と種類を変え、追加・削除する（OK で一度に反映）\n"
             "Alt+B: 選択行を上の行の背景ボーカルにする/戻す\n"
             "Alt+T: クリップボードの行を選択行からの翻訳として貼り付け\n"
             "Alt+R: クリップボードの行を選択行からの読みとして貼り付け\n"
@@ -329,11 +330,11 @@ private slots:
         const QString text = tavrinel::help_text(modifier, QStringLiteral("v1.1.2"));
         QCOMPARE(text, expected);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 43);
+        QCOMPARE(lines.size(), 44);
         QCOMPARE(lines[1].at(0), QChar(0x3000));
         QCOMPARE(lines[2].at(0), QChar(0x3000));
         QVERIFY(lines[3].isEmpty());
-        QVERIFY(lines[41].isEmpty());
+        QVERIFY(lines[42].isEmpty());
         QVERIFY(!text.endsWith(QLatin1Char('\n')));
         QCOMPARE(lines[10], modifier + QStringLiteral("+A: 歌詞の自動追従 ON/OFF"));
         QCOMPARE(tavrinel::help_text(modifier, QStringLiteral("v9.9")).split(QLatin1Char('\n')).last(),

@@ -1,8 +1,10 @@
 // Singers, background vocals, a translation and a reading set in a real window, as a
 // person sets them: the window runs on a private X server with the xcb
 // platform and xdotool presses the keys and types the translation and the reading. The
-// lyrics are then exported as TTML and read back; screenshots of the list
-// at two window sizes are kept beside the test for a look.
+// lyrics are then exported as TTML and read back. The singers are named in
+// their dialog, opened and typed into with real keys. Screenshots of the
+// list at two window sizes, and of the singers dialog, are kept beside the
+// test for a look.
 
 #include "app/main_window.h"
 #include "lyrics/ttml_import.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -170,6 +173,107 @@ private slots:
         QCOMPARE(read.voices, document.voices());
         QCOMPARE(read.voices.singers.size(), 3);
         QCOMPARE(read.voices.singers.at(2).kind, SingerKind::group);
+    }
+
+    // The singers dialog opened with its real key, a name typed into it,
+    // keys of the window pressed in it doing nothing there, Return its OK:
+    // the list's badge and the detail view's mark show the name at once,
+    // and Ctrl+Z takes the whole edit back.
+    void singers_named_in_their_dialog_with_real_keys()
+    {
+        auto owned = std::make_unique<test::ScriptedDialogs>();
+        test::ScriptedDialogs &dialogs = *owned;
+        MainWindow window(std::move(owned));
+        window.resize(1366, 768);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+        x_display->xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(window.winId())});
+        QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
+
+        const QString lyrics = dir.filePath(u"named.lrc"_s);
+        QVERIFY(test::write_all(lyrics, LINES.join(u'\n').toUtf8()));
+        QVERIFY(window.load_lyrics(lyrics));
+        const QString song = dir.filePath(u"named.wav"_s);
+        test::make_tone(song, 8.0, 8000);
+        window.load_audio(song);
+        QTRY_VERIFY_WITH_TIMEOUT(window.song_session().is_open(), 20000);
+        QListView *list = test::list_view(window);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        LyricsDocument &document = window.lyrics_document();
+        test::set_current_row(window, 2);
+        press({u"alt+s"_s, u"alt+s"_s});
+        test::set_current_row(window, 0);
+        press({u"alt+s"_s});
+        QCOMPARE(document.voice(0).singer, u"v1"_s);
+        QCOMPARE(document.voice(2).singer, u"v2"_s);
+        const QStringList lines_before = document.lines();
+        const LyricsVoices voices_before = document.voices();
+
+        bool typed = false;
+        bool kept_out = false;
+        bool dialog_saved = false;
+        dialogs.modal_handler = [&](QDialog &dialog) {
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            if (!QTest::qWaitForWindowExposed(&dialog, 10000))
+                return int(QDialog::Rejected);
+            x_display->xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(dialog.winId())});
+            if (!QTest::qWaitForWindowActive(&dialog, 10000))
+                return int(QDialog::Rejected);
+            auto *name = dialog.findChild<QLineEdit *>(u"singer_name_v1"_s);
+            if (!name || !QTest::qWaitFor([&] { return name->hasFocus(); }, 5000))
+                return int(QDialog::Rejected);
+            // The first name takes what is typed, over the name it had.
+            x_display->xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"Aimer"_s});
+            typed = QTest::qWaitFor([&] { return name->text() == u"Aimer"_s; }, 10000);
+            // The window's keys stay out of the dialog (its own key opens no
+            // second one), pressed on the kind list: a name field would take
+            // Alt+S's letter as typed.
+            auto *kind = dialog.findChild<QComboBox *>(u"singer_kind_v1"_s);
+            press({u"Tab"_s});
+            if (!kind || !QTest::qWaitFor([&] { return kind->hasFocus(); }, 5000))
+                return int(QDialog::Rejected);
+            press({u"alt+s"_s, u"alt+b"_s, u"ctrl+i"_s, u"alt+shift+s"_s});
+            kept_out = document.voices() == voices_before && document.lines() == lines_before
+                       && name->text() == u"Aimer"_s && kind->currentIndex() == 0 && dialog.isVisible();
+            dialog_saved = dialog.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/singers-dialog.png"));
+            press({u"Return"_s});
+            (void)QTest::qWaitFor([&] { return !dialog.isVisible(); }, 10000);
+            return dialog.result();
+        };
+        press({u"alt+shift+s"_s});
+        QCOMPARE(dialogs.count(u"modal"_s), 1);
+        QCOMPARE(dialogs.asked.last().title, u"歌い手"_s);
+        QVERIFY(typed);
+        QVERIFY(kept_out);
+        QVERIFY(dialog_saved);
+
+        QCOMPARE(document.singers().at(0), (Singer{u"v1"_s, u"Aimer"_s, SingerKind::person}));
+        QCOMPARE(document.lines(), lines_before);
+        QCOMPARE(document.voice(0).singer, u"v1"_s);
+        QCOMPARE(window.statusBar()->currentMessage(), u"歌い手を変更しました"_s);
+        QCOMPARE(list->model()->index(0, 0).data(LyricsDocument::SingerNameRole).toString(), u"Ai"_s);
+        auto *detail = window.findChild<DetailWaveformWidget *>();
+        QVERIFY(detail);
+        QTRY_VERIFY(!detail->marks().markers.empty() && detail->marks().markers.front().label == u"Ai こんにちは"_s);
+
+        // Without a window manager nothing hands the focus back once the dialog goes.
+        x_display->xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(window.winId())});
+        QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QCoreApplication::processEvents();
+        QVERIFY(window.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/singers-1366x768.png")));
+        window.resize(1920, 1080);
+        QTRY_COMPARE(window.size(), QSize(1920, 1080));
+        QCoreApplication::processEvents();
+        QVERIFY(window.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/singers-1920x1080.png")));
+
+        press({u"ctrl+z"_s});
+        QCOMPARE(document.voices(), voices_before);
+        QCOMPARE(list->model()->index(0, 0).data(LyricsDocument::SingerNameRole).toString(), u"v1"_s);
     }
 };
 

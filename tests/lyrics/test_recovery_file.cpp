@@ -78,6 +78,13 @@ private slots:
         RecoverySnapshot drafted = sample();
         drafted.drafted = {{0, 1200, 0.25}, {2, 3450, 1.0}};
         QTest::newRow("lines whose stamps are drafted") << drafted;
+        RecoverySnapshot voiced = sample();
+        voiced.voices = LyricsVoices{{{u"v1"_s, u"Aimer"_s, SingerKind::person},
+                                      {u"v3"_s, u"Yuki Kajiura \"YK\" 梶浦"_s, SingerKind::group},
+                                      {u"v1000"_s, u"全員 🎤"_s, SingerKind::other},
+                                      {u"v4"_s, {}, SingerKind::person}},
+                                     {LineVoice{u"v3"_s, false, {}}, LineVoice{}, LineVoice{u"v1000"_s, false, {}}}};
+        QTest::newRow("singers named, of every kind, one without a name") << voiced;
         QTest::newRow("ten thousand lines")
             << RecoverySnapshot{many, {}, u"song.wav"_s, QDateTime::currentDateTimeUtc()};
     }
@@ -95,6 +102,7 @@ private slots:
         QCOMPARE(read.audio_path, snapshot.audio_path);
         QCOMPARE(read.saved_at, snapshot.saved_at);
         QCOMPARE(read.drafted, snapshot.drafted);
+        QCOMPARE(read.voices, snapshot.voices);
         // Replaced whole: nothing of QSaveFile's temporary file is left beside it.
         QCOMPARE(QDir(m_dir.filePath(u"nested/folder"_s)).entryList(QDir::Files), QStringList{u"autosave.json"_s});
     }
