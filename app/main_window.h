@@ -197,10 +197,8 @@ public:
     // remembered one) to the screen; main() calls it before the window shows.
     void fit_to_screen();
 
-    // The song queue (songs timed one after the other) and the draft of the
-    // whole song with its review: rooms of their own, which the window wires.
+    // The song queue: songs timed one after the other, a room of its own.
     [[nodiscard]] QueueController &song_queue() { return *queue; }
-    [[nodiscard]] DraftController &song_draft() { return *draft; }
 
     // dialogs
     void open_settings();
