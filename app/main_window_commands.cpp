@@ -3,12 +3,12 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
-#include "app/queue_controller.h"
 #include "app/metadata_fields.h"
-#include "timing/word_mode_controller.h"
-#include "waveform/detail_view_controller.h"
+#include "app/queue_controller.h"
 #include "timing/draft_controller.h"
 #include "timing/draft_runner.h"
+#include "timing/word_mode_controller.h"
+#include "waveform/detail_view_controller.h"
 #include "waveform/detail_waveform_widget.h"
 
 #include <QApplication>

@@ -148,12 +148,14 @@ void QueueController::draft_songs()
     }
     // The open song is the person's to time: it is left as it is.
     QStringList songs;
+    const std::optional<QString> &open = window.session.path();
     for (int row = 0; row < queue->size(); ++row) {
-        if (queue->state(row) == SongState::unstamped && !(window.session.path() && same_song_file(queue->path(row), *window.session.path())))
+        if (queue->state(row) == SongState::unstamped && !(open && same_song_file(queue->path(row), *open)))
             songs.append(queue->path(row));
     }
     if (songs.isEmpty()) {
-        window.messages.show(tr("下書きする曲がありません（タイムタグのない歌詞の曲がありません）"), STATUS_TOAST_SHOWTIME);
+        window.messages.show(tr("下書きする曲がありません（タイムタグのない歌詞の曲がありません）"),
+                             STATUS_TOAST_SHOWTIME);
         return;
     }
     // Lines only: word tags are for a song timed in word mode.
@@ -186,7 +188,8 @@ void QueueController::take_draft(const QString &song, const SongDraftOutcome &ou
     case SongDraftOutcome::Kind::skipped:
         break;
     case SongDraftOutcome::Kind::failed:
-        window.messages.show_error(tr("%1 を下書きできませんでした: %2").arg(name, outcome.reason), STATUS_TOAST_SHOWTIME);
+        window.messages.show_error(tr("%1 を下書きできませんでした: %2").arg(name, outcome.reason),
+                                   STATUS_TOAST_SHOWTIME);
         break;
     case SongDraftOutcome::Kind::stopped:
         break;
@@ -197,7 +200,8 @@ void QueueController::take_draft(const QString &song, const SongDraftOutcome &ou
 void QueueController::note_song_saved(const QString &lrc)
 {
     const int row = queue->current();
-    if (row < 0 || !queue->drafted(row) || !window.session.path() || !same_song_file(queue->path(row), *window.session.path()))
+    const std::optional<QString> &open = window.session.path();
+    if (row < 0 || !queue->drafted(row) || !open || !same_song_file(queue->path(row), *open))
         return;
     const std::optional<QString> beside = matching_lyrics_path(queue->path(row));
     if (!beside || QFileInfo(*beside).absoluteFilePath() != QFileInfo(lrc).absoluteFilePath())
@@ -232,7 +236,8 @@ void QueueController::open_folder()
         return;
     const QStringList songs = songs_of_paths({folder});
     if (songs.isEmpty()) {
-        window.messages.show_error(tr("フォルダに曲がありません: %1").arg(QDir::toNativeSeparators(folder)), STATUS_TOAST_SHOWTIME);
+        window.messages.show_error(tr("フォルダに曲がありません: %1").arg(QDir::toNativeSeparators(folder)),
+                                   STATUS_TOAST_SHOWTIME);
         return;
     }
     add_songs(songs);
@@ -246,7 +251,7 @@ void QueueController::add_songs(const QStringList &songs)
     if (!window.session.is_open() && !songs.isEmpty())
         open_song(queue->row_of(QFileInfo(songs.first()).absoluteFilePath()));
     window.messages.show_lasting(added > 0 ? tr("%n 曲を曲キューに加えました", nullptr, added)
-                                  : tr("どの曲も曲キューにあります"));
+                                           : tr("どの曲も曲キューにあります"));
 }
 
 void QueueController::open_song(int row)
@@ -262,7 +267,8 @@ void QueueController::open_song(int row)
         return;
     if (!QFileInfo(song).isFile()) {
         queue->recheck(row);
-        window.messages.show_error(tr("曲が見つかりません: %1").arg(QDir::toNativeSeparators(song)), STATUS_TOAST_SHOWTIME);
+        window.messages.show_error(tr("曲が見つかりません: %1").arg(QDir::toNativeSeparators(song)),
+                                   STATUS_TOAST_SHOWTIME);
         return;
     }
     song_opening.reset();
@@ -317,9 +323,9 @@ void QueueController::step(int direction)
     const std::optional<int> to = queue->step(from, direction, queue_pane->only_not_done());
     if (!to) {
         window.messages.show(queue->isEmpty() ? tr("曲キューに曲がありません")
-                    : direction > 0  ? tr("曲キューの最後の曲です")
-                                     : tr("曲キューの最初の曲です"),
-                    STATUS_TOAST_SHOWTIME);
+                             : direction > 0  ? tr("曲キューの最後の曲です")
+                                              : tr("曲キューの最初の曲です"),
+                             STATUS_TOAST_SHOWTIME);
         return;
     }
     open_song(*to);

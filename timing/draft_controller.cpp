@@ -79,9 +79,10 @@ void DraftController::add_status_widgets()
     });
     connect(m_runner, &DraftRunner::cancelled, this, [this, progress](const DraftRequest &request) {
         progress->hide();
-        window.messages.show(request.kind == DraftRequest::Kind::whole_song ? tr("下書きを中止しました（歌詞は変わっていません）")
-                                                                   : tr("下書きの合わせ直しを中止しました"),
-                    STATUS_TOAST_SHOWTIME);
+        window.messages.show(request.kind == DraftRequest::Kind::whole_song
+                                 ? tr("下書きを中止しました（歌詞は変わっていません）")
+                                 : tr("下書きの合わせ直しを中止しました"),
+                             STATUS_TOAST_SHOWTIME);
     });
     // Shown for a whole-song draft only: a refit is over before it could be read.
     connect(m_runner, &DraftRunner::progress, progress, [this, progress] {
@@ -110,9 +111,9 @@ void DraftController::draft_whole_song(bool words)
     bool again = false;
     if (const int drafted = m_review->unconfirmed_count(); drafted > 0)
         again = window.dialogs.ask_yes_no(window.dialog_parent, tr("下書き"),
-                                    tr("未確認の下書きの行が %n 行あります。それらも下書きし直しますか？\n"
-                                       "「いいえ」では、タイムスタンプのない行だけを下書きします。",
-                                       nullptr, drafted));
+                                          tr("未確認の下書きの行が %n 行あります。それらも下書きし直しますか？\n"
+                                             "「いいえ」では、タイムスタンプのない行だけを下書きします。",
+                                             nullptr, drafted));
 
     DraftRequest request;
     std::vector<bool> free_rows(static_cast<std::size_t>(window.document.line_count()), false);
@@ -180,8 +181,8 @@ void DraftController::take_draft(const DraftRequest &request, const DraftResult 
     if (taken.stamps.empty()) {
         if (whole)
             window.messages.show(taken.passed_over > 0 ? tr("下書きの間に歌詞が変わったため、下書きを取りやめました")
-                                              : tr("下書きできる行がありませんでした"),
-                        STATUS_TOAST_SHOWTIME);
+                                                       : tr("下書きできる行がありませんでした"),
+                                 STATUS_TOAST_SHOWTIME);
         return;
     }
     const int first = taken.stamps.front().row;
@@ -192,8 +193,8 @@ void DraftController::take_draft(const DraftRequest &request, const DraftResult 
     }));
     if (!whole) {
         window.messages.show(tr("%1 行目の修正に合わせて、後の %n 行を合わせ直しました", nullptr, int(taken.stamps.size()))
-                        .arg(request.corrected_row + 1),
-                    STATUS_TOAST_SHOWTIME);
+                                 .arg(request.corrected_row + 1),
+                             STATUS_TOAST_SHOWTIME);
         return;
     }
     QString message = tr("%n 行を下書きしました", nullptr, int(taken.stamps.size()));
@@ -205,9 +206,8 @@ void DraftController::take_draft(const DraftRequest &request, const DraftResult 
     if (const QString keys = keys_text(command(CommandId::next_drafted_line), CTRL_CMD_STRING); !keys.isEmpty())
         message += tr("。%1 で次の未確認の行へ").arg(keys);
     window.messages.show(message, 0);
-    if (const std::optional<int> start = m_review->next_unconfirmed(-1)) {
+    if (const std::optional<int> start = m_review->next_unconfirmed(-1))
         go_to(*start);
-    }
 }
 
 void DraftController::select_drafted_line(bool least_sure)
@@ -219,8 +219,8 @@ void DraftController::select_drafted_line(bool least_sure)
     }
     go_to(*row);
     window.messages.show(tr("%1 行目: 下書きの確かさ %2%（未確認 %n 行）", nullptr, m_review->unconfirmed_count())
-                    .arg(QString::number(*row + 1), percent(m_review->confidence(*row).value_or(0.0))),
-                STATUS_TOAST_SHOWTIME);
+                             .arg(QString::number(*row + 1), percent(m_review->confidence(*row).value_or(0.0))),
+                         STATUS_TOAST_SHOWTIME);
 }
 
 void DraftController::confirm_drafted_line()
@@ -232,12 +232,11 @@ void DraftController::confirm_drafted_line()
     }
     m_review->confirm(row);
     const int left = m_review->unconfirmed_count();
-    if (const std::optional<int> next = m_review->next_unconfirmed(row)) {
+    if (const std::optional<int> next = m_review->next_unconfirmed(row))
         go_to(*next);
-    }
     window.messages.show(left > 0 ? tr("%1 行目を確認しました（未確認 %n 行）", nullptr, left).arg(row + 1)
-                         : tr("%1 行目を確認しました。下書きはすべて確認済みです").arg(row + 1),
-                STATUS_TOAST_SHOWTIME);
+                                  : tr("%1 行目を確認しました。下書きはすべて確認済みです").arg(row + 1),
+                         STATUS_TOAST_SHOWTIME);
 }
 
 } // namespace tavrinel
