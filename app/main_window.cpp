@@ -3,17 +3,21 @@
 
 #include "app/app_constants.h"
 #include "app/button_focus.h"
+#include "app/command_keys.h"
 #include "app/display_language.h"
 #include "app/file_drop_filter.h"
 #include "app/footer_bar.h"
+#include "app/line_list_delegate.h"
 #include "app/lyrics_list_words.h"
 #include "app/lyrics_list_view.h"
-#include "app/settings_store.h"
+#include "app/queue_controller.h"
 #include "app/queue_pane.h"
-#include "app/song_queue.h"
+#include "app/settings_store.h"
 #include "app/window_placement.h"
 #include "lyrics/recovery_autosave.h"
 #include "playback/transport_bar.h"
+#include "timing/draft_controller.h"
+#include "timing/draft_review.h"
 #include "timing/key_press_recorder.h"
 #include "timing/word_mode_controller.h"
 #include "waveform/detail_view_controller.h"
@@ -31,8 +35,10 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -46,6 +52,14 @@ W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1StringView(name));
     return widget;
+}
+
+// Beside the recovery folder, in the program's data folder: a list of a
+// thousand songs with their facts is a document of its own, not a setting.
+QString queue_file()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Quenby4417/Tavrinel/queue.json"));
 }
 
 } // namespace
@@ -120,12 +134,24 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
                 apply_layer(kind);
         });
     }
-    btn_apply = command_button(CommandId::apply_edit, "btn_apply");
-    btn_timestamp = command_button(CommandId::stamp, "btn_timestamp");
-    btn_insert = command_button(CommandId::insert_line, "btn_insert");
+    command_keys = new CommandKeys(*this, *edit_line);
+    connect(command_keys, &CommandKeys::button_clicked, this, [this](CommandId id) { run_command(id); });
+    connect(command_keys, &CommandKeys::key_pressed, this, [this](CommandId id, int argument) {
+        if (!keys_may_fire())
+            return;
+        // Return may finish a field's editing instead of stamping.
+        if (id == CommandId::stamp)
+            on_return_key();
+        else
+            run_command(id, argument);
+    });
+    btn_apply = command_keys->button(CommandId::apply_edit, "btn_apply");
+    btn_timestamp = command_keys->button(CommandId::stamp, "btn_timestamp");
+    btn_insert = command_keys->button(CommandId::insert_line, "btn_insert");
     edit_label = named(new QLabel(tr("選択行編集")), "edit_label");
     detail = std::make_unique<DetailViewController>(document, *session, config, [this] { return selected_row(); });
     word_controller = std::make_unique<WordModeController>(document, list_view, list_words->delegate(), detail->view(), edit_line);
+    command_keys->name_keys_in_tooltip(*detail->view(), CommandId::zoom_detail);
     auto *right_pane = new QWidget;
     build_right_pane(right_pane);
 
@@ -159,7 +185,29 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     connect(&timer, &QTimer::timeout, this, &MainWindow::on_tick);
     timer.start(10);
 
-    connect_draft();
+    // The draft of the whole song and its review; the list and the marks show the drafted lines.
+    draft = new DraftController({.document = document,
+                                 .session = *session,
+                                 .messages = messages,
+                                 .dialogs = *dialogs,
+                                 .dialog_parent = this,
+                                 .has_song_for_stamps = [this] { return has_song_for_stamps(); },
+                                 .word_mode_on = [this] { return word_controller->state().is_on(); },
+                                 .stamp_trim = [this] { return stamp_trim(); },
+                                 .selected_row = [this] { return selected_row(); },
+                                 .select_row =
+                                     [this](int row) {
+                                         set_current_row(row);
+                                         scroll_to_row(row, true);
+                                     }},
+                                this);
+    list_words->delegate()->set_draft_review(&draft->review());
+    detail->set_drafted_rule([this](int row) { return draft->review().is_drafted(row); });
+    connect(detail.get(), &DetailViewController::drafted_line_retimed, draft, &DraftController::refit_after_correction);
+    connect(&draft->review(), &DraftReview::changed, this, [this] {
+        list_view->viewport()->update();
+        show_stamp_markers();
+    });
     connect_position_views();
     // The detail view seeks on a click and selects a line whose mark is double-clicked.
     DetailWaveformWidget *detail_view = detail->view();
@@ -174,12 +222,37 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
     });
     connect(detail.get(), &DetailViewController::status_message, this,
             [this](const QString &text) { show_status(text, STATUS_TOAST_SHOWTIME); });
-    install_command_keys();
+    command_keys->install();
     apply_font_size(config.lyrics_font_size);
     list_words->show_word_tags_hidden(config.hide_word_tags);
     apply_word_split();
     start_autosave();
-    build_song_queue();
+    // The song queue, in its pane at the left.
+    queue = std::make_unique<QueueController>(
+        QueueController::Window{.session = *session,
+                                .document = document,
+                                .lyrics_tie = lyrics_tie,
+                                .draft_review = draft->review(),
+                                .messages = messages,
+                                .dialogs = *dialogs,
+                                .config = config,
+                                .settings = settings,
+                                .dialog_parent = this,
+                                .settle_unsaved_changes = [this] { return settle_unsaved_changes(); },
+                                .open_song = [this](const QString &song) { load_audio(song); },
+                                .open_lyrics = [this](const QString &lyrics) { return load_lyrics(lyrics); },
+                                .open_lyrics_from_tags = [this](const QString &song) { return open_lyrics_from_tags(song); },
+                                .select_row =
+                                    [this](int row) {
+                                        const QScopedValueRollback programmatic(_is_programmatic_selection, true);
+                                        set_current_row(row);
+                                        scroll_to_row(row, true);
+                                    },
+                                .set_title = [this](const QString &title) { setWindowTitle(title); }},
+        queue_file());
+    addDockWidget(Qt::LeftDockWidgetArea, queue->pane());
+    connect(queue->pane(), &QueuePane::command_requested, this, [this](CommandId id) { run_command(id); });
+    queue->load();
 
     // No button keeps the keys from the window's commands.
     keep_buttons_off_the_keys(this, list_view);
@@ -210,8 +283,8 @@ MainWindow::~MainWindow()
     disconnect(list_view->selectionModel(), nullptr, this, nullptr);
     // The document goes before the view that shows it.
     list_view->setModel(nullptr);
-    // So does the queue.
-    delete queue_pane;
+    // So does the queue, with its pane.
+    queue.reset();
 }
 
 void MainWindow::build_left_pane(QWidget *pane)
@@ -278,8 +351,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (settle_unsaved_changes()) {
         remember_window_layout(*this, *hsplitter, *detail_splitter, config, settings);
-        if (const QString error = queue->save(); !error.isEmpty())
-            show_error(error, 0);
+        queue->save();
         event->accept();
     } else {
         event->ignore();

@@ -6,8 +6,9 @@
 // render. Its commands live beside the subsystem they belong to (lyrics/,
 // playback/, timing/, waveform/), one source file per group. The features
 // around them have classes of their own that keep their state (the detail
-// view's and word mode's controllers, the list's words, the status bar's
-// messages, the drop filter); the window makes them and wires their signals.
+// view's and word mode's controllers, the draft and its review, the song
+// queue, the command keys, the list's words, the status bar's messages, the
+// drop filter); the window makes them and wires their signals.
 
 #include "app/command_table.h"
 #include "app/lyrics_song_tie.h"
@@ -48,7 +49,6 @@ enum class OverviewState;
 
 class FooterBar;
 class MetadataFields;
-class TextFieldKeys;
 class TransportBar;
 class MarqueeLabel;
 class WaveformWidget;
@@ -57,18 +57,13 @@ class WordModeController;
 class LyricsListWords;
 class KeyPressRecorder;
 class RecoveryAutosave;
-class QueueDrafts;
-class QueuePane;
-class SongQueue;
-struct SongDraftOutcome;
+class CommandKeys;
+class QueueController;
+class DraftController;
 struct OpenRequest;
 struct StampSituation;
 struct StampSnap;
 struct SettledStamp;
-class DraftReview;
-class DraftRunner;
-struct DraftRequest;
-struct DraftResult;
 
 class MainWindow : public QMainWindow
 {
@@ -183,15 +178,6 @@ public:
     // Plays the selected line from its stamp less the lead-in setting.
     void replay_line();
     void select_next_timing_issue();
-    // timing/the draft of the whole song and its review
-    // Every line without a stamp gets a drafted one (with words, its words
-    // too), on the draft's own thread; lines already drafted are drafted
-    // again when the person says so. One undo step once it is done.
-    void draft_whole_song(bool words);
-    // The next drafted line in time order, or the one the draft is least sure of.
-    void select_drafted_line(bool least_sure);
-    // The selected line's drafted stamp taken as it is, and on to the next.
-    void confirm_drafted_line();
     // timing/stamp delay and its calibration
     // The stored delay, within its range.
     [[nodiscard]] int stamp_delay_ms() const;
@@ -213,23 +199,8 @@ public:
     // remembered one) to the screen; main() calls it before the window shows.
     void fit_to_screen();
 
-    // app/song queue: songs timed one after the other
-    // Asks for a folder and adds its songs to the queue.
-    void open_folder();
-    // Adds the songs to the queue and shows it; with no song open, the first opens.
-    void add_to_queue(const QStringList &songs);
-    // Opens the queue's song at row with its own lyrics, after the
-    // unsaved-changes question; the list at its first line without a stamp.
-    void open_queue_song(int row);
-    // The next (direction > 0) or previous song of the queue, passing over
-    // missing songs (and done ones while the pane shows only the rest).
-    void step_queue_song(int direction);
-    // Shows or hides the queue's pane; the setting remembers it.
-    void show_queue_pane(bool shown);
-    // Drafts the queue's songs whose lyrics have no stamps yet, beside each
-    // song, on a worker; while it runs, stops it.
-    void draft_queue_songs();
-    [[nodiscard]] SongQueue &song_queue() { return *queue; }
+    // The song queue: songs timed one after the other, a room of its own.
+    [[nodiscard]] QueueController &song_queue() { return *queue; }
 
     // dialogs
     void open_settings();
@@ -268,26 +239,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void build_song_queue();
-    // The open song's state in the queue follows its lyrics.
-    void note_queue_progress();
-    void open_queue_song_lyrics(const QString &song);
-    void take_queue_draft(const QString &song, const SongDraftOutcome &outcome);
-    // A drafted song of the queue saved: checked once no drafted line is left unconfirmed.
-    void note_queue_song_saved(const QString &lrc);
     // A window that works on a 1366 x 768 screen.
     void fit_small_screens();
     // Hints for a first start: what to do in the empty views, tooltips with the keys.
     void add_first_start_hints();
     void build_left_pane(QWidget *pane);
     void build_right_pane(QWidget *pane);
-    // A button that runs a command of the table, with its text.
-    QPushButton *command_button(CommandId id, const char *object_name);
-    // The keys in use as shortcuts of this window, replacing any before.
-    void install_command_keys();
-    // The buttons' texts and the tooltips again, naming the keys in use.
-    void show_command_keys();
-    void on_command_key(CommandId id, int argument);
     // The row after row, or row itself at the end.
     [[nodiscard]] int next_row(int row) const;
     // A stamp that finished row: the next line becomes the selection, held
@@ -301,15 +258,6 @@ private:
     // Every line's new text (and the metadata when given) as one step.
     void rewrite_all_lines(const QStringList &new_lines, const std::optional<LyricsMetadata> &new_metadata,
                            const QString &name);
-    // The draft's progress and the count of unconfirmed lines in the status
-    // bar, the drafted look of the list and the marks.
-    void connect_draft();
-    void take_draft(const DraftRequest &request, const DraftResult &result);
-    // A drafted line the person stamped anew is confirmed, and the drafted
-    // lines after it up to the next stamp of the person's are fitted again.
-    void refit_after_correction(int row);
-    // message, followed by what the timing check finds in the lines, if anything.
-    [[nodiscard]] QString with_timing_note(const QString &message) const;
     // Return in the speed or a metadata field that the user has typed into
     // finishes that field's editing, in the edit field holding a changed text
     // it applies the edit; anywhere else it stamps the selected line.
@@ -388,8 +336,6 @@ private:
     // The read lyrics become the document (one undo step, step_name), saved or
     // not, with note as what the reading passed over; the first line selected.
     void take_lyrics(ParsedLyrics parsed, const QString &step_name, bool saved, const QString &note);
-    // message, followed by what the last lyrics file's reading passed over.
-    [[nodiscard]] QString with_load_note(const QString &message) const;
     [[nodiscard]] LyricsMetadata current_metadata();
     [[nodiscard]] QString newline_setting() const;
     // The white space a stamp trims, as the settings say.
@@ -415,9 +361,8 @@ private:
     LyricsDocument document;
     // The list's row delegate, the sung words and the word tags' look.
     std::unique_ptr<LyricsListWords> list_words;
-    // Which lines hold drafted stamps, and the thread that drafts (children).
-    DraftReview *draft_review = nullptr;
-    DraftRunner *draft_runner = nullptr;
+    // Which lines hold drafted stamps and the thread that drafts (a child).
+    DraftController *draft = nullptr;
     // After the document, so that it goes first.
     std::unique_ptr<RecoveryAutosave> autosave;
     // The detail view under the list, and what it shows of the lines and the song.
@@ -425,9 +370,6 @@ private:
     // Word mode's state, its labels and its commands on the selected line's words.
     std::unique_ptr<WordModeController> word_controller;
     bool _is_programmatic_selection = false;
-    // What the last load_lyrics passed over (cues of a subtitle file), for
-    // the status that follows it; empty when nothing.
-    QString lyrics_load_note;
     LyricsSongTie lyrics_tie;
 
     MetadataFields *metadata_fields = nullptr;
@@ -453,16 +395,12 @@ private:
     StatusMessages messages;
 
     QLabel *follow_status_label = nullptr;
-    // The shortcuts of the keys in use, and the filter that keeps the fields' keys.
-    QList<QAction *> command_actions;
-    TextFieldKeys *field_keys = nullptr;
+    // The shortcuts of the keys in use and the buttons' texts (a child).
+    CommandKeys *command_keys = nullptr;
     QTimer timer;
 
-    std::unique_ptr<SongQueue> queue;
-    QueuePane *queue_pane = nullptr;
-    // The queue's song being tried before it replaces the open one: its lyrics open once it is the song.
-    std::optional<QString> queue_song_opening;
-    QueueDrafts *queue_drafts = nullptr;
+    // Last, so that it goes before the session and the document it follows.
+    std::unique_ptr<QueueController> queue;
 };
 
 } // namespace tavrinel

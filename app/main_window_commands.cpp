@@ -1,77 +1,20 @@
-// The window's commands as the command table lists them: the keys become
-// shortcuts of this window, the buttons run the same rows, and each row gets
-// its handler here.
+// The window's commands as the command table lists them: a key or a button
+// (see command_keys.h) names its row, and each row gets its handler here.
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
-#include "app/queue_drafts.h"
 #include "app/metadata_fields.h"
+#include "app/queue_controller.h"
+#include "timing/draft_controller.h"
+#include "timing/draft_runner.h"
 #include "timing/word_mode_controller.h"
 #include "waveform/detail_view_controller.h"
-#include "app/text_field_keys.h"
-#include "timing/draft_runner.h"
 #include "waveform/detail_waveform_widget.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace tavrinel {
-
-QPushButton *MainWindow::command_button(CommandId id, const char *object_name)
-{
-    auto *button = new QPushButton(button_text(command(id)));
-    button->setObjectName(QLatin1StringView(object_name));
-    mark_command_button(*button, id);
-    connect(button, &QPushButton::clicked, this, [this, id] { run_command(id); });
-    return button;
-}
-
-void MainWindow::install_command_keys()
-{
-    qDeleteAll(command_actions);
-    command_actions.clear();
-    const KeyBindings &bindings = key_bindings_in_use();
-    for (const Command &row : command_table()) {
-        for (const KeyBinding &binding : bindings_of(row, bindings)) {
-            auto *action = new QAction(this);
-            action->setObjectName(QStringLiteral("key_%1_%2").arg(row.name, binding.keys.toString(QKeySequence::PortableText)));
-            action->setShortcut(binding.keys);
-            action->setShortcutContext(row.context);
-            const CommandId id = row.id;
-            const int argument = binding.argument;
-            connect(action, &QAction::triggered, this, [this, id, argument] { on_command_key(id, argument); });
-            if (row.context == Qt::WidgetShortcut)
-                edit_line->addAction(action);
-            else
-                addAction(action);
-            command_actions.append(action);
-        }
-    }
-    QList<QKeySequence> redo_keys;
-    for (const KeyBinding &binding : bindings_of(command(CommandId::redo), bindings))
-        redo_keys.append(binding.keys);
-    if (field_keys)
-        field_keys->set_redo_keys(redo_keys);
-    else
-        field_keys = new TextFieldKeys(this, redo_keys);
-}
-
-void MainWindow::show_command_keys()
-{
-    for (QPushButton *button : findChildren<QPushButton *>()) {
-        const std::optional<CommandId> id = command_of_button(*button);
-        if (!id)
-            continue;
-        button->setText(button_text(command(*id)));
-        // Only the controls that have a tooltip name their keys in it.
-        if (!button->toolTip().isEmpty())
-            button->setToolTip(tooltip_text(command(*id), CTRL_CMD_STRING));
-    }
-    if (!detail->view()->toolTip().isEmpty())
-        detail->view()->setToolTip(tooltip_text(command(CommandId::zoom_detail), CTRL_CMD_STRING));
-}
 
 void MainWindow::apply_key_bindings(const KeyBindings &bindings)
 {
@@ -85,17 +28,6 @@ bool MainWindow::keys_may_fire() const
     // A popup (a completer's list, a menu) or a modal dialog takes the keys
     // even where Qt would still hand a shortcut to this window.
     return isActiveWindow() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
-}
-
-void MainWindow::on_command_key(CommandId id, int argument)
-{
-    if (!keys_may_fire())
-        return;
-    if (id == CommandId::stamp) {
-        on_return_key();
-        return;
-    }
-    run_command(id, argument);
 }
 
 void MainWindow::on_return_key()
@@ -177,10 +109,10 @@ void MainWindow::run_command(CommandId id, int argument)
         return;
     case CommandId::clear_word_choice:
         // Esc stops a draft under way (the song's, else the queue's) before it lets go of a chosen word.
-        if (draft_runner->is_running())
-            draft_runner->cancel();
-        else if (queue_drafts->is_running())
-            draft_queue_songs();
+        if (draft->runner().is_running())
+            draft->runner().cancel();
+        else if (queue->is_drafting())
+            queue->draft_songs();
         else
             word_controller->clear_chosen_word(selected_row());
         return;
@@ -197,28 +129,28 @@ void MainWindow::run_command(CommandId id, int argument)
         toggle_spectrogram();
         return;
     case CommandId::queue_song:
-        step_queue_song(argument);
+        queue->step(argument);
         return;
     case CommandId::toggle_queue:
-        show_queue_pane(!config.show_song_queue);
+        queue->show_pane(!config.show_song_queue);
         return;
     case CommandId::draft_queue:
-        draft_queue_songs();
+        queue->draft_songs();
         return;
     case CommandId::draft_song:
-        draft_whole_song(false);
+        draft->draft_whole_song(false);
         return;
     case CommandId::draft_song_words:
-        draft_whole_song(true);
+        draft->draft_whole_song(true);
         return;
     case CommandId::next_drafted_line:
-        select_drafted_line(false);
+        draft->select_drafted_line(false);
         return;
     case CommandId::least_sure_line:
-        select_drafted_line(true);
+        draft->select_drafted_line(true);
         return;
     case CommandId::confirm_drafted_line:
-        confirm_drafted_line();
+        draft->confirm_drafted_line();
         return;
     case CommandId::next_singer:
         step_singer();
@@ -239,7 +171,7 @@ void MainWindow::run_command(CommandId id, int argument)
         open_audio();
         return;
     case CommandId::open_folder:
-        open_folder();
+        queue->open_folder();
         return;
     case CommandId::open_lyrics:
         open_lyrics();

@@ -7,6 +7,7 @@
 #include "app/footer_bar.h"
 #include "app/lyrics_list_view.h"
 #include "app/main_window.h"
+#include "app/queue_controller.h"
 #include "app/open_arguments.h"
 #include "app/settings_store.h"
 #include "app/window_placement.h"
@@ -44,7 +45,7 @@ void MainWindow::open_files(const OpenRequest &request)
         return;
     }
     if (!request.queue.isEmpty()) {
-        add_to_queue(request.queue);
+        queue->add_songs(request.queue);
         return;
     }
     if (request.lyrics) {
@@ -61,13 +62,13 @@ void MainWindow::open_files(const OpenRequest &request)
 
     if (request.song && request.lyrics) {
         lyrics_tie.tie(*request.song);
-        show_lasting_status(with_load_note(
+        show_lasting_status(messages.with_load_note(
             tr("曲 %1 と歌詞 %2 を開きました").arg(file_name(*request.song), file_name(*request.lyrics))));
     } else if (request.song) {
         show_status(tr("曲 %1 を開きました").arg(file_name(*request.song)), STATUS_TOAST_SHOWTIME);
         open_matching_lyrics(*request.song);
     } else if (request.lyrics) {
-        show_lasting_status(with_load_note(tr("歌詞 %1 を開きました").arg(file_name(*request.lyrics))));
+        show_lasting_status(messages.with_load_note(tr("歌詞 %1 を開きました").arg(file_name(*request.lyrics))));
         open_matching_song(*request.lyrics);
     }
 }
@@ -87,7 +88,7 @@ void MainWindow::open_matching_lyrics(const QString &song)
         return;
     if (const std::optional<QString> lyrics = matching_lyrics_path(song)) {
         if (load_lyrics(*lyrics)) {
-            show_lasting_status(with_load_note(tr("同じ名前の歌詞ファイル %1 も開きました").arg(file_name(*lyrics))));
+            show_lasting_status(messages.with_load_note(tr("同じ名前の歌詞ファイル %1 も開きました").arg(file_name(*lyrics))));
             return;
         }
         // An unreadable file beside the song said why; the song's own tags are not tried over it.
@@ -125,7 +126,7 @@ void MainWindow::open_matching_song(const QString &lyrics)
         return;
     load_audio(*song);
     lyrics_tie.tie(*song);
-    show_lasting_status(with_load_note(tr("同じ名前の曲 %1 も開きました").arg(file_name(*song))));
+    show_lasting_status(messages.with_load_note(tr("同じ名前の曲 %1 も開きました").arg(file_name(*song))));
 }
 
 void MainWindow::fit_small_screens()

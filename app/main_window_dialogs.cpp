@@ -1,6 +1,7 @@
 // The settings, further-functions and help dialogs of the main window.
 
 #include "app/app_constants.h"
+#include "app/command_keys.h"
 #include "app/extra_functions_dialog.h"
 #include "app/keys_dialog.h"
 #include "app/lyrics_list_words.h"
@@ -8,6 +9,7 @@
 #include "waveform/detail_view_controller.h"
 #include "app/settings_dialog.h"
 #include "app/settings_store.h"
+#include "timing/draft_controller.h"
 #include "waveform/detail_waveform_widget.h"
 
 namespace tavrinel {
@@ -63,8 +65,8 @@ void MainWindow::apply_settings(const Settings &chosen)
         apply_word_split();
     if (changed.contains(settings_keys::keys)) {
         use_key_bindings(config.keys);
-        install_command_keys();
-        show_command_keys();
+        command_keys->install();
+        command_keys->show_keys();
     }
     if (changed.contains(settings_keys::show_spectrogram))
         detail->view()->set_spectrogram_shown(config.show_spectrogram);
@@ -86,7 +88,7 @@ void MainWindow::open_extra_functions()
 {
     ExtraFunctionsDialog dialog(this);
     connect(&dialog, &ExtraFunctionsDialog::convert_spaces_requested, this, &MainWindow::convert_spaces);
-    connect(&dialog, &ExtraFunctionsDialog::draft_requested, this, &MainWindow::draft_whole_song);
+    connect(&dialog, &ExtraFunctionsDialog::draft_requested, draft, &DraftController::draft_whole_song);
     connect(&dialog, &ExtraFunctionsDialog::toggle_follow_requested, this, &MainWindow::toggle_auto_follow);
     connect(&dialog, &ExtraFunctionsDialog::save_text_requested, this, &MainWindow::save_txt);
     connect(&dialog, &ExtraFunctionsDialog::export_other_format_requested, this, &MainWindow::export_other_format);

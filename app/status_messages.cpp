@@ -34,4 +34,9 @@ void StatusMessages::show_error(const QString &message, int timeout_ms)
     show(message, timeout_ms);
 }
 
+QString StatusMessages::with_load_note(const QString &message) const
+{
+    return m_load_note.isEmpty() ? message : message + QStringLiteral(" (%1)").arg(m_load_note);
+}
+
 } // namespace tavrinel

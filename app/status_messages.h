@@ -26,11 +26,17 @@ public:
     [[nodiscard]] bool lasting_shown() const;
     // A failure the user must see: the status bar, and the error output for logs.
     void show_error(const QString &message, int timeout_ms);
+    // What the last lyrics file's reading passed over (cues of a subtitle
+    // file), for the status that follows it; empty when nothing.
+    void set_load_note(const QString &note) { m_load_note = note; }
+    // message, followed by that note, if there is one.
+    [[nodiscard]] QString with_load_note(const QString &message) const;
 
 private:
     QStatusBar *m_bar = nullptr;
     // The last message shown by show_lasting.
     QString m_lasting;
+    QString m_load_note;
 };
 
 } // namespace tavrinel

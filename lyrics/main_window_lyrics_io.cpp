@@ -4,7 +4,10 @@
 #include "app/app_constants.h"
 #include "app/main_window.h"
 #include "app/metadata_fields.h"
+#include "app/queue_controller.h"
+#include "timing/draft_controller.h"
 #include "timing/draft_review.h"
+#include "timing/timing_check.h"
 #include "app/settings_store.h"
 #include "lyrics/ass_import.h"
 #include "lyrics/lyrics_file.h"
@@ -101,7 +104,7 @@ bool MainWindow::load_lyrics(const QString &path)
     if (!skipped.isEmpty())
         std::fprintf(stderr, "%s: %s\n", qPrintable(QDir::toNativeSeparators(path)), qPrintable(skipped));
     if (other_format) {
-        show_lasting_status(with_load_note(tr("字幕 %1 を %n 行の歌詞として読み込みました", nullptr, int(line_count))
+        show_lasting_status(messages.with_load_note(tr("字幕 %1 を %n 行の歌詞として読み込みました", nullptr, int(line_count))
                                        .arg(QFileInfo(path).fileName())));
     }
     return true;
@@ -115,14 +118,9 @@ void MainWindow::take_lyrics(ParsedLyrics parsed, const QString &step_name, bool
     if (saved)
         document.mark_saved();
     select_first_line();
-    lyrics_load_note = note;
+    messages.set_load_note(note);
     // Lyrics opened while a song is open are that song's.
     lyrics_tie.tie(session->path());
-}
-
-QString MainWindow::with_load_note(const QString &message) const
-{
-    return lyrics_load_note.isEmpty() ? message : message + QStringLiteral(" (%1)").arg(lyrics_load_note);
 }
 
 void MainWindow::select_first_line()
@@ -191,8 +189,8 @@ bool MainWindow::write_export(const QString &target, const QByteArray &bytes, co
         }
         return false;
     }
-    show_status(with_timing_note(
-                    done_text.arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()))),
+    show_status(with_timing_note(done_text.arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())),
+                                 document.lines()),
                 STATUS_TOAST_SHOWTIME);
     return true;
 }
@@ -255,14 +253,14 @@ void MainWindow::save_lrc_asking(bool ask_path)
     if (!target)
         return;
     // Saved as they are; the status says that some stamps are not checked yet.
-    const int unconfirmed = draft_review->unconfirmed_count();
+    const int unconfirmed = draft->review().unconfirmed_count();
     const QString done = unconfirmed > 0 ? tr("保存しました: %1（未確認の下書きが %n 行あります）", nullptr, unconfirmed)
                                          : tr("保存しました: %1");
     if (write_export(*target, build_lrc_bytes(current_metadata(), lines, newline_setting()), done,
                      &MainWindow::save_lrc_as)) {
         document.mark_saved();
         lyrics_tie.tie(*session->path());
-        note_queue_song_saved(*target);
+        queue->note_song_saved(*target);
     }
 }
 
@@ -313,7 +311,7 @@ void MainWindow::copy_to_clipboard()
     const QByteArray lrc = build_lrc_bytes(current_metadata(), lines_as_lrc(), newline_setting());
     QGuiApplication::clipboard()->setText(QString::fromUtf8(lrc), QClipboard::Clipboard);
     document.mark_saved();
-    show_status(with_timing_note(tr("歌詞データをクリップボードにコピーしました")), STATUS_TOAST_SHOWTIME);
+    show_status(with_timing_note(tr("歌詞データをクリップボードにコピーしました"), document.lines()), STATUS_TOAST_SHOWTIME);
 }
 
 } // namespace tavrinel

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "lyrics/recovery_autosave.h"
 #include "lyrics/recovery_file.h"
+#include "timing/draft_controller.h"
 #include "timing/draft_review.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ void MainWindow::start_autosave()
         if (!document.is_modified())
             return std::nullopt;
         std::vector<RecoveryDraftedLine> drafted;
-        for (const DraftedStamp &line : draft_review->drafted())
+        for (const DraftedStamp &line : draft->review().drafted())
             drafted.push_back({line.row, line.ms, line.confidence});
         return RecoverySnapshot{document.lines(), document.metadata(), session->path(),
                                 QDateTime::currentDateTimeUtc(), std::move(drafted), document.voices()};
@@ -46,7 +47,7 @@ void MainWindow::start_autosave()
     RecoveryAutosave *writer = autosave.get();
     connect(&document, &LyricsDocument::changed, writer, &RecoveryAutosave::schedule);
     // A confirmed line changes what the file keeps of the draft.
-    connect(draft_review, &DraftReview::changed, writer, &RecoveryAutosave::schedule);
+    connect(&draft->review(), &DraftReview::changed, writer, &RecoveryAutosave::schedule);
     // Saved, copied as LRC, opened from a file, or undone back to any of
     // those: the document is on disk and needs no recovery file.
     connect(&document, &LyricsDocument::modified_changed, writer, [writer](bool modified) {
@@ -102,7 +103,7 @@ void MainWindow::offer_recovery()
     std::vector<DraftedStamp> drafted;
     for (const RecoveryDraftedLine &line : snapshot.drafted)
         drafted.push_back({line.row, line.ms, line.confidence});
-    draft_review->add(drafted);
+    draft->review().add(drafted);
     select_first_line();
     // This instance's recovery file now holds the restored work until its next write.
     if (!autosave->adopt(claimed->path))

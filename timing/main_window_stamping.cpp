@@ -7,6 +7,7 @@
 #include "lyrics/time_tags.h"
 #include "lyrics/word_segments.h"
 #include "playback/audio_player.h"
+#include "timing/draft_controller.h"
 #include "timing/draft_review.h"
 #include "timing/stamp_snap.h"
 #include "timing/stamp_target.h"
@@ -62,11 +63,11 @@ void MainWindow::stamp_time()
     const std::optional<SettledStamp> stamp = settle_stamp();
     if (!stamp)
         return;
-    const bool was_drafted = draft_review->is_drafted(stamp->row);
+    const bool was_drafted = draft->review().is_drafted(stamp->row);
     document.stamp_line(stamp->row, stamp->time.ms, stamp_trim(), next_row(stamp->row));
     move_past_stamped_line(stamp->row);
     if (was_drafted)
-        refit_after_correction(stamp->row);
+        draft->refit_after_correction(stamp->row);
     show_stamp_status(replaced_stamp_text(stamp->row, stamp->before, document.lines().at(stamp->row)), stamp->time);
 }
 

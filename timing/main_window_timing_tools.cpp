@@ -159,12 +159,6 @@ void MainWindow::replay_line()
                 STATUS_TOAST_SHOWTIME);
 }
 
-QString MainWindow::with_timing_note(const QString &message) const
-{
-    const QString note = timing_issues_note(document.lines());
-    return note.isEmpty() ? message : message + tr(" (確認: %1)").arg(note);
-}
-
 void MainWindow::select_next_timing_issue()
 {
     const std::optional<TimingFinding> next = next_timing_issue(document.lines(), current_row());

@@ -8,6 +8,7 @@
 #include "lyrics/time_tags.h"
 #include "lyrics/word_segments.h"
 #include "lyrics/word_tags.h"
+#include "timing/draft_controller.h"
 #include "timing/draft_review.h"
 #include "timing/stamp_snap.h"
 #include "timing/stamp_target.h"
@@ -34,7 +35,7 @@ void MainWindow::stamp_word()
     const QString &before = settled->before;
     const StampSnap &snapped = settled->time;
     const qint64 ms = snapped.ms;
-    if (draft_review->is_drafted(row)) {
+    if (draft->review().is_drafted(row)) {
         // The person times a drafted line's words anew, from its first word:
         // the drafted stamp goes, and drafted word tags give way to the plan's marks.
         const LyricsDocument::Trim trim = stamp_trim();
@@ -42,7 +43,7 @@ void MainWindow::stamp_word()
         if (const std::optional<WordStamp> first = tavrinel::stamp_next_word(plain, ms, document.word_split())) {
             document.set_line(row, first->line, tr("ワードのタイムスタンプ"));
             session->hold(row);
-            refit_after_correction(row);
+            draft->refit_after_correction(row);
             show_stamp_status(replaced_stamp_text(row, before, first->line), snapped);
             return;
         }

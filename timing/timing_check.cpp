@@ -67,4 +67,10 @@ QString timing_issues_note(const QStringList &lines)
     return parts.join(QStringLiteral(" / "));
 }
 
+QString with_timing_note(const QString &message, const QStringList &lines)
+{
+    const QString note = timing_issues_note(lines);
+    return note.isEmpty() ? message : message + QCoreApplication::translate("TimingCheck", " (確認: %1)").arg(note);
+}
+
 } // namespace tavrinel

@@ -30,5 +30,7 @@ struct TimingFinding {
 // A note for the status bar naming how many lines of each kind there are and
 // the first of each (rows counted from 1); empty when there is none.
 [[nodiscard]] QString timing_issues_note(const QStringList &lines);
+// message, followed by that note for lines, if there is one.
+[[nodiscard]] QString with_timing_note(const QString &message, const QStringList &lines);
 
 } // namespace tavrinel

@@ -1091,6 +1091,10 @@ Several songs, or folders, go into the song queue.</translation>
             <numerusform>%n stamps earlier than the line before (first: line %1)</numerusform>
         </translation>
     </message>
+    <message>
+        <source> (確認: %1)</source>
+        <translation> (check: %1)</translation>
+    </message>
 </context>
 <context>
     <name>TtmlImport</name>
@@ -1154,6 +1158,136 @@ Press Enter each time you hear a click (at least %3 times).</translation>
     <message>
         <source>やり直す</source>
         <translation>Restart</translation>
+    </message>
+</context>
+<context>
+    <name>tavrinel::DraftController</name>
+    <message>
+        <source>下書き %p%（Esc で中止）</source>
+        <translation>Draft %p% (Esc stops it)</translation>
+    </message>
+    <message numerus="yes">
+        <source>未確認の下書き: %n 行</source>
+        <translation>
+            <numerusform>Unconfirmed draft: %n line</numerusform>
+            <numerusform>Unconfirmed draft: %n lines</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>下書きを中止しました（歌詞は変わっていません）</source>
+        <translation>Draft stopped (the lyrics did not change)</translation>
+    </message>
+    <message>
+        <source>下書きの合わせ直しを中止しました</source>
+        <translation>Stopped fitting the drafted lines again</translation>
+    </message>
+    <message>
+        <source>下書きする歌詞がありません</source>
+        <translation>No lyrics to draft</translation>
+    </message>
+    <message>
+        <source>下書きの途中です（Esc で中止）</source>
+        <translation>A draft is under way (Esc stops it)</translation>
+    </message>
+    <message>
+        <source>曲の波形を読み終えてから下書きできます</source>
+        <translation>The draft can start once the song&apos;s waveform is read</translation>
+    </message>
+    <message>
+        <source>下書き</source>
+        <translation>Draft</translation>
+    </message>
+    <message numerus="yes">
+        <source>未確認の下書きの行が %n 行あります。それらも下書きし直しますか？
+「いいえ」では、タイムスタンプのない行だけを下書きします。</source>
+        <translation>
+            <numerusform>%n drafted line is not confirmed yet. Draft it again too?
+&quot;No&quot; drafts only the lines without a stamp.</numerusform>
+            <numerusform>%n drafted lines are not confirmed yet. Draft them again too?
+&quot;No&quot; drafts only the lines without a stamp.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>タイムスタンプのない行がありません</source>
+        <translation>No line without a stamp</translation>
+    </message>
+    <message>
+        <source>下書き中...（Esc で中止）</source>
+        <translation>Drafting... (Esc stops it)</translation>
+    </message>
+    <message>
+        <source>曲に歌声が見つからないため、下書きできません</source>
+        <translation>No voice found in the song, so nothing can be drafted</translation>
+    </message>
+    <message>
+        <source>下書きの間に歌詞が変わったため、下書きを取りやめました</source>
+        <translation>The lyrics changed during the draft, so the draft was dropped</translation>
+    </message>
+    <message>
+        <source>下書きできる行がありませんでした</source>
+        <translation>No line could be drafted</translation>
+    </message>
+    <message>
+        <source>下書きの合わせ直し</source>
+        <translation>Fit drafted lines again</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 行目の修正に合わせて、後の %n 行を合わせ直しました</source>
+        <translation>
+            <numerusform>Fitted the %n line after line %1 again to its correction</numerusform>
+            <numerusform>Fitted the %n lines after line %1 again to its correction</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 行を下書きしました</source>
+        <translation>
+            <numerusform>Drafted %n line</numerusform>
+            <numerusform>Drafted %n lines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>（うち自信のない行 %n 行）</source>
+        <translation>
+            <numerusform> (%n of them unsure)</numerusform>
+            <numerusform> (%n of them unsure)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>。下書きの間に変わった %n 行はそのままです</source>
+        <translation>
+            <numerusform>. %n line changed during the draft and stays as it is</numerusform>
+            <numerusform>. %n lines changed during the draft and stay as they are</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>。%1 で次の未確認の行へ</source>
+        <translation>. %1 goes to the next unconfirmed line</translation>
+    </message>
+    <message>
+        <source>未確認の下書きの行はありません</source>
+        <translation>No unconfirmed drafted line</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 行目: 下書きの確かさ %2%（未確認 %n 行）</source>
+        <translation>
+            <numerusform>Line %1: draft %2% sure (%n unconfirmed line)</numerusform>
+            <numerusform>Line %1: draft %2% sure (%n unconfirmed lines)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>選択行は未確認の下書きではありません</source>
+        <translation>The selected line is no unconfirmed draft</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 行目を確認しました（未確認 %n 行）</source>
+        <translation>
+            <numerusform>Confirmed line %1 (%n unconfirmed line left)</numerusform>
+            <numerusform>Confirmed line %1 (%n unconfirmed lines left)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 行目を確認しました。下書きはすべて確認済みです</source>
+        <translation>Confirmed line %1. Every drafted line is confirmed</translation>
     </message>
 </context>
 <context>
@@ -1860,10 +1994,6 @@ Recover them? Choosing &quot;No&quot; keeps the file.</numerusform>
         <translation>Playing line %1 from %2</translation>
     </message>
     <message>
-        <source> (確認: %1)</source>
-        <translation> (check: %1)</translation>
-    </message>
-    <message>
         <source>確認する歌詞がありません</source>
         <translation>No lyrics to check</translation>
     </message>
@@ -2053,178 +2183,12 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
         <source>ワードの選択を解除しました</source>
         <translation>No word chosen any more</translation>
     </message>
-    <message>
-        <source>曲のフォルダを選択</source>
-        <translation>Choose a folder of songs</translation>
-    </message>
-    <message>
-        <source>フォルダに曲がありません: %1</source>
-        <translation>No songs in the folder: %1</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n 曲を曲キューに加えました</source>
-        <translation>
-            <numerusform>Added %n song to the song queue</numerusform>
-            <numerusform>Added %n songs to the song queue</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>どの曲も曲キューにあります</source>
-        <translation>Every song is already in the song queue</translation>
-    </message>
-    <message>
-        <source>曲が見つかりません: %1</source>
-        <translation>Song not found: %1</translation>
-    </message>
-    <message>
-        <source>曲 %1 を開きました。歌詞はまだありません</source>
-        <translation>Opened the song %1. It has no lyrics yet</translation>
-    </message>
-    <message>
-        <source>曲キューに曲がありません</source>
-        <translation>The song queue has no songs</translation>
-    </message>
-    <message>
-        <source>曲キューの最後の曲です</source>
-        <translation>This is the last song of the song queue</translation>
-    </message>
-    <message>
-        <source>曲キューの最初の曲です</source>
-        <translation>This is the first song of the song queue</translation>
-    </message>
     <message numerus="yes">
         <source>保存しました: %1（未確認の下書きが %n 行あります）</source>
         <translation>
             <numerusform>Saved: %1 (%n drafted line is not confirmed yet)</numerusform>
             <numerusform>Saved: %1 (%n drafted lines are not confirmed yet)</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>下書き %p%（Esc で中止）</source>
-        <translation>Draft %p% (Esc stops it)</translation>
-    </message>
-    <message numerus="yes">
-        <source>未確認の下書き: %n 行</source>
-        <translation>
-            <numerusform>Unconfirmed draft: %n line</numerusform>
-            <numerusform>Unconfirmed draft: %n lines</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>下書きを中止しました（歌詞は変わっていません）</source>
-        <translation>Draft stopped (the lyrics did not change)</translation>
-    </message>
-    <message>
-        <source>下書きの合わせ直しを中止しました</source>
-        <translation>Stopped fitting the drafted lines again</translation>
-    </message>
-    <message>
-        <source>下書きする歌詞がありません</source>
-        <translation>No lyrics to draft</translation>
-    </message>
-    <message>
-        <source>下書きの途中です（Esc で中止）</source>
-        <translation>A draft is under way (Esc stops it)</translation>
-    </message>
-    <message>
-        <source>曲の波形を読み終えてから下書きできます</source>
-        <translation>The draft can start once the song&apos;s waveform is read</translation>
-    </message>
-    <message>
-        <source>下書き</source>
-        <translation>Draft</translation>
-    </message>
-    <message numerus="yes">
-        <source>未確認の下書きの行が %n 行あります。それらも下書きし直しますか？
-「いいえ」では、タイムスタンプのない行だけを下書きします。</source>
-        <translation>
-            <numerusform>%n drafted line is not confirmed yet. Draft it again too?
-&quot;No&quot; drafts only the lines without a stamp.</numerusform>
-            <numerusform>%n drafted lines are not confirmed yet. Draft them again too?
-&quot;No&quot; drafts only the lines without a stamp.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>タイムスタンプのない行がありません</source>
-        <translation>No line without a stamp</translation>
-    </message>
-    <message>
-        <source>下書き中...（Esc で中止）</source>
-        <translation>Drafting... (Esc stops it)</translation>
-    </message>
-    <message>
-        <source>曲に歌声が見つからないため、下書きできません</source>
-        <translation>No voice found in the song, so nothing can be drafted</translation>
-    </message>
-    <message>
-        <source>下書きの間に歌詞が変わったため、下書きを取りやめました</source>
-        <translation>The lyrics changed during the draft, so the draft was dropped</translation>
-    </message>
-    <message>
-        <source>下書きできる行がありませんでした</source>
-        <translation>No line could be drafted</translation>
-    </message>
-    <message>
-        <source>下書きの合わせ直し</source>
-        <translation>Fit drafted lines again</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 行目の修正に合わせて、後の %n 行を合わせ直しました</source>
-        <translation>
-            <numerusform>Fitted the %n line after line %1 again to its correction</numerusform>
-            <numerusform>Fitted the %n lines after line %1 again to its correction</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n 行を下書きしました</source>
-        <translation>
-            <numerusform>Drafted %n line</numerusform>
-            <numerusform>Drafted %n lines</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>（うち自信のない行 %n 行）</source>
-        <translation>
-            <numerusform> (%n of them unsure)</numerusform>
-            <numerusform> (%n of them unsure)</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>。下書きの間に変わった %n 行はそのままです</source>
-        <translation>
-            <numerusform>. %n line changed during the draft and stays as it is</numerusform>
-            <numerusform>. %n lines changed during the draft and stay as they are</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>。%1 で次の未確認の行へ</source>
-        <translation>. %1 goes to the next unconfirmed line</translation>
-    </message>
-    <message>
-        <source>未確認の下書きの行はありません</source>
-        <translation>No unconfirmed drafted line</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 行目: 下書きの確かさ %2%（未確認 %n 行）</source>
-        <translation>
-            <numerusform>Line %1: draft %2% sure (%n unconfirmed line)</numerusform>
-            <numerusform>Line %1: draft %2% sure (%n unconfirmed lines)</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>選択行は未確認の下書きではありません</source>
-        <translation>The selected line is no unconfirmed draft</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 行目を確認しました（未確認 %n 行）</source>
-        <translation>
-            <numerusform>Confirmed line %1 (%n unconfirmed line left)</numerusform>
-            <numerusform>Confirmed line %1 (%n unconfirmed lines left)</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 行目を確認しました。下書きはすべて確認済みです</source>
-        <translation>Confirmed line %1. Every drafted line is confirmed</translation>
     </message>
     <message>
         <source>翻訳（Enter で反映）</source>
@@ -2274,22 +2238,6 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
         </translation>
     </message>
     <message>
-        <source>キューの下書き: 下書き %1 曲、飛ばした曲 %2、失敗 %3 曲</source>
-        <translation>Queue drafts: %1 drafted, %2 skipped, %3 failed</translation>
-    </message>
-    <message>
-        <source>%1（中止しました）</source>
-        <translation>%1 (stopped)</translation>
-    </message>
-    <message>
-        <source>下書きする曲がありません（タイムタグのない歌詞の曲がありません）</source>
-        <translation>No song to draft (no song has lyrics without stamps)</translation>
-    </message>
-    <message>
-        <source>%1 を下書きできませんでした: %2</source>
-        <translation>Could not draft %1: %2</translation>
-    </message>
-    <message>
         <source>読み（Enter で反映）</source>
         <translation>Reading (Enter applies it)</translation>
     </message>
@@ -2307,6 +2255,73 @@ Keep the current lyrics (the previous song&apos;s) as this song&apos;s lyrics?
     <message>
         <source>歌い手を変更しました</source>
         <translation>Singers changed</translation>
+    </message>
+</context>
+<context>
+    <name>tavrinel::QueueController</name>
+    <message>
+        <source>キューの下書き: 下書き %1 曲、飛ばした曲 %2、失敗 %3 曲</source>
+        <translation>Queue drafts: %1 drafted, %2 skipped, %3 failed</translation>
+    </message>
+    <message>
+        <source>%1（中止しました）</source>
+        <translation>%1 (stopped)</translation>
+    </message>
+    <message>
+        <source>下書きする曲がありません（タイムタグのない歌詞の曲がありません）</source>
+        <translation>No song to draft (no song has lyrics without stamps)</translation>
+    </message>
+    <message>
+        <source>%1 を下書きできませんでした: %2</source>
+        <translation>Could not draft %1: %2</translation>
+    </message>
+    <message>
+        <source>曲のフォルダを選択</source>
+        <translation>Choose a folder of songs</translation>
+    </message>
+    <message>
+        <source>フォルダに曲がありません: %1</source>
+        <translation>No songs in the folder: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 曲を曲キューに加えました</source>
+        <translation>
+            <numerusform>Added %n song to the song queue</numerusform>
+            <numerusform>Added %n songs to the song queue</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>どの曲も曲キューにあります</source>
+        <translation>Every song is already in the song queue</translation>
+    </message>
+    <message>
+        <source>曲が見つかりません: %1</source>
+        <translation>Song not found: %1</translation>
+    </message>
+    <message>
+        <source>曲 %1 と歌詞 %2 を開きました</source>
+        <translation>Opened the song %1 and the lyrics %2</translation>
+    </message>
+    <message>
+        <source>前の曲の歌詞を閉じる</source>
+        <comment>undo step</comment>
+        <translation>Close the previous song&apos;s lyrics</translation>
+    </message>
+    <message>
+        <source>曲 %1 を開きました。歌詞はまだありません</source>
+        <translation>Opened the song %1. It has no lyrics yet</translation>
+    </message>
+    <message>
+        <source>曲キューに曲がありません</source>
+        <translation>The song queue has no songs</translation>
+    </message>
+    <message>
+        <source>曲キューの最後の曲です</source>
+        <translation>This is the last song of the song queue</translation>
+    </message>
+    <message>
+        <source>曲キューの最初の曲です</source>
+        <translation>This is the first song of the song queue</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "waveform/detail_view_controller.h"
 #include "app/settings_store.h"
+#include "timing/draft_controller.h"
 #include "timing/draft_review.h"
 #include "waveform/detail_waveform_widget.h"
 #include "waveform/marquee_label.h"
@@ -141,7 +142,7 @@ void MainWindow::show_stamp_markers()
     detail->show_marks();
     wave_label->set_stamp_times(document.line_times());
     std::vector<bool> drafted(static_cast<std::size_t>(document.line_count()), false);
-    for (const DraftedStamp &line : draft_review->drafted())
+    for (const DraftedStamp &line : draft->review().drafted())
         drafted[static_cast<std::size_t>(line.row)] = true;
     wave_label->set_drafted_lines(std::move(drafted));
     // Rows inserted or removed above the selection move it without a

@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "app/open_arguments.h"
+#include "app/queue_controller.h"
 #include "app/song_queue.h"
 #include "bench/timing/bench_window.h"
 #include "tests/support/test_support.h"
@@ -118,10 +119,10 @@ int main(int argc, char *argv[])
 
         QElapsedTimer shown;
         shown.start();
-        window.add_to_queue(songs_of_paths({folder}));
+        window.song_queue().add_songs(songs_of_paths({folder}));
         QCoreApplication::processEvents(); // the pane's first paint
         const double show_ms = double(shown.nsecsElapsed()) / 1e6;
-        SongQueue &queue = window.song_queue();
+        SongQueue &queue = window.song_queue().songs();
         std::printf("queue listed: %d songs in %.1f ms (target 1000 ms, ratio %.3f)\n", queue.rowCount(), show_ms,
                     show_ms / 1000.0);
         const Periods reading = timer_periods([&] { return !queue.all_read(); }, 0);
@@ -135,7 +136,7 @@ int main(int argc, char *argv[])
         started.start();
         MainWindow again(std::make_unique<BenchDialogs>(QString()));
         const double start_ms = double(started.nsecsElapsed()) / 1e6;
-        SongQueue &queue = again.song_queue();
+        SongQueue &queue = again.song_queue().songs();
         std::printf("second window with the kept queue of %d: built in %.1f ms\n", queue.rowCount(), start_ms);
         const Periods checking = timer_periods([&] { return !queue.all_read(); }, 0);
         std::printf("every song checked again: %.1f ms after the start\n", double(started.nsecsElapsed()) / 1e6);

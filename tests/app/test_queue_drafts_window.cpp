@@ -6,6 +6,7 @@
 #include "app/command_table.h"
 #include "app/main_window.h"
 #include "app/open_arguments.h"
+#include "app/queue_controller.h"
 #include "app/song_queue.h"
 #include "app/user_dialogs.h"
 #include "lyrics/lyrics_file.h"
@@ -93,9 +94,9 @@ class TestQueueDraftsWindow : public QObject
     {
         if (!test::show_active(*t.window))
             return false;
-        t.window->add_to_queue(songs_of_paths({album}));
+        t.window->song_queue().add_songs(songs_of_paths({album}));
         return open_song_name(*t.window) == u"0 open.wav"_s
-            && QTest::qWaitFor([&] { return t.window->song_queue().all_read(); }, 30000);
+            && QTest::qWaitFor([&] { return t.window->song_queue().songs().all_read(); }, 30000);
     }
 
 private slots:
@@ -119,7 +120,7 @@ private slots:
         auto t = test::make_window();
         QVERIFY(prepare(t, album));
         MainWindow &w = *t.window;
-        SongQueue &queue = w.song_queue();
+        SongQueue &queue = w.song_queue().songs();
         QCOMPARE(queue.state(1), SongState::unstamped);
 
         // The pane's button, as the person clicks it.
@@ -147,7 +148,7 @@ private slots:
 
         // Opening a drafted song shows its drafted lines to the review.
         t.dialogs->save_changes_answers.enqueue(UserDialogs::SaveChoice::Discard); // the open song's unsaved stamp
-        w.open_queue_song(1);
+        w.song_queue().open_song(1);
         QTRY_COMPARE_WITH_TIMEOUT(open_song_name(w), u"1 first.wav"_s, 30000);
         auto *unconfirmed = test::child<QLabel>(w, "draft_count_label");
         QTRY_VERIFY(unconfirmed->isVisible());
@@ -184,11 +185,11 @@ private slots:
         MainWindow &w = *t.window;
         w.run_command(CommandId::draft_queue);
         QTRY_VERIFY_WITH_TIMEOUT(!test::child<QProgressBar>(w, "queue_draft_progress")->isVisible(), 120000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.song_queue().state(2), SongState::drafted, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.song_queue().songs().state(2), SongState::drafted, 10000);
         // Another program changes the LRC: its lines are not the drafted ones any more.
         const QString lrc = QDir(album).filePath(u"2 second.lrc"_s);
         QVERIFY(test::write_all(lrc, test::read_all(lrc) + "[00:30.00]one more\n"));
-        w.open_queue_song(2);
+        w.song_queue().open_song(2);
         QTRY_COMPARE_WITH_TIMEOUT(open_song_name(w), u"2 second.wav"_s, 30000);
         QCOMPARE(w.lyric_lines().size(), qsizetype(phrases().size() + 1));
         QVERIFY(!test::child<QLabel>(w, "draft_count_label")->isVisible());
@@ -207,7 +208,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!test::child<QProgressBar>(w, "queue_draft_progress")->isVisible(), 60000);
         QVERIFY2(test::status_text(w).contains(u"中止しました"_s), qPrintable(test::status_text(w)));
         QVERIFY(!QFile::exists(QDir(album).filePath(u"2 second.lrc"_s)));
-        QCOMPARE(w.song_queue().state(2), SongState::unstamped);
+        QCOMPARE(w.song_queue().songs().state(2), SongState::unstamped);
     }
 };
 

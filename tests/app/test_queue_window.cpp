@@ -6,6 +6,7 @@
 #include "app/command_table.h"
 #include "app/main_window.h"
 #include "app/open_arguments.h"
+#include "app/queue_controller.h"
 #include "app/song_queue.h"
 #include "lyrics/lyrics_file.h"
 #include "lyrics/recovery_file.h"
@@ -66,8 +67,8 @@ class TestQueueWindow : public QObject
     {
         if (!test::show_active(*t.window))
             return false;
-        t.window->add_to_queue(songs_of_paths({m_album}));
-        return open_song_name(*t.window) == u"a.wav"_s && all_read(t.window->song_queue());
+        t.window->song_queue().add_songs(songs_of_paths({m_album}));
+        return open_song_name(*t.window) == u"a.wav"_s && all_read(t.window->song_queue().songs());
     }
 
 private slots:
@@ -96,14 +97,14 @@ private slots:
         auto t = test::make_window();
         QVERIFY(prepare(t));
         MainWindow &w = *t.window;
-        QCOMPARE(w.song_queue().size(), 4);
+        QCOMPARE(w.song_queue().songs().size(), 4);
         QVERIFY(test::child<QWidget>(w, "queue_pane")->isVisible());
         QCOMPARE(test::store().value(u"show_song_queue"_s).toBool(), true);
         CHECK_LINES(w, A_LINES);
         // Timing goes on at the first line without a stamp.
         QCOMPARE(test::selected_row(w), 1);
         QCOMPARE(w.windowTitle(), u"a.wav — Tavrinel(Quenby4417)[*]"_s);
-        QCOMPARE(w.song_queue().current(), 0);
+        QCOMPARE(w.song_queue().songs().current(), 0);
         QVERIFY2(test::status_text(w).contains(u"4 曲を曲キューに加えました"_s), qPrintable(test::status_text(w)));
         // Ctrl+L hides the pane and the setting remembers it.
         w.run_command(CommandId::toggle_queue);
@@ -207,9 +208,9 @@ private slots:
             QVERIFY(!w.isWindowModified());
         }
         QCOMPARE(test::read_all(album_file(u"a.lrc"_s)), a_file.isEmpty() ? A_LINES.join(u'\n').toUtf8() : a_file);
-        QCOMPARE(w.song_queue().current(), w.song_queue().row_of(album_file(song)));
+        QCOMPARE(w.song_queue().songs().current(), w.song_queue().songs().row_of(album_file(song)));
         // The first song's state: its stamps while they are in the window, else its file's.
-        QTRY_COMPARE_WITH_TIMEOUT(w.song_queue().state_text(0), answer == Choice::Discard ? u"1 / 3 行"_s : u"2 / 3 行"_s,
+        QTRY_COMPARE_WITH_TIMEOUT(w.song_queue().songs().state_text(0), answer == Choice::Discard ? u"1 / 3 行"_s : u"2 / 3 行"_s,
                                   20000);
     }
 
@@ -218,7 +219,7 @@ private slots:
         auto t = test::make_window();
         QVERIFY(prepare(t));
         MainWindow &w = *t.window;
-        SongQueue &queue = w.song_queue();
+        SongQueue &queue = w.song_queue().songs();
         QCOMPARE(queue.state_text(0), u"1 / 3 行"_s);
         QVERIFY(QTest::qWaitFor([&] { return test::song_stands_paused(w); }, 20000));
         w.run_command(CommandId::stamp);
@@ -251,7 +252,7 @@ private slots:
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(open_song_name(w), u"c.wav"_s);
         CHECK_LINES(w, C_LINES);
-        QCOMPARE(w.song_queue().current(), 2);
+        QCOMPARE(w.song_queue().songs().current(), 2);
         QVERIFY(w.keys_may_fire());
     }
 
@@ -265,7 +266,7 @@ private slots:
         auto t = test::make_window();
         QVERIFY(prepare(t));
         MainWindow &w = *t.window;
-        w.open_queue_song(3);
+        w.song_queue().open_song(3);
         QCOMPARE(open_song_name(w), u"d.wav"_s);
         CHECK_LINES(w, QStringList());
         QVERIFY2(test::status_text(w).contains(u"大きすぎます"_s), qPrintable(test::status_text(w)));
@@ -280,12 +281,12 @@ private slots:
         auto t = test::make_window();
         QVERIFY(prepare(t));
         MainWindow &w = *t.window;
-        SongQueue &queue = w.song_queue();
+        SongQueue &queue = w.song_queue().songs();
         const int row = queue.row_of(gone);
         QVERIFY(row > 0);
         QVERIFY(QFile::remove(gone));
         // Opening it finds it gone, says so and keeps the open song.
-        w.open_queue_song(row);
+        w.song_queue().open_song(row);
         QVERIFY2(test::status_text(w).contains(u"曲が見つかりません"_s), qPrintable(test::status_text(w)));
         QCOMPARE(open_song_name(w), u"a.wav"_s);
         QTRY_COMPARE_WITH_TIMEOUT(queue.state(row), SongState::missing, 20000);
@@ -299,12 +300,12 @@ private slots:
         QVERIFY(prepare(t));
         MainWindow &w = *t.window;
         QVERIFY(test::open_song(t.dialogs, w, album_file(u"c.wav"_s)));
-        QCOMPARE(w.song_queue().current(), 2);
+        QCOMPARE(w.song_queue().songs().current(), 2);
         QCOMPARE(w.windowTitle(), u"c.wav — Tavrinel(Quenby4417)[*]"_s);
         // By another spelling of its path.
         QVERIFY(test::open_song(t.dialogs, w, m_dir.filePath(u"../"_s + QFileInfo(m_dir.path()).fileName()
                                                              + u"/album/d.wav"_s)));
-        QCOMPARE(w.song_queue().current(), 3);
+        QCOMPARE(w.song_queue().songs().current(), 3);
     }
 
     void recovered_work_is_the_queue_songs()
@@ -330,9 +331,9 @@ private slots:
         // The recovered lines, not the file beside the song.
         CHECK_LINES(w, left);
         QVERIFY(w.isWindowModified());
-        QCOMPARE(w.song_queue().current(), 2);
-        QVERIFY(all_read(w.song_queue()));
-        QCOMPARE(w.song_queue().state_text(2), u"1 / 2 行"_s);
+        QCOMPARE(w.song_queue().songs().current(), 2);
+        QVERIFY(all_read(w.song_queue().songs()));
+        QCOMPARE(w.song_queue().songs().state_text(2), u"1 / 2 行"_s);
         // Going on asks about them first.
         t.dialogs->asked.clear();
         w.run_command(CommandId::queue_song, 1);

@@ -5,6 +5,7 @@
 // second window after the first has closed finds the queue and its states.
 
 #include "app/main_window.h"
+#include "app/queue_controller.h"
 #include "app/song_queue.h"
 #include "tests/e2e/key_release_counter.h"
 #include "tests/e2e/x_display.h"
@@ -105,7 +106,7 @@ private slots:
 
             answers->file_answers.enqueue(m_album);
             window.run_command(CommandId::open_folder);
-            SongQueue &queue = window.song_queue();
+            SongQueue &queue = window.song_queue().songs();
             QCOMPARE(queue.size(), 3);
             QCOMPARE(queue.path(2), album_file(u"10 c.wav"_s));
             QVERIFY(test::child<QWidget>(window, "queue_pane")->isVisible());
@@ -164,7 +165,7 @@ private slots:
         // The second run finds the queue, the current song and the states.
         MainWindow again(std::make_unique<test::ScriptedDialogs>());
         QVERIFY(show_with_keyboard(again));
-        SongQueue &queue = again.song_queue();
+        SongQueue &queue = again.song_queue().songs();
         QVERIFY(test::child<QWidget>(again, "queue_pane")->isVisible());
         QCOMPARE(queue.size(), 3);
         QCOMPARE(queue.current(), 2);
