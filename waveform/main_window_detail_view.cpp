@@ -3,7 +3,6 @@
 
 #include "app/app_constants.h"
 #include "app/main_window.h"
-#include "timing/draft_review.h"
 #include "app/settings_store.h"
 #include "waveform/detail_view_controller.h"
 #include "waveform/detail_waveform_widget.h"
