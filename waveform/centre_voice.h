@@ -56,6 +56,7 @@ public:
         [[nodiscard]] CentreVoice finish(const std::stop_token &stop = {});
 
     private:
+        friend class CentreVoice;
         struct State;
         std::unique_ptr<State> state;
     };

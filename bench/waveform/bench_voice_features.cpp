@@ -232,7 +232,10 @@ int main(int argc, char **argv)
             auto &v = add("draft voicing (mono)");
             for (qint64 f = 0; f < frames && f < static_cast<qint64>(voice.voicing().size()); ++f)
                 v[static_cast<std::size_t>(f)] = voice.voicing()[static_cast<std::size_t>(f)];
-            const CentreVoice centre = CentreVoice::from_channels(left, right, stereo.rate);
+            CentreVoice centre;
+            const double centre_cpu = cpu_of([&] { centre = CentreVoice::from_channels(left, right, stereo.rate); });
+            const double spectrogram_cpu = cpu_of([&] { (void)Spectrogram::from_samples(mono, stereo.rate); });
+            std::printf("  processor time: the middle %.3f s, the mono spectrogram %.3f s\n", centre_cpu, spectrogram_cpu);
             auto &c = add("centre level (program)");
             for (qint64 f = 0; f < frames && f < centre.frame_count(); ++f)
                 c[static_cast<std::size_t>(f)] = centre.level(f);
