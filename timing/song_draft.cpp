@@ -32,10 +32,6 @@ constexpr float MOST_STRENGTH = 2.0f;
 // A song holds a voice from this many seconds of voicing and this many clear onsets on.
 constexpr double LEAST_SUNG_SECONDS = 2.0;
 constexpr std::ptrdiff_t LEAST_CLEAR_ONSETS = 3;
-// The voice heard from the middle of a stereo song is none this far under
-// the level its loudest tenth of frames reach, and sure from this close on.
-constexpr float CENTRE_UNVOICED_DB = 20.0f;
-constexpr float CENTRE_VOICED_DB = 3.0f;
 
 // The letters a line is sung over: letters and digits, not spaces or marks.
 int letters_of(QStringView text)
@@ -55,32 +51,6 @@ float quantile_of(std::vector<float> values, double share)
     const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
     std::nth_element(values.begin(), at, values.end());
     return *at;
-}
-
-// How surely the voice sounds from the middle of a stereo song, per frame:
-// its level smoothed, against the level the song's loudest frames reach.
-// Empty for a song without it.
-std::vector<float> centre_voicing(const Spectrogram &spectrogram, double step_ms)
-{
-    const CentreVoice *centre = spectrogram.centre_voice();
-    if (!centre || centre->frame_count() != spectrogram.frame_count())
-        return {};
-    const qint64 frames = centre->frame_count();
-    const int half = std::max(1, static_cast<int>(std::lround(SMOOTH_MS / step_ms / 2.0)));
-    std::vector<double> prefix(static_cast<std::size_t>(frames + 1), 0.0);
-    for (qint64 f = 0; f < frames; ++f)
-        prefix[static_cast<std::size_t>(f + 1)] = prefix[static_cast<std::size_t>(f)] + centre->level(f) * Spectrogram::DB_PER_LEVEL;
-    std::vector<float> db(static_cast<std::size_t>(frames));
-    for (qint64 f = 0; f < frames; ++f) {
-        const qint64 from = std::max<qint64>(0, f - half);
-        const qint64 to = std::min<qint64>(frames, f + half + 1);
-        db[static_cast<std::size_t>(f)] = static_cast<float>(
-            (prefix[static_cast<std::size_t>(to)] - prefix[static_cast<std::size_t>(from)]) / static_cast<double>(to - from));
-    }
-    const float top = quantile_of(db, SCALE_QUANTILE);
-    for (float &v : db)
-        v = std::clamp((v - (top - CENTRE_UNVOICED_DB)) / (CENTRE_UNVOICED_DB - CENTRE_VOICED_DB), 0.0f, 1.0f);
-    return db;
 }
 
 } // namespace
@@ -162,7 +132,8 @@ public:
             smooth[static_cast<std::size_t>(f)] += density[static_cast<std::size_t>(f)] * ratio;
         const float scale = std::max(1e-3f, quantile_of(smooth, SCALE_QUANTILE));
 
-        const std::vector<float> centre = centre_voicing(spectrogram, voice.step_ms);
+        const CentreVoice *middle = spectrogram.centre_voice();
+        const std::vector<float> centre = middle ? middle->voicing(voice.step_ms) : std::vector<float>{};
 
         voice.voicing_per_frame.resize(static_cast<std::size_t>(frames));
         voice.sung_seconds.assign(static_cast<std::size_t>(frames + 1), 0.0);

@@ -252,6 +252,31 @@ CentreVoice CentreVoice::Builder::finish(const std::stop_token &stop)
     return out;
 }
 
+std::vector<float> CentreVoice::voicing(double frame_ms) const
+{
+    const qint64 frames = frame_count();
+    if (frames == 0 || !(frame_ms > 0.0))
+        return {};
+    const int half = std::max(1, static_cast<int>(std::lround(SMOOTH_MS / frame_ms / 2.0)));
+    std::vector<double> prefix(static_cast<std::size_t>(frames + 1), 0.0);
+    for (qint64 f = 0; f < frames; ++f)
+        prefix[static_cast<std::size_t>(f + 1)] = prefix[static_cast<std::size_t>(f)] + level(f) * Spectrogram::DB_PER_LEVEL;
+    std::vector<float> db(static_cast<std::size_t>(frames));
+    for (qint64 f = 0; f < frames; ++f) {
+        const qint64 from = std::max<qint64>(0, f - half);
+        const qint64 to = std::min<qint64>(frames, f + half + 1);
+        db[static_cast<std::size_t>(f)] = static_cast<float>(
+            (prefix[static_cast<std::size_t>(to)] - prefix[static_cast<std::size_t>(from)]) / static_cast<double>(to - from));
+    }
+    std::vector<float> sorted = db;
+    const auto top_at = sorted.begin() + static_cast<std::ptrdiff_t>(0.9 * static_cast<double>(sorted.size() - 1));
+    std::nth_element(sorted.begin(), top_at, sorted.end());
+    const float top = *top_at;
+    for (float &v : db)
+        v = std::clamp((v - (top - VOICELESS_DB)) / (VOICELESS_DB - VOICED_DB), 0.0f, 1.0f);
+    return db;
+}
+
 CentreVoice CentreVoice::from_channels(std::span<const float> left, std::span<const float> right, int sample_rate,
                                        std::stop_token stop)
 {

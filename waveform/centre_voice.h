@@ -76,6 +76,15 @@ public:
     [[nodiscard]] std::span<const quint8> frame_levels() const { return levels; }
     [[nodiscard]] std::size_t memory_bytes() const { return levels.capacity(); }
 
+    // How surely a voice sounds from the middle per frame (frame_ms apart),
+    // 0..1: the level over a syllable against the level the song's loudest
+    // tenth of frames reach, none VOICELESS_DB under it, sure from
+    // VOICED_DB under it on.
+    [[nodiscard]] std::vector<float> voicing(double frame_ms) const;
+    static constexpr double SMOOTH_MS = 150.0;
+    static constexpr float VOICELESS_DB = 20.0f;
+    static constexpr float VOICED_DB = 3.0f;
+
     friend bool operator==(const CentreVoice &, const CentreVoice &) = default;
 
 private:

@@ -2,7 +2,8 @@
 // middle, a lead instrument of held notes (as harmonic as the voice) spread
 // to the sides, and drums. The instrument plays alone through a long intro
 // and an interlude; from the mono mix its notes sound as much like singing
-// as the voice's do, while heard from the middle they are no voice at all.
+// as the voice's do, and begin onsets as its words do, while heard from the
+// middle they are no voice at all.
 
 #include "timing/song_draft.h"
 #include "waveform/centre_voice.h"
@@ -11,6 +12,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -178,6 +180,29 @@ private slots:
         QVERIFY2(out <= 0.1, qPrintable(figures));
         // The mono mix alone cannot tell them apart so well.
         QVERIFY2(mono_out > out + 0.2, qPrintable(figures));
+    }
+
+    void the_instrument_alone_begins_no_onset_from_the_middle()
+    {
+        const auto alone = [](const std::vector<VoiceOnset> &onsets) {
+            return std::count_if(onsets.begin(), onsets.end(), [](const VoiceOnset &onset) {
+                return (onset.ms >= 1'000 && onset.ms < 6'500) || (onset.ms >= 15'000 && onset.ms < 18'500);
+            });
+        };
+        // Where the lines begin, the onsets stay.
+        const auto at_line_starts = [](const std::vector<VoiceOnset> &onsets) {
+            int found = 0;
+            for (const double start : LINE_STARTS_S) {
+                const auto ms = std::llround(start * 1000.0);
+                found += std::any_of(onsets.begin(), onsets.end(),
+                                     [ms](const VoiceOnset &onset) { return std::abs(onset.ms - ms) <= 50; });
+            }
+            return found;
+        };
+        QVERIFY2(alone(mono.onsets) >= 5, qPrintable(QString::number(alone(mono.onsets))));
+        QCOMPARE(alone(middle.onsets), 0);
+        QCOMPARE(at_line_starts(middle.onsets), at_line_starts(mono.onsets));
+        QVERIFY(at_line_starts(middle.onsets) >= 5);
     }
 
     void lines_are_drafted_onto_the_voice_data()

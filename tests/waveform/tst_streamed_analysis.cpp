@@ -387,7 +387,7 @@ private slots:
             QVERIFY(song.peaks->levels()[l].lows == peaks.levels()[l].lows);
             QVERIFY(song.peaks->levels()[l].highs == peaks.levels()[l].highs);
         }
-        const Spectrogram spectrogram = Spectrogram::from_samples(mono, decoded.rate);
+        Spectrogram spectrogram = Spectrogram::from_samples(mono, decoded.rate);
         QCOMPARE(song.spectrogram->frame_count(), spectrogram.frame_count());
         QCOMPARE(song.spectrogram->sample_rate(), decoded.rate);
         qint64 differing = 0;
@@ -396,7 +396,6 @@ private slots:
                 differing += song.spectrogram->level(f, b) != spectrogram.level(f, b) ? 1 : 0;
         }
         QCOMPARE(differing, qint64{0});
-        QCOMPARE(*song.voice_onsets, detect_voice_onsets(spectrogram));
         // Heard from the middle as from the whole song's two channels; the
         // ffmpeg child gives the mono mix alone, and with it no middle.
         if (file_name.endsWith(QLatin1String(".m4a"))) {
@@ -407,7 +406,10 @@ private slots:
             QVERIFY(song.spectrogram->centre_voice());
             const CentreVoice whole = CentreVoice::from_channels(stereo.channels[0], stereo.channels[1], stereo.rate);
             QVERIFY(*song.spectrogram->centre_voice() == whole);
+            spectrogram.set_centre_voice(whole);
         }
+
+        QCOMPARE(*song.voice_onsets, detect_voice_onsets(spectrogram));
 
         const QImage whole = draw_waveform(mono, 1000, 220, QColor(0, 255, 0), QColor(0, 0, 0));
         const PictureDifference d = difference(QImage(png), whole);
