@@ -86,7 +86,7 @@ struct CentreVoice::Builder::State {
             // An odd first sample is the second of a pair the builder before pairs.
             base = made = (first_sample + 1) / 2;
             qint64 f = std::max<qint64>(0, (first_sample + span / 2) / hop - 1);
-            while (half_start(f) < base)
+            while (half_start(f) < base || f % 2 != 0)
                 ++f;
             first_frame = next_frame = f;
             seam_wanted = static_cast<std::size_t>(span + 2 * hop + 2);
@@ -133,10 +133,14 @@ struct CentreVoice::Builder::State {
         return static_cast<quint8>(std::clamp(level, 0.0, 255.0));
     }
 
+    // Even frames are heard, odd ones keep the level before them: the
+    // middle is read over a syllable, and this halves its work.
     void make_frames(qint64 end)
     {
-        for (; next_frame < end && frame_ready(next_frame); ++next_frame)
-            levels.push_back(frame_level(next_frame));
+        for (; next_frame < end && frame_ready(next_frame); ++next_frame) {
+            const bool held = next_frame % 2 != 0 && next_frame > first_frame;
+            levels.push_back(held ? levels.back() : frame_level(next_frame));
+        }
     }
 
     void drop_read()
