@@ -7,8 +7,9 @@
 // hears the voice more apart from the band than the mono mix can. Per frame
 // of the song's spectrogram (the same hop, frame f centred on sample
 // f * hop), the power over 200 Hz to 4 kHz by which each bin of the mid
-// exceeds twice that of the side, as a level in the spectrogram's dB steps.
-// A mono song has none.
+// exceeds twice that of the side, as a level in the spectrogram's dB steps;
+// heard on every second frame (about 23 ms long, at half the song's rate),
+// the frame between keeping the level before it. A mono song has none.
 
 #include <QtGlobal>
 
