@@ -5,7 +5,8 @@
 // (L - R) / 2, smoothed over 150 ms, and each is given the area under its ROC
 // curve (0.5: no better than chance, 1: every sung frame above every other),
 // per song and as the mean over the songs. The draft's own voicing, read
-// from the mono spectrogram, is the baseline.
+// from the mono spectrogram, is the baseline; the level the program keeps
+// from the middle and the draft's voicing with it follow.
 //
 //   bench_voice_features FOLDER [NAME ...]
 
@@ -239,6 +240,12 @@ int main(int argc, char **argv)
             auto &c = add("centre level (program)");
             for (qint64 f = 0; f < frames && f < centre.frame_count(); ++f)
                 c[static_cast<std::size_t>(f)] = centre.level(f);
+            Spectrogram with_middle = spectrogram;
+            with_middle.set_centre_voice(centre);
+            const SongVoice heard = SongVoice::analyse(with_middle);
+            auto &d = add("draft voicing (with middle)");
+            for (qint64 f = 0; f < frames && f < static_cast<qint64>(heard.voicing().size()); ++f)
+                d[static_cast<std::size_t>(f)] = heard.voicing()[static_cast<std::size_t>(f)];
         }
 
         // Labels: 1 inside a word, 0 outside every line, -1 elsewhere.
