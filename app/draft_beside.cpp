@@ -6,7 +6,7 @@
 #include "common/user_facing_error.h"
 #include "lyrics/song_tags.h"
 #include "waveform/audio_decode.h"
-#include "waveform/centre_voice.h"
+#include "waveform/song_analysis.h"
 #include "waveform/spectrogram.h"
 
 #include <QCoreApplication>
@@ -34,38 +34,21 @@ constexpr double HEARING_SHARE = 0.8;
 
 } // namespace
 
+// Read as the render reads it, block by block: the mono mix's spectrogram
+// and, for a stereo song, the voice heard from the middle, never holding the
+// song's samples.
 Spectrogram song_spectrogram(const QString &song)
 {
-    DecodedAudio audio;
+    SongAnalysis analysis(1);
     try {
-        audio = load_audio_any(song, std::nullopt, false);
+        stream_audio_any(song, analysis);
     } catch (const UserFacingError &error) {
         const QString name = QDir::toNativeSeparators(song);
         throw UserFacingError(QFileInfo::exists(song) ? QCoreApplication::translate("DraftBeside", "曲を読めません: %1 (%2)").arg(name, first_line(error.message()))
                                                       : QCoreApplication::translate("DraftBeside", "曲が見つかりません: %1").arg(name));
     }
-    std::vector<float> &mono = audio.channels.front();
-    if (audio.channels.size() < 2)
-        return Spectrogram::from_samples_released(mono, audio.rate);
-    // Heard from the middle first; then the channels are mixed as the render mixes them.
-    CentreVoice centre = CentreVoice::from_channels(audio.channels[0], audio.channels[1], audio.rate);
-    if (audio.channels.size() == 2) {
-        const std::vector<float> &right = audio.channels[1];
-        for (std::size_t i = 0; i < mono.size(); ++i)
-            mono[i] = 0.5f * mono[i] + 0.5f * right[i];
-    } else {
-        const auto count = static_cast<double>(audio.channels.size());
-        for (std::size_t i = 0; i < mono.size(); ++i) {
-            double sum = 0.0;
-            for (const std::vector<float> &channel : audio.channels)
-                sum += channel[i];
-            mono[i] = static_cast<float>(sum / count);
-        }
-    }
-    audio.channels.resize(1);
-    Spectrogram spectrogram = Spectrogram::from_samples_released(mono, audio.rate);
-    spectrogram.set_centre_voice(std::move(centre));
-    return spectrogram;
+    const SongAnalysis::Result heard = analysis.finish({});
+    return heard.song.spectrogram ? *heard.song.spectrogram : Spectrogram{};
 }
 
 QByteArray drafted_lrc_bytes(const ParsedLyrics &lyrics, const DraftResult &draft, const DraftOptions &options)
