@@ -6,6 +6,8 @@
 #include "common/user_facing_error.h"
 #include "lyrics/song_tags.h"
 #include "waveform/audio_decode.h"
+#include "waveform/song_analysis.h"
+#include "waveform/spectrogram.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,17 +34,21 @@ constexpr double HEARING_SHARE = 0.8;
 
 } // namespace
 
+// Read as the render reads it, block by block: the mono mix's spectrogram
+// and, for a stereo song, the voice heard from the middle, never holding the
+// song's samples.
 Spectrogram song_spectrogram(const QString &song)
 {
-    DecodedAudio audio;
+    SongAnalysis analysis(1);
     try {
-        audio = load_audio_any(song, std::nullopt, true);
+        stream_audio_any(song, analysis);
     } catch (const UserFacingError &error) {
         const QString name = QDir::toNativeSeparators(song);
         throw UserFacingError(QFileInfo::exists(song) ? QCoreApplication::translate("DraftBeside", "曲を読めません: %1 (%2)").arg(name, first_line(error.message()))
                                                       : QCoreApplication::translate("DraftBeside", "曲が見つかりません: %1").arg(name));
     }
-    return Spectrogram::from_samples_released(audio.channels.front(), audio.rate);
+    const SongAnalysis::Result heard = analysis.finish({});
+    return heard.song.spectrogram ? *heard.song.spectrogram : Spectrogram{};
 }
 
 QByteArray drafted_lrc_bytes(const ParsedLyrics &lyrics, const DraftResult &draft, const DraftOptions &options)

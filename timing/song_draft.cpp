@@ -1,5 +1,7 @@
 #include "timing/song_draft.h"
 
+#include "waveform/centre_voice.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -130,10 +132,16 @@ public:
             smooth[static_cast<std::size_t>(f)] += density[static_cast<std::size_t>(f)] * ratio;
         const float scale = std::max(1e-3f, quantile_of(smooth, SCALE_QUANTILE));
 
+        const CentreVoice *middle = spectrogram.centre_voice();
+        const std::vector<float> centre = middle ? middle->voicing(voice.step_ms) : std::vector<float>{};
+
         voice.voicing_per_frame.resize(static_cast<std::size_t>(frames));
         voice.sung_seconds.assign(static_cast<std::size_t>(frames + 1), 0.0);
         for (qint64 f = 0; f < frames; ++f) {
-            const float v = std::clamp((smooth[static_cast<std::size_t>(f)] / scale - UNVOICED_SHARE) / VOICED_SPAN, 0.0f, 1.0f);
+            float v = std::clamp((smooth[static_cast<std::size_t>(f)] / scale - UNVOICED_SHARE) / VOICED_SPAN, 0.0f, 1.0f);
+            // Partials and onsets heard where the middle holds no voice are the band's.
+            if (!centre.empty())
+                v *= centre[static_cast<std::size_t>(f)];
             voice.voicing_per_frame[static_cast<std::size_t>(f)] = v;
             voice.sung_seconds[static_cast<std::size_t>(f + 1)] =
                 voice.sung_seconds[static_cast<std::size_t>(f)] + v * voice.step_ms / 1000.0;

@@ -1,5 +1,6 @@
 #include "waveform/song_analysis.h"
 
+#include "waveform/centre_voice.h"
 #include "waveform/channel_sink.h"
 #include "waveform/peak_data.h"
 #include "waveform/spectrogram.h"
@@ -8,12 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace tavrinel {
 
 struct SongAnalysis::Builders {
-    Builders(int sample_rate, qint64 expected_samples, int width_px, qint64 first_sample)
+    Builders(int sample_rate, int channel_count, qint64 expected_samples, int width_px, qint64 first_sample)
         : rate(sample_rate)
         , expected(expected_samples)
         , peaks(sample_rate)
@@ -22,13 +24,17 @@ struct SongAnalysis::Builders {
     {
         if (first_sample > 0)
             line.start_at(first_sample);
+        if (channel_count >= 2)
+            centre.emplace(sample_rate, expected_samples, first_sample);
     }
 
-    void add(std::span<const float> block)
+    void add(std::span<const float> block, const float *interleaved, int channel_count)
     {
         peaks.add(block);
         spectrogram.add(block);
         line.add(block);
+        if (centre)
+            centre->add(interleaved, block.size(), channel_count);
     }
 
     int rate;
@@ -36,6 +42,8 @@ struct SongAnalysis::Builders {
     PeakData::Builder peaks;
     Spectrogram::Builder spectrogram;
     LinePicker line;
+    // Stereo songs only: the voice heard from the middle.
+    std::optional<CentreVoice::Builder> centre;
 };
 
 SongAnalysis::SongAnalysis(int width_px, qint64 first_sample)
@@ -85,8 +93,8 @@ void SongAnalysis::start(int rate, int channel_count, qint64 expected_frames)
     std::unique_lock lock(mutex);
     wait_idle(lock);
     builders.reset(); // the last attempt's memory goes first
-    builders = std::make_unique<Builders>(rate, std::max<qint64>(expected_frames, 0), width, lane_start);
     channels = std::max(1, channel_count);
+    builders = std::make_unique<Builders>(rate, channels, std::max<qint64>(expected_frames, 0), width, lane_start);
     last_report = {};
 }
 
@@ -150,7 +158,7 @@ void SongAnalysis::analyse()
             const std::size_t frames = block.size() / static_cast<std::size_t>(channels);
             mixed.front().resize(frames);
             store_frames(mixed, 0, block.data(), frames, static_cast<std::size_t>(channels), true);
-            builders->add(mixed.front());
+            builders->add(mixed.front(), block.data(), channels);
             report_progress();
         } catch (...) {
             failed = std::current_exception();
@@ -214,6 +222,10 @@ void SongAnalysis::append(SongAnalysis &later)
     builders->peaks.append(std::move(later.builders->peaks));
     builders->spectrogram.append(std::move(later.builders->spectrogram));
     builders->line.append(later.builders->line);
+    if (builders->centre && later.builders->centre)
+        builders->centre->append(std::move(*later.builders->centre));
+    else
+        builders->centre.reset();
     later.builders.reset();
 }
 
@@ -235,8 +247,13 @@ SongAnalysis::Result SongAnalysis::finish(const std::stop_token &stop)
     result.rate = done->rate;
     result.samples = done->peaks.sample_count();
     result.line = done->line.points();
-    auto spectrogram = std::make_shared<const Spectrogram>(done->spectrogram.finish(stop));
+    Spectrogram levels = done->spectrogram.finish(stop);
     check_stop(stop);
+    if (done->centre) {
+        levels.set_centre_voice(done->centre->finish(stop));
+        check_stop(stop);
+    }
+    auto spectrogram = std::make_shared<const Spectrogram>(std::move(levels));
     result.song.peaks = std::make_shared<const PeakData>(done->peaks.finish());
     result.song.spectrogram = std::move(spectrogram);
     return result;

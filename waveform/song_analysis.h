@@ -2,8 +2,9 @@
 
 // What a render makes of a song while it is decoded, never holding the
 // song's samples: each block's mono mix goes to the peaks, the spectrogram
-// and the picture's line on a thread of their own, so the decode seldom
-// waits for them. What is ready so far is reported now and then, for views
+// and the picture's line, and a stereo block's first two channels to the
+// voice heard from the middle (which the finished spectrogram carries), on
+// a thread of their own, so the decode seldom waits for them. What is ready so far is reported now and then, for views
 // that fill in as the song is read. The voice onsets are left to the caller,
 // to be found in the finished spectrogram.
 

@@ -1,5 +1,8 @@
 #include "waveform/spectrogram.h"
 
+#include "waveform/centre_voice.h"
+#include "waveform/fft_plans.h"
+
 #include <fftw3.h>
 
 #ifdef __linux__
@@ -25,65 +28,6 @@
 namespace tavrinel {
 
 namespace {
-
-// FFTW's planner is not thread-safe; executing a plan is. Two renders may
-// run at once (one of them superseded), so plans are made and destroyed
-// under this lock.
-std::mutex &planner_mutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-struct FftwFree {
-    void operator()(void *p) const { fftwf_free(p); }
-};
-
-// One plan per transform size for the whole program, made once and run on
-// each caller's own arrays, which FFTW allows from any thread. (A measured
-// plan runs 10-15 % faster but takes a third of a second to make.)
-fftwf_plan plan_for(int size)
-{
-    static std::mutex mutex;
-    // Never destroyed: a render still running at exit may use a plan.
-    static auto *const plans = new std::vector<std::pair<int, fftwf_plan>>();
-    std::scoped_lock lock(mutex, planner_mutex());
-    for (const auto &[planned_size, plan] : *plans) {
-        if (planned_size == size)
-            return plan;
-    }
-    float *in = static_cast<float *>(fftwf_malloc(sizeof(float) * static_cast<std::size_t>(size)));
-    auto *out = static_cast<fftwf_complex *>(fftwf_malloc(sizeof(fftwf_complex) * static_cast<std::size_t>(size / 2 + 1)));
-    fftwf_plan plan = in && out ? fftwf_plan_dft_r2c_1d(size, in, out, FFTW_ESTIMATE) : nullptr;
-    fftwf_free(in);
-    fftwf_free(out);
-    if (!plan)
-        throw std::bad_alloc();
-    plans->emplace_back(size, plan);
-    return plan;
-}
-
-class RealFft
-{
-public:
-    explicit RealFft(int size)
-        : plan(plan_for(size))
-        , input(static_cast<float *>(fftwf_malloc(sizeof(float) * static_cast<std::size_t>(size))))
-        , output(static_cast<fftwf_complex *>(fftwf_malloc(sizeof(fftwf_complex) * static_cast<std::size_t>(size / 2 + 1))))
-    {
-        if (!input || !output)
-            throw std::bad_alloc();
-    }
-
-    [[nodiscard]] float *in() { return input.get(); }
-    [[nodiscard]] const fftwf_complex *out() const { return output.get(); }
-    void run() { fftwf_execute_dft_r2c(plan, input.get(), output.get()); }
-
-private:
-    fftwf_plan plan;
-    std::unique_ptr<float, FftwFree> input;
-    std::unique_ptr<fftwf_complex, FftwFree> output;
-};
 
 // How a band is read from the bins: the mean power of the bins whose centres
 // lie in it, or, for a band narrower than a bin, the power interpolated
@@ -605,6 +549,17 @@ int Spectrogram::hop_for(int sample_rate)
 {
     const int ten_ms = std::max(1, static_cast<int>(std::lround(sample_rate / 100.0)));
     return sample_rate >= 40'000 ? ten_ms : std::max(ten_ms, 8 * bands_for(sample_rate));
+}
+
+void Spectrogram::set_centre_voice(CentreVoice voice)
+{
+    if (voice.frame_count() == frames && frames > 0)
+        centre = std::make_shared<const CentreVoice>(std::move(voice));
+}
+
+std::size_t Spectrogram::memory_bytes() const
+{
+    return level_bytes + (centre ? centre->memory_bytes() : 0);
 }
 
 double Spectrogram::frame_ms(double frame) const

@@ -20,6 +20,8 @@
 
 namespace tavrinel {
 
+class CentreVoice;
+
 class Spectrogram
 {
 public:
@@ -119,8 +121,14 @@ public:
     // The highest level anywhere in the song (0 for silence).
     [[nodiscard]] quint8 loudest() const { return loudest_level; }
 
+    // The voice heard from the middle of a stereo song, one level per
+    // frame; null for a mono song.
+    [[nodiscard]] const CentreVoice *centre_voice() const { return centre.get(); }
+    // Kept when it has a level for every frame.
+    void set_centre_voice(CentreVoice voice);
+
     // The heap memory the levels hold.
-    [[nodiscard]] std::size_t memory_bytes() const { return level_bytes; }
+    [[nodiscard]] std::size_t memory_bytes() const;
 
 private:
     [[nodiscard]] static Spectrogram make(std::span<const float> samples, int sample_rate, std::stop_token stop,
@@ -139,6 +147,7 @@ private:
     // written while the builder writes those after them.
     std::shared_ptr<quint8[]> level_data;
     std::size_t level_bytes = 0;
+    std::shared_ptr<const CentreVoice> centre;
 };
 
 } // namespace tavrinel

@@ -1,5 +1,7 @@
 #include "waveform/voice_onsets.h"
 
+#include "waveform/centre_voice.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -775,7 +777,37 @@ double scale_of(const std::vector<float> &rise)
 
 } // namespace
 
-std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram, std::stop_token stop)
+namespace {
+
+// In a stereo song, an onset where no voice sounds from the middle, from a
+// little before it to a syllable after it, is an instrument's (spread to
+// the sides) or a drum's: none is kept where the middle's voicing stays
+// under this.
+constexpr qint64 MIDDLE_BEFORE_MS = 50;
+constexpr qint64 MIDDLE_AFTER_MS = 250;
+constexpr float MIDDLE_LEAST_VOICING = 0.25f;
+
+std::vector<VoiceOnset> heard_in_the_middle(const Spectrogram &spectrogram, std::vector<VoiceOnset> onsets)
+{
+    const CentreVoice *centre = spectrogram.centre_voice();
+    if (!centre || onsets.empty())
+        return onsets;
+    const std::vector<float> voicing = centre->voicing(spectrogram.frame_ms(1.0) - spectrogram.frame_ms(0.0));
+    const auto last = static_cast<qint64>(voicing.size()) - 1;
+    std::erase_if(onsets, [&](const VoiceOnset &onset) {
+        const qint64 from = std::max<qint64>(0, spectrogram.frame_at(static_cast<double>(onset.ms - MIDDLE_BEFORE_MS)));
+        const qint64 to = std::min(last, spectrogram.frame_at(static_cast<double>(onset.ms + MIDDLE_AFTER_MS)));
+        for (qint64 f = from; f <= to; ++f) {
+            if (voicing[static_cast<std::size_t>(f)] > MIDDLE_LEAST_VOICING)
+                return false;
+        }
+        return true;
+    });
+    return onsets;
+}
+
+// The onsets the mono mix holds, before the middle is listened to.
+std::vector<VoiceOnset> onsets_in_the_mix(const Spectrogram &spectrogram, std::stop_token stop)
 {
     std::vector<VoiceOnset> onsets = harmonic_rises(spectrogram, stop);
     if (onsets.empty() || stop.stop_requested())
@@ -884,6 +916,13 @@ std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spe
     std::merge(merged.begin(), merged.end(), leads.begin(), leads.end(), std::back_inserter(led),
                [](const VoiceOnset &a, const VoiceOnset &b) { return a.ms < b.ms; });
     return led;
+}
+
+} // namespace
+
+std::vector<VoiceOnset> detect_voice_onsets_with_strength(const Spectrogram &spectrogram, std::stop_token stop)
+{
+    return heard_in_the_middle(spectrogram, onsets_in_the_mix(spectrogram, stop));
 }
 
 std::vector<qint64> clear_onset_times(std::span<const VoiceOnset> onsets)

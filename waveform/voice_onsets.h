@@ -27,7 +27,9 @@
 // breath), and 160 ms from every other are faint onsets too. An onset after
 // half a second without one is often a line's first vowel: where held sound
 // first rose that far within 350 ms before it, and stayed, is a faint onset
-// as well (the line begun on a nasal, or sung softly in).
+// as well (the line begun on a nasal, or sung softly in). In a stereo song,
+// an onset with no voice heard from the middle around it (CentreVoice) is an
+// instrument spread to the sides, or a drum, and is dropped.
 
 #include "waveform/spectrogram.h"
 

@@ -15,11 +15,13 @@
 //   bench_draft FOLDER [NAME ...]   (NAME: only these songs, without .mp3)
 //   bench_draft --japanese-only
 //   --lines: also every drafted line's start against the human one
+//   --mono: each song heard from its mono mix alone (as a mono song is)
 
 #include "bench/support/real_songs.h"
 #include "timing/draft_review.h"
 #include "timing/song_draft.h"
 #include "waveform/audio_decode.h"
+#include "waveform/centre_voice.h"
 #include "waveform/spectrogram.h"
 #include "waveform/voice_onsets.h"
 #ifdef TAVRINEL_BENCH_GENERATED
@@ -44,6 +46,8 @@ constexpr qint64 NEAR_MS = 300;
 constexpr int STAMP_EVERY = 4;
 // --lines: every drafted line's start against the human one.
 bool print_lines = false;
+// --mono: the songs heard from their mono mix alone, as a mono song is.
+bool mono_only = false;
 
 struct Errors {
     int lines = 0;
@@ -184,14 +188,26 @@ Errors draft_against(const SongVoice &voice, const std::vector<HumanLine> &human
     return e;
 }
 
-Figures measure_samples(const std::vector<float> &mono, int rate, const std::vector<HumanLine> &human,
+// The song's channels as decoded (a mono song: one); from two on, the
+// voice is also heard from their middle, as the render hears it.
+Figures measure_samples(const std::vector<std::vector<float>> &channels, int rate, const std::vector<HumanLine> &human,
                         const std::vector<std::pair<qint64, qint64>> &words_sung)
 {
     Figures f;
-    f.song_s = static_cast<double>(mono.size()) / rate;
+    const std::vector<float> &first = channels.front();
+    f.song_s = static_cast<double>(first.size()) / rate;
     SongVoice voice;
     f.listen_cpu = cpu_of([&] {
-        const Spectrogram spectrogram = Spectrogram::from_samples(mono, rate);
+        Spectrogram spectrogram;
+        if (channels.size() >= 2 && !mono_only) {
+            std::vector<float> mono(first.size());
+            for (std::size_t i = 0; i < mono.size(); ++i)
+                mono[i] = 0.5f * (first[i] + channels[1][i]);
+            spectrogram = Spectrogram::from_samples(mono, rate);
+            spectrogram.set_centre_voice(CentreVoice::from_channels(first, channels[1], rate));
+        } else {
+            spectrogram = Spectrogram::from_samples(first, rate);
+        }
         const std::vector<VoiceOnset> onsets = detect_voice_onsets_with_strength(spectrogram);
         voice = SongVoice::analyse(spectrogram, onsets);
     });
@@ -218,12 +234,12 @@ Figures measure_file(const QString &folder, const QString &name)
     DecodedAudio audio;
     double decode = 0.0;
     try {
-        decode = cpu_of([&] { audio = load_audio_any(mp3, std::nullopt, true); });
+        decode = cpu_of([&] { audio = load_audio_any(mp3, std::nullopt, mono_only); });
     } catch (const UserFacingError &error) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(mp3), qPrintable(error.message()));
         std::exit(1);
     }
-    Figures f = measure_samples(audio.channels.front(), audio.rate, human, sung_words(folder, name));
+    Figures f = measure_samples(audio.channels, audio.rate, human, sung_words(folder, name));
     f.decode_cpu = decode;
     return f;
 }
@@ -294,7 +310,7 @@ void measure_japanese()
     std::vector<std::pair<qint64, qint64>> words_sung;
     for (std::size_t w = 0; w < song.material.entries_ms.size(); ++w)
         words_sung.emplace_back(song.material.entries_ms[w], song.material.ends_ms[w]);
-    print(u"generated Japanese song"_s, measure_samples(song.material.samples, song.material.rate, human, words_sung));
+    print(u"generated Japanese song"_s, measure_samples({song.material.samples}, song.material.rate, human, words_sung));
 }
 #endif
 
@@ -305,6 +321,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     print_lines = arguments.removeAll(u"--lines"_s) > 0;
+    mono_only = arguments.removeAll(u"--mono"_s) > 0;
     if (arguments.isEmpty()) {
         std::fprintf(stderr, "usage: bench_draft FOLDER [NAME ...] | bench_draft --japanese-only\n");
         return 2;

@@ -14,10 +14,13 @@
 // samples'.
 //
 //   bench_real_onsets FOLDER [NAME ...]   (NAME: only these songs, without .mp3)
+//   --mono: each song heard from its mono mix alone (as a mono song is); a
+//   stereo song is otherwise heard from its middle as well, as the render hears it
 
 #include "bench/support/real_songs.h"
 #include "timing/stamp_snap.h"
 #include "waveform/audio_decode.h"
+#include "waveform/centre_voice.h"
 #include "waveform/spectrogram.h"
 #include "waveform/voice_onsets.h"
 
@@ -36,6 +39,8 @@ using namespace tavrinel::bench;
 namespace {
 
 constexpr qint64 NEAR_MS = 50;
+// --mono: each song heard from its mono mix alone, as a mono song is.
+bool mono_only = false;
 constexpr qint64 JITTER_MS = 80;
 constexpr qint64 JITTER_STEP_MS = 20;
 constexpr qint64 SNAP_WINDOW_MS = 120;
@@ -82,6 +87,7 @@ struct Figures {
     int better = 0;
     double decode_cpu = 0;
     double spectrogram_cpu = 0;
+    double centre_cpu = 0; // the voice heard from the middle
     double onsets_cpu = 0;
     double level_bytes = 0;
     double sample_bytes = 0;
@@ -98,6 +104,7 @@ struct Figures {
         better += o.better;
         decode_cpu += o.decode_cpu;
         spectrogram_cpu += o.spectrogram_cpu;
+        centre_cpu += o.centre_cpu;
         onsets_cpu += o.onsets_cpu;
         level_bytes += o.level_bytes;
         sample_bytes += o.sample_bytes;
@@ -141,14 +148,22 @@ Figures measure(const QString &folder, const QString &name)
 
     DecodedAudio audio;
     try {
-        f.decode_cpu = cpu_of([&] { audio = load_audio_any(mp3, std::nullopt, true); });
+        f.decode_cpu = cpu_of([&] { audio = load_audio_any(mp3, std::nullopt, mono_only); });
     } catch (const UserFacingError &error) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(mp3), qPrintable(error.message()));
         std::exit(1);
     }
-    const std::vector<float> &mono = audio.channels.front();
+    std::vector<float> &mono = audio.channels.front();
+    CentreVoice centre;
+    if (audio.channels.size() >= 2) {
+        const std::vector<float> &right = audio.channels[1];
+        f.centre_cpu = cpu_of([&] { centre = CentreVoice::from_channels(mono, right, audio.rate); });
+        for (std::size_t i = 0; i < mono.size(); ++i)
+            mono[i] = 0.5f * mono[i] + 0.5f * right[i];
+    }
     Spectrogram spectrogram;
     f.spectrogram_cpu = cpu_of([&] { spectrogram = Spectrogram::from_samples(mono, audio.rate); });
+    spectrogram.set_centre_voice(std::move(centre));
     std::vector<VoiceOnset> found;
     f.onsets_cpu = cpu_of([&] { found = detect_voice_onsets_with_strength(spectrogram); });
     std::vector<qint64> onsets;
@@ -196,11 +211,14 @@ void print(const QString &label, const Figures &f)
     print_coverage("clear", f.clear, f);
     std::printf("  snapped presses %4.0f: median %4.1f -> %4.1f ms, mean %4.1f -> %4.1f ms, worse %5.1f %%, "
                 "better %5.1f %%\n  processor time: spectrogram %.3f s + onsets %.3f s = %.3f x decode (%.3f s); "
-                "memory %.2f %% of the samples'\n",
+                "memory %.2f %% of the samples'\n"
+                "  the middle %.3f s = %.3f x decode; all the listening %.3f x decode\n",
                 presses, median(f.press_errors), median(f.snapped_errors), mean(f.press_errors),
                 mean(f.snapped_errors), percent(f.worse, presses), percent(f.better, presses), f.spectrogram_cpu,
                 f.onsets_cpu, f.decode_cpu > 0 ? (f.spectrogram_cpu + f.onsets_cpu) / f.decode_cpu : 0.0,
-                f.decode_cpu, percent(f.level_bytes, f.sample_bytes));
+                f.decode_cpu, percent(f.level_bytes, f.sample_bytes), f.centre_cpu,
+                f.decode_cpu > 0 ? f.centre_cpu / f.decode_cpu : 0.0,
+                f.decode_cpu > 0 ? (f.spectrogram_cpu + f.onsets_cpu + f.centre_cpu) / f.decode_cpu : 0.0);
 }
 
 } // namespace
@@ -208,7 +226,8 @@ void print(const QString &label, const Figures &f)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
+    QStringList arguments = app.arguments().mid(1);
+    mono_only = arguments.removeAll(u"--mono"_s) > 0;
     if (arguments.isEmpty()) {
         std::fprintf(stderr, "usage: bench_real_onsets FOLDER [NAME ...]\n");
         return 2;

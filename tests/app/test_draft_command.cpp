@@ -9,6 +9,9 @@
 #include "lyrics/word_tags.h"
 #include "tests/support/test_support.h"
 #include "tests/support/voice_material.h"
+#include "waveform/centre_voice.h"
+#include "waveform/spectrogram.h"
+#include "waveform/waveform_render.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -466,6 +469,41 @@ private slots:
         QCOMPARE(inputs.at(1).anchor_ms, std::optional<qint64>(61'000));
         QCOMPARE(inputs.at(1).text, u"夜明けの歌"_s);
         QVERIFY(!inputs.at(2).anchor_ms);
+    }
+
+    void hears_the_song_as_the_render_does_data()
+    {
+        QTest::addColumn<QString>("file_name");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("stereo WAV") << u"stereo.wav"_s << u"stereo"_s;
+        QTest::newRow("stereo MP3") << u"stereo.mp3"_s << u"stereo"_s;
+        QTest::newRow("mono WAV") << u"mono.wav"_s << u"mono"_s;
+    }
+    void hears_the_song_as_the_render_does()
+    {
+        QFETCH(QString, file_name);
+        QFETCH(QString, layout);
+        QTemporaryDir dir;
+        const QString audio = dir.filePath(file_name);
+        // A tone in the middle, noise on one side only.
+        test::run_ffmpeg({u"-filter_complex"_s,
+                          u"sine=f=330:d=4:r=44100,volume=0.4[a];anoisesrc=d=4:c=pink:r=44100:a=0.3[b];"
+                          "[a][b]join=inputs=2:channel_layout=stereo,pan=stereo|c0=c0+c1|c1=c0,"
+                          "aformat=channel_layouts=%1"_s.arg(layout),
+                          audio});
+        const Spectrogram heard = song_spectrogram(audio);
+        const RenderedSong rendered = render_waveform_background(audio, dir.filePath(u"wave.png"_s), 400, 100);
+        QCOMPARE(heard.frame_count(), rendered.spectrogram->frame_count());
+        qint64 differing = 0;
+        for (qint64 f = 0; f < heard.frame_count(); ++f) {
+            for (int b = 0; b < heard.band_count(); ++b)
+                differing += heard.level(f, b) != rendered.spectrogram->level(f, b) ? 1 : 0;
+        }
+        QCOMPARE(differing, qint64{0});
+        QCOMPARE(heard.centre_voice() != nullptr, layout == u"stereo"_s);
+        QCOMPARE(rendered.spectrogram->centre_voice() != nullptr, layout == u"stereo"_s);
+        if (heard.centre_voice())
+            QVERIFY(*heard.centre_voice() == *rendered.spectrogram->centre_voice());
     }
 };
 

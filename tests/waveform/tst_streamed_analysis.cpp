@@ -4,6 +4,7 @@
 
 #include "tests/support/test_support.h"
 #include "waveform/audio_decode.h"
+#include "waveform/centre_voice.h"
 #include "waveform/peak_data.h"
 #include "waveform/spectrogram.h"
 #include "waveform/voice_onsets.h"
@@ -45,6 +46,32 @@ std::vector<float> material(int rate, double seconds, bool with_damage)
         out[out.size() / 2] = std::numeric_limits<float>::infinity();
     }
     return out;
+}
+
+// Two channels apart: the material on the left, on the right the same less
+// loud and under a tone of its own, so that mid and side both carry sound.
+std::vector<float> stereo_material(int rate, double seconds, bool with_damage)
+{
+    const std::vector<float> left = material(rate, seconds, with_damage);
+    std::vector<float> out(2 * left.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        out[2 * i] = left[i];
+        out[2 * i + 1] = static_cast<float>(0.6 * left[i] + 0.3 * std::sin(2.0 * std::numbers::pi * 660.0 * static_cast<double>(i) / rate));
+    }
+    return out;
+}
+
+// Feeds interleaved stereo frames to a centre voice builder in blocks of
+// the sizes given, round and round, from frame `from` up to frame `to`.
+void feed_stereo(CentreVoice::Builder &builder, const std::vector<float> &interleaved, const QList<int> &sizes,
+                 std::size_t from, std::size_t to)
+{
+    std::size_t at = from;
+    for (qsizetype k = 0; at < to; ++k) {
+        const auto size = std::min<std::size_t>(static_cast<std::size_t>(sizes[k % sizes.size()]), to - at);
+        builder.add(interleaved.data() + 2 * at, size, 2);
+        at += size;
+    }
 }
 
 // Feeds the samples to add() in blocks of the sizes given, round and round.
@@ -150,6 +177,59 @@ private slots:
         }
         QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 levels differ, the first in frame %2 of %3")
                                                 .arg(differing).arg(first_differing).arg(whole.frame_count())));
+    }
+
+    void the_centre_voice_is_the_whole_songs_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<double>("second_part_at"); // share of the song; 0: one part
+        QTest::newRow("44.1 kHz in the decoders' blocks") << 44'100 << 7.3 << QList<int>{65'536} << false << 0.0;
+        QTest::newRow("44.1 kHz in odd blocks smaller than a frame") << 44'100 << 3.1 << QList<int>{1, 777, 3, 1'151}
+                                                                    << false << 0.0;
+        QTest::newRow("48 kHz in two parts") << 48'000 << 4.0 << QList<int>{4'095, 1} << false << 0.43;
+        QTest::newRow("44.1 kHz in two parts, damaged") << 44'100 << 5.0 << QList<int>{65'536} << true << 0.5;
+        QTest::newRow("22.05 kHz in two parts cut mid-frame") << 22'050 << 3.0 << QList<int>{333} << false << 0.3711;
+        QTest::newRow("8 kHz in one block") << 8'000 << 5.0 << QList<int>{1 << 20} << false << 0.0;
+        QTest::newRow("shorter than one window") << 44'100 << 0.01 << QList<int>{100} << false << 0.0;
+    }
+    void the_centre_voice_is_the_whole_songs()
+    {
+        QFETCH(int, rate);
+        QFETCH(double, seconds);
+        QFETCH(QList<int>, sizes);
+        QFETCH(bool, damaged);
+        QFETCH(double, second_part_at);
+        const std::vector<float> interleaved = stereo_material(rate, seconds, damaged);
+        const std::size_t frames = interleaved.size() / 2;
+        std::vector<float> left(frames);
+        std::vector<float> right(frames);
+        for (std::size_t i = 0; i < frames; ++i) {
+            left[i] = interleaved[2 * i];
+            right[i] = interleaved[2 * i + 1];
+        }
+        const CentreVoice whole = CentreVoice::from_channels(left, right, rate);
+        QCOMPARE(whole.frame_count(), (static_cast<qint64>(frames) - 1) / Spectrogram::hop_for(rate) + 1);
+        QVERIFY(std::any_of(whole.frame_levels().begin(), whole.frame_levels().end(), [](quint8 l) { return l > 0; }));
+
+        const auto middle = static_cast<std::size_t>(second_part_at * static_cast<double>(frames));
+        CentreVoice::Builder first(rate, static_cast<qint64>(frames));
+        if (middle == 0) {
+            feed_stereo(first, interleaved, sizes, 0, frames);
+        } else {
+            CentreVoice::Builder second(rate, static_cast<qint64>(frames), static_cast<qint64>(middle));
+            feed_stereo(second, interleaved, sizes, middle, frames);
+            feed_stereo(first, interleaved, sizes, 0, middle);
+            first.append(std::move(second));
+        }
+        const CentreVoice streamed = first.finish();
+        QCOMPARE(streamed.frame_count(), whole.frame_count());
+        qint64 differing = 0;
+        for (qint64 f = 0; f < whole.frame_count(); ++f)
+            differing += streamed.level(f) != whole.level(f) ? 1 : 0;
+        QCOMPARE(differing, qint64{0});
     }
 
     void the_peaks_are_the_whole_songs_data() { the_spectrogram_is_the_whole_songs_data(); }
@@ -290,7 +370,8 @@ private slots:
         // A tone under pulsing pink noise, with a voice-like burst.
         test::run_ffmpeg({QStringLiteral("-filter_complex"),
                           QStringLiteral("sine=f=220:d=%2:r=%1,volume=0.5[a];anoisesrc=d=%2:c=pink:r=%1:a=0.3,"
-                                         "tremolo=f=2:d=0.9[b];[a][b]amix=inputs=2,aformat=channel_layouts=stereo")
+                                         "tremolo=f=2:d=0.9[b];[a][b]amix=inputs=2,aformat=channel_layouts=stereo,"
+                                         "pan=stereo|c0=c0|c1=0.6*c1")
                               .arg(rate)
                               .arg(seconds),
                           audio});
@@ -306,7 +387,7 @@ private slots:
             QVERIFY(song.peaks->levels()[l].lows == peaks.levels()[l].lows);
             QVERIFY(song.peaks->levels()[l].highs == peaks.levels()[l].highs);
         }
-        const Spectrogram spectrogram = Spectrogram::from_samples(mono, decoded.rate);
+        Spectrogram spectrogram = Spectrogram::from_samples(mono, decoded.rate);
         QCOMPARE(song.spectrogram->frame_count(), spectrogram.frame_count());
         QCOMPARE(song.spectrogram->sample_rate(), decoded.rate);
         qint64 differing = 0;
@@ -315,6 +396,19 @@ private slots:
                 differing += song.spectrogram->level(f, b) != spectrogram.level(f, b) ? 1 : 0;
         }
         QCOMPARE(differing, qint64{0});
+        // Heard from the middle as from the whole song's two channels; the
+        // ffmpeg child gives the mono mix alone, and with it no middle.
+        if (file_name.endsWith(QLatin1String(".m4a"))) {
+            QVERIFY(!song.spectrogram->centre_voice());
+        } else {
+            const DecodedAudio stereo = load_audio_any(audio, std::nullopt, false);
+            QCOMPARE(stereo.channels.size(), std::size_t{2});
+            QVERIFY(song.spectrogram->centre_voice());
+            const CentreVoice whole = CentreVoice::from_channels(stereo.channels[0], stereo.channels[1], stereo.rate);
+            QVERIFY(*song.spectrogram->centre_voice() == whole);
+            spectrogram.set_centre_voice(whole);
+        }
+
         QCOMPARE(*song.voice_onsets, detect_voice_onsets(spectrogram));
 
         const QImage whole = draw_waveform(mono, 1000, 220, QColor(0, 255, 0), QColor(0, 0, 0));
