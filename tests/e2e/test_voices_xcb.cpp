@@ -58,6 +58,29 @@ class TestVoicesXcb : public QObject
         }
     }
 
+    // The window shown and focused on the X server at size, with LINES as
+    // NAME.lrc and an 8-second tone as NAME.wav open, the list focused.
+    void show_with_lyrics_and_song(MainWindow &window, QSize size, const QString &name)
+    {
+        window.resize(size);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+        x_display->xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(window.winId())});
+        QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
+
+        const QString lyrics = dir.filePath(name + u".lrc"_s);
+        QVERIFY(test::write_all(lyrics, LINES.join(u'\n').toUtf8()));
+        QVERIFY(window.load_lyrics(lyrics));
+        const QString song = dir.filePath(name + u".wav"_s);
+        test::make_tone(song, 8.0, 8000);
+        window.load_audio(song);
+        QTRY_VERIFY_WITH_TIMEOUT(window.song_session().is_open(), 20000);
+        QListView *list = test::list_view(window);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -71,23 +94,10 @@ private slots:
         auto owned = std::make_unique<test::ScriptedDialogs>();
         test::ScriptedDialogs &dialogs = *owned;
         MainWindow window(std::move(owned));
-        window.resize(1200, 760);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
-        x_display->xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(window.winId())});
-        QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
-
-        const QString lyrics = dir.filePath(u"duet.lrc"_s);
-        QVERIFY(test::write_all(lyrics, LINES.join(u'\n').toUtf8()));
-        QVERIFY(window.load_lyrics(lyrics));
-        const QString song = dir.filePath(u"duet.wav"_s);
-        test::make_tone(song, 8.0, 8000);
-        window.load_audio(song);
-        QTRY_VERIFY_WITH_TIMEOUT(window.song_session().is_open(), 20000);
+        show_with_lyrics_and_song(window, QSize(1200, 760), u"duet"_s);
+        if (QTest::currentTestFailed())
+            return;
         QListView *list = test::list_view(window);
-        list->setFocus();
-        QTRY_VERIFY(list->hasFocus());
         LyricsDocument &document = window.lyrics_document();
 
         // Row 0 sung by the first singer, row 2 by the second, row 3 by everyone.
@@ -184,23 +194,10 @@ private slots:
         auto owned = std::make_unique<test::ScriptedDialogs>();
         test::ScriptedDialogs &dialogs = *owned;
         MainWindow window(std::move(owned));
-        window.resize(1366, 768);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
-        x_display->xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(window.winId())});
-        QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
-
-        const QString lyrics = dir.filePath(u"named.lrc"_s);
-        QVERIFY(test::write_all(lyrics, LINES.join(u'\n').toUtf8()));
-        QVERIFY(window.load_lyrics(lyrics));
-        const QString song = dir.filePath(u"named.wav"_s);
-        test::make_tone(song, 8.0, 8000);
-        window.load_audio(song);
-        QTRY_VERIFY_WITH_TIMEOUT(window.song_session().is_open(), 20000);
+        show_with_lyrics_and_song(window, QSize(1366, 768), u"named"_s);
+        if (QTest::currentTestFailed())
+            return;
         QListView *list = test::list_view(window);
-        list->setFocus();
-        QTRY_VERIFY(list->hasFocus());
         LyricsDocument &document = window.lyrics_document();
         test::set_current_row(window, 2);
         press({u"alt+s"_s, u"alt+s"_s});
