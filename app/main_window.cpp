@@ -144,6 +144,10 @@ MainWindow::MainWindow(std::unique_ptr<UserDialogs> user_dialogs, QWidget *paren
             on_return_key();
         else
             run_command(id, argument);
+        // A dialog the key showed has closed: the window takes the keys
+        // again, as a window manager would give them, as after a button.
+        if (!isActiveWindow() && !QApplication::activeModalWidget())
+            activateWindow();
     });
     btn_apply = command_keys->button(CommandId::apply_edit, "btn_apply");
     btn_timestamp = command_keys->button(CommandId::stamp, "btn_timestamp");

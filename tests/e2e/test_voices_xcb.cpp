@@ -256,10 +256,9 @@ private slots:
         QVERIFY(detail);
         QTRY_VERIFY(!detail->marks().markers.empty() && detail->marks().markers.front().label == u"Ai こんにちは"_s);
 
-        // Without a window manager nothing hands the focus back once the dialog goes.
-        x_display->xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(window.winId())});
+        // The window takes the keys back once the dialog its key opened goes,
+        // with no window manager to hand them back.
         QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
-        list->setFocus();
         QTRY_VERIFY(list->hasFocus());
         QCoreApplication::processEvents();
         QVERIFY(window.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/singers-1366x768.png")));
