@@ -528,6 +528,9 @@ std::vector<std::pair<int, int>> DetailWaveformWidget::update_tape(const TapeLoo
         draw_tape_columns(look, joined_ranges(std::move(drawn), w));
         return changed;
     }
+    // Drawn whole for the same look and window (at a pixel ratio it cannot
+    // scroll at), only the marks that changed show differently.
+    const bool same_picture = !tape.isNull() && look == tape_look && window == tape_window;
     tape = QImage(QSize(qCeil(w * look.pixel_ratio), qCeil(look.size.height() * look.pixel_ratio)),
                   QImage::Format_RGB32);
     tape.setDevicePixelRatio(look.pixel_ratio);
@@ -535,6 +538,8 @@ std::vector<std::pair<int, int>> DetailWaveformWidget::update_tape(const TapeLoo
     tape_look = look;
     tape_window = window;
     draw_tape_columns(look, {{0, w}});
+    if (same_picture)
+        return changed_mark_columns(before, tape_marks, 0, w);
     return {{0, w}};
 }
 

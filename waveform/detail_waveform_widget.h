@@ -172,7 +172,8 @@ private:
     };
     // Brings the tape to the window: scrolled by the columns the window moved
     // and drawn in the new columns and where a mark changed only, or drawn
-    // whole. Gives the columns drawn again for changed marks, as [from, to).
+    // whole. Gives the columns [from, to) that show differently from before
+    // for anything but the scroll.
     std::vector<std::pair<int, int>> update_tape(const TapeLook &look);
     // Draws the tape's columns in each range [from, to): background,
     // waveform, band and marks.
