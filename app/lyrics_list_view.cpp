@@ -1,5 +1,7 @@
 #include "app/lyrics_list_view.h"
 
+#include "app/steady_scroll_bar.h"
+
 #include <QAbstractItemDelegate>
 #include <QPainter>
 
@@ -10,6 +12,12 @@ namespace {
 constexpr int preferred_height_px = 100;
 
 } // namespace
+
+LyricsListView::LyricsListView(QWidget *parent)
+    : QListView(parent)
+{
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
+}
 
 void LyricsListView::dataChanged(const QModelIndex &top_left, const QModelIndex &bottom_right, const QList<int> &roles)
 {

@@ -2,8 +2,9 @@
 
 // The lyrics list. A list view lays out every row again whenever one row's
 // data changes, which at 100,000 lines takes a fifth of a second per stamp;
-// a changed row that still fits the place it has is only repainted. An empty
-// list shows a hint of how to fill it.
+// a changed row that still fits the place it has is only repainted. Its
+// scroll bar repaints only when its handle moves. An empty list shows a hint
+// of how to fill it.
 
 #include <QListView>
 
@@ -14,7 +15,7 @@ class LyricsListView : public QListView
     Q_OBJECT
 
 public:
-    using QListView::QListView;
+    explicit LyricsListView(QWidget *parent = nullptr);
 
     void dataChanged(const QModelIndex &top_left, const QModelIndex &bottom_right,
                      const QList<int> &roles = QList<int>()) override;

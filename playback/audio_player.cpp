@@ -150,10 +150,16 @@ void AudioPlayer::play_pause()
     if (wants_playing)
         libvlc_media_player_set_pause(player, 1);
     else if (has_input)
-        libvlc_media_player_set_pause(player, 0);
+        resume();
     else
         start_opening(Start::paused);
     wants_playing = !wants_playing;
+}
+
+void AudioPlayer::resume()
+{
+    clock.play(libvlc_media_player_get_time(player), monotonic_seconds());
+    libvlc_media_player_set_pause(player, 0);
 }
 
 void AudioPlayer::on_vlc_event(const libvlc_event_t *event, void *engine)
@@ -185,7 +191,7 @@ void AudioPlayer::handle_vlc_event(int type, int generation)
     if (type == settling_event) {
         apply_pending_seek();
         if (wants_playing && type == libvlc_MediaPlayerPaused)
-            libvlc_media_player_set_pause(player, 0);
+            resume();
         settle(libvlc_media_player_get_length(player) > 0);
     } else if (type == libvlc_MediaPlayerEndReached || type == libvlc_MediaPlayerStopped) {
         wants_playing = false;

@@ -84,6 +84,8 @@ private:
     void start_opening(Start start);
     // A seek asked for while the input opened, made once it stands paused.
     void apply_pending_seek();
+    // Lets a standing input play on; the clock learns how long it takes.
+    void resume();
     void settle(bool playable);
     // On libVLC's thread: passes the event on to the GUI thread.
     static void on_vlc_event(const libvlc_event_t *event, void *engine);

@@ -12,12 +12,15 @@
 // The song also starts again a little after the seek is asked for (libVLC
 // flushes and refills its buffers). The clock learns that delay from the
 // first report that moves on after each seek, and after the next seek holds
-// the target for as long before it runs.
+// the target for as long before it runs. Until a seek has shown it, a play's
+// start (libVLC's output starts as it does after a seek) gives the guess, so
+// that the first seek does not run ahead of the song.
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace tavrinel {
 
@@ -44,6 +47,8 @@ public:
             return read_after_seek(reported, now_s, rate, is_playing);
         if (reported != m_last_vlc_ms) {
             m_last_vlc_ms = reported;
+            if (m_start)
+                learn_start(reported, now_s, rate);
             anchor(reported, now_s);
             return reported;
         }
@@ -57,15 +62,25 @@ public:
     void reset()
     {
         m_anchor_s = 0.0;
+        m_start.reset();
         if (m_seek.active)
             return;
         m_last_vlc_ms = 0;
         m_anchor_ms = 0;
     }
 
+    // A play asked for at now_s, after the reset, while libVLC reports the
+    // song standing at standing_ms.
+    void play(qint64 standing_ms, double now_s)
+    {
+        if (!m_seek.active)
+            m_start = Start{standing_ms, now_s};
+    }
+
     // A seek to target_ms asked for at now_s.
     void seek(qint64 target_ms, double now_s)
     {
+        m_start.reset();
         m_seek = SeekGuard{true, target_ms, now_s, false};
         m_anchor_s = 0.0;
         anchor(target_ms, now_s + m_seek_restart_s);
@@ -135,6 +150,22 @@ private:
         m_seek_restart_s = std::clamp(m_seek_restart_s + lead_s * weight, 0.0, MAX_SEEK_RESTART_S);
     }
 
+    // The first report that moves on after a play is exact when it comes: the
+    // song went on as long before as it has moved. A stall or a report from
+    // elsewhere (a jump, a missing position) teaches nothing.
+    void learn_start(qint64 reported, double now_s, double rate)
+    {
+        const Start start = *m_start;
+        if (reported == start.standing_ms)
+            return;
+        m_start.reset();
+        if (m_seeks_learned > 0 || reported < start.standing_ms)
+            return;
+        const double delay_s = now_s - start.at_s - static_cast<double>(reported - start.standing_ms) / 1000.0 / rate;
+        if (delay_s >= 0.0 && delay_s <= MAX_SEEK_RESTART_S)
+            m_seek_restart_s = delay_s;
+    }
+
     void end_seek_guard()
     {
         m_seek = SeekGuard{};
@@ -164,7 +195,14 @@ private:
     double m_anchor_s = 0.0; // 0: not anchored
     qint64 m_run_start_ms = 0;
     double m_run_start_s = 0.0;
+    struct Start
+    {
+        qint64 standing_ms = 0;
+        double at_s = 0.0;
+    };
+
     SeekGuard m_seek;
+    std::optional<Start> m_start; // a play whose first move is still to come
     double m_seek_restart_s = 0.0;
     int m_seeks_learned = 0;
 };

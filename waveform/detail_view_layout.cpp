@@ -127,8 +127,12 @@ DetailMarks marks_in_time_order(std::vector<DetailMarker> markers, std::vector<q
     return {std::move(markers), std::move(word_times), {}};
 }
 
-std::vector<PlacedMarker> place_markers(const std::vector<DetailMarker> &markers, const TimeAxis &axis,
-                                        std::optional<int> selected_row, std::optional<MovedMarker> moved)
+namespace {
+
+template<typename ColumnOf>
+std::vector<PlacedMarker> place_markers_in_columns(const std::vector<DetailMarker> &markers, const TimeAxis &axis,
+                                                   std::optional<int> selected_row, std::optional<MovedMarker> moved,
+                                                   ColumnOf column_of)
 {
     std::vector<PlacedMarker> placed;
     if (axis.width <= 0 || axis.span_ms <= 0)
@@ -136,7 +140,7 @@ std::vector<PlacedMarker> place_markers(const std::vector<DetailMarker> &markers
     const auto first = std::lower_bound(markers.begin(), markers.end(), axis.start_ms,
                                         [](const DetailMarker &m, qint64 ms) { return m.ms < ms; });
     const auto place = [&](const DetailMarker &marker, qint64 ms, bool moving) {
-        if (const std::optional<int> x = axis.column_of(ms))
+        if (const std::optional<int> x = column_of(ms))
             placed.push_back(PlacedMarker{marker.row, ms, *x, selected_row == marker.row, moving, 0, marker.label,
                                           marker.drafted, marker.singer_rgb});
     };
@@ -164,18 +168,58 @@ std::vector<PlacedMarker> place_markers(const std::vector<DetailMarker> &markers
     return placed;
 }
 
-std::vector<int> word_tick_columns(const std::vector<qint64> &word_times, const TimeAxis &axis)
+} // namespace
+
+std::vector<PlacedMarker> place_markers(const std::vector<DetailMarker> &markers, const TimeAxis &axis,
+                                        std::optional<int> selected_row, std::optional<MovedMarker> moved)
+{
+    return place_markers_in_columns(markers, axis, selected_row, moved,
+                                    [&axis](qint64 ms) { return axis.column_of(ms); });
+}
+
+std::optional<int> waveform_column_of(const DetailWindow &window, qint64 ms)
+{
+    const TimeAxis &axis = window.axis;
+    if (!axis.column_of(ms))
+        return std::nullopt;
+    const qint64 column = floor_div(ms * axis.width, axis.span_ms) - window.first_column;
+    return static_cast<int>(std::clamp<qint64>(column, 0, axis.width));
+}
+
+std::vector<PlacedMarker> place_markers(const std::vector<DetailMarker> &markers, const DetailWindow &window,
+                                        std::optional<int> selected_row, std::optional<MovedMarker> moved)
+{
+    return place_markers_in_columns(markers, window.axis, selected_row, moved,
+                                    [&window](qint64 ms) { return waveform_column_of(window, ms); });
+}
+
+namespace {
+
+template<typename ColumnOf>
+std::vector<int> tick_columns(const std::vector<qint64> &times, const TimeAxis &axis, ColumnOf column_of)
 {
     std::vector<int> columns;
     if (axis.width <= 0 || axis.span_ms <= 0)
         return columns;
-    const auto first = std::lower_bound(word_times.begin(), word_times.end(), axis.start_ms);
-    for (auto it = first; it != word_times.end() && *it <= axis.start_ms + axis.span_ms; ++it) {
-        const std::optional<int> column = axis.column_of(*it);
+    const auto first = std::lower_bound(times.begin(), times.end(), axis.start_ms);
+    for (auto it = first; it != times.end() && *it <= axis.start_ms + axis.span_ms; ++it) {
+        const std::optional<int> column = column_of(*it);
         if (column && (columns.empty() || columns.back() != *column))
             columns.push_back(*column);
     }
     return columns;
+}
+
+} // namespace
+
+std::vector<int> word_tick_columns(const std::vector<qint64> &word_times, const TimeAxis &axis)
+{
+    return tick_columns(word_times, axis, [&axis](qint64 ms) { return axis.column_of(ms); });
+}
+
+std::vector<int> word_tick_columns(const std::vector<qint64> &word_times, const DetailWindow &window)
+{
+    return tick_columns(word_times, window.axis, [&window](qint64 ms) { return waveform_column_of(window, ms); });
 }
 
 QString minutes_seconds(qint64 ms)

@@ -141,7 +141,18 @@ struct MovedMarker {
                                                       std::optional<MovedMarker> moved = std::nullopt);
 
 // The columns that carry a word tick, each once, left to right.
+// The column of the window's waveform that shows ms (the window's start is
+// rounded to the millisecond, so the axis's column of a time can lie one
+// beside it); nothing outside the window.
+[[nodiscard]] std::optional<int> waveform_column_of(const DetailWindow &window, qint64 ms);
+// As above, each mark in the column of the waveform that shows its time, so
+// that a mark scrolls with the waveform column by column.
+[[nodiscard]] std::vector<PlacedMarker> place_markers(const std::vector<DetailMarker> &markers,
+                                                      const DetailWindow &window, std::optional<int> selected_row,
+                                                      std::optional<MovedMarker> moved = std::nullopt);
 [[nodiscard]] std::vector<int> word_tick_columns(const std::vector<qint64> &word_times, const TimeAxis &axis);
+// As above, in the columns of the window's waveform, as its marks are.
+[[nodiscard]] std::vector<int> word_tick_columns(const std::vector<qint64> &word_times, const DetailWindow &window);
 
 struct TimeLabel {
     int x = 0;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavrinel {
 
@@ -44,6 +45,31 @@ Bands bands_of(int height, int text_height, int spectrogram_height)
 }
 
 constexpr std::size_t max_cached_labels = 2'000;
+
+// The columns [from, to) a mark's line and label may touch, with the column
+// on its left, where its line spills at more than one device pixel a pixel.
+std::pair<int, int> mark_columns(const PlacedMarker &marker)
+{
+    return {marker.x - 1, marker.x + std::max(marker.label_room, 1) + 2};
+}
+
+// Overlapping or touching ranges [from, to) joined, within [0, width).
+std::vector<std::pair<int, int>> joined_ranges(std::vector<std::pair<int, int>> ranges, int width)
+{
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<int, int>> joined;
+    for (auto [from, to] : ranges) {
+        from = std::max(from, 0);
+        to = std::min(to, width);
+        if (from >= to)
+            continue;
+        if (!joined.empty() && from <= joined.back().second)
+            joined.back().second = std::max(joined.back().second, to);
+        else
+            joined.emplace_back(from, to);
+    }
+    return joined;
+}
 
 } // namespace
 
@@ -172,6 +198,7 @@ void DetailWaveformWidget::set_marks(DetailMarks marks)
         drag.reset();
     if (label_cache.size() > max_cached_labels)
         label_cache.clear();
+    drop_tape();
     update();
 }
 
@@ -179,8 +206,20 @@ void DetailWaveformWidget::set_selected_row(std::optional<int> row)
 {
     if (row == selected)
         return;
+    const std::optional<int> before = selected;
     selected = row;
-    update();
+    if (!shows_waveform()) {
+        update();
+        return;
+    }
+    // Only the marks of the two lines look different (the playing view moves
+    // its selection up to every tick).
+    for (const PlacedMarker &marker : placed_markers()) {
+        if (marker.row == before || marker.row == row) {
+            const auto [from, to] = mark_columns(marker);
+            update(QRect(from - 1, 0, to - from + 2, height()));
+        }
+    }
 }
 
 void DetailWaveformWidget::set_message(const QString &text)
@@ -280,7 +319,7 @@ std::vector<PlacedMarker> DetailWaveformWidget::placed_markers() const
     std::optional<MovedMarker> moved;
     if (drag && !drag->word_tick)
         moved = MovedMarker{drag->row, drag->now_ms};
-    return place_markers(line_marks.markers, window.axis, selected, moved);
+    return place_markers(line_marks.markers, window, selected, moved);
 }
 
 const QStaticText &DetailWaveformWidget::label_text(const QString &text)
@@ -319,9 +358,19 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &a
     const int ready_x =
         ready_ms ? std::clamp(static_cast<int>(std::floor(axis.x_of(static_cast<double>(*ready_ms)))), 0, end_x) : end_x;
     const qreal pixel_ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-    update_tape(TapeLook{QSize(w, h), pixel_ratio, window.axis.span_ms, song_end(), bands.label_bottom + 1,
-                         bands.wave_bottom, bands.spectrogram_top, bands.spectrogram_bottom - bands.spectrogram_top,
-                         end_x, ready_x});
+    const bool marks_in_tape = !(drag && !drag->word_tick);
+    const std::vector<std::pair<int, int>> redrawn = update_tape(
+        TapeLook{QSize(w, h), pixel_ratio, window.axis.span_ms, song_end(), bands.label_bottom + 1, bands.wave_bottom,
+                 bands.spectrogram_top, bands.spectrogram_bottom - bands.spectrogram_top, end_x, ready_x,
+                 bands.label_bottom, bands.spectrogram_bottom, marks_in_tape});
+    // A mark that changed where this paint does not reach shows at the next.
+    if (!area.isNull()) {
+        for (const auto &[from, to] : redrawn) {
+            const QRect changed(from, 0, to - from, h);
+            if (!area.contains(changed))
+                update(changed);
+        }
+    }
     // The ring's part from the view's first column, then the part before it.
     const int origin = tape_origin;
     if (origin == 0) {
@@ -354,7 +403,7 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &a
         if (found != tick_times.end())
             *found = drag->now_ms;
     }
-    for (const int x : word_tick_columns(tick_times, axis))
+    for (const int x : word_tick_columns(tick_times, window))
         ticks.append(QLine(x, bands.spectrogram_bottom + 2, x, bands.ticks_bottom - 1));
     painter.drawLines(ticks);
     if (box) {
@@ -367,42 +416,11 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &a
         }
     }
 
-    // Line marks, each with the start of its text; a label covers the part of
-    // the one before that would run into it.
-    // A 1 px line is filled as the rectangle the pen would cover: the same
-    // pixels at any pixel ratio, without the stroker's cost for each pixel
-    // (and at one device pixel a pixel, in whole pixels: the fastest fill).
-    const std::vector<PlacedMarker> placed = placed_markers();
-    for (const PlacedMarker &marker : placed) {
-        // A mark whose line and label lie outside what is repainted is passed over.
-        if (!area.isNull() && !marker.moving
-            && (marker.x - 1 > area.right() || marker.x + std::max(marker.label_room, 1) + 1 < area.left()))
-            continue;
-        const QColor colour = marker.selected || marker.moving ? WaveformWidget::selected_marker_colour()
-            : marker.drafted                                    ? WaveformWidget::drafted_marker_colour()
-                                                                : WaveformWidget::marker_colour();
-        if (marker.moving) {
-            painter.setPen(QPen(colour, 2));
-            painter.drawLine(marker.x, 0, marker.x, bands.spectrogram_bottom);
-        } else if (pixel_ratio == 1.0) {
-            painter.fillRect(QRect(marker.x, 0, 1, bands.spectrogram_bottom + 1), colour);
-        } else {
-            painter.fillRect(QRectF(marker.x - 0.5, -0.5, 1.0, bands.spectrogram_bottom + 1.0), colour);
-        }
-        const QString text = marker.moving ? format_time(marker.ms) : marker.label;
-        if (text.isEmpty() || marker.label_room < 8)
-            continue;
-        const QStaticText &label = label_text(text);
-        const int room = marker.moving ? static_cast<int>(label.size().width()) + 4 : marker.label_room - 3;
-        const int label_width = std::min(static_cast<int>(label.size().width()) + 4, room);
-        painter.fillRect(marker.x + 1, 0, label_width, bands.label_bottom, background_colour);
-        painter.save();
-        painter.setClipRect(marker.x + 1, 0, label_width, bands.label_bottom);
-        painter.setPen(marker.selected || marker.moving ? colour
-                       : marker.singer_rgb               ? QColor::fromRgb(*marker.singer_rgb)
-                                                         : text_colour);
-        painter.drawStaticText(marker.x + 3, 1, label);
-        painter.restore();
+    // While a line's mark is dragged, the marks are drawn over the tape.
+    if (!marks_in_tape) {
+        const int from = area.isNull() ? 0 : area.left();
+        const int to = area.isNull() ? w : area.right() + 1;
+        draw_marks(painter, placed_markers(), bands.label_bottom, bands.spectrogram_bottom, pixel_ratio, from, to);
     }
 
     // Where a voice begins: short ticks on the waveform's lower edge, over
@@ -410,7 +428,7 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &a
     if (onsets && !onsets->empty()) {
         painter.setPen(voice_tick_colour());
         QList<QLine> voice_ticks;
-        for (const int x : word_tick_columns(*onsets, axis))
+        for (const int x : word_tick_columns(*onsets, window))
             voice_ticks.append(QLine(x, bands.wave_bottom - 7, x, bands.wave_bottom));
         painter.drawLines(voice_ticks);
     }
@@ -421,7 +439,61 @@ void DetailWaveformWidget::paint(QPainter &painter, int w, int h, const QRect &a
     }
 }
 
-void DetailWaveformWidget::update_tape(const TapeLook &look)
+void DetailWaveformWidget::draw_marks(QPainter &painter, const std::vector<PlacedMarker> &placed, int label_bottom,
+                                      int marks_bottom, qreal pixel_ratio, int from, int to)
+{
+    const QColor text_colour = background_colour.lightness() < 128 ? QColor(220, 220, 220) : QColor(40, 40, 40);
+    // Line marks, each with the start of its text; a label covers the part of
+    // the one before that would run into it.
+    // A 1 px line is filled as the rectangle the pen would cover: the same
+    // pixels at any pixel ratio, without the stroker's cost for each pixel
+    // (and at one device pixel a pixel, in whole pixels: the fastest fill).
+    // The marks lie in the order of their columns (a moved one may lie out of
+    // it): a label reaches no further than the next column with a mark, so
+    // the marks before the first at or after from are passed over but for
+    // the ones in the column just before it.
+    auto first = std::lower_bound(placed.begin(), placed.end(), from,
+                                  [](const PlacedMarker &marker, int column) { return marker.x < column; });
+    if (std::any_of(placed.begin(), placed.end(), [](const PlacedMarker &marker) { return marker.moving; }))
+        first = placed.begin();
+    while (first != placed.begin() && mark_columns(*std::prev(first)).second > from)
+        --first;
+    for (auto it = first; it != placed.end(); ++it) {
+        const PlacedMarker &marker = *it;
+        // A mark whose line and label lie outside the columns is passed over.
+        const auto [left, right] = mark_columns(marker);
+        if (!marker.moving && (left >= to || right <= from))
+            continue;
+        const QColor colour = marker.selected || marker.moving ? WaveformWidget::selected_marker_colour()
+            : marker.drafted                                    ? WaveformWidget::drafted_marker_colour()
+                                                                : WaveformWidget::marker_colour();
+        if (marker.moving) {
+            painter.setPen(QPen(colour, 2));
+            painter.drawLine(marker.x, 0, marker.x, marks_bottom);
+        } else if (pixel_ratio == 1.0) {
+            painter.fillRect(QRect(marker.x, 0, 1, marks_bottom + 1), colour);
+        } else {
+            painter.fillRect(QRectF(marker.x - 0.5, -0.5, 1.0, marks_bottom + 1.0), colour);
+        }
+        const QString text = marker.moving ? format_time(marker.ms) : marker.label;
+        if (text.isEmpty() || marker.label_room < 8)
+            continue;
+        const QStaticText &label = label_text(text);
+        const int room = marker.moving ? static_cast<int>(label.size().width()) + 4 : marker.label_room - 3;
+        const int label_width = std::min(static_cast<int>(label.size().width()) + 4, room);
+        painter.fillRect(marker.x + 1, 0, label_width, label_bottom, background_colour);
+        painter.save();
+        // Within the clip the tape draws its columns in.
+        painter.setClipRect(marker.x + 1, 0, label_width, label_bottom, Qt::IntersectClip);
+        painter.setPen(marker.selected || marker.moving ? colour
+                       : marker.singer_rgb               ? QColor::fromRgb(*marker.singer_rgb)
+                                                         : text_colour);
+        painter.drawStaticText(marker.x + 3, 1, label);
+        painter.restore();
+    }
+}
+
+std::vector<std::pair<int, int>> DetailWaveformWidget::update_tape(const TapeLook &look)
 {
     const int w = look.size.width();
     const qint64 shift = window.first_column - tape_window.first_column;
@@ -429,91 +501,155 @@ void DetailWaveformWidget::update_tape(const TapeLook &look)
     // dimmed end is in view (the end stands still while it shows).
     const bool scrollable = !tape.isNull() && look == tape_look && look.ready_x >= look.end_x && window.axis.width == tape_window.axis.width
         && look.pixel_ratio == std::floor(look.pixel_ratio) && look.end_x >= w && std::abs(shift) < w;
-    if (scrollable && shift == 0)
-        return;
+    std::vector<PlacedMarker> before = std::move(tape_marks);
+    tape_marks = look.marks ? placed_markers() : std::vector<PlacedMarker>();
     if (scrollable) {
-        // A ring: the columns stay where they were drawn, the view's first
-        // column moves on.
         const int columns = static_cast<int>(shift);
-        tape_origin = ((tape_origin + columns) % w + w) % w;
-        tape_window = window;
-        // The column at the far edge had a neighbour beyond it before, which
-        // may have spilled into it; it is drawn again with the new ones.
-        if (columns > 0) {
-            draw_tape_columns(look, w - columns, w);
-            draw_tape_columns(look, 0, 1);
-        } else {
-            draw_tape_columns(look, 0, -columns);
-            draw_tape_columns(look, w - 1, w);
+        // Marks that look different now (the selection moved, a label has
+        // more or less room at an edge, a mark's column rounds the other way
+        // against the waveform's) are drawn again where they were and are.
+        std::vector<std::pair<int, int>> changed = changed_mark_columns(before, tape_marks, columns, w);
+        std::vector<std::pair<int, int>> drawn = changed;
+        if (columns != 0) {
+            // A ring: the columns stay where they were drawn, the view's first
+            // column moves on.
+            tape_origin = ((tape_origin + columns) % w + w) % w;
+            tape_window = window;
+            // The column at the far edge had a neighbour beyond it before, which
+            // may have spilled into it; it is drawn again with the new ones.
+            if (columns > 0) {
+                drawn.emplace_back(w - columns, w);
+                drawn.emplace_back(0, 1);
+            } else {
+                drawn.emplace_back(0, -columns);
+                drawn.emplace_back(w - 1, w);
+            }
         }
-        return;
+        draw_tape_columns(look, joined_ranges(std::move(drawn), w));
+        return changed;
     }
+    // Drawn whole for the same look and window (at a pixel ratio it cannot
+    // scroll at), only the marks that changed show differently.
+    const bool same_picture = !tape.isNull() && look == tape_look && window == tape_window;
     tape = QImage(QSize(qCeil(w * look.pixel_ratio), qCeil(look.size.height() * look.pixel_ratio)),
                   QImage::Format_RGB32);
     tape.setDevicePixelRatio(look.pixel_ratio);
     tape_origin = 0;
     tape_look = look;
     tape_window = window;
-    draw_tape_columns(look, 0, w);
+    draw_tape_columns(look, {{0, w}});
+    if (same_picture)
+        return changed_mark_columns(before, tape_marks, 0, w);
+    return {{0, w}};
 }
 
-void DetailWaveformWidget::draw_tape_columns(const TapeLook &look, int from, int to)
+std::vector<std::pair<int, int>> DetailWaveformWidget::changed_mark_columns(const std::vector<PlacedMarker> &before,
+                                                                          const std::vector<PlacedMarker> &now,
+                                                                          int shift, int width) const
 {
+    // The same marks (the tape is drawn whole when they change), found by line.
+    std::unordered_map<int, const PlacedMarker *> earlier;
+    earlier.reserve(before.size());
+    for (const PlacedMarker &marker : before)
+        earlier.emplace(marker.row, &marker);
+    const auto label_width = [this](const PlacedMarker &marker) {
+        if (marker.label.isEmpty() || marker.label_room < 8)
+            return -1;
+        const auto found = label_cache.find(marker.label);
+        const int text_width = found == label_cache.end() ? std::numeric_limits<int>::max() - 4
+                                                          : static_cast<int>(found->second.size().width());
+        return std::min(text_width + 4, marker.label_room - 3);
+    };
+    const auto shifted = [shift](std::pair<int, int> columns) {
+        return std::pair<int, int>(columns.first - shift, columns.second - shift);
+    };
+    std::vector<std::pair<int, int>> changed;
+    for (const PlacedMarker &marker : now) {
+        const auto found = earlier.find(marker.row);
+        if (found == earlier.end()) {
+            changed.push_back(mark_columns(marker));
+            continue;
+        }
+        const PlacedMarker &old = *found->second;
+        const bool same = old.x - shift == marker.x && old.selected == marker.selected
+            && (old.label_room == marker.label_room || label_width(old) == label_width(marker));
+        if (!same) {
+            changed.push_back(shifted(mark_columns(old)));
+            changed.push_back(mark_columns(marker));
+        }
+        earlier.erase(found);
+    }
+    for (const auto &[row, old] : earlier)
+        changed.push_back(shifted(mark_columns(*old)));
+    return joined_ranges(std::move(changed), width);
+}
+
+void DetailWaveformWidget::draw_tape_columns(const TapeLook &look, const std::vector<std::pair<int, int>> &ranges)
+{
+    if (ranges.empty())
+        return;
     const int w = look.size.width();
     const int h = look.size.height();
-    // At more than one device pixel a pixel a column's line spills into its
-    // neighbours, and the edge columns lacked a neighbour before the scroll:
-    // a column more on each side is drawn again, from the columns beside it.
-    const int clip_from = std::max(from - 1, 0);
-    const int clip_to = std::min(to + 1, w);
     const int end_x = look.end_x;
-
-    const int lines_from = std::max(from - 2, 0);
-    column_extents(*peak_data, window, lines_from, to + 2, extents);
     const double half = (look.wave_bottom - look.wave_top) / 2.0;
     const double centre = look.wave_top + half;
-    QList<QLine> columns;
-    const int last = std::min(look.ready_x, lines_from + static_cast<int>(extents.size()));
-    columns.reserve(std::max(0, last - lines_from));
-    for (int x = lines_from; x < last; ++x) {
-        const PeakRange &range = extents[static_cast<std::size_t>(x - lines_from)];
-        const int y_high = static_cast<int>(std::floor(centre - range.high * half));
-        const int y_low = static_cast<int>(std::ceil(centre - range.low * half));
-        columns.append(QLine(x, y_high, x, std::max(y_low, y_high)));
-    }
-
     const int band_height = look.band_height;
     const bool band = band_height > 0 && spectrogram_data && !spectrogram_data->is_empty() && end_x > 0;
-    if (band) {
-        if (band_image.size() != QSize(w, band_height))
-            band_image = QImage(w, band_height, QImage::Format_RGB32);
-        draw_spectrogram_band(*spectrogram_data, window, song_end(), band_image, clip_from, clip_to);
-    }
+    if (band && band_image.size() != QSize(w, band_height))
+        band_image = QImage(w, band_height, QImage::Format_RGB32);
 
-    // The view's columns [clip_from, clip_to) lie in the ring in one piece,
-    // or in two where they pass its end; each is drawn shifted to its place.
     QPainter painter(&tape);
-    for (int column = clip_from; column < clip_to;) {
-        const int ring = (tape_origin + column) % w;
-        const int count = std::min(clip_to - column, w - ring);
-        painter.save();
-        painter.setClipRect(ring, 0, count, h);
-        painter.translate(ring - column, 0);
-        painter.fillRect(column, 0, count, h, background_colour);
-        if (end_x < w)
-            painter.fillRect(end_x, 0, w - end_x, h,
-                             background_colour.lightness() < 128 ? background_colour.lighter(160)
-                                                                 : background_colour.darker(115));
-        painter.setPen(wave_colour);
-        painter.drawLines(columns);
-        const int shown = std::min(look.ready_x, column + count);
-        if (band && shown > column)
-            painter.drawImage(QRect(column, look.band_top, shown - column, band_height), band_image,
-                              QRect(column, 0, shown - column, band_height));
-        if (look.ready_x < end_x)
-            painter.fillRect(look.ready_x, 0, end_x - look.ready_x, h, not_ready_brush(wave_colour, background_colour));
-        painter.restore();
-        column += count;
+    // The marks' labels are laid out in the view's font, as its own painter has it.
+    painter.setFont(font());
+    QList<QLine> columns;
+    for (const auto &[from, to] : ranges) {
+        // At more than one device pixel a pixel a column's line spills into its
+        // neighbours, and the edge columns lacked a neighbour before the scroll:
+        // a column more on each side is drawn again, from the columns beside it.
+        const int clip_from = std::max(from - 1, 0);
+        const int clip_to = std::min(to + 1, w);
+
+        const int lines_from = std::max(from - 2, 0);
+        column_extents(*peak_data, window, lines_from, to + 2, extents);
+        columns.clear();
+        const int last = std::min(look.ready_x, lines_from + static_cast<int>(extents.size()));
+        columns.reserve(std::max(0, last - lines_from));
+        for (int x = lines_from; x < last; ++x) {
+            const PeakRange &range = extents[static_cast<std::size_t>(x - lines_from)];
+            const int y_high = static_cast<int>(std::floor(centre - range.high * half));
+            const int y_low = static_cast<int>(std::ceil(centre - range.low * half));
+            columns.append(QLine(x, y_high, x, std::max(y_low, y_high)));
+        }
+        if (band)
+            draw_spectrogram_band(*spectrogram_data, window, song_end(), band_image, clip_from, clip_to);
+
+        // The view's columns [clip_from, clip_to) lie in the ring in one piece,
+        // or in two where they pass its end; each is drawn shifted to its place.
+        for (int column = clip_from; column < clip_to;) {
+            const int ring = (tape_origin + column) % w;
+            const int count = std::min(clip_to - column, w - ring);
+            painter.save();
+            painter.setClipRect(ring, 0, count, h);
+            painter.translate(ring - column, 0);
+            painter.fillRect(column, 0, count, h, background_colour);
+            if (end_x < w)
+                painter.fillRect(end_x, 0, w - end_x, h,
+                                 background_colour.lightness() < 128 ? background_colour.lighter(160)
+                                                                     : background_colour.darker(115));
+            painter.setPen(wave_colour);
+            painter.drawLines(columns);
+            const int shown = std::min(look.ready_x, column + count);
+            if (band && shown > column)
+                painter.drawImage(QRect(column, look.band_top, shown - column, band_height), band_image,
+                                  QRect(column, 0, shown - column, band_height));
+            if (look.ready_x < end_x)
+                painter.fillRect(look.ready_x, 0, end_x - look.ready_x, h,
+                                 not_ready_brush(wave_colour, background_colour));
+            draw_marks(painter, tape_marks, look.label_bottom, look.marks_bottom, look.pixel_ratio, column,
+                       column + count);
+            painter.restore();
+            column += count;
+        }
     }
 }
 
@@ -522,6 +658,17 @@ void DetailWaveformWidget::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     place_window();
     update();
+}
+
+void DetailWaveformWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The marks' labels in the tape are drawn in the font.
+    if (event->type() == QEvent::FontChange) {
+        label_cache.clear();
+        drop_tape();
+        update();
+    }
 }
 
 void DetailWaveformWidget::mousePressEvent(QMouseEvent *event)

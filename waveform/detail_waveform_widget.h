@@ -126,6 +126,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -163,13 +164,28 @@ private:
         int band_height = 0;
         int end_x = 0;
         int ready_x = 0; // from here on not ready yet
+        int label_bottom = 0;
+        int marks_bottom = 0; // the lowest row of a mark's line
+        // The line marks are drawn in the tape, except while one is dragged.
+        bool marks = true;
         friend bool operator==(const TapeLook &, const TapeLook &) = default;
     };
     // Brings the tape to the window: scrolled by the columns the window moved
-    // and drawn in the new columns only, or drawn whole.
-    void update_tape(const TapeLook &look);
-    // Draws the tape's columns [from, to): background, waveform and band.
-    void draw_tape_columns(const TapeLook &look, int from, int to);
+    // and drawn in the new columns and where a mark changed only, or drawn
+    // whole. Gives the columns [from, to) that show differently from before
+    // for anything but the scroll.
+    std::vector<std::pair<int, int>> update_tape(const TapeLook &look);
+    // Draws the tape's columns in each range [from, to): background,
+    // waveform, band and marks.
+    void draw_tape_columns(const TapeLook &look, const std::vector<std::pair<int, int>> &ranges);
+    // The columns [from, to) where the marks the tape shows and the marks
+    // placed now are drawn differently, after a scroll by shift columns.
+    [[nodiscard]] std::vector<std::pair<int, int>> changed_mark_columns(const std::vector<PlacedMarker> &before,
+                                                                       const std::vector<PlacedMarker> &now,
+                                                                       int shift, int width) const;
+    // Draws the line marks (each with its label) that reach into the columns [from, to).
+    void draw_marks(QPainter &painter, const std::vector<PlacedMarker> &placed, int label_bottom, int marks_bottom,
+                    qreal pixel_ratio, int from, int to);
     // The tape must be drawn whole at the next paint.
     void drop_tape() { tape = QImage(); }
 
@@ -188,6 +204,8 @@ private:
     int tape_origin = 0;
     DetailWindow tape_window;
     TapeLook tape_look;
+    // The line marks as the tape shows them (placed for tape_window).
+    std::vector<PlacedMarker> tape_marks;
     qint64 length_ms = 0;
     qint64 position = 0;
     std::optional<qint64> sight_ms;

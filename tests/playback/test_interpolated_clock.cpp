@@ -22,6 +22,8 @@ struct Reading
     bool asks_playing; // whether the clock may ask libVLC's playing state
     bool reset_before = false;
     std::optional<qint64> seek_before = {}; // a seek to this target at now_s, before the reading
+    // A play asked for at now_s (after a reset) while the song stands at this report.
+    std::optional<qint64> play_before = {};
 };
 
 } // namespace
@@ -134,6 +136,44 @@ private slots:
                               {30000, 4.0, 1.0, true, 30000, false, false, 30000},
                               {30000, 4.0305, 1.0, true, 30000, true},
                               {30000, 4.2005, 1.0, true, 30138, true}};
+        // The song went on 10 ms after the play was asked for; the first seek
+        // holds its target that long before it runs.
+        QTest::newRow("a play's start is held after the first seek")
+            << QList<Reading>{{5000, 1.0, 1.0, false, 5000, false},
+                              {5000, 2.0, 1.0, true, 5000, false, true, {}, 5000},
+                              {5000, 2.125, 1.0, true, 5125, true},
+                              {5240, 2.25, 1.0, true, 5240, false},
+                              {20000, 3.0, 1.0, true, 20000, false, false, 20000},
+                              {20000, 3.1255, 1.0, true, 20115, true}};
+        QTest::newRow("a play's start at half speed counts the song's time at that speed")
+            << QList<Reading>{{5000, 1.0, 0.5, false, 5000, false},
+                              {5000, 2.0, 0.5, true, 5000, false, true, {}, 5000},
+                              {5120, 2.25, 0.5, true, 5120, false},
+                              {20000, 3.0, 0.5, true, 20000, false, false, 20000},
+                              {20000, 3.2505, 0.5, true, 20120, true}};
+        QTest::newRow("a jump after a play teaches nothing")
+            << QList<Reading>{{5000, 1.0, 1.0, false, 5000, false},
+                              {5000, 2.0, 1.0, true, 5000, false, true, {}, 5000},
+                              {9000, 2.25, 1.0, true, 9000, false},
+                              {20000, 3.0, 1.0, true, 20000, false, false, 20000},
+                              {20000, 3.1255, 1.0, true, 20125, true}};
+        QTest::newRow("a play paused before the song moved teaches nothing")
+            << QList<Reading>{{5000, 1.0, 1.0, false, 5000, false},
+                              {5000, 2.0, 1.0, true, 5000, false, true, {}, 5000},
+                              {5000, 2.125, 1.0, false, 5000, false, true},
+                              {5240, 2.25, 1.0, false, 5240, false},
+                              {20000, 3.0, 1.0, true, 20000, false, false, 20000},
+                              {20000, 3.1255, 1.0, true, 20125, true}};
+        // After a seek has shown its restart (62 ms), a play's start (10 ms) does not replace it.
+        QTest::newRow("a seek's learned restart outweighs a later play's start")
+            << QList<Reading>{{1000, 1.0, 1.0, true, 1000, false},
+                              {20000, 2.0, 1.0, true, 20000, false, false, 20000},
+                              {20188, 2.25, 1.0, true, 20188, false},
+                              {20188, 3.0, 1.0, false, 20188, true, true},
+                              {20188, 4.0, 1.0, true, 20188, false, true, {}, 20188},
+                              {20428, 4.25, 1.0, true, 20428, false},
+                              {30000, 5.0, 1.0, true, 30000, false, false, 30000},
+                              {30000, 5.2005, 1.0, true, 30138, true}};
         QTest::newRow("a pause while settling keeps the old position out")
             << QList<Reading>{{5000, 1.0, 1.0, true, 5000, false},
                               {20000, 1.0, 1.0, true, 20000, false, false, 20000},
@@ -155,6 +195,8 @@ private slots:
             const Reading &r = readings.at(i);
             if (r.reset_before)
                 clock.reset();
+            if (r.play_before)
+                clock.play(*r.play_before, r.now_s);
             if (r.seek_before)
                 clock.seek(*r.seek_before, r.now_s);
             int asked = 0;

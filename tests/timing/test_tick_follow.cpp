@@ -6,6 +6,7 @@
 #include "lyrics/time_tags.h"
 #include "tests/support/shown_widget.h"
 #include "tests/timing/timing_fixture.h"
+#include "waveform/detail_waveform_widget.h"
 #include "waveform/waveform_widget.h"
 
 #include <QElapsedTimer>
@@ -263,6 +264,69 @@ private slots:
             painted_height += rect.height();
         QVERIFY2(painted_height > 0 && painted_height <= 4 * row_height,
                  qPrintable(QStringLiteral("%1 px painted, rows of %2 px").arg(painted_height).arg(row_height)));
+    }
+
+    // Lines 10 ms apart: the follow moves the selection on every tick. Once
+    // the song stands, the list (in its middle), its scroll bar and the
+    // detail view show the row the follow chose last, as fresh paints do.
+    void a_run_of_quick_changes_leaves_the_last_row_shown()
+    {
+        QStringList lines;
+        for (qint64 ms = 0; ms < 60'000; ms += 10)
+            lines.append(ms_to_tag(ms) + QStringLiteral("歌詞の行 %1").arg(ms / 10));
+        QVERIFY(prepare(lines, 0));
+        QListView *list = test::list_view(window());
+        auto *detail = window().findChild<DetailWaveformWidget *>(QStringLiteral("detail_view"));
+        QVERIFY(detail);
+        QVERIFY(play_at(20'000));
+        follow(true);
+        QSignalSpy moves(list->selectionModel(), &QItemSelectionModel::currentChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(moves.count() >= 60, 15000);
+        AudioPlayer &engine = window().song_session().player();
+        engine.play_pause();
+        QTRY_VERIFY(!engine.is_playing());
+        window().on_tick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+
+        const int row = selected_row(window());
+        QVERIFY2(row > 2'000, qPrintable(QString::number(row)));
+        QCOMPARE(list->currentIndex().row(), row);
+        QCOMPARE(detail->selected_row(), std::optional<int>(row));
+        const QRect place = list->visualRect(list->currentIndex());
+        QVERIFY(std::abs(place.center().y() - list->viewport()->height() / 2) <= place.height());
+
+        const QImage screen = window().screen()->grabWindow(window().winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const auto on_screen = [&](QWidget *widget) {
+            return screen.copy(QRect(widget->mapTo(&window(), QPoint(0, 0)), widget->size()));
+        };
+        const auto fresh = [](QWidget *widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QCOMPARE(on_screen(list->viewport()), fresh(list->viewport()));
+        QCOMPARE(on_screen(list->verticalScrollBar()), fresh(list->verticalScrollBar()));
+
+        // The detail view against one drawn from nothing at the same place.
+        DetailWaveformWidget drawn_afresh;
+        drawn_afresh.setFont(detail->font());
+        drawn_afresh.set_spectrogram_shown(detail->spectrogram_shown());
+        drawn_afresh.resize(detail->size());
+        drawn_afresh.set_spectrogram(detail->spectrogram());
+        drawn_afresh.set_voice_onsets(window().song_session().voice_onsets());
+        drawn_afresh.set_peaks(detail->peaks());
+        drawn_afresh.set_song_length(detail->song_length());
+        drawn_afresh.set_span(detail->span_ms());
+        drawn_afresh.set_marks(detail->marks());
+        drawn_afresh.set_selected_row(detail->selected_row());
+        // Paused, the view keeps the selected line in sight in the window it
+        // had when playing stopped: the fresh one follows a playhead to that
+        // window first.
+        for (qint64 ms = detail->position_ms() - 1'000;
+             ms < detail->position_ms() + 1'000 && drawn_afresh.shown_window().first_column != detail->shown_window().first_column;
+             ++ms)
+            drawn_afresh.set_position(ms);
+        drawn_afresh.set_sight(detail->sight());
+        drawn_afresh.set_position(detail->position_ms());
+        QCOMPARE(drawn_afresh.shown_window().first_column, detail->shown_window().first_column);
+        QCOMPARE(on_screen(detail), fresh(&drawn_afresh));
+        follow(false);
     }
 
     void tick_selects_the_current_row_when_nothing_is_selected()

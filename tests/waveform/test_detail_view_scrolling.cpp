@@ -68,13 +68,34 @@ DetailMarks some_marks()
     return marks;
 }
 
+// A labelled mark every step_ms over the song, as dense lyrics have them.
+DetailMarks marks_every(qint64 step_ms)
+{
+    DetailMarks marks;
+    int row = 0;
+    for (qint64 ms = 0; ms < SONG_MS; ms += step_ms, ++row)
+        marks.markers.push_back({row, ms, QStringLiteral("歌詞の行 %1").arg(row)});
+    return marks;
+}
+
 // One change of the view between two drawings.
 struct Step {
-    enum Kind { Position, Span, Colours, Band } kind = Position;
-    qint64 value = 0;
+    enum Kind { Position, Span, Colours, Band, Select, Marks } kind = Position;
+    qint64 value = 0; // Select: the row; Marks: their step (some_marks() for 0)
 };
 
 using Walk = QList<Step>;
+
+// Playing on while the selection follows the mark whose time has come.
+Walk following(qint64 from, qint64 to, qint64 step, qint64 marks_step_ms)
+{
+    Walk walk{{Step::Marks, marks_step_ms}};
+    for (qint64 ms = from; step > 0 ? ms <= to : ms >= to; ms += step) {
+        walk.append({Step::Position, ms});
+        walk.append({Step::Select, ms / marks_step_ms});
+    }
+    return walk;
+}
 
 Walk playing(qint64 from, qint64 to, qint64 step)
 {
@@ -124,6 +145,12 @@ void apply(DetailWaveformWidget &view, const Step &step)
         break;
     case Step::Band:
         view.set_spectrogram_shown(step.value != 0);
+        break;
+    case Step::Select:
+        view.set_selected_row(static_cast<int>(step.value));
+        break;
+    case Step::Marks:
+        view.set_marks(step.value > 0 ? marks_every(step.value) : some_marks());
         break;
     }
 }
@@ -223,6 +250,27 @@ class TestDetailViewScrolling : public QObject
         band.append({Step::Band, 1});
         band += playing(30'610, 30'900, 10);
         QTest::newRow("the band hidden and shown while playing") << band << true;
+        QTest::newRow("the selection follows a mark every 10 ms, one a tick")
+            << following(30'000, 31'500, 10, 10) << true;
+        QTest::newRow("the selection follows labelled marks whose labels the edges cut")
+            << following(30'000, 33'000, 10, 250) << true;
+        QTest::newRow("the selection follows labelled marks, playing backwards")
+            << following(33'000, 30'000, -30, 250) << false;
+        Walk zoomed_following = following(30'000, 30'500, 10, 250);
+        zoomed_following.append({Step::Span, 3'000});
+        zoomed_following += following(30'510, 31'000, 10, 250);
+        QTest::newRow("the selection follows labelled marks, zoomed in") << zoomed_following << true;
+        Walk remarked = following(30'000, 30'500, 10, 250);
+        remarked.append({Step::Marks, 0});
+        remarked.append({Step::Select, 31});
+        remarked += playing(30'510, 31'000, 10);
+        remarked.append({Step::Marks, 400});
+        remarked += following(31'010, 31'500, 10, 400);
+        QTest::newRow("the marks changed while playing") << remarked << true;
+        Walk standing{{Step::Marks, 250}, {Step::Position, 30'000}};
+        for (int row = 110; row < 130; ++row)
+            standing.append({Step::Select, row});
+        QTest::newRow("the selection moved while the window stands") << standing << true;
     }
 
 private slots:

@@ -245,6 +245,55 @@ private slots:
         QCOMPARE(got_selected, selected_index);
     }
 
+    // The window's start is its first column's, rounded to the millisecond;
+    // a mark (and a tick) must still stand in the waveform's column of its
+    // time, the same column of the song at every step of the playhead, so
+    // that the marks scroll with the waveform column by column.
+    void marks_stand_in_the_waveforms_column_of_their_time_data()
+    {
+        QTest::addColumn<qint64>("span");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qint64>("mark");
+
+        QTest::newRow("8 s over 1999 px") << qint64(8'000) << 1999 << qint64(31'337);
+        QTest::newRow("8 s over 2013 px, a mark every 10 ms") << qint64(8'000) << 2013 << qint64(30'010);
+        QTest::newRow("3 s over 1366 px, more than a column a millisecond") << qint64(3'000) << 1366 << qint64(30'001);
+        QTest::newRow("60 s over 640 px") << qint64(60'000) << 640 << qint64(40'123);
+    }
+    void marks_stand_in_the_waveforms_column_of_their_time()
+    {
+        QFETCH(qint64, span);
+        QFETCH(int, width);
+        QFETCH(qint64, mark);
+
+        int rounded = 0;
+        // Marks a millisecond apart: some lie where the rounded start tips their column.
+        for (qint64 ms = mark; ms < mark + 40; ++ms) {
+            const std::vector<DetailMarker> markers{{0, ms, QStringLiteral("a")}};
+            const std::vector<qint64> times{ms};
+            std::optional<qint64> song_column;
+            for (qint64 playhead = ms - span / 2; playhead <= ms + span / 3; playhead += 7) {
+                const DetailWindow window = detail_window(playhead, span, width, 600'000);
+                const std::vector<PlacedMarker> placed = place_markers(markers, window, std::nullopt);
+                if (placed.empty())
+                    continue;
+                // The waveform's column whose samples hold the mark's time.
+                const qint64 sample = ms * 48'000 / 1'000;
+                const int column = placed.front().x;
+                QVERIFY(column_first_sample(window, column, 48'000) <= sample);
+                QVERIFY(column_first_sample(window, column + 1, 48'000) > sample);
+                QCOMPARE(word_tick_columns(times, window), std::vector<int>{column});
+                if (!song_column)
+                    song_column = window.first_column + column;
+                QCOMPARE(window.first_column + column, *song_column);
+                rounded += window.axis.column_of(ms) != column;
+            }
+            QVERIFY(song_column);
+        }
+        // The window's own axis would have put the mark a column off somewhere.
+        QVERIFY(rounded > 0);
+    }
+
     void word_ticks_take_each_column_once()
     {
         const std::vector<qint64> words{9'990, 10'000, 10'004, 10'010, 15'000, 20'000, 20'010};
