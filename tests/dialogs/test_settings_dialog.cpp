@@ -162,6 +162,9 @@ private:
         w.window->open_audio();
         if (!QTest::qWaitFor([&] { return w.window->song_session().picture().has_value(); }, 60000))
             qFatal("the waveform of %s never arrived", qPrintable(path));
+        // The render's thread ends a moment after its picture arrives.
+        if (!QTest::qWaitFor([&] { return !w.window->song_session().current_render(); }, 60000))
+            qFatal("the render of %s never ended", qPrintable(path));
         return path;
     }
 
