@@ -11,6 +11,11 @@
 // voice) against decoding the same song, and of one refit. How well the
 // confidence tells the near lines from the far ones: the share within 0.3 s
 // among the lines the window shows as sure and among those it shows as unsure.
+// What the fit has to go by: the share of human line starts within 0.3 s of
+// a voice onset (of any strength, and of a clear one), and how far each
+// line's sung time per letter (from its start to the next line's) departs
+// from the song's whole sung time over its letters, the pace the draft
+// assumes with no stamp.
 //
 //   bench_draft FOLDER [NAME ...]   (NAME: only these songs, without .mp3)
 //   bench_draft --japanese-only
@@ -84,9 +89,17 @@ struct Figures {
     double frames_in = 0.0;
     double voicing_out = 0.0;
     double frames_out = 0.0;
+    int starts = 0;
+    int starts_near_onset = 0;
+    int starts_near_clear_onset = 0;
+    std::vector<double> pace_ratios; // per line: its sung time per letter over the song's
 
     void add(const Figures &o)
     {
+        starts += o.starts;
+        starts_near_onset += o.starts_near_onset;
+        starts_near_clear_onset += o.starts_near_clear_onset;
+        pace_ratios.insert(pace_ratios.end(), o.pace_ratios.begin(), o.pace_ratios.end());
         unstamped.add(o.unstamped);
         every_fourth.add(o.every_fourth);
         spread_near.first += o.spread_near.first;
@@ -221,6 +234,27 @@ Figures measure_samples(const std::vector<std::vector<float>> &channels, int rat
         (sung[frame] ? f.voicing_in : f.voicing_out) += voice.voicing()[frame];
         (sung[frame] ? f.frames_in : f.frames_out) += 1.0;
     }
+    for (const HumanLine &line : human) {
+        ++f.starts;
+        bool near_onset = false;
+        bool near_clear = false;
+        for (const VoiceOnset &onset : voice.onsets()) {
+            if (std::abs(onset.ms - line.start_ms) <= NEAR_MS) {
+                near_onset = true;
+                near_clear = near_clear || onset.strength >= 1.0f;
+            }
+        }
+        f.starts_near_onset += near_onset ? 1 : 0;
+        f.starts_near_clear_onset += near_clear ? 1 : 0;
+    }
+    double letters = 0.0;
+    for (const HumanLine &line : human)
+        letters += letters_in(line.text);
+    const double song_pace = voice.sung_before(voice.duration_ms()) / letters;
+    for (std::size_t i = 0; i + 1 < human.size() && song_pace > 0.0; ++i) {
+        const double line_sung = voice.sung_before(human[i + 1].start_ms) - voice.sung_before(human[i].start_ms);
+        f.pace_ratios.push_back(line_sung / letters_in(human[i].text) / song_pace);
+    }
     f.unstamped = draft_against(voice, human, 0);
     f.every_fourth = draft_against(voice, human, STAMP_EVERY);
     f.spread_near = letter_spread_near(human, STAMP_EVERY);
@@ -279,6 +313,17 @@ void print(const QString &label, const Figures &f)
     }
     std::printf("  voicing: %.2f inside the words, %.2f outside them\n",
                 f.frames_in > 0 ? f.voicing_in / f.frames_in : 0.0, f.frames_out > 0 ? f.voicing_out / f.frames_out : 0.0);
+    std::printf("  line starts within 0.3 s of an onset: %.1f %% (of a clear one: %.1f %%)\n",
+                percent(f.starts_near_onset, f.starts), percent(f.starts_near_clear_onset, f.starts));
+    if (!f.pace_ratios.empty()) {
+        std::vector<double> sorted = f.pace_ratios;
+        std::ranges::sort(sorted);
+        const auto at = [&sorted](double share) {
+            return sorted[static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1))];
+        };
+        std::printf("  a line's sung time per letter against the song's whole: median %.2f, quartiles %.2f to %.2f\n",
+                    median(f.pace_ratios), at(0.25), at(0.75));
+    }
 }
 
 #ifdef TAVRINEL_BENCH_GENERATED
