@@ -2,9 +2,10 @@
 
 // The lyrics list. A list view lays out every row again whenever one row's
 // data changes, which at 100,000 lines takes a fifth of a second per stamp;
-// a changed row that still fits the place it has is only repainted. Its
-// scroll bar repaints only when its handle moves. An empty list shows a hint
-// of how to fill it.
+// a changed row that still fits the place it has is only repainted, and rows
+// that changed apart from each other are painted without the rows between.
+// Its scroll bar repaints only when its handle moves. An empty list shows a
+// hint of how to fill it.
 
 #include <QListView>
 
@@ -32,6 +33,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Whether the region's rectangles can be painted one by one, each row
+    // meeting one of them at most.
+    [[nodiscard]] bool paints_apart(const QRegion &region) const;
+
     QString m_empty_hint;
 };
 
