@@ -17,6 +17,33 @@
 
 namespace tavrinel {
 
+namespace {
+
+// The playing time's label changes its text on every tick, and a label in a
+// layout asks the whole window to be laid out again on every new text. It
+// stands in a holder of its own instead, which has no layout and which it
+// fills: its size hint is the label's, asked for again only on a new font.
+class LabelHolder final : public QWidget
+{
+public:
+    explicit LabelHolder(QLabel *label)
+        : m_label(label)
+    {
+        label->setParent(this);
+        setSizePolicy(label->sizePolicy());
+    }
+    [[nodiscard]] QSize sizeHint() const override { return m_label->sizeHint(); }
+    [[nodiscard]] QSize minimumSizeHint() const override { return m_label->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_label->setGeometry(rect()); }
+
+private:
+    QLabel *m_label;
+};
+
+} // namespace
+
 TypedRate read_typed_rate(const QString &text)
 {
     QLocale c_locale = QLocale::c();
@@ -72,7 +99,8 @@ TransportBar::TransportBar(QWidget *parent)
     position_row->addWidget(m_position_label);
     position_row->addWidget(m_slider, 1);
     layout->addLayout(position_row);
-    layout->addWidget(m_time_label);
+    m_time_holder = new LabelHolder(m_time_label);
+    layout->addWidget(m_time_holder);
     layout->addWidget(play_pause);
     auto *rate_row = new QHBoxLayout;
     rate_row->addWidget(command_button(CommandId::rate_down, "btn_rate_down"));
@@ -133,6 +161,7 @@ void TransportBar::set_label_font(const QFont &font)
     for (QWidget *label : {static_cast<QWidget *>(m_position_label), static_cast<QWidget *>(m_time_label),
                            static_cast<QWidget *>(m_volume_label)})
         label->setFont(font);
+    m_time_holder->updateGeometry();
 }
 
 void TransportBar::read_rate_field()

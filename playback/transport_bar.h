@@ -73,6 +73,7 @@ private:
     QLabel *m_position_label = nullptr;
     QSlider *m_slider = nullptr;
     QLabel *m_time_label = nullptr;
+    QWidget *m_time_holder = nullptr;
     QLineEdit *m_rate_input = nullptr;
     QSlider *m_volume_slider = nullptr;
     QLabel *m_volume_label = nullptr;
