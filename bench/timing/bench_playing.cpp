@@ -163,6 +163,8 @@ Run play_for(int seconds, LineWatch &lines, StallWatch &stalls)
     loop.exec();
     const double cpu = thread_cpu_ms() - cpu_before;
     const double elapsed_s = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    // A change the last tick made is drawn by the paint it asked for.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     lines.stop();
     return {cpu / elapsed_s, lines.changes, lines.drawn, stalls.longest_ms()};
 }
