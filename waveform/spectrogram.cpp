@@ -808,14 +808,14 @@ struct Spectrogram::Builder::State {
         }
     }
 
-    void add(std::span<const float> samples)
+    void add(std::span<const float> block)
     {
         if (seam.size() < seam_wanted) {
-            const std::size_t taken = std::min(seam_wanted - seam.size(), samples.size());
-            seam.insert(seam.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(taken));
+            const std::size_t taken = std::min(seam_wanted - seam.size(), block.size());
+            seam.insert(seam.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(taken));
         }
-        song.insert(song.end(), samples.begin(), samples.end());
-        received += static_cast<qint64>(samples.size());
+        song.insert(song.end(), block.begin(), block.end());
+        received += static_cast<qint64>(block.size());
         if (reading.halved)
             make_half(0);
         make_frames(std::numeric_limits<qint64>::max());
@@ -868,10 +868,10 @@ Spectrogram::Builder::~Builder() = default;
 Spectrogram::Builder::Builder(Builder &&) noexcept = default;
 Spectrogram::Builder &Spectrogram::Builder::operator=(Builder &&) noexcept = default;
 
-void Spectrogram::Builder::add(std::span<const float> samples)
+void Spectrogram::Builder::add(std::span<const float> block)
 {
-    if (state && !state->ended && !samples.empty())
-        state->add(samples);
+    if (state && !state->ended && !block.empty())
+        state->add(block);
 }
 
 qint64 Spectrogram::Builder::frames_done() const
@@ -903,11 +903,11 @@ Spectrogram Spectrogram::Builder::finish(const std::stop_token &stop)
         return out;
     State &st = *state;
     st.ended = true;
-    const qint64 frames = (st.received - 1) / st.hop + 1;
-    st.reserve_frames(frames);
+    const qint64 frame_count = (st.received - 1) / st.hop + 1;
+    st.reserve_frames(frame_count);
     if (st.reading.halved)
-        st.make_half(st.reading.half_rate_start(frames - 1) + st.reading.points);
-    st.make_frames(frames);
+        st.make_half(st.reading.half_rate_start(frame_count - 1) + st.reading.points);
+    st.make_frames(frame_count);
     if (stop.stop_requested())
         return out;
     out.rate = st.rate;
@@ -915,10 +915,10 @@ Spectrogram Spectrogram::Builder::finish(const std::stop_token &stop)
     out.window_size = st.window_size;
     out.bands = st.bands;
     out.samples = st.received;
-    out.frames = frames;
-    out.level_bytes = static_cast<std::size_t>(frames * st.bands);
+    out.frames = frame_count;
+    out.level_bytes = static_cast<std::size_t>(frame_count * st.bands);
     out.loudest_level = st.loudest;
-    if (st.frame_capacity > frames + frames / 4) {
+    if (st.frame_capacity > frame_count + frame_count / 4) {
         // Grown blindly: the slack goes back.
         out.level_data.reset(new quint8[out.level_bytes]);
         std::memcpy(out.level_data.get(), st.levels.get(), out.level_bytes);

@@ -71,7 +71,7 @@ private slots:
     {
         const StampSnap snapped = snap_stamp({}, 1'000, true, 300);
         QCOMPARE(snapped.ms, qint64{1'000});
-        QCOMPARE(snapped.moved_ms, std::optional<qint64>());
+        QVERIFY(!snapped.moved_ms.has_value());
     }
 
     // A Return stamp and a dragged mark snap by one rule: every press over
