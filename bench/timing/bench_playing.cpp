@@ -174,6 +174,8 @@ int run_screen(int width, int height, int seconds, int runs)
     QTemporaryDir settings_dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
     qputenv("XDG_CONFIG_HOME", settings_dir.path().toLocal8Bit());
+    // The recovery files too: a run that is stopped leaves its autosave there.
+    qputenv("XDG_DATA_HOME", settings_dir.filePath(QStringLiteral("data")).toLocal8Bit());
     QFile config(settings_dir.filePath(QStringLiteral("screen.json")));
     if (!config.open(QIODevice::WriteOnly))
         return 1;

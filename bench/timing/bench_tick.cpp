@@ -88,6 +88,8 @@ int main(int argc, char **argv)
     QTemporaryDir settings_dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
     qputenv("XDG_CONFIG_HOME", settings_dir.path().toLocal8Bit());
+    // The recovery files too: a run that is stopped leaves its autosave there.
+    qputenv("XDG_DATA_HOME", settings_dir.filePath(QStringLiteral("data")).toLocal8Bit());
     QApplication app(argc, argv);
     const int ticks = argc > 1 ? std::max(100, QString::fromLocal8Bit(argv[1]).toInt()) : 3000;
 
