@@ -4,6 +4,7 @@
 
 #include "app/lyrics_list_words.h"
 #include "lyrics/lyrics_document.h"
+#include "tests/support/signal_texts.h"
 #include "timing/word_mode_controller.h"
 #include "waveform/detail_waveform_widget.h"
 
@@ -47,15 +48,9 @@ struct Fixture {
     [[nodiscard]] QLabel *label(const char *name) const { return bar.findChild<QLabel *>(QLatin1StringView(name)); }
 };
 
-QStringList texts(const QSignalSpy &said)
-{
-    QStringList heard;
-    for (const QList<QVariant> &message : said)
-        heard.append(message.at(0).toString());
-    return heard;
-}
-
 } // namespace
+
+using tavrinel::test::texts;
 
 class TestWordModeController : public QObject
 {

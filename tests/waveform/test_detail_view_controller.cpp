@@ -4,11 +4,12 @@
 
 #include "app/settings_store.h"
 #include "app/song_session.h"
-#include "lyrics/time_tags.h"
 #include "lyrics/lyrics_document.h"
+#include "lyrics/time_tags.h"
+#include "tests/support/signal_texts.h"
+#include "tests/support/test_support.h"
 #include "waveform/detail_view_controller.h"
 #include "waveform/detail_waveform_widget.h"
-#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -34,15 +35,9 @@ struct Fixture {
     explicit Fixture(const QStringList &lines) { document.replace_lines(lines, u"open"_s); }
 };
 
-QStringList texts(const QSignalSpy &said)
-{
-    QStringList heard;
-    for (const QList<QVariant> &message : said)
-        heard.append(message.at(0).toString());
-    return heard;
-}
-
 } // namespace
+
+using tavrinel::test::texts;
 
 class TestDetailViewController : public QObject
 {
